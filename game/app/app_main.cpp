@@ -1,0 +1,26 @@
+// The game's entry. Until the game application exists it only titles the
+// window and keeps the display flushing until the kernel asks it to stop.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "frontend/frame_buffer.h"
+#include "frontend/kernel_services.h"
+#include "frontend/startup.h"
+#include "toolkit/application.h"
+
+int32_t AppMain(int32_t argc, char** argv) {
+    std::srand(unsigned(std::time(nullptr)));
+    char title[128];
+    std::snprintf(title, sizeof title, "Morrowfen (4.35r2)  (%s %s)", __DATE__, __TIME__);
+    ZYNSetWindowTitle(title);
+
+    auto* application = new GwApplication(argc, argv);
+    while (!application->stopFlag) {
+        ZYNLockSurface();
+        ZYNUnlockSurface(0);
+        platform::Sleep(10);
+    }
+    delete application;
+    return 0;
+}

@@ -1,0 +1,98 @@
+// The back end without a display: the screen is whatever the test says, the
+// window's contents live in memory, message boxes are recorded and printed.
+#include "platform/internal.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+std::atomic<int32_t> screenWidth{1024}, screenHeight{768}, screenDepth{24};
+bool screenSetByTest = false;
+
+volatile std::sig_atomic_t captureRequested = 0;
+volatile std::sig_atomic_t closeRequested = 0;
+
+extern "C" void onCaptureSignal(int) { captureRequested = 1; }
+extern "C" void onCloseSignal(int) { closeRequested = 1; }
+
+void readScreenFromEnvironment() {
+    const char* text = std::getenv("MORROWFEN_SCREEN");
+    if (!text || !*text) return;
+    int width = 0, height = 0, depth = 0;
+    if (std::sscanf(text, "%dx%dx%d", &width, &height, &depth) == 3 && width > 0 && height > 0 && depth > 0) {
+        screenWidth = width;
+        screenHeight = height;
+        screenDepth = depth;
+    } else {
+        std::fprintf(stderr, "MORROWFEN_SCREEN must look like 1024x768x24; keeping %dx%dx%d\n", screenWidth.load(),
+                     screenHeight.load(), screenDepth.load());
+    }
+}
+
+class HeadlessBackend final : public BackendImpl {
+public:
+    HeadlessBackend() {
+        if (!screenSetByTest) readScreenFromEnvironment();
+        std::signal(SIGUSR1, onCaptureSignal);
+        std::signal(SIGTERM, onCloseSignal);
+        std::signal(SIGINT, onCloseSignal);
+    }
+
+    void screen(int32_t* width, int32_t* height, int32_t* bitsPerPixel) override {
+        *width = screenWidth;
+        *height = screenHeight;
+        *bitsPerPixel = screenDepth;
+    }
+
+    void windowCreated(HWND) override {}
+    void windowDestroyed(HWND) override {}
+    void shown(HWND) override {}
+    void contentsChanged(HWND, const RECT&) override {}
+
+    void titleChanged(HWND window) override {
+        std::fprintf(stderr, "window title: %s\n", GetWindowText(window).c_str());
+    }
+
+    void pump(ThreadQueue& queue, int timeoutMs) override {
+        if (captureRequested) {
+            captureRequested = 0;
+            writeCapture();
+        }
+        if (closeRequested) {
+            closeRequested = 0;
+            // Asked from outside to end: close the main window as a user would.
+            if (HWND window = firstWindow(); IsWindow(window)) PostMessage(window, WM_CLOSE, 0, 0);
+        }
+        if (timeoutMs <= 0) return;
+        std::unique_lock lock(queue.mutex);
+        queue.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [&] { return !queue.posted.empty() || !queue.sent.empty(); });
+    }
+
+    void wakeUi() override {}
+
+    void messageBox(const std::string& text, const std::string& caption, UINT) override {
+        std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<BackendImpl> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+namespace test {
+
+void SetScreen(int32_t width, int32_t height, int32_t bitsPerPixel) {
+    screenSetByTest = true;
+    screenWidth = width;
+    screenHeight = height;
+    screenDepth = bitsPerPixel;
+}
+
+}  // namespace test
+
+}  // namespace platform

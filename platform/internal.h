@@ -1,0 +1,111 @@
+#pragma once
+// Shared state of the platform layer; not seen above platform/.
+#include "platform/platform.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+struct SentMessage {
+    MSG message{};
+    LRESULT result = 0;
+    bool done = false;
+};
+
+// One per thread that uses messages: what was posted to it and what other
+// threads sent to its windows and wait for.
+struct ThreadQueue {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<MSG> posted;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    bool isUiThread = false;
+};
+
+struct WindowClass {
+    std::string name;
+    WNDCLASS info{};
+};
+
+struct Window {
+    WindowClass* windowClass = nullptr;
+    std::shared_ptr<ThreadQueue> owner;
+    std::string title;
+    bool destroyed = false;
+    bool visible = false;
+    int32_t showCommand = 0;
+    int32_t width = 0, height = 0;
+    HICON icon = nullptr;
+    std::unique_ptr<DeviceContext> dc;
+
+    // The window's contents: what has been copied to it, BGR rows.
+    std::mutex contentsMutex;
+    std::vector<uint8_t> contents;
+    std::vector<RECT> copies;
+};
+
+enum class GdiKind { Bitmap, Palette, Brush };
+
+struct GdiObject {
+    GdiKind kind = GdiKind::Bitmap;
+    bool stock = false;
+    // Bitmap: a top-down 24-bit pixel block at a stable address.
+    int32_t width = 0, height = 0;
+    std::unique_ptr<uint8_t[]> bits;
+    RGBQUAD colourTable[256]{};
+    // Palette.
+    PALETTEENTRY entries[256]{};
+    UINT entryCount = 0;
+    // Brush.
+    uint32_t colour = 0;
+};
+
+struct DeviceContext {
+    HWND window = nullptr;  // null for memory DCs
+    HGDIOBJ bitmap = nullptr;
+    HPALETTE palette = nullptr;
+};
+
+struct Cursor {
+    uintptr_t id = 0;
+};
+
+// The part of the layer that differs between a real window and none.
+class BackendImpl {
+public:
+    virtual ~BackendImpl() = default;
+    virtual void screen(int32_t* width, int32_t* height, int32_t* bitsPerPixel) = 0;
+    virtual void windowCreated(HWND window) = 0;
+    virtual void windowDestroyed(HWND window) = 0;
+    virtual void titleChanged(HWND window) = 0;
+    virtual void shown(HWND window) = 0;
+    // Called after pixels reached the window's contents (any thread).
+    virtual void contentsChanged(HWND window, const RECT& rect) = 0;
+    // UI thread only: turn pending device events into window messages, waiting
+    // at most timeoutMs for something to happen.
+    virtual void pump(ThreadQueue& queue, int timeoutMs) = 0;
+    // Any thread: make a pump that waits return early.
+    virtual void wakeUi() = 0;
+    virtual void messageBox(const std::string& text, const std::string& caption, UINT flags) = 0;
+};
+
+BackendImpl& backend();
+std::unique_ptr<BackendImpl> makeHeadlessBackend();
+std::unique_ptr<BackendImpl> makeSdlBackend();
+
+// The windows' registry and the main window as the back ends see it.
+std::mutex& windowsMutex();
+HWND firstWindow();
+// The window stops being the active one (the desktop moved the focus away).
+void loseForeground(HWND window);
+
+// Writes the main window's contents to MORROWFEN_CAPTURE as a binary PPM.
+void writeCapture();
+
+DWORD tickCount();
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+
+using namespace platform;
+
+namespace {
+
+std::vector<UINT> received;
+std::thread::id procedureThread;
+
+LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_USER) {
+        received.push_back(message);
+        procedureThread = std::this_thread::get_id();
+        return LRESULT(wParam * 2);
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+class Messages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::Reset();
+        received.clear();
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = recordingProc;
+        windowClass.lpszClassName = "TestClass";
+        ASSERT_NE(RegisterClass(&windowClass), 0);
+        window = CreateWindowEx(0, "TestClass", "title", 0, 0, 0, 64, 32, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { test::Reset(); }
+
+    // Dispatches what the queue holds until WM_QUIT.
+    void runLoop() {
+        MSG message;
+        while (GetMessage(&message, nullptr, 0, 0)) DispatchMessage(&message);
+    }
+
+    HWND window = nullptr;
+};
+
+TEST_F(Messages, PostedMessagesArriveInOrderAndQuitEndsTheLoop) {
+    PostMessage(window, WM_USER + 1, 0, 0);
+    PostMessage(window, WM_USER + 2, 0, 0);
+    PostQuitMessage(0);
+    PostMessage(window, WM_USER + 3, 0, 0);
+    runLoop();
+    EXPECT_EQ(received, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+}
+
+TEST_F(Messages, SendFromAnotherThreadRunsOnTheOwnerAndReturnsItsResult) {
+    std::atomic<LRESULT> result{0};
+    std::thread sender([&] {
+        result = SendMessage(window, WM_USER + 5, 21, 0);
+        PostMessage(window, WM_QUIT, 0, 0);
+    });
+    runLoop();
+    sender.join();
+    EXPECT_EQ(result.load(), 42);
+    EXPECT_EQ(procedureThread, std::this_thread::get_id());
+}
+
+TEST_F(Messages, SendToAWindowDestroyedMeanwhileGivesUp) {
+    std::atomic<LRESULT> result{-1};
+    std::thread sender([&] { result = SendMessage(window, WM_USER + 5, 21, 0); });
+    // The owner never pumps; destroying the window must release the sender.
+    Sleep(100);
+    DestroyWindow(window);
+    sender.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(Messages, CloseDestroysTheWindowThroughTheDefaultProcedure) {
+    SetWindowText(window, "Loading...");
+    EXPECT_EQ(GetWindowText(window), "Loading...");
+    SendMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(PostMessage(window, WM_USER, 0, 0), 0);
+}
+
+TEST(Time, TickCountIsMonotonicMilliseconds) {
+    const DWORD start = GetTickCount();
+    Sleep(30);
+    const DWORD elapsed = GetTickCount() - start;
+    EXPECT_GE(elapsed, 30u);
+    EXPECT_LT(elapsed, 5000u);
+}
+
+TEST(Threads, BeginThreadRunsTheBodyOnADeepEnoughStack) {
+    static std::atomic<bool> ran{false};
+    // Far more than the 32 KiB the caller asks for.
+    HANDLE thread = BeginThread(
+        32768,
+        [](void*) -> unsigned {
+            volatile char big[512 * 1024];
+            big[0] = 1;
+            big[sizeof big - 1] = big[0];
+            ran = true;
+            return 0;
+        },
+        nullptr);
+    ASSERT_NE(thread, nullptr);
+    for (int i = 0; i < 500 && !ran; ++i) Sleep(10);
+    EXPECT_TRUE(ran);
+    CloseHandle(thread);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+# Starts halvren with the SDL back end under a virtual X server and looks for
+# its window on the screen. Skipped (77) only when no X server can start.
+source "$(dirname "$0")/lib.sh"
+program=$1
+work=$(mktemp -d)
+
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 77; }
+export DISPLAY=:$(cat "$work/display")
+
+# Libraries of the desktop stack keep allocations until exit; they are not ours.
+ASAN_OPTIONS=detect_leaks=0 MORROWFEN_BACKEND=sdl "$program" PORT=25042 2>"$work/stderr" &
+pid=$!
+
+found=""
+for ((i = 0; i < 200; i++)); do
+  found=$(xwininfo -root -tree 2>/dev/null | grep -F '"Morrowfen (4.35r2)  (' || true)
+  [ -n "$found" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$found" ] || { cat "$work/stderr" >&2; fail "no window titled \"Morrowfen (4.35r2) ...\" appeared"; }
+size=$(echo "$found" | grep -oE '[0-9]+x[0-9]+\+' | head -1)
+[ "$size" = "1280x1024+" ] || fail "window has size $size, expected the screen's 1280x1024"
+
+kill -TERM "$pid"
+wait_for_exit "$pid" 20 || fail "halvren did not end after the close request"
+[ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
+echo "ok: halvren showed its window under X and ended cleanly"

@@ -1,0 +1,29 @@
+#include "toolkit/application.h"
+
+#include <cstring>
+
+#include "frontend/graphics_bringup.h"
+
+GwApplication::GwApplication(int32_t, char**) {
+    stopFlag = 0;
+    std::memset(helpFile, 0, sizeof helpFile);
+    Initialize();
+}
+
+GwApplication::~GwApplication() = default;
+
+void GwApplication::handleMessage(uint32_t) {}
+
+void GwApplication::Initialize() { initGraphics(); }
+
+void GwApplication::SetHelpFile() { std::strcpy(helpFile, "halvren.chm"); }
+
+void GwApplication::Quit(int32_t) { stopFlag = 1; }
+
+GwApplication* currentApplication() { return static_cast<GwApplication*>(g_Application.load()); }
+
+void StopApplication() { ZYNRequestApplicationStop(); }
+
+int32_t ApplicationGone() { return g_Application == nullptr; }
+
+void initGraphics() { ZYNInitGraphics(); }

@@ -1,0 +1,29 @@
+#pragma once
+// The toolkit's application object. Each program derives its own from it and
+// makes one; its stop flag ends the application's loop.
+#include <cstdint>
+
+#include "frontend/kernel_globals.h"
+
+class GwApplication : public KernelApplication {
+public:
+    // Both arguments are ignored.
+    GwApplication(int32_t argc, char** argv);
+    ~GwApplication() override;
+
+    // Receives the extra word of application messages taken from the queue.
+    virtual void handleMessage(uint32_t message);
+
+    void Initialize();
+    void SetHelpFile();
+    void Quit(int32_t ignored);
+
+    char helpFile[16] = {};
+};
+
+// The running application, or null.
+GwApplication* currentApplication();
+void StopApplication();
+int32_t ApplicationGone();
+// The toolkit's start of the graphics library.
+void initGraphics();
