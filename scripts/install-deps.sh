@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
-  xvfb xauth
+  xvfb xauth x11-utils
 )
 
 missing=()
