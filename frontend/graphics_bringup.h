@@ -4,6 +4,9 @@
 
 struct Bitmap;
 
+// The bitmap record the kernel hands the graphics library for its cursor.
+extern Bitmap g_CursorBitmap;
+
 extern "C" {
 
 // n zeroed bytes, or null for n = 0 or when memory runs out.

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "frontend/frame_buffer.h"
+#include "frontend/kernel_input.h"
+#include "frontend/music_messages.h"
 
 std::atomic<KernelApplication*> g_Application{nullptr};
 
@@ -41,7 +43,7 @@ uint8_t* g_DIBBits = nullptr;
 platform::HBRUSH g_BlackBrush = nullptr;
 int32_t g_ScreenWidth = 800;
 int32_t g_ScreenHeight = 600;
-platform::HCURSOR g_CurrentCursor = nullptr;
+std::atomic<platform::HCURSOR> g_CurrentCursor{nullptr};
 platform::HINSTANCE g_Instance = nullptr;
 std::atomic<platform::HANDLE> g_GameThread{nullptr};
 int32_t g_DllRunMode = 0;
@@ -55,6 +57,9 @@ int32_t g_DirectDrawActive = 0;
 char g_HelpFile[260] = {};
 int32_t g_AppActive = 0;
 int32_t g_NoStaticPalette = 0;
+std::atomic<uint32_t> g_MusicDevice{0};
+std::atomic<int32_t> g_MusicLoop{0};
+platform::DWORD g_CloseWaitMs = 15000;
 
 void resetKernelGlobals() {
     g_Application = nullptr;
@@ -78,5 +83,10 @@ void resetKernelGlobals() {
     std::memset(g_HelpFile, 0, sizeof g_HelpFile);
     g_AppActive = 0;
     g_NoStaticPalette = 0;
+    g_MusicDevice = 0;
+    g_MusicLoop = 0;
+    g_CloseWaitMs = 15000;
     resetFrameBuffer();
+    resetKernelInput();
+    resetMusicMessages();
 }

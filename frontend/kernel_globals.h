@@ -35,7 +35,8 @@ extern uint8_t* g_DIBBits;
 extern platform::HBRUSH g_BlackBrush;
 extern int32_t g_ScreenWidth;
 extern int32_t g_ScreenHeight;
-extern platform::HCURSOR g_CurrentCursor;
+// Set by the game thread, applied by the UI thread (WM_KERNELSETCURSOR).
+extern std::atomic<platform::HCURSOR> g_CurrentCursor;
 extern platform::HINSTANCE g_Instance;
 extern std::atomic<platform::HANDLE> g_GameThread;
 extern int32_t g_DllRunMode;
@@ -49,6 +50,12 @@ extern int32_t g_DirectDrawActive;
 extern char g_HelpFile[260];
 extern int32_t g_AppActive;
 extern int32_t g_NoStaticPalette;
+// The music: the MCI device of the open piece (0 when none) and whether it
+// starts again when it ends.
+extern std::atomic<uint32_t> g_MusicDevice;
+extern std::atomic<int32_t> g_MusicLoop;
+// How long closing or destroying the window waits for the game thread to end.
+extern platform::DWORD g_CloseWaitMs;
 
 // Puts every kernel word back to its start value (tests run the kernel more
 // than once in one process).

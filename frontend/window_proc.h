@@ -1,6 +1,8 @@
 #pragma once
-// The main window's procedure: painting, activation, the kernel's own
-// messages and the shutdown handshake with the game thread.
+// The main window's procedure: keyboard, mouse and wheel input into the
+// graphics library's event queue, painting, activation, palettes, the music
+// commands, the kernel's own messages and the shutdown handshake with the
+// game thread.
 #include "platform/platform.h"
 
 constexpr platform::UINT WM_KERNELSETCURSOR = platform::WM_USER;

@@ -18,23 +18,11 @@ int64_t divideRounded(int64_t n, int64_t d) {
     return n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
 }
 
-// x where the sloped edge's line meets row y, in the library's fixed-point
-// steps: slope in hundredths, then two rounded divisions.
-int64_t edgeCrossingX(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t y) {
-    const int64_t m = (y2 - y1) * 100 / (x2 - x1);
-    if (m == 0) {
-        // Nearly horizontal: the slope has no hundredths, so work from the ends directly.
-        return x1 + divideRounded((y - y1) * (x2 - x1), y2 - y1);
-    }
-    const int64_t b = divideRounded(x1 * m, 100);
-    return divideRounded((y + b - y1) * 10000 / m, 100);
-}
-
 // Crossings of the ray from (x, y) toward +x with one edge.
 int edgeCrossings(Point a, Point b, int64_t x, int64_t y) {
     if (a.y == b.y) return 0;
     if (a.x == b.x) return a.x > x ? 1 : 0;
-    const int64_t xi = edgeCrossingX(a.x, a.y, b.x, b.y, y);
+    const int64_t xi = gwgxEdgeCrossingX(a.x, a.y, b.x, b.y, y);
     if (xi < x) return 0;
     if (xi > std::max(a.x, b.x) || xi < std::min(a.x, b.x)) return 0;
     if (y > std::max(a.y, b.y) || y < std::min(a.y, b.y)) return 0;
@@ -50,6 +38,16 @@ int32_t truncateToInt(float v) {
 }
 
 }  // namespace
+
+int64_t gwgxEdgeCrossingX(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t y) {
+    const int64_t m = (y2 - y1) * 100 / (x2 - x1);
+    if (m == 0) {
+        // Nearly horizontal: the slope has no hundredths, so work from the ends directly.
+        return x1 + divideRounded((y - y1) * (x2 - x1), y2 - y1);
+    }
+    const int64_t b = divideRounded(x1 * m, 100);
+    return divideRounded((y + b - y1) * 10000 / m, 100);
+}
 
 extern "C" {
 

@@ -26,3 +26,9 @@ int32_t gwgxPtInPoly(uint32_t point, int32_t partCount, const PolyPart* parts, c
 void gwgxOvalPt(const Rect* rect, int32_t angle, Point* out);
 
 }  // extern "C"
+
+// x where the line of the sloped, not horizontal edge (x1, y1) to (x2, y2)
+// meets row y, in the library's fixed-point steps (slope in hundredths, then
+// two divisions rounded to nearest); an edge too shallow for a slope in
+// hundredths is interpolated exactly.
+int64_t gwgxEdgeCrossingX(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t y);

@@ -4,6 +4,10 @@
 
 #include "frontend/frame_buffer.h"
 #include "frontend/graphics_bringup.h"
+#include "graphics/cursors.h"
+#include "graphics/event_queue.h"
+#include "graphics/palette.h"
+#include "graphics/pen.h"
 #include "graphics/regions.h"
 
 GraphicsState g_Graphics{};
@@ -98,6 +102,9 @@ Attach attachRows(Bitmap& bitmap, uint8_t* pixels, uint8_t** ownedBlock) {
 
 void resetGraphicsState() {
     GraphicsState& g = g_Graphics;
+    resetRegionState();
+    resetPaletteIndex();
+    gwgxFreeDefinedDashes(&g.dashTable);
     freePools();
     freeBlock(g.sharedPatterns);
     freeBlock(g.displayPixelBlock);
@@ -105,14 +112,18 @@ void resetGraphicsState() {
     freeBlock(g.displayBitmap);
     freeBlock(g.defaultPort);
     freeBlock(g.screenPort);
+    releaseCursorCopies();
+    resetEventQueueState();
     g = GraphicsState{};
 }
 
 void gwgxTrace(const char*, ...) {}
 
-void gwgxReportRect(const Rect* bitmapRect) {
+void gwgxReportRect(const Rect* bitmapRect) { gwgxReportPortRect(g_Graphics.currentPort, bitmapRect); }
+
+void gwgxReportPortRect(const GrafPort* port, const Rect* bitmapRect) {
     const GraphicsState& g = g_Graphics;
-    if (!bitmapRect || !g.currentPort || !g.displayBitmap || g.currentPort->bitmap != g.displayBitmap) return;
+    if (!bitmapRect || !port || !g.displayBitmap || port->bitmap != g.displayBitmap) return;
     const int32_t edges[4] = {bitmapRect->left, bitmapRect->top, bitmapRect->right, bitmapRect->bottom};
     ZYNAddDirtyRect(edges);
 }

@@ -78,6 +78,8 @@ void gwgxTrace(const char* format, ...);
 void gwgxReportRect(const Rect* bitmapRect);
 // The same for a rect in the current port's local coordinates.
 void gwgxReportLocalRect(const Rect* localRect);
+// The same for a port that need not be current (a copy's target port).
+void gwgxReportPortRect(const GrafPort* port, const Rect* bitmapRect);
 
 // 1 when the local point may be drawn in the port, else 0.
 int32_t gwgxPtInClip(const GrafPort* port, int32_t x, int32_t y);

@@ -5,11 +5,39 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <thread>
+
+#include "platform/input.h"
+#include "platform/key_tables.h"
 
 namespace platform {
 namespace {
+
+// The help cursor, an arrow with a question mark: SDL has no system cursor
+// for it. 'X' black, '.' white, blank transparent.
+constexpr const char* kHelpCursorArt[16] = {
+    "X               ", "XX      XXXXX   ", "X.X    X.....X  ", "X..X   X.XXX.X  ",
+    "X...X  XXX X.X  ", "X....X    X..X  ", "X.....X  X..X   ", "X......X X.X    ",
+    "X.......XX.X    ", "X....XXXXXXX    ", "X..X..X  X.X    ", "X.X X..X XXX    ",
+    "XX  X..X        ", "X    X..X       ", "     X..X       ", "      XX        ",
+};
+
+SDL_Cursor* makeHelpCursor() {
+    uint8_t data[32] = {}, mask[32] = {};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const char c = kHelpCursorArt[y][x];
+            const uint8_t bit = uint8_t(0x80 >> (x % 8));
+            if (c == 'X') data[y * 2 + x / 8] |= bit;
+            if (c != ' ') mask[y * 2 + x / 8] |= bit;
+        }
+    return SDL_CreateCursor(data, mask, 16, 16, 0, 0);
+}
+
+LPARAM packPoint(int32_t x, int32_t y) { return LPARAM(uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16)); }
 
 struct SdlWindow {
     SDL_Window* window = nullptr;
@@ -28,11 +56,18 @@ public:
             return false;
         }
         wakeEvent_ = SDL_RegisterEvents(1);
+        uiThread_ = std::this_thread::get_id();
+        // The two cursors the programs ask for exist from the start.
+        arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        helpCursor_ = makeHelpCursor();
+        if (arrowCursor_) SDL_SetCursor(arrowCursor_);
         return true;
     }
 
     ~SdlBackend() override {
         for (auto& [hwnd, w] : windows_) release(w);
+        if (arrowCursor_) SDL_FreeCursor(arrowCursor_);
+        if (helpCursor_) SDL_FreeCursor(helpCursor_);
         SDL_Quit();
     }
 
@@ -115,6 +150,7 @@ public:
     }
 
     void pump(ThreadQueue& queue, int timeoutMs) override {
+        applyPointerChanges();
         present();
         SDL_Event event;
         bool have = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) != 0 : SDL_PollEvent(&event) != 0;
@@ -136,6 +172,79 @@ public:
     void messageBox(const std::string& text, const std::string& caption, UINT) override {
         std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+    }
+
+    bool keyDown(int32_t virtualKey) override {
+        const SDL_Keymod mod = SDL_GetModState();
+        switch (virtualKey) {
+            case VK_SHIFT:
+                return mod & KMOD_SHIFT;
+            case VK_LSHIFT:
+                return mod & KMOD_LSHIFT;
+            case VK_RSHIFT:
+                return mod & KMOD_RSHIFT;
+            case VK_CONTROL:
+                return mod & KMOD_CTRL;
+            case VK_LCONTROL:
+                return mod & KMOD_LCTRL;
+            case VK_RCONTROL:
+                return mod & KMOD_RCTRL;
+            case VK_MENU:
+                return mod & KMOD_ALT;
+            case VK_LMENU:
+                return mod & KMOD_LALT;
+            case VK_RMENU:
+                return mod & KMOD_RALT;
+            case VK_LBUTTON:
+                return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK;
+            case VK_RBUTTON:
+                return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK;
+            case VK_MBUTTON:
+                return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_MMASK;
+            default:
+                break;
+        }
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        for (int scancode = 0; scancode < count; ++scancode) {
+            if (!state[scancode]) continue;
+            const auto code = SDL_Scancode(scancode);
+            if (windowsKeyFor(code, SDL_GetKeyFromScancode(code), mod & KMOD_NUM).virtualKey == virtualKey) return true;
+        }
+        return false;
+    }
+
+    POINT cursorPosition() override {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        return POINT{x, y};
+    }
+
+    // Screen pixels to back-buffer pixels: the window's place on the screen,
+    // then the renderer's scaling to the logical size.
+    POINT screenToClient(HWND hwnd, POINT point) override {
+        std::lock_guard lock(mutex_);
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end() || !it->second.window) return point;
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(it->second.window, &left, &top);
+        const int x = point.x - left, y = point.y - top;
+        if (!it->second.renderer) return POINT{x, y};
+        float logicalX = 0, logicalY = 0;
+        SDL_RenderWindowToLogical(it->second.renderer, x, y, &logicalX, &logicalY);
+        return POINT{int32_t(SDL_floorf(logicalX)), int32_t(SDL_floorf(logicalY))};
+    }
+
+    void cursorChanged(HCURSOR cursor) override {
+        wantedCursor_ = cursor ? cursor->id : 0;
+        cursorPending_ = true;
+        pointerChanged();
+    }
+
+    void captureChanged(bool captured) override {
+        wantedCapture_ = captured;
+        capturePending_ = true;
+        pointerChanged();
     }
 
 private:
@@ -186,15 +295,174 @@ private:
         SDL_RenderPresent(it->second.renderer);
     }
 
+    // SDL's video calls belong to the UI thread; other threads leave the change for its next pump.
+    void pointerChanged() {
+        if (std::this_thread::get_id() == uiThread_)
+            applyPointerChanges();
+        else
+            wakeUi();
+    }
+
+    void applyPointerChanges() {
+        if (cursorPending_.exchange(false)) {
+            const uintptr_t id = wantedCursor_;
+            SDL_Cursor* cursor = id == IDC_HELP ? helpCursor_ : id == IDC_ARROW ? arrowCursor_ : nullptr;
+            if (cursor) SDL_SetCursor(cursor);
+            SDL_ShowCursor(id ? SDL_ENABLE : SDL_DISABLE);
+        }
+        if (capturePending_.exchange(false)) SDL_CaptureMouse(wantedCapture_ ? SDL_TRUE : SDL_FALSE);
+    }
+
+    // The window an input event belongs to; the main window when SDL names none.
+    HWND inputWindow(uint32_t sdlId) {
+        HWND hwnd = windowFor(sdlId);
+        return IsWindow(hwnd) ? hwnd : firstWindow();
+    }
+
+    static WPARAM mouseFlags(uint32_t buttons) {
+        const SDL_Keymod mod = SDL_GetModState();
+        WPARAM flags = 0;
+        if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
+        if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+        if (buttons & SDL_BUTTON_MMASK) flags |= MK_MBUTTON;
+        if (mod & KMOD_SHIFT) flags |= MK_SHIFT;
+        if (mod & KMOD_CTRL) flags |= MK_CONTROL;
+        return flags;
+    }
+
+    // One key message per SDL key event (so one per auto-repeat), then the
+    // character Windows would translate it to. With Control or Alt held the
+    // character comes from the key; otherwise printable text comes from SDL's
+    // text events and only Enter, Backspace, Tab and Escape from the key.
+    void translateKey(const SDL_KeyboardEvent& event) {
+        HWND hwnd = inputWindow(event.windowID);
+        if (!IsWindow(hwnd)) return;
+        const SDL_Keymod mod = SDL_Keymod(event.keysym.mod);
+        const WindowsKey key = windowsKeyFor(event.keysym.scancode, event.keysym.sym, mod & KMOD_NUM);
+        if (!key.virtualKey) return;
+        const bool down = event.type == SDL_KEYDOWN;
+        const bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT, shift = mod & KMOD_SHIFT;
+        const bool altGraph = (mod & KMOD_MODE) || (ctrl && alt);
+        // Alt's own release is reported with the context bit clear.
+        const bool altContext = alt && !altGraph && !(!down && key.virtualKey == VK_MENU);
+        const bool system = altContext || key.virtualKey == VK_F10;
+
+        uint32_t bits = 1u | (uint32_t(key.scanCode) << 16);
+        if (key.extended) bits |= 1u << 24;
+        if (altContext) bits |= 1u << 29;
+        if (!down || event.repeat) bits |= 1u << 30;
+        if (!down) bits |= 1u << 31;
+        const LPARAM lParam = LPARAM(int32_t(bits));
+        const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+        PostMessage(hwnd, message, WPARAM(key.virtualKey), lParam);
+        if (!down) return;
+
+        lastKeyLParam_ = lParam;
+        keyMakesItsOwnCharacter_ = altContext || (ctrl && !altGraph);
+        uint8_t character;
+        UINT charMessage = WM_CHAR;
+        if (altContext) {
+            character = altCharacterFor(event.keysym.sym, key.virtualKey, shift, mod & KMOD_CAPS);
+            charMessage = WM_SYSCHAR;
+        } else if (ctrl && !altGraph) {
+            character = controlCharacterFor(key.virtualKey, shift);
+        } else {
+            character = plainControlCharacterFor(key.virtualKey);
+        }
+        if (character) PostMessage(hwnd, charMessage, character, lParam);
+    }
+
+    // Typed text as WM_CHAR, one message per character, with the key's lParam.
+    // Characters beyond the 8-bit range have no code the programs could use.
+    void translateText(const SDL_TextInputEvent& event) {
+        if (keyMakesItsOwnCharacter_) return;
+        HWND hwnd = inputWindow(event.windowID);
+        if (!IsWindow(hwnd)) return;
+        const auto* p = reinterpret_cast<const uint8_t*>(event.text);
+        while (*p) {
+            uint32_t code = *p++;
+            int more = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
+            if (more) code &= 0x3Fu >> more;
+            for (; more > 0 && (*p & 0xC0) == 0x80; --more) code = (code << 6) | (*p++ & 0x3F);
+            if (more == 0 && code >= 0x20 && code < 0x100 && code != 0x7F)
+                PostMessage(hwnd, WM_CHAR, WPARAM(code), lastKeyLParam_);
+        }
+    }
+
+    void translateMouse(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_MOUSEMOTION: {
+                HWND hwnd = inputWindow(event.motion.windowID);
+                if (IsWindow(hwnd))
+                    PostMessage(hwnd, WM_MOUSEMOVE, mouseFlags(event.motion.state),
+                                packPoint(event.motion.x, event.motion.y));
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                HWND hwnd = inputWindow(event.button.windowID);
+                const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+                UINT message;
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+                else if (event.button.button == SDL_BUTTON_RIGHT)
+                    message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+                else if (event.button.button == SDL_BUTTON_MIDDLE)
+                    message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+                else
+                    break;
+                const uint32_t mask = SDL_BUTTON(event.button.button);
+                buttonsHeld_ = down ? buttonsHeld_ | mask : buttonsHeld_ & ~mask;
+                if (IsWindow(hwnd))
+                    PostMessage(hwnd, message, mouseFlags(buttonsHeld_), packPoint(event.button.x, event.button.y));
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                HWND hwnd = inputWindow(event.wheel.windowID);
+                int notches = event.wheel.y;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                if (!IsWindow(hwnd) || notches == 0) break;
+                const int32_t delta = std::clamp(notches * WHEEL_DELTA, -32768, 32767);
+                // The wheel reports where the pointer is on the screen, as Windows does.
+                const POINT at = cursorPosition();
+                PostMessage(hwnd, WM_MOUSEWHEEL, mouseFlags(buttonsHeld_) | (WPARAM(uint16_t(delta)) << 16),
+                            packPoint(at.x, at.y));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
     void translate(const SDL_Event& event) {
         if (event.type == SDL_QUIT) {
             if (HWND main = firstWindow(); IsWindow(main)) PostMessage(main, WM_CLOSE, 0, 0);
             return;
         }
+        switch (event.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                translateKey(event.key);
+                return;
+            case SDL_TEXTINPUT:
+                translateText(event.text);
+                return;
+            case SDL_MOUSEMOTION:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEWHEEL:
+                translateMouse(event);
+                return;
+            default:
+                break;
+        }
         if (event.type != SDL_WINDOWEVENT) return;
         HWND hwnd = windowFor(event.window.windowID);
         if (!IsWindow(hwnd)) return;
         switch (event.window.event) {
+            case SDL_WINDOWEVENT_ENTER:
+                PostMessage(hwnd, WM_SETCURSOR, WPARAM(hwnd), LPARAM(HTCLIENT | (WM_MOUSEMOVE << 16)));
+                break;
             case SDL_WINDOWEVENT_CLOSE:
                 PostMessage(hwnd, WM_CLOSE, 0, 0);
                 break;
@@ -217,6 +485,19 @@ private:
     std::map<HWND, SdlWindow> windows_;
     uint32_t wakeEvent_ = 0;
     std::atomic<bool> wakePending_{false};
+    std::thread::id uiThread_;
+
+    SDL_Cursor* arrowCursor_ = nullptr;
+    SDL_Cursor* helpCursor_ = nullptr;
+    std::atomic<uintptr_t> wantedCursor_{IDC_ARROW};
+    std::atomic<bool> cursorPending_{false};
+    std::atomic<bool> wantedCapture_{false};
+    std::atomic<bool> capturePending_{false};
+
+    // Input translation, UI thread only.
+    LPARAM lastKeyLParam_ = 1;
+    bool keyMakesItsOwnCharacter_ = false;
+    uint32_t buttonsHeld_ = 0;
 };
 
 }  // namespace

@@ -91,6 +91,15 @@ public:
     // Any thread: make a pump that waits return early.
     virtual void wakeUi() = 0;
     virtual void messageBox(const std::string& text, const std::string& caption, UINT flags) = 0;
+
+    // Live input state (UI thread). The defaults are the headless answers,
+    // taken from what tests set (platform/input.cpp).
+    virtual bool keyDown(int32_t virtualKey);
+    virtual POINT cursorPosition();
+    virtual POINT screenToClient(HWND window, POINT point);
+    // The pointer's look and the mouse capture changed; any thread.
+    virtual void cursorChanged(HCURSOR cursor);
+    virtual void captureChanged(bool captured);
 };
 
 BackendImpl& backend();
@@ -102,6 +111,11 @@ std::mutex& windowsMutex();
 HWND firstWindow();
 // The window stops being the active one (the desktop moved the focus away).
 void loseForeground(HWND window);
+
+// Forgets the key state, pointer position, MCI devices and drops tests set.
+void resetInput();
+void resetMci();
+void resetDrops();
 
 // Writes the main window's contents to MORROWFEN_CAPTURE as a binary PPM.
 void writeCapture();

@@ -1,9 +1,11 @@
 // Windows, window classes and the per-thread message queues.
+#include "platform/input.h"
 #include "platform/internal.h"
 
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -340,16 +342,24 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
 }
 
 HWND SetCapture(HWND window) {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    HWND previous = r.capture;
-    r.capture = window;
+    HWND previous;
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        previous = r.capture;
+        r.capture = window;
+    }
+    if (previous != window) backend().captureChanged(window != nullptr);
     return previous;
 }
 
 BOOL ReleaseCapture() {
-    std::lock_guard lock(registry().mutex);
-    registry().capture = nullptr;
+    HWND previous;
+    {
+        std::lock_guard lock(registry().mutex);
+        previous = std::exchange(registry().capture, nullptr);
+    }
+    if (previous) backend().captureChanged(false);
     return 1;
 }
 
@@ -367,12 +377,24 @@ HCURSOR LoadCursor(HINSTANCE, uintptr_t idOrName) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    HCURSOR previous = r.cursor;
-    r.cursor = cursor;
+    HCURSOR previous;
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        previous = std::exchange(r.cursor, cursor);
+    }
+    if (previous != cursor) backend().cursorChanged(cursor);
     return previous;
 }
+
+namespace test {
+
+HCURSOR CurrentCursor() {
+    std::lock_guard lock(registry().mutex);
+    return registry().cursor;
+}
+
+}  // namespace test
 
 BOOL SetClassIcon(HWND window, HICON icon) {
     if (!isLive(window)) return 0;

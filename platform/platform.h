@@ -70,6 +70,15 @@ struct WNDCLASS {
     const char* lpszClassName;
 };
 
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+
 struct PAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
@@ -226,11 +235,14 @@ HWND GetForegroundWindow();
 HWND SetFocus(HWND window);
 HWND GetFocus();
 BOOL GetClientRect(HWND window, RECT* rect);
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
 HCURSOR LoadCursor(HINSTANCE instance, uintptr_t idOrName);
+// The programs carry no icon resources: always null.
+HICON LoadIcon(HINSTANCE instance, uintptr_t idOrName);
 HCURSOR SetCursor(HCURSOR cursor);
 BOOL SetClassIcon(HWND window, HICON icon);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);

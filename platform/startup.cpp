@@ -149,6 +149,9 @@ std::vector<RECT> TakeWindowCopies(HWND window) {
 void Reset() {
     resetWindows();
     resetGdi();
+    resetInput();
+    resetMci();
+    resetDrops();
     std::lock_guard lock(recordsMutex);
     messageBoxes.clear();
 }

@@ -5,9 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+  clang libclang-rt-dev
   libsdl2-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils xdotool
+  zlib1g-dev xfonts-base
 )
 
 missing=()

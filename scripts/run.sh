@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs and starts halvren: in a real
-# window when there is a display, headless otherwise. Arguments go to halvren
-# (default: PORT=25042).
+# window when there is a display, headless otherwise. The scripted test server
+# stands in for the relay on a free port; arguments go to halvren (default:
+# PORT=<that port>).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFEN_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target halvren roller
-[ $# -gt 0 ] || set -- PORT=25042
-exec "$build/game/app/halvren" "$@"
+cmake --build "$build" -j "$(nproc)" --target halvren roller morrowfen_test_server
+
+ports=$(mktemp)
+"$build/tools/morrowfen_test_server" --port 0 >"$ports" &
+server=$!
+trap 'kill "$server" 2>/dev/null; rm -f "$ports"' EXIT
+for ((i = 0; i < 100; i++)); do [ -s "$ports" ] && break; sleep 0.1; done
+port=$(head -n 1 "$ports")
+[ -n "$port" ] || { echo "the test server did not start" >&2; exit 1; }
+echo "test server listening on 127.0.0.1:$port"
+[ $# -gt 0 ] || set -- "PORT=$port"
+"$build/game/app/halvren" "$@"

@@ -9,4 +9,12 @@ build=build/test
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWFEN_SANITIZE=ON -DMORROWFEN_TESTS=ON
 cmake --build "$build" -j "$jobs"
+
+# The libFuzzer targets: a clang build of their own, each run for a short while.
+fuzz=build/fuzz
+cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWFEN_FUZZ=ON -DMORROWFEN_TESTS=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+cmake --build "$fuzz" -j "$jobs"
+ctest --test-dir "$fuzz" -j "$jobs" --output-on-failure
+
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300

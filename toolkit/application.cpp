@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "frontend/graphics_bringup.h"
+#include "toolkit/class_records.h"
 
 GwApplication::GwApplication(int32_t, char**) {
+    // Before the first widget can exist.
+    RegisterToolkitClasses();
     stopFlag = 0;
     std::memset(helpFile, 0, sizeof helpFile);
     Initialize();

@@ -1,6 +1,10 @@
 # Shared pieces of the program tests.
 set -u
 
+# Programs under test never touch the user's real settings file; a test that
+# looks at the settings points this at a file of its own.
+export MORROWFEN_REGISTRY="${TMPDIR:-/tmp}/morrowfen-test-registry-$$.txt"
+
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # wait_for_line FILE PATTERN SECONDS: waits until FILE holds a line matching PATTERN.

@@ -1,0 +1,33 @@
+// A program of the kernel, the graphics library and the platform layer whose
+// application turns the event queue on as the toolkit does (with every event
+// type let through) and prints each record it takes, for tests that drive a
+// real window from outside.
+#include <cstdio>
+
+#include "frontend/frame_buffer.h"
+#include "frontend/kernel_globals.h"
+#include "frontend/kernel_input.h"
+#include "frontend/startup.h"
+#include "graphics/cursors.h"
+#include "graphics/event_queue.h"
+
+int32_t AppMain(int32_t, char**) {
+    KernelApplication application;
+    ZYNInitMouse();
+    gwgxEventQueue(1);
+    gwgxMaskEvent(0x3F);
+    gwgxLimitMouse(0, 0, g_ScreenWidth - 1, g_ScreenHeight - 1);
+    gwgxTrackCursor(1);
+    std::fprintf(stderr, "probe ready %dx%d\n", g_ScreenWidth, g_ScreenHeight);
+    while (!application.stopFlag) {
+        ZYNLockSurface();
+        ZYNUnlockSurface(0);
+        EventRecord r{};
+        while (gwgxKeyEvent(0, &r))
+            std::fprintf(stderr, "event type %u keyA %u keyB %u modifiers %u buttons %u x %d y %d extra %u\n", r.type,
+                         r.keyA, r.keyB, r.modifiers, r.buttons, r.x, r.y, r.extra);
+        platform::Sleep(5);
+    }
+    std::fprintf(stderr, "probe stopped\n");
+    return 0;
+}

@@ -1,0 +1,71 @@
+# Real X key and mouse events, sent with xdotool to a window of the SDL back
+# end under a virtual X server, must reach the event queue as the records the
+# toolkit expects. Skipped (77) only when no X server can start.
+source "$(dirname "$0")/lib.sh"
+program=$1
+work=$(mktemp -d)
+
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/install-deps.sh installs it)"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 77; }
+export DISPLAY=:$(cat "$work/display")
+
+# Libraries of the desktop stack keep allocations until exit; they are not ours.
+ASAN_OPTIONS=detect_leaks=0 MORROWFEN_BACKEND=sdl "$program" 2>"$work/stderr" &
+pid=$!
+wait_for_line "$work/stderr" 'probe ready' 20 || { cat "$work/stderr" >&2; fail "the probe did not start"; }
+window=$(xdotool search --sync --onlyvisible --name '^Loading\.\.\.$' | head -1)
+[ -n "$window" ] || fail "no window titled \"Loading...\""
+xdotool windowfocus --sync "$window"
+
+# Each step gives the window time to take the events before the next one.
+step() { "$@"; sleep 0.3; }
+step xdotool mousemove --window "$window" 100 200
+step xdotool click 1
+step xdotool mousedown 1
+step xdotool mousemove --window "$window" 300 250
+step xdotool mouseup 1
+step xdotool click 4
+step xdotool click 5
+step xdotool key Return
+step xdotool key Escape
+step xdotool key F1
+step xdotool key Left
+step xdotool keydown shift
+step xdotool key a
+step xdotool keyup shift
+step xdotool key alt+c
+step xdotool type hi
+
+# Records by their fields: type, keyA (character), keyB (scan code), modifiers, buttons, x, y, extra.
+expect() {
+  wait_for_line "$work/stderr" "^event $1" 5 || { cat "$work/stderr" >&2; fail "no record \"event $1\" ($2)"; }
+}
+expect 'type 1 keyA 0 keyB 0 modifiers 0 buttons 0 x 100 y 200 ' 'pointer moved'
+expect 'type 2 .* buttons 1 x 100 y 200 ' 'left button pressed'
+expect 'type 4 .* buttons 0 x 100 y 200 ' 'left button released'
+expect 'type 1 .* buttons 1 x 300 y 250 ' 'dragged'
+expect 'type 4 .* buttons 0 x 300 y 250 ' 'released after the drag'
+expect 'type 32 .* x 300 y 250 extra 3$' 'wheel forward'
+expect 'type 32 .* x 300 y 250 extra 65533$' 'wheel back'
+expect 'type 8 keyA 13 keyB 28 modifiers 0 ' 'Enter'
+expect 'type 8 keyA 27 keyB 1 modifiers 0 ' 'Escape'
+expect 'type 8 keyA 0 keyB 59 modifiers 0 ' 'F1'
+expect 'type 16 keyA 0 keyB 59 ' 'F1 released'
+expect 'type 8 keyA 0 keyB 75 modifiers 0 ' 'Left'
+expect 'type 8 keyA 0 keyB 42 modifiers 3 ' 'Shift pressed alone'
+expect 'type 8 keyA 65 keyB 30 modifiers 3 ' 'Shift+A'
+expect 'type 8 keyA 99 keyB 46 modifiers 8 ' 'Alt+C'
+expect 'type 8 keyA 104 keyB 35 modifiers 0 ' 'typed h'
+expect 'type 8 keyA 105 keyB 23 modifiers 0 ' 'typed i'
+# A letter's own key-down is not a character of its own: one record per typed letter.
+[ "$(grep -c '^event type 8 keyA 104 ' "$work/stderr")" -eq 1 ] || fail "h arrived more than once"
+
+kill -TERM "$pid"
+wait_for_exit "$pid" 20 || fail "the probe did not end after the close request"
+[ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
+echo "ok: X key, button, drag and wheel events reached the event queue"

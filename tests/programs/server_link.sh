@@ -1,0 +1,74 @@
+# Runs halvren headless against the scripted test server: the version line is
+# the first thing it sends, the server closing the link ends the program, a
+# port with no listener leaves it running offline, and a port that is no real
+# port number never connects anywhere.
+source "$(dirname "$0")/lib.sh"
+program=$1
+server=$2
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+export MORROWFEN_BACKEND=headless MORROWFEN_REGISTRY="$work/registry.txt"
+
+# start_server NAME [SCRIPT]: starts a server; its port is in $port.
+start_server() {
+  local name=$1 script=${2:-}
+  local args=(--port 0 --record "$work/$name.bytes" --lifetime 60)
+  [ -n "$script" ] && { printf '%b' "$script" >"$work/$name.script"; args+=(--script "$work/$name.script"); }
+  "$server" "${args[@]}" >"$work/$name.out" 2>"$work/$name.err" &
+  pids+=($!)
+  server_pid=$!
+  wait_for_line "$work/$name.out" '^[0-9]' 10 || fail "the $name server printed no port"
+  port=$(head -n 1 "$work/$name.out")
+}
+
+# start_program NAME ARGUMENT: starts halvren; its pid is in $program_pid.
+start_program() {
+  "$program" "$2" 2>"$work/$1.stderr" &
+  program_pid=$!
+  pids+=($program_pid)
+}
+
+# 1. The version line, then the server closes the link and the program ends.
+start_server version 'wait-bytes 10\nsend-frame-text hello\\r\nclose\n'
+start_program version "PORT=$port"
+wait_for_line "$work/version.out" '^accepted$' 20 || fail "halvren did not connect"
+wait_for_exit "$program_pid" 20 || fail "halvren kept running after the server closed the link"
+[ "$exit_status" -eq 0 ] || { cat "$work/version.stderr" >&2; fail "exit status $exit_status after the link closed"; }
+expected=$(printf 'V3.35RC1\n\r' | od -An -tx1)
+actual=$(od -An -tx1 "$work/version.bytes")
+[ "$actual" = "$expected" ] || fail "the server received [$actual], expected [$expected]"
+
+# 2. Ports that reach nothing: a free port, and numbers that only a 16-bit
+# cut would turn into the listening server's port.
+start_server free
+free_port=$port
+kill "$server_pid"; wait "$server_pid" 2>/dev/null
+start_server listening
+offline=(free "PORT=$free_port" wrapped "PORT=$((port + 65536))" negative "PORT=$((port - 65536))"
+  zero "PORT=0" word "PORT=none")
+for ((i = 0; i < ${#offline[@]}; i += 2)); do
+  name=${offline[i]}
+  start_program "$name" "${offline[i + 1]}"
+  eval "pid_$name=$program_pid"
+done
+for ((i = 0; i < ${#offline[@]}; i += 2)); do
+  name=${offline[i]}
+  wait_for_line "$work/$name.stderr" 'window title: Morrowfen (4.35r2)' 20 || fail "$name: no title"
+done
+# The link is tried right after the title; give every program time to get past it.
+sleep 1
+grep -q '^accepted$' "$work/listening.out" && fail "a program reached the server through a port that isn't its own"
+for ((i = 0; i < ${#offline[@]}; i += 2)); do
+  name=${offline[i]}
+  eval "pid=\$pid_$name"
+  kill -0 "$pid" 2>/dev/null || { cat "$work/$name.stderr" >&2; fail "$name: the program did not keep running offline"; }
+  kill -TERM "$pid"
+done
+for ((i = 0; i < ${#offline[@]}; i += 2)); do
+  name=${offline[i]}
+  eval "pid=\$pid_$name"
+  wait_for_exit "$pid" 20 || fail "$name: the program did not end after the close request"
+  [ "$exit_status" -eq 0 ] || { cat "$work/$name.stderr" >&2; fail "$name: exit status $exit_status"; }
+done
+echo "ok: version line sent, link close ends the program, bad and unanswered ports stay offline"

@@ -1,0 +1,97 @@
+#include "toolkit/resource_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "toolkit/toolkit_state.h"
+
+GwResourceFile::GwResourceFile(const char* baseName) {
+    const std::string base = baseName ? baseName : "";
+    dataFile = platform::FileStreamOpen((base + ".dat").c_str(), platform::FileAccess::read);
+    if (!dataFile) return;
+    dataSize = std::max<int64_t>(platform::FileStreamSize(dataFile), 0);
+    index = openGrafMap(base.c_str());
+}
+
+GwResourceFile::~GwResourceFile() {
+    if (dataFile) platform::FileStreamClose(dataFile);
+    index.reset();
+}
+
+int32_t GwResourceFile::FindSection(const char* tag) const {
+    if (!IsOpen()) return 0;
+    const int64_t value = grafMapTag(tag);
+    if (!index || value < 0) return -1;
+    return index->SectionIndex(uint32_t(value));
+}
+
+bool GwResourceFile::locate(uint16_t id, int32_t section, uint32_t* payloadOffset, uint32_t* length) {
+    if (!IsOpen() || !index) return false;
+    const uint32_t offset = index->FindInSection(id, section);
+    if (offset == kGrafMapAbsent) return false;
+    const int64_t payload = int64_t(offset) + kResourceItemHeaderSize;
+    if (payload > dataSize) return false;
+
+    uint8_t header[kResourceItemHeaderSize] = {};
+    std::memset(itemHeader, 0, sizeof itemHeader);
+    if (!platform::FileStreamSeek(dataFile, offset)) return false;
+    if (platform::FileStreamRead(dataFile, header, sizeof header) != sizeof header) return false;
+    std::memcpy(itemHeader, header, sizeof header);
+    const uint32_t bytes = header[4] | (header[5] << 8) | (header[6] << 16) | (uint32_t(header[7]) << 24);
+    if (payload + bytes > dataSize) return false;
+
+    *payloadOffset = uint32_t(payload);
+    *length = bytes;
+    return true;
+}
+
+uint32_t GwResourceFile::ItemSize(uint16_t id, int32_t section) {
+    uint32_t offset = 0, length = 0;
+    return locate(id, section, &offset, &length) ? length : 0;
+}
+
+uint32_t GwResourceFile::ItemSizeByTag(uint16_t id, const char* tag) { return ItemSize(id, FindSection(tag)); }
+
+uint32_t GwResourceFile::ReadItem(uint16_t id, void* buffer, uint32_t capacity, int32_t section) {
+    uint32_t offset = 0, length = 0;
+    if (!buffer || !locate(id, section, &offset, &length)) return 0;
+    if (length == 0 || length > capacity) return 0;
+    // locate left the file just past the item's header.
+    return uint32_t(platform::FileStreamRead(dataFile, buffer, length));
+}
+
+uint32_t GwResourceFile::ItemDataOffset(uint16_t id, int32_t section) {
+    uint32_t offset = 0, length = 0;
+    return locate(id, section, &offset, &length) ? offset : 0;
+}
+
+int32_t GwResourceFile::Seek(uint32_t offset) {
+    if (!IsOpen()) return 0;
+    return platform::FileStreamSeek(dataFile, offset) ? 1 : 0;
+}
+
+uint32_t GwResourceFile::ReadRaw(void* buffer, uint32_t count) {
+    if (!IsOpen() || !buffer) return 0;
+    return uint32_t(platform::FileStreamRead(dataFile, buffer, count));
+}
+
+int32_t GwResourceFile::ReadHeader() {
+    if (!IsOpen() || !Seek(0)) return 0;
+    uint8_t bytes[sizeof dataHeader];
+    if (platform::FileStreamRead(dataFile, bytes, sizeof bytes) != sizeof bytes) return 0;
+    std::memcpy(dataHeader, bytes, sizeof bytes);
+    return 1;
+}
+
+uint32_t ReadSoundResource(uint16_t id, void* buffer, uint32_t capacity) {
+    GwResourceFile* archive = g_Toolkit.resources24;
+    if (!archive) return 0;
+    return archive->ReadItem(id, buffer, capacity, archive->FindSection("SNDS"));
+}
+
+uint32_t CreditsDataOffset() {
+    GwResourceFile* archive = g_Toolkit.gameResources;
+    if (!archive) return 0;
+    return archive->ItemDataOffset(1000, archive->FindSection("CRDT"));
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A resource archive: a data file (base name plus ".dat") of items and its
+// index (base name plus ".ndx") that finds an item by section and 16-bit id.
+// Archives are only read. Every offset and length the files give is checked
+// against the data file's size; a bad one reads as an absent item.
+#include <cstdint>
+#include <memory>
+
+#include "platform/file_streams.h"
+#include "toolkit/graf_map.h"
+
+constexpr uint32_t kResourceItemHeaderSize = 12;
+
+class GwResourceFile {
+public:
+    // Opens both files read-only; '\' or '/' separate folders in the name.
+    // The archive is open when the data file opened; without a usable index
+    // every item is absent.
+    explicit GwResourceFile(const char* baseName);
+    ~GwResourceFile();
+    GwResourceFile(const GwResourceFile&) = delete;
+    GwResourceFile& operator=(const GwResourceFile&) = delete;
+
+    int32_t IsOpen() const { return dataFile != nullptr; }
+    // Section index 0..31 of the four-character tag; -1 when absent; 0 when
+    // the archive is not open.
+    int32_t FindSection(const char* tag) const;
+    // Payload length of the item; 0 when absent.
+    uint32_t ItemSize(uint16_t id, int32_t section);
+    uint32_t ItemSizeByTag(uint16_t id, const char* tag);
+    // Reads the payload whole into the buffer and returns its length; 0 when
+    // the item is absent, empty or longer than the buffer's capacity.
+    uint32_t ReadItem(uint16_t id, void* buffer, uint32_t capacity, int32_t section);
+    // Data-file offset of the item's payload; 0 when absent.
+    uint32_t ItemDataOffset(uint16_t id, int32_t section);
+
+    // Positions the data file from its start; 0 on failure.
+    int32_t Seek(uint32_t offset);
+    // Reads up to count bytes at the current position; returns the bytes read.
+    uint32_t ReadRaw(void* buffer, uint32_t count);
+    // Reads the 16-byte data-file header into dataHeader; 0 on failure.
+    int32_t ReadHeader();
+
+    GrafMapFile* Index() const { return index.get(); }
+    int64_t DataSize() const { return dataSize; }
+
+    uint32_t dataHeader[4] = {};
+    uint32_t itemHeader[3] = {};  // of the item last looked up
+
+private:
+    // Finds the item and reads its header: the payload's offset and length.
+    bool locate(uint16_t id, int32_t section, uint32_t* payloadOffset, uint32_t* length);
+
+    platform::FileStream* dataFile = nullptr;
+    int64_t dataSize = 0;
+    std::unique_ptr<GrafMapFile> index;
+};
+
+// Item id of section "SNDS" of resources24 into the buffer; 0 when absent or too long.
+uint32_t ReadSoundResource(uint16_t id, void* buffer, uint32_t capacity);
+// Payload offset of item 1000 of section "CRDT" of gameResources; 0 when absent.
+uint32_t CreditsDataOffset();
