@@ -1,19 +1,40 @@
 // The graphics library's work memory and its one-time start-up. The display
-// never leaves the DIB section: there is no DirectDraw on this system.
+// never leaves the DIB section: there is no DirectDraw on this system, so the
+// DirectDraw services fail the way they would without a DirectDraw driver.
 #include "frontend/graphics_bringup.h"
 
 #include <cstdlib>
+#include <cstring>
 
+#include "frontend/frame_buffer.h"
+#include "frontend/kernel_globals.h"
 #include "graphics/graphics_types.h"
 #include "graphics/ports.h"
 
-namespace {
-bool graphicsStarted = false;
-}  // namespace
+GraphicsBringupState g_GraphicsBringup{};
 
 // The bitmap records the kernel keeps for the cursor.
 Bitmap g_CursorBitmap{};
 Bitmap g_CursorSaveBitmap{};
+
+namespace {
+
+// Points the screen bitmap's rows at a new block of screen pixels.
+void rewriteScreenRows(uint8_t* pixels) {
+    Bitmap* screen = g_Graphics.displayBitmap;
+    if (!screen || !screen->rows) return;
+    for (int32_t i = 0; i < screen->height; ++i) screen->rows[i] = pixels + static_cast<size_t>(i) * screen->rowBytes;
+}
+
+size_t screenBytes() { return static_cast<size_t>(g_ScreenWidth) * static_cast<size_t>(g_ScreenHeight) * 3; }
+
+}  // namespace
+
+void resetGraphicsBringup() {
+    g_GraphicsBringup = GraphicsBringupState{};
+    g_CursorBitmap = Bitmap{};
+    g_CursorSaveBitmap = Bitmap{};
+}
 
 extern "C" {
 
@@ -22,8 +43,8 @@ void* gwgxGrafAlloc(int32_t n) { return n > 0 ? std::calloc(size_t(n), 1) : null
 void gwgxGrafFree(void* p) { std::free(p); }
 
 int32_t ZYNInitGraphics() {
-    if (graphicsStarted) return 0;
-    graphicsStarted = true;
+    if (g_GraphicsBringup.graphicsStarted) return 0;
+    g_GraphicsBringup.graphicsStarted = true;
     g_CursorBitmap = Bitmap{};
     g_CursorSaveBitmap = Bitmap{};
     return gwgxInitGraphics() != 0 ? -1 : 0;
@@ -33,10 +54,52 @@ int32_t ZYNInitBitmap(Bitmap* bitmap) { return gwgxInitBitmap(1, bitmap); }
 
 int32_t ZYNDDInitDirectDraw() { return 0; }
 
-int32_t ZYNSwitchToDirectDraw() { return 0; }
+int32_t ZYNDDSetDisplayMode(int32_t) { return 0; }
 
-int32_t ZYNSwitchToDIBSection() { return 0; }
+int32_t ZYNDDGetCaps() { return 0; }
+
+void* ZYNDDGetSurface() { return nullptr; }
+
+void* ZYNDDLockSurface(void*) { return nullptr; }
+
+int32_t ZYNDDReleaseTextures128() { return 1; }
+
+void ZYNDDReleaseSurfaces() {}
 
 void ZYNDDShutdown() {}
+
+int32_t ZYNSwitchToDirectDraw() {
+    if (!g_GraphicsBringup.surfaceModeEnabled || g_DirectDrawActive) return 0;
+    if (!ZYNDDInitDirectDraw()) return 0;
+    if (!ZYNDDSetDisplayMode(24)) {
+        ZYNDDShutdown();
+        return 0;
+    }
+    auto* surface = static_cast<uint8_t*>(ZYNDDLockSurface(ZYNDDGetSurface()));
+    if (!surface) {
+        ZYNDDShutdown();
+        return 0;
+    }
+    if (g_DIBBits) std::memcpy(surface, g_DIBBits, screenBytes());
+    ZYNDeleteDIBSection();
+    g_DIBBits = surface;
+    rewriteScreenRows(surface);
+    g_DirectDrawActive = 1;
+    return 1;
+}
+
+int32_t ZYNSwitchToDIBSection() {
+    if (!g_GraphicsBringup.surfaceModeEnabled || !g_DirectDrawActive) return 0;
+    uint8_t* surface = g_DIBBits;
+    ZYNDeleteDIBSection();
+    g_DIBSection = static_cast<platform::HBITMAP>(ZYNCreateDIBSection());
+    if (!g_DIBSection || !g_DIBBits) return -1;
+    if (surface) std::memcpy(g_DIBBits, surface, screenBytes());
+    ZYNDDShutdown();
+    ZYNSelectDIBSection();
+    rewriteScreenRows(g_DIBBits);
+    g_DirectDrawActive = 0;
+    return 1;
+}
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include "frontend/kernel_globals.h"
 #include "frontend/kernel_input.h"
 #include "frontend/music_messages.h"
+#include "frontend/positioned_sound.h"
 #include "platform/drop.h"
 #include "platform/input.h"
 
@@ -169,7 +170,7 @@ LRESULT onActivateApp(HWND window, WPARAM wParam) {
         }
         return 0;
     }
-    // Positioned sounds would have their lost buffers restored here; none are ever made.
+    ZYNRestoreSoundSlots();
     POINT cursor{};
     GetCursorPos(&cursor);
     releaseCaptureWhenOutside(moveToScreenPoint(window, cursor));

@@ -114,12 +114,11 @@ bool gwgxBlitCore(const GrafPort* source, const GrafPort* target, const Rect* so
     } else {
         for (int32_t i = 0; i < h; ++i) {
             const int32_t row = bottomUp ? -i : i;
-            kernel(op, tb.rows[ty + row] + tx * tBytes, sb.rows[sy + row] + sx * sBytes, w, 1, 0, 0,
-                   target->penMask, target->penHighlight);
+            kernel(op, tb.rows[ty + row] + tx * tBytes, sb.rows[sy + row] + sx * sBytes, w, 1, 0, 0, target->penMask,
+                   target->penHighlight);
         }
     }
-    if (written)
-        *written = Rect{t.left, t.top, static_cast<int16_t>(t.left + w), static_cast<int16_t>(t.top + h)};
+    if (written) *written = Rect{t.left, t.top, static_cast<int16_t>(t.left + w), static_cast<int16_t>(t.top + h)};
     return true;
 }
 
@@ -135,8 +134,8 @@ void gwgxBlitMono(const GrafPort* port, const ImageBlock* mono, const Rect* text
     const WideRect p = WideRect::of(*piece).cut(mask).cut(gwgxBitmapBounds(*port));
     if (p.empty()) return;
     const int32_t w = p.width(), h = p.height(), bytes = bitmap.bitsPerPixel / 8;
-    const uint8_t* source = gwgxImageBits(mono) + static_cast<size_t>(p.top - textBox.top) * mono->rowBytes +
-                            (p.left - textBox.left);
+    const uint8_t* source =
+        gwgxImageBits(mono) + static_cast<size_t>(p.top - textBox.top) * mono->rowBytes + (p.left - textBox.left);
     // Ops 32 and 34 compare the raw mask byte with key 0: 32 writes the ink
     // bytes, 34 the bytes around them.
     const uint32_t key = 0;
@@ -146,8 +145,8 @@ void gwgxBlitMono(const GrafPort* port, const ImageBlock* mono, const Rect* text
         return;
     }
     for (int32_t y = 0; y < h; ++y)
-        kernel(port->rasterOp, bitmap.rows[p.top + y] + p.left * bytes, source + static_cast<size_t>(y) * mono->rowBytes,
-               w, 1, 0, 0, key, port->penColor, port->backColor);
+        kernel(port->rasterOp, bitmap.rows[p.top + y] + p.left * bytes,
+               source + static_cast<size_t>(y) * mono->rowBytes, w, 1, 0, 0, key, port->penColor, port->backColor);
 }
 
 extern "C" {

@@ -54,8 +54,7 @@ void gwgxFloodFillScan(const GrafPort* port, int32_t x, int32_t y, uint32_t fill
     const WideRect b = WideRect::of(*bounds).cut(gwgxBitmapBounds(*port));
     if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) return;
     WideRect grown = WideRect::of(*touched);
-    gwgxWithPixelDepth(port->bitmap->bitsPerPixel, [&](auto pixel) {
-        floodFill<decltype(pixel)>(*port->bitmap, x, y, fill, b, grown, direction);
-    });
+    gwgxWithPixelDepth(port->bitmap->bitsPerPixel,
+                       [&](auto pixel) { floodFill<decltype(pixel)>(*port->bitmap, x, y, fill, b, grown, direction); });
     *touched = grown.rect();
 }

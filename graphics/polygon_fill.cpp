@@ -33,7 +33,9 @@ int32_t gwgxFillPoly(const PolyPart* part, const uint32_t* vertices, Rect** rect
             if (y < std::min(a.y, b.y) || y >= std::max(a.y, b.y)) continue;
             crossings[n++] = a.x == b.x ? a.x : gwgxEdgeCrossingX(a.x, a.y, b.x, b.y, y);
         }
-        std::sort(crossings, crossings + n);
+        // Ascending, as repeatedly taking the smallest would give them.
+        for (int i = 1; i < n; ++i)
+            for (int k = i; k > 0 && crossings[k - 1] > crossings[k]; --k) std::swap(crossings[k - 1], crossings[k]);
         for (int i = 0; i + 1 < n; i += 2) {
             const int16_t left = clamped(crossings[i]), right = clamped(crossings[i + 1]);
             if (hasPending && pending.left == left && pending.right == right && pending.bottom == y) {

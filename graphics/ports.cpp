@@ -7,6 +7,7 @@
 #include "graphics/cursors.h"
 #include "graphics/event_queue.h"
 #include "graphics/palette.h"
+#include "graphics/patterns.h"
 #include "graphics/pen.h"
 #include "graphics/regions.h"
 
@@ -106,6 +107,7 @@ void resetGraphicsState() {
     resetPaletteIndex();
     gwgxFreeDefinedDashes(&g.dashTable);
     freePools();
+    gwgxFreeDefinedPatterns(g.sharedPatterns);
     freeBlock(g.sharedPatterns);
     freeBlock(g.displayPixelBlock);
     if (g.displayBitmap) freeBlock(g.displayBitmap->rows);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/frame_buffer.h"
 #include "graphics/palette.h"
 
 namespace {
@@ -13,7 +14,10 @@ struct Convert {
         if constexpr (Src::bits == Dst::bits) {
             return v;
         } else if constexpr (Src::bits == 8 && Dst::bits == 24) {
-            return gwgxPaletteColour(v);
+            // An entry {blue, green, red, 0} read as one little-endian word is the colour.
+            uint32_t colour;
+            std::memcpy(&colour, g_PaletteColorTable[v & 0xFF], 4);
+            return colour & 0xFFFFFF;
         } else if constexpr (Src::bits == 16 && Dst::bits == 24) {
             return gwgxUnpack555(v);
         } else if constexpr (Src::bits == 24 && Dst::bits == 8) {
@@ -68,6 +72,25 @@ void highlightRows(uint8_t* t, const uint8_t* s, int32_t w, int32_t h, ptrdiff_t
     }
 }
 
+// The new target value of a transparent or key-colour op, without a branch
+// on the pixels: raw is the source pixel as read, src after conversion.
+template <int Op>
+inline uint32_t selected(uint32_t raw, uint32_t src, uint32_t dst, uint32_t key, uint32_t mask) {
+    using R = RasterOp<Op>;
+    uint32_t drawn, out = src & mask;
+    if constexpr (R::kind == RopKind::keyDiffers) {
+        drawn = src != key;
+    } else if constexpr (R::kind == RopKind::keyEquals) {
+        drawn = src == key;
+    } else {
+        static_assert(R::kind == RopKind::transparent);
+        drawn = raw != 0;
+        out = gwgxBooleanRop<R::code>(src, dst) & mask;
+    }
+    const uint32_t select = 0u - drawn;
+    return (out & select) | (dst & ~select);
+}
+
 // All rows of one kernel call under one raster op. Row starts are the first
 // pixel the walk meets: the leftmost going forward, the rightmost backward.
 template <int Op, typename Src, typename Dst, int Dir>
@@ -85,6 +108,44 @@ void copyRows(uint8_t* t, const uint8_t* s, int32_t w, int32_t h, ptrdiff_t sStr
         const size_t rowBytes = static_cast<size_t>(w) * Dst::bytes;
         const ptrdiff_t back = Dir > 0 ? 0 : static_cast<ptrdiff_t>(w - 1) * Dst::bytes;
         for (int32_t y = 0; y < h; ++y) std::memmove(t + y * tStride - back, s + y * sStride - back, rowBytes);
+    } else if constexpr (Op == 0 && Dir > 0 && Dst::bits == 24) {
+        // Each pixel stored as a whole word whose fourth byte the next pixel
+        // overwrites; the last pixel of a row is stored as its three bytes.
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* sp = s + y * sStride;
+            uint8_t* tp = t + y * tStride;
+            for (int32_t x = 0; x < w - 1; ++x, sp += Src::bytes, tp += 3) {
+                const uint32_t colour = Convert<Src, Dst>::apply(Src::load(sp));
+                std::memcpy(tp, &colour, 4);
+            }
+            Dst::store(tp, Convert<Src, Dst>::apply(Src::load(sp)));
+        }
+    } else if constexpr (R::kind == RopKind::transparent || R::kind == RopKind::keyDiffers ||
+                         R::kind == RopKind::keyEquals) {
+        // Whether a pixel is drawn follows the picture, not a pattern the
+        // branch predictor could learn: every pixel is stored, the skipped
+        // ones with the value they had.
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* sp = s + y * sStride;
+            uint8_t* tp = t + y * tStride;
+            int32_t x = 0;
+            if constexpr (Src::bits == 24 && Dst::bits == 24) {
+                // Pixels read as whole words (all but a row's last, whose word
+                // would reach past it) and stored as their three bytes.
+                for (; x < w - 1; ++x, sp += Dir * 3, tp += Dir * 3) {
+                    uint32_t raw, dst;
+                    std::memcpy(&raw, sp, 4);
+                    std::memcpy(&dst, tp, 4);
+                    raw &= 0xFFFFFF;
+                    const uint32_t value = selected<Op>(raw, raw, dst & 0xFFFFFF, key, 0xFFFFFF);
+                    std::memcpy(tp, &value, 3);
+                }
+            }
+            for (; x < w; ++x, sp += Dir * Src::bytes, tp += Dir * Dst::bytes) {
+                const uint32_t raw = Src::load(sp);
+                Dst::store(tp, selected<Op>(raw, Convert<Src, Dst>::apply(raw), Dst::load(tp), key, Dst::mask));
+            }
+        }
     } else {
         for (int32_t y = 0; y < h; ++y) {
             const uint8_t* sp = s + y * sStride;

@@ -75,9 +75,7 @@ void rectOperation(const Rect* rect, Filler filler, int32_t pattern = 0, const R
 }
 
 void eraseBand(const Rect* rect, int32_t) { gwgxEraseRect(rect); }
-void fillBand(const Rect* rect, int32_t pattern) { gwgxFillRect(rect, pattern); }
 void paintBand(const Rect* rect, int32_t) { gwgxPaintRect(rect); }
-void invertBand(const Rect* rect, int32_t) { gwgxInvertRect(rect); }
 
 int16_t narrow(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -197,12 +195,12 @@ void regionOperation(const Region* region, Filler filler, int32_t pattern = 0) {
     const WideRect bounds = gwgxBitmapBounds(*port);
     for (int32_t i = 0, n = gwgxRegionRectCount(region); i < n; ++i) {
         const WideRect piece = WideRect::of(region->first[i]).cut(bounds);
-        if (!piece.empty())
-            drawPiece(port, filler, piece, pattern, gwgxPortOffsetX(*port), gwgxPortOffsetY(*port));
+        if (!piece.empty()) drawPiece(port, filler, piece, pattern, gwgxPortOffsetX(*port), gwgxPortOffsetY(*port));
     }
 }
 
-void polygonOperation(int32_t partCount, const PolyPart* parts, const uint32_t* vertices, void (*operation)(const Rect*)) {
+void polygonOperation(int32_t partCount, const PolyPart* parts, const uint32_t* vertices,
+                      void (*operation)(const Rect*)) {
     if (partCount < 1 || !parts || !vertices) return;
     for (int32_t i = 0; i < partCount; ++i) {
         Rect* rects = nullptr;
@@ -323,8 +321,7 @@ void gwgxPaintRoundRect(const Rect* rect, int32_t cornerWidth, int32_t cornerHei
 
 void gwgxInvertRoundRect(const Rect* rect, int32_t cornerWidth, int32_t cornerHeight) {
     if (isNullOrEmpty(rect)) return;
-    mergedShape(rect, Filler::invert, 0,
-                [&](auto&& emit) { roundRectBands(*rect, cornerWidth, cornerHeight, emit); });
+    mergedShape(rect, Filler::invert, 0, [&](auto&& emit) { roundRectBands(*rect, cornerWidth, cornerHeight, emit); });
 }
 
 void gwgxEraseRegion(const Region* region) {

@@ -125,13 +125,14 @@ void gwgxPaintSpan24(const GrafPort* port, const Rect* rect) {
     for (int32_t k = 0; k < r.height(); ++k) {
         const uint8_t bits = pattern->rows[k & 7];
         uint8_t* p = port->bitmap->rows[r.top + k] + r.left * 3;
-        for (int32_t c = 0; c < w; ++c, p += 3) {
-            const bool set = (bits >> (c & 7)) & 1;
-            if (op == 7) {
-                if (!set) p[0] = p[1] = p[2] = 0;
-            } else if (set && (p[0] | p[1] | p[2]) == 0) {
-                Pixel24::store(p, pen);
-            }
+        if (op == 7) {
+            // Clear bits turn their pixels black.
+            for (int32_t c = 0; c < w; ++c, p += 3)
+                if (!((bits >> (c & 7)) & 1)) p[0] = p[1] = p[2] = 0;
+        } else {
+            // Set bits light the black pixels under them.
+            for (int32_t c = 0; c < w; ++c, p += 3)
+                if (((bits >> (c & 7)) & 1) && (p[0] | p[1] | p[2]) == 0) Pixel24::store(p, pen);
         }
     }
 }

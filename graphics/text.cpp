@@ -170,8 +170,12 @@ void gwgxRenderText(GrafPort* port, const char* text, int32_t count) {
     if (!pooled) block = static_cast<uint8_t*>(gwgxGrafAlloc(static_cast<int32_t>(blockBytes)));
     if (!block) return;
     auto* mono = reinterpret_cast<ImageBlock*>(block);
-    *mono = ImageBlockHeader{static_cast<uint16_t>(area.width()), static_cast<uint16_t>(area.height()), 0,
-                             static_cast<uint16_t>(area.width()), 8, 1};
+    *mono = ImageBlockHeader{static_cast<uint16_t>(area.width()),
+                             static_cast<uint16_t>(area.height()),
+                             0,
+                             static_cast<uint16_t>(area.width()),
+                             8,
+                             1};
     uint8_t* mask = gwgxImageBits(mono);
     std::memset(mask, 0, static_cast<size_t>(maskBytes));
 
@@ -262,9 +266,7 @@ void gwgxTextSize(int32_t width, int32_t height) {
     }
 }
 
-int32_t gwgxCharWidth(int32_t character) {
-    return charWidth(g_Graphics.currentPort, static_cast<int8_t>(character));
-}
+int32_t gwgxCharWidth(int32_t character) { return charWidth(g_Graphics.currentPort, static_cast<int8_t>(character)); }
 
 int32_t gwgxStringWidth(const char* text) { return text ? textWidth(text, INT32_MAX) : 0; }
 

@@ -1,5 +1,5 @@
-// The media control interface stand-in: a table of open aliases and the
-// record of every command string.
+// The media control interface: a table of open aliases over the MIDI
+// sequencer, and the record of every command string.
 #include "platform/mci.h"
 
 #include <cctype>
@@ -8,19 +8,31 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/file_streams.h"
 #include "platform/internal.h"
+#include "platform/midi_sequencer.h"
 
 namespace platform {
 namespace {
 
 constexpr size_t kKeptCommands = 1000;
+// Standard MIDI files of game music are a few kilobytes.
+constexpr int64_t kLargestMidiFile = 16 << 20;
+
+// Real: the sequencer plays files. Pretend and Absent are test switches.
+enum class Sequencing { Real, Pretend, Absent };
+
+struct Device {
+    MCIDEVICEID id = 0;
+    MidiPiece* piece = nullptr;  // null when pretending
+};
 
 struct MciState {
     std::mutex mutex;
     std::vector<std::string> commands;
-    std::map<std::string, MCIDEVICEID> aliases;
+    std::map<std::string, Device> aliases;
     MCIDEVICEID nextId = 1;
-    bool midiOutput = false;
+    Sequencing sequencing = Sequencing::Real;
 };
 
 MciState& mci() {
@@ -54,27 +66,79 @@ std::vector<std::string> words(const std::string& command) {
     return result;
 }
 
-MCIERROR carryOut(MciState& state, const std::vector<std::string>& w) {
-    if (w.size() < 2) return MCIERR_INVALID_DEVICE_NAME;
-    const std::string verb = lowered(w[0]);
-    if (verb == "open") {
-        std::string alias = lowered(w[1]);
-        for (size_t i = 2; i + 1 < w.size(); ++i)
-            if (lowered(w[i]) == "alias") alias = lowered(w[i + 1]);
-        if (!state.midiOutput) return MCIERR_SEQ_NOMIDIPRESENT;
-        if (state.aliases.count(alias)) return MCIERR_DUPLICATE_ALIAS;
-        state.aliases[alias] = state.nextId++;
-        return 0;
+std::string unquoted(const std::string& word) {
+    if (word.size() >= 2 && word.front() == '"' && word.back() == '"') return word.substr(1, word.size() - 2);
+    return word;
+}
+
+bool hasWord(const std::vector<std::string>& w, const char* word) {
+    for (size_t i = 2; i < w.size(); ++i)
+        if (lowered(w[i]) == word) return true;
+    return false;
+}
+
+// Reads a whole file; false when it is missing, unreadable or too large.
+bool readFile(const std::string& path, std::vector<uint8_t>* bytes) {
+    FileStream* file = FileStreamOpen(path.c_str(), FileAccess::read);
+    if (!file) return false;
+    const int64_t size = FileStreamSize(file);
+    bool ok = size >= 0 && size <= kLargestMidiFile;
+    if (ok) {
+        bytes->resize(size_t(size));
+        ok = FileStreamRead(file, bytes->data(), bytes->size()) == bytes->size();
     }
+    FileStreamClose(file);
+    return ok;
+}
+
+void closeDevice(Device& device) {
+    if (device.piece) CloseMidiPiece(device.piece);
+    device.piece = nullptr;
+}
+
+MCIERROR open(MciState& state, const std::vector<std::string>& w) {
+    std::string alias = lowered(unquoted(w[1]));
+    for (size_t i = 2; i + 1 < w.size(); ++i)
+        if (lowered(w[i]) == "alias") alias = lowered(w[i + 1]);
+    if (state.sequencing == Sequencing::Absent) return MCIERR_SEQ_NOMIDIPRESENT;
+    if (state.aliases.count(alias)) return MCIERR_DUPLICATE_ALIAS;
+    Device device;
+    if (state.sequencing == Sequencing::Real) {
+        std::vector<uint8_t> file;
+        if (!readFile(unquoted(w[1]), &file)) return MCIERR_FILE_NOT_FOUND;
+        if (!MidiSequencerAvailable()) return MCIERR_SEQ_NOMIDIPRESENT;
+        device.piece = OpenMidiPiece(file);
+        if (!device.piece) return MCIERR_INVALID_FILE;
+    }
+    device.id = state.nextId++;
+    state.aliases[alias] = device;
+    return 0;
+}
+
+MCIERROR carryOut(MciState& state, const std::vector<std::string>& w, HWND callback) {
+    if (w.size() < 2) return MCIERR_UNRECOGNIZED_COMMAND;
+    const std::string verb = lowered(w[0]);
+    if (verb == "open") return open(state, w);
     const std::string device = lowered(w[1]);
     if (verb == "close" && device == "sequencer") {
-        if (!state.midiOutput) return MCIERR_INVALID_DEVICE_NAME;
+        if (state.sequencing == Sequencing::Absent) return MCIERR_INVALID_DEVICE_NAME;
+        for (auto& [name, open] : state.aliases) closeDevice(open);
         state.aliases.clear();
         return 0;
     }
     auto it = state.aliases.find(device);
     if (it == state.aliases.end()) return MCIERR_INVALID_DEVICE_NAME;
-    if (verb == "close") state.aliases.erase(it);
+    MidiPiece* piece = it->second.piece;
+    if (verb == "close") {
+        closeDevice(it->second);
+        state.aliases.erase(it);
+    } else if (verb == "play") {
+        if (piece) PlayMidiPiece(piece, hasWord(w, "notify") ? callback : nullptr, LPARAM(it->second.id));
+    } else if (verb == "stop") {
+        if (piece) StopMidiPiece(piece);
+    } else if (verb == "seek") {
+        if (piece) RewindMidiPiece(piece);
+    }
     return 0;
 }
 
@@ -84,20 +148,21 @@ void resetMci() {
     MciState& state = mci();
     std::lock_guard lock(state.mutex);
     state.commands.clear();
+    for (auto& [name, device] : state.aliases) closeDevice(device);
     state.aliases.clear();
     state.nextId = 1;
-    state.midiOutput = false;
+    state.sequencing = Sequencing::Real;
 }
 
-MCIERROR mciSendString(const char* command, char* returnText, UINT returnLength, HWND) {
+MCIERROR mciSendString(const char* command, char* returnText, UINT returnLength, HWND callback) {
     if (returnText && returnLength > 0) returnText[0] = '\0';
-    if (!command) return MCIERR_INVALID_DEVICE_NAME;
+    if (!command) return MCIERR_UNRECOGNIZED_COMMAND;
     MciState& state = mci();
     std::lock_guard lock(state.mutex);
     // Only tests read the record; a long run keeps the recent part.
     if (state.commands.size() >= kKeptCommands) state.commands.erase(state.commands.begin());
     state.commands.emplace_back(command);
-    return carryOut(state, words(command));
+    return carryOut(state, words(command), callback);
 }
 
 BOOL mciGetErrorString(MCIERROR error, char* text, UINT length) {
@@ -107,11 +172,20 @@ BOOL mciGetErrorString(MCIERROR error, char* text, UINT length) {
         case 0:
             message = "The command was carried out.";
             break;
+        case MCIERR_UNRECOGNIZED_COMMAND:
+            message = "The command is not recognized.";
+            break;
         case MCIERR_INVALID_DEVICE_NAME:
             message = "The device is not open.";
             break;
+        case MCIERR_FILE_NOT_FOUND:
+            message = "The file cannot be found.";
+            break;
         case MCIERR_DUPLICATE_ALIAS:
             message = "The alias is already in use.";
+            break;
+        case MCIERR_INVALID_FILE:
+            message = "The file is not a MIDI file.";
             break;
         case MCIERR_SEQ_NOMIDIPRESENT:
             message = "There is no MIDI output on this system.";
@@ -130,7 +204,7 @@ MCIDEVICEID mciGetDeviceID(const char* device) {
     MciState& state = mci();
     std::lock_guard lock(state.mutex);
     auto it = state.aliases.find(lowered(device));
-    return it == state.aliases.end() ? 0 : it->second;
+    return it == state.aliases.end() ? 0 : it->second.id;
 }
 
 namespace test {
@@ -144,7 +218,7 @@ std::vector<std::string> TakeMciCommands() {
 void SetMidiOutput(bool present) {
     MciState& state = mci();
     std::lock_guard lock(state.mutex);
-    state.midiOutput = present;
+    state.sequencing = present ? Sequencing::Pretend : Sequencing::Absent;
 }
 
 }  // namespace test

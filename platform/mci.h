@@ -1,7 +1,10 @@
 #pragma once
 // The media control interface as the kernel drives its music: command
-// strings in, an error number out. This stand-in keeps the strings it was
-// sent and answers as a system without MIDI output does.
+// strings in, an error number out. Its sequencer plays standard MIDI files
+// through the software synthesizer into the audio output ("open", "play
+// ... notify", "stop", "seek ... to start", "close", "close sequencer"); a
+// piece that plays to its end posts MM_MCINOTIFY to the window named with its
+// play command. Every command string is kept for tests.
 #include <string>
 #include <vector>
 
@@ -18,8 +21,11 @@ constexpr WPARAM MCI_NOTIFY_SUPERSEDED = 2;
 constexpr WPARAM MCI_NOTIFY_ABORTED = 4;
 constexpr WPARAM MCI_NOTIFY_FAILURE = 8;
 
+constexpr MCIERROR MCIERR_UNRECOGNIZED_COMMAND = 261;
 constexpr MCIERROR MCIERR_INVALID_DEVICE_NAME = 263;
+constexpr MCIERROR MCIERR_FILE_NOT_FOUND = 275;
 constexpr MCIERROR MCIERR_DUPLICATE_ALIAS = 289;
+constexpr MCIERROR MCIERR_INVALID_FILE = 304;
 constexpr MCIERROR MCIERR_SEQ_NOMIDIPRESENT = 343;
 
 // Carries out one command string; 0 on success. The command never waits.
@@ -32,8 +38,10 @@ namespace test {
 
 // Every command string sent since the last call, in order.
 std::vector<std::string> TakeMciCommands();
-// Answers as a system with a MIDI sequencer: opens, plays, seeks, stops and
-// closes succeed for aliases it has opened (nothing is heard).
+// Replaces the real sequencer until the next reset: with present, opens of
+// any name, plays, seeks, stops and closes succeed for aliases it has opened
+// and nothing is heard; without, every open fails as on a system without
+// MIDI output.
 void SetMidiOutput(bool present);
 
 }  // namespace test

@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev
   xvfb xauth x11-utils xdotool
   zlib1g-dev xfonts-base
+  libfluidsynth-dev timgm6mb-soundfont libmpg123-dev libmp3lame-dev
 )
 
 missing=()

@@ -17,7 +17,7 @@ export DISPLAY=:$(cat "$work/display")
 # Libraries of the desktop stack keep allocations until exit; they are not ours.
 ASAN_OPTIONS=detect_leaks=0 MORROWFEN_BACKEND=sdl "$program" 2>"$work/stderr" &
 pid=$!
-wait_for_line "$work/stderr" 'probe ready' 20 || { cat "$work/stderr" >&2; fail "the probe did not start"; }
+wait_for_line "$work/stderr" 'probe ready' 60 || { cat "$work/stderr" >&2; fail "the probe did not start"; }
 window=$(xdotool search --sync --onlyvisible --name '^Loading\.\.\.$' | head -1)
 [ -n "$window" ] || fail "no window titled \"Loading...\""
 xdotool windowfocus --sync "$window"

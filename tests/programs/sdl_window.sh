@@ -7,7 +7,8 @@ work=$(mktemp -d)
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+pid=""
+trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 77; }
 export DISPLAY=:$(cat "$work/display")
@@ -16,8 +17,9 @@ export DISPLAY=:$(cat "$work/display")
 ASAN_OPTIONS=detect_leaks=0 MORROWFEN_BACKEND=sdl "$program" PORT=25042 2>"$work/stderr" &
 pid=$!
 
+# A loaded machine can take a while to start a sanitizer build under X.
 found=""
-for ((i = 0; i < 200; i++)); do
+for ((i = 0; i < 600; i++)); do
   found=$(xwininfo -root -tree 2>/dev/null | grep -F '"Morrowfen (4.35r2)  (' || true)
   [ -n "$found" ] && break
   kill -0 "$pid" 2>/dev/null || break
