@@ -29,7 +29,7 @@ namespace {
 
 constexpr int32_t kRate = kAudioRate;
 
-struct WaveSpec {
+struct WaveShape {
     uint32_t formatChunkSize = 16;
     uint16_t channels = 1;
     uint32_t rate = kRate;
@@ -51,25 +51,25 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 // A RIFF wave image of 16-bit samples (interleaved when stereo).
-std::vector<uint8_t> wave(const std::vector<int16_t>& samples, const WaveSpec& spec = {}) {
+std::vector<uint8_t> wave(const std::vector<int16_t>& samples, const WaveShape& shape = {}) {
     std::vector<uint8_t> data;
     for (int16_t s : samples) put16(data, uint16_t(s));
     std::vector<uint8_t> out;
     putTag(out, "RIFF");
-    put32(out, uint32_t(4 + 8 + spec.formatChunkSize + 8 + data.size()));
+    put32(out, uint32_t(4 + 8 + shape.formatChunkSize + 8 + data.size()));
     putTag(out, "WAVE");
     putTag(out, "fmt ");
-    put32(out, spec.formatChunkSize);
-    const uint16_t blockAlign = uint16_t(spec.channels * spec.bits / 8);
+    put32(out, shape.formatChunkSize);
+    const uint16_t blockAlign = uint16_t(shape.channels * shape.bits / 8);
     put16(out, 1);
-    put16(out, spec.channels);
-    put32(out, spec.rate);
-    put32(out, spec.rate * blockAlign);
+    put16(out, shape.channels);
+    put32(out, shape.rate);
+    put32(out, shape.rate * blockAlign);
     put16(out, blockAlign);
-    put16(out, spec.bits);
-    out.resize(out.size() + spec.formatChunkSize - 16, 0);
-    putTag(out, spec.dataTag);
-    put32(out, spec.declaredDataSize.value_or(uint32_t(data.size())));
+    put16(out, shape.bits);
+    out.resize(out.size() + shape.formatChunkSize - 16, 0);
+    putTag(out, shape.dataTag);
+    put32(out, shape.declaredDataSize.value_or(uint32_t(data.size())));
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }
@@ -246,17 +246,17 @@ using Samples = SoundTest;
 TEST_F(Samples, WaveHeadersAreReadWithinTheImage) {
     ASSERT_EQ(ZYNInitDirectSound(), 1);
     const std::vector<int16_t> samples = constant(100, 1000);
-    WaveSpec extended;
+    WaveShape extended;
     extended.formatChunkSize = 18;
-    WaveSpec capitals = extended;
+    WaveShape capitals = extended;
     capitals.dataTag = "DATA";
-    WaveSpec truncated;
+    WaveShape truncated;
     truncated.declaredDataSize = 1000;
-    WaveSpec oversized;
+    WaveShape oversized;
     oversized.declaredDataSize = 0xFFFFFFFF;
-    WaveSpec noData;
+    WaveShape noData;
     noData.dataTag = "junk";
-    WaveSpec threeBytes;
+    WaveShape threeBytes;
     threeBytes.bits = 24;
     struct Case {
         const char* name;
@@ -290,7 +290,7 @@ TEST_F(Samples, WaveHeadersAreReadWithinTheImage) {
 
 TEST_F(Samples, OtherRatesAndDepthsAreResampledToTheOutput) {
     ASSERT_EQ(ZYNInitDirectSound(), 1);
-    WaveSpec quarterRate;
+    WaveShape quarterRate;
     quarterRate.rate = kRate / 4;
     SoundBuffer* ramp = ZYNLoadSoundBuffer(wave({0, 4000}, quarterRate).data(), 48);
     ASSERT_NE(ramp, nullptr);
@@ -301,7 +301,7 @@ TEST_F(Samples, OtherRatesAndDepthsAreResampledToTheOutput) {
     EXPECT_EQ(rampHeard, expected);
 
     // 8-bit stereo at half the rate: each byte pair is (left 192, right 64).
-    WaveSpec bytes;
+    WaveShape bytes;
     bytes.rate = kRate / 2;
     bytes.channels = 2;
     bytes.bits = 8;
