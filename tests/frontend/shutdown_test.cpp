@@ -13,31 +13,13 @@
 #include "graphics/ports.h"
 #include "platform/input.h"
 #include "platform/platform.h"
-#include "tests/frontend/test_app_main.h"
+#include "tests/frontend/kernel_child.h"
 
 using namespace platform;
 
 namespace {
 
-class Shutdown : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        test::Reset();
-        resetKernelGlobals();
-        resetGraphicsState();
-        test::SetScreen(1024, 768, 24);
-        g_TestAppMain = nullptr;
-    }
-};
-
-[[noreturn]] void runKernel() {
-    static char instance;
-    const int32_t code = WinMain(&instance, nullptr, "", SW_SHOWNORMAL);
-    std::fprintf(stderr, "returned %d, game thread %s\n", code, g_GameThread ? "running" : "gone");
-    std::fflush(stderr);
-    _exit(code);
-}
+using Shutdown = KernelTest;
 
 TEST_F(Shutdown, ClosingWithAGameThatStopsEndsCleanly) {
     g_TestAppMain = [](int32_t, char**) {
@@ -47,7 +29,8 @@ TEST_F(Shutdown, ClosingWithAGameThatStopsEndsCleanly) {
         std::fprintf(stderr, "game saved its state\n");
         return 0;
     };
-    EXPECT_EXIT(runKernel(), ::testing::ExitedWithCode(0), "game saved its state\n(.|\n)*returned 0, game thread gone");
+    EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0),
+                "game saved its state\n(.|\n)*returned 0, kernel state 2, game thread gone");
 }
 
 TEST_F(Shutdown, ClosingWithAGameThatDoesNotStopEndsTheProcessAfterTheWait) {
@@ -58,7 +41,7 @@ TEST_F(Shutdown, ClosingWithAGameThatDoesNotStopEndsTheProcessAfterTheWait) {
         for (;;) Sleep(50);  // ignores the stop flag
         return 0;
     };
-    EXPECT_EXIT(runKernel(), ::testing::ExitedWithCode(0), "did not stop in time");
+    EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0), "did not stop in time");
 }
 
 TEST_F(Shutdown, DestroyingTheWindowWithoutAnApplicationDoesNotWait) {
@@ -67,7 +50,7 @@ TEST_F(Shutdown, DestroyingTheWindowWithoutAnApplicationDoesNotWait) {
         for (;;) Sleep(50);
         return 0;
     };
-    EXPECT_EXIT(runKernel(), ::testing::ExitedWithCode(0), "did not stop in time");
+    EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0), "did not stop in time");
 }
 
 // The first shutdown message asks the game to stop; a later one does nothing
@@ -85,7 +68,7 @@ TEST_F(Shutdown, TheShutdownMessageTwice) {
         for (;;) Sleep(50);  // stuck after its application is gone
         return 0;
     };
-    EXPECT_EXIT(runKernel(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0),
                 "stop flag 1\nstill running, stop flag 0\n(.|\n)*did not stop in time");
 }
 
@@ -97,7 +80,8 @@ TEST_F(Shutdown, TheGameThreadsCursorIsSetOnTheUiThread) {
                      test::CurrentCursor() == LoadCursor(nullptr, IDC_HELP) ? "shown" : "missing");
         return 0;
     };
-    EXPECT_EXIT(runKernel(), ::testing::ExitedWithCode(0), "help cursor shown\n(.|\n)*returned 0, game thread gone");
+    EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0),
+                "help cursor shown\n(.|\n)*returned 0, kernel state 2, game thread gone");
 }
 
 }  // namespace

@@ -13,34 +13,13 @@
 #include "frontend/window_proc.h"
 #include "graphics/ports.h"
 #include "platform/platform.h"
-#include "tests/frontend/test_app_main.h"
+#include "tests/frontend/kernel_child.h"
 
 using namespace platform;
 
 namespace {
 
-class Startup : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        test::Reset();
-        resetKernelGlobals();
-        resetGraphicsState();
-        test::SetScreen(1024, 768, 24);
-        g_TestAppMain = nullptr;
-    }
-};
-
-// Runs the kernel as the process entry would and reports how it ended.
-[[noreturn]] void runKernelAndReport(const char* commandLine) {
-    SetCommandLine(commandLine);
-    static char instance;
-    const int32_t code = WinMain(&instance, nullptr, commandLine, SW_SHOWNORMAL);
-    std::fprintf(stderr, "returned %d, kernel state %d, game thread %s\n", code, g_KernelState.load(),
-                 g_GameThread ? "running" : "gone");
-    std::fflush(stderr);
-    _exit(code);
-}
+using Startup = KernelTest;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -89,7 +68,7 @@ TEST_F(Startup, ClosingOrAShutdownMessageStopsTheGameAndEndsTheProcess) {
             return 0;
         };
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EXIT(runKernelAndReport(""), ::testing::ExitedWithCode(0),
+        EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0),
                     "stop flag seen\n(.|\n)*returned 0, kernel state 2, game thread gone")
             << "message " << message;
         EXPECT_LT(secondsSince(start), 5.0) << "message " << message;
@@ -105,7 +84,7 @@ TEST_F(Startup, AfterTheQuitMessageAGameThreadThatStopsInTimeIsNotCutOff) {
         std::fprintf(stderr, "game finished\n");
         return 0;
     };
-    EXPECT_EXIT(runKernelAndReport(""), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0),
                 "game finished\n(.|\n)*returned 0, kernel state 2, game thread gone");
 }
 
@@ -117,7 +96,7 @@ TEST_F(Startup, AfterTheQuitMessageAGameThreadThatDoesNotStopEndsTheProcessClean
         return 0;
     };
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EXIT(runKernelAndReport(""), ::testing::ExitedWithCode(0), "did not stop in time");
+    EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0), "did not stop in time");
     const double elapsed = secondsSince(start);
     // Five or six one-second polls, then the end.
     EXPECT_GE(elapsed, 4.9);
