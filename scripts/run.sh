@@ -9,7 +9,11 @@ bash scripts/install-deps.sh
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFEN_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target halvren roller morrowfen_test_server
+cmake --build "$build" -j "$(nproc)" --target halvren roller morrowfen_test_server data_maker
+
+# The programs read their archives and fonts from the folder they start in.
+run="$build/run"
+"$build/tools/data_maker/data_maker" demo "$run"
 
 ports=$(mktemp)
 "$build/tools/morrowfen_test_server" --port 0 >"$ports" &
@@ -20,4 +24,5 @@ port=$(head -n 1 "$ports")
 [ -n "$port" ] || { echo "the test server did not start" >&2; exit 1; }
 echo "test server listening on 127.0.0.1:$port"
 [ $# -gt 0 ] || set -- "PORT=$port"
-"$build/game/app/halvren" "$@"
+cd "$run"
+"../game/app/halvren" "$@"

@@ -1,5 +1,7 @@
 #include "toolkit/toolkit_state.h"
 
+#include "graphics/ports.h"
+#include "toolkit/gw_font.h"
 #include "toolkit/resource_file.h"
 
 ToolkitState g_Toolkit{};
@@ -14,6 +16,15 @@ void resetToolkitState() {
     delete t.systemResources;
     delete t.gameResources;
     delete t.resources24;
+    if (t.systemFont) {
+        // Ports that still draw with the font fall back to the built-in one.
+        for (GrafPort* port : {g_Graphics.currentPort, g_Graphics.screenPort, g_Graphics.defaultPort}) {
+            if (port && t.systemFont->Header() && port->font == t.systemFont->Header())
+                port->font = g_Graphics.defaultFont;
+        }
+        delete t.systemFont;
+    }
+    delete[] t.systemColors;
     t.listNodePool.Reset();
     t.eventNodePool.Reset();
     t = ToolkitState{};

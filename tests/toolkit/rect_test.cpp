@@ -2,12 +2,9 @@
 #include <ostream>
 
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/gw_rect.h"
 #include "toolkit/image_buffer.h"
-
-std::ostream& operator<<(std::ostream& os, const GwRect& r) {
-    return os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
-}
 
 namespace {
 

@@ -443,4 +443,24 @@ TEST_F(DataMakerCommandTest, MakesPcxPicturesOfBothDepths) {
     EXPECT_NE(runDataMaker("pcx " + (dir / "none.ppm").string() + " " + (dir / "x.pcx").string()), 0);
 }
 
+TEST_F(DataMakerCommandTest, WritesTheDemoDataSet) {
+    const fs::path demo = dir / "demo";
+    ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
+    const Bytes font = readFile(demo / "system72.fnt");
+    ASSERT_GE(font.size(), 36u);
+    EXPECT_EQ(std::string(font.begin(), font.begin() + 4), "FNT1");
+    EXPECT_EQ(u16At(font, 8), 13);  // 6x13
+    EXPECT_EQ(u16At(font, 18), 32);
+    EXPECT_EQ(u16At(font, 20), 126);
+    const Bytes index = readFile(demo / "system.ndx");
+    ASSERT_EQ(index.size(), size_t(kArchiveIndexHeaderSize));
+    EXPECT_EQ(u16At(index, 0), kArchiveDefaultOrder);
+    EXPECT_EQ(u16At(index, 8), kArchiveNoPage);  // "TOOL" has no items yet
+    EXPECT_EQ(u32At(index, 12), archiveTag("TOOL"));
+    EXPECT_EQ(readFile(demo / "system.dat").size(), size_t(kArchiveDataHeaderSize));
+
+    EXPECT_NE(runDataMaker("demo " + (dir / "other").string() + " --fonts " + (dir / "nofonts").string()), 0);
+    EXPECT_NE(runDataMaker("demo"), 0);
+}
+
 }  // namespace

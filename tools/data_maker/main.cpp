@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/demo_data.h"
 #include "tools/data_maker/font_writer.h"
 #include "tools/data_maker/manifest.h"
 #include "tools/data_maker/pcf_reader.h"
@@ -26,7 +27,11 @@ constexpr const char* kUsage =
     "  data_maker pcx INPUT.ppm|INPUT.pgm OUTPUT.pcx [--depth 8|24]\n"
     "      a PPM becomes a 24-bit picture, or with --depth 8 an 8-bit one whose\n"
     "      palette holds its colours; a PGM becomes an 8-bit picture of its\n"
-    "      values as indices into a grey palette\n";
+    "      values as indices into a grey palette\n"
+    "  data_maker demo FOLDER [--fonts DIR]\n"
+    "      writes the demo data set into FOLDER: the \"system\" archive and\n"
+    "      system72.fnt, made from the misc-fixed fonts in DIR\n"
+    "      (default /usr/share/fonts/X11/misc)\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -121,6 +126,17 @@ int makePcx(int argc, char** argv) {
     return writeBytes(argv[3], bytes) ? 0 : failure(std::string("can't write ") + argv[3]);
 }
 
+int makeDemo(int argc, char** argv) {
+    std::string fonts = kMiscFixedFolder;
+    if (argc == 5 && std::strcmp(argv[3], "--fonts") == 0) {
+        fonts = argv[4];
+    } else if (argc != 3) {
+        return usage();
+    }
+    std::string error;
+    return writeDemoData(argv[2], fonts, &error) ? 0 : failure(error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,5 +145,6 @@ int main(int argc, char** argv) {
     if (command == "archive") return makeArchive(argc, argv);
     if (command == "font") return makeFont(argc, argv);
     if (command == "pcx") return makePcx(argc, argv);
+    if (command == "demo") return makeDemo(argc, argv);
     return usage();
 }

@@ -1,0 +1,99 @@
+// The application object's start of the toolkit, in a folder holding the
+// demo data set the data maker writes, and in one holding nothing.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontend/kernel_globals.h"
+#include "tests/toolkit/toolkit_fixture.h"
+#include "toolkit/application.h"
+#include "toolkit/gw_font.h"
+#include "toolkit/resource_file.h"
+#include "tools/data_maker/demo_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ApplicationTest : public ToolkitDisplayTest {
+protected:
+    void SetUp() override {
+        ToolkitDisplayTest::SetUp();
+        dir = caseFolder("application");
+        // The kernel has made the display before the program makes its application.
+        g_ScreenWidth = 320;
+        g_ScreenHeight = 200;
+        ASSERT_EQ(gwgxInitDisplay(200, 320, 24, nullptr), 1);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        ToolkitDisplayTest::TearDown();
+    }
+
+    static std::string captured() {
+        std::fflush(stdout);
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ApplicationTest, StartsTheToolkitFromTheDemoData) {
+    std::string error;
+    ASSERT_TRUE(datamaker::writeDemoData(dir.string(), datamaker::kMiscFixedFolder, &error)) << error;
+    const WorkingFolder working(dir);
+
+    ::testing::internal::CaptureStdout();
+    auto* application = new GwApplication(1, nullptr);
+    EXPECT_EQ(captured(), "");
+    EXPECT_EQ(currentApplication(), application);
+    EXPECT_EQ(application->stopFlag, 0u);
+    EXPECT_TRUE(g_GraphicsBringup.graphicsStarted);
+
+    ASSERT_NE(g_Toolkit.systemColors, nullptr);
+    const std::vector<uint32_t> colours(g_Toolkit.systemColors + 1, g_Toolkit.systemColors + kSystemColorCount);
+    EXPECT_EQ(colours, (std::vector<uint32_t>{192, 197, 0,   194, 195, 0,   197, 192, 197, 255, 159, 92,  95,  0,  194,
+                                              192, 197, 255, 194, 192, 197, 194, 192, 197, 197, 118, 192, 197, 194}));
+
+    ASSERT_NE(g_Toolkit.systemResources, nullptr);
+    EXPECT_TRUE(g_Toolkit.systemResources->IsOpen());
+    EXPECT_EQ(g_Toolkit.systemResources->FindSection("TOOL"), 0);
+
+    // The system font is the current port's, with text drawn from its top.
+    GrafPort* screen = g_Graphics.screenPort;
+    EXPECT_EQ(g_Graphics.currentPort, screen);
+    EXPECT_EQ(g_Toolkit.displayPort, screen);
+    ASSERT_NE(systemFont(), nullptr);
+    ASSERT_NE(systemFont()->Header(), nullptr);
+    EXPECT_EQ(systemFont()->Height(), 13);
+    EXPECT_EQ(screen->font, systemFont()->Header());
+    EXPECT_EQ(screen->textFace, 0x80);
+    EXPECT_EQ(screen->textAlignH, 0);
+    EXPECT_EQ(screen->textAlignV, 3);
+
+    application->Quit(0);
+    EXPECT_EQ(application->stopFlag, 1u);
+    GwFont* font = systemFont();
+    delete application;
+    EXPECT_EQ(currentApplication(), nullptr);
+    EXPECT_EQ(ApplicationGone(), 1);
+    EXPECT_EQ(g_Toolkit.systemResources, nullptr);
+    EXPECT_EQ(g_Toolkit.systemColors, nullptr);
+    EXPECT_EQ(systemFont(), font);  // fonts stay for the whole run
+}
+
+TEST_F(ApplicationTest, StartsWithoutItsFiles) {
+    const WorkingFolder working(dir);
+    ::testing::internal::CaptureStdout();
+    GwApplication application(1, nullptr);
+    EXPECT_EQ(captured(), "\nCouldn't locate font");
+    ASSERT_NE(g_Toolkit.systemResources, nullptr);
+    EXPECT_FALSE(g_Toolkit.systemResources->IsOpen());
+    ASSERT_NE(systemFont(), nullptr);
+    EXPECT_EQ(systemFont()->Header(), nullptr);
+    EXPECT_EQ(g_Graphics.screenPort->font, g_Graphics.defaultFont);
+    EXPECT_EQ(g_Graphics.screenPort->textAlignV, 3);
+}
+
+}  // namespace
