@@ -11,6 +11,7 @@
 #include "graphics/pen.h"
 #include "graphics/text.h"
 #include "platform/file_streams.h"
+#include "tests/support/little_endian.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/file_helpers.h"
 #include "toolkit/gw_font.h"
@@ -19,7 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 using Picture = std::vector<std::string>;
 
 constexpr int32_t kHeight = 6;
@@ -40,18 +40,6 @@ Bytes fixtureFont() {
     solid('~', 8);
     EXPECT_TRUE(font.SetGlyph(' ', 3, {}));
     return datamaker::encodeFnt1(font);
-}
-
-uint32_t u32At(const Bytes& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
-}
-void setU16(Bytes& b, size_t at, uint16_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-void setU32(Bytes& b, size_t at, uint32_t v) {
-    setU16(b, at, uint16_t(v));
-    setU16(b, at + 2, uint16_t(v >> 16));
 }
 
 std::string captured() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/pen.h"
+#include "tests/support/little_endian.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
@@ -19,7 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 using Picture = std::vector<std::string>;
 
 constexpr uint32_t kPaper = 0x123456;
@@ -37,11 +37,6 @@ Bytes bgr(const std::vector<uint32_t>& colours) {
     Bytes out;
     for (uint32_t c : colours) out.insert(out.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
     return out;
-}
-
-void setU16(Bytes& b, size_t at, uint16_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
 }
 
 // Item ids of the fixture archive, all in section "PICT".

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/little_endian.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/resource_file.h"
 #include "tools/data_maker/archive_writer.h"
@@ -15,7 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kOrder = 4;  // three keys a page, so that a few dozen items make three levels
 
@@ -27,19 +27,6 @@ Bytes readBytes(const fs::path& path) {
 void writeBytes(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-uint16_t u16At(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-uint32_t u32At(const Bytes& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
-}
-void setU16(Bytes& b, size_t at, uint16_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-void setU32(Bytes& b, size_t at, uint32_t v) {
-    setU16(b, at, uint16_t(v));
-    setU16(b, at + 2, uint16_t(v >> 16));
 }
 
 // Offsets inside an index file of order kOrder.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/little_endian.h"
 #include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/font_writer.h"
 #include "tools/data_maker/pcf_reader.h"
@@ -18,12 +19,6 @@
 namespace {
 
 using namespace datamaker;
-using Bytes = std::vector<uint8_t>;
-
-uint16_t u16At(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-uint32_t u32At(const Bytes& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
-}
 
 // A plain PCX decoder: the scan lines of a file, planes x bytes per line each.
 std::vector<Bytes> decodePcx(const Bytes& file) {
