@@ -44,8 +44,7 @@ struct SdlWindow {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     bool titlePending = false;
-    bool dirty = false;
-    RECT dirtyRect{};
+    PendingRect dirty;  // what changed since the last upload
 };
 
 class SdlBackend final : public BackendImpl {
@@ -135,16 +134,7 @@ public:
             std::lock_guard lock(mutex_);
             auto it = windows_.find(hwnd);
             if (it == windows_.end()) return;
-            SdlWindow& w = it->second;
-            if (!w.dirty) {
-                w.dirtyRect = rect;
-            } else {
-                w.dirtyRect.left = std::min(w.dirtyRect.left, rect.left);
-                w.dirtyRect.top = std::min(w.dirtyRect.top, rect.top);
-                w.dirtyRect.right = std::max(w.dirtyRect.right, rect.right);
-                w.dirtyRect.bottom = std::max(w.dirtyRect.bottom, rect.bottom);
-            }
-            w.dirty = true;
+            it->second.dirty.add(rect);
         }
         wakeUi();
     }
@@ -270,11 +260,11 @@ private:
                 SDL_SetWindowTitle(w.window, GetWindowText(hwnd).c_str());
                 w.titlePending = false;
             }
-            if (!w.dirty || !w.texture) continue;
-            w.dirty = false;
+            if (!w.dirty.pending || !w.texture) continue;
+            const RECT r = w.dirty.rect;
+            w.dirty = PendingRect{};
             {
                 std::lock_guard contents(hwnd->contentsMutex);
-                const RECT& r = w.dirtyRect;
                 SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
                 const int pitch = hwnd->width * 3;
                 SDL_UpdateTexture(w.texture, &area, hwnd->contents.data() + size_t(r.top) * pitch + size_t(r.left) * 3,

@@ -2,6 +2,7 @@
 // Shared state of the platform layer; not seen above platform/.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -9,6 +10,24 @@
 #include <mutex>
 
 namespace platform {
+
+// A rectangle that grows to cover what is added to it; empty until then.
+struct PendingRect {
+    bool pending = false;
+    RECT rect{};
+
+    void add(const RECT& area) {
+        if (!pending) {
+            rect = area;
+        } else {
+            rect.left = std::min(rect.left, area.left);
+            rect.top = std::min(rect.top, area.top);
+            rect.right = std::max(rect.right, area.right);
+            rect.bottom = std::max(rect.bottom, area.bottom);
+        }
+        pending = true;
+    }
+};
 
 struct SentMessage {
     MSG message{};

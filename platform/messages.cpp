@@ -10,16 +10,11 @@
 namespace platform {
 namespace {
 
-struct PaintState {
-    bool pending = false;
-    RECT rect{};
-};
-
 struct WindowRegistry {
     std::mutex mutex;
     std::vector<std::unique_ptr<WindowClass>> classes;
     std::vector<std::unique_ptr<Window>> windows;
-    std::map<Window*, PaintState> paints;
+    std::map<Window*, PendingRect> paints;
     std::map<std::string, UINT> registeredMessages;
     HWND foreground = nullptr;
     HWND focus = nullptr;
@@ -324,16 +319,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
     {
         auto& r = registry();
         std::lock_guard lock(r.mutex);
-        PaintState& paint = r.paints[window];
-        if (!paint.pending) {
-            paint.rect = area;
-        } else {
-            paint.rect.left = std::min(paint.rect.left, area.left);
-            paint.rect.top = std::min(paint.rect.top, area.top);
-            paint.rect.right = std::max(paint.rect.right, area.right);
-            paint.rect.bottom = std::max(paint.rect.bottom, area.bottom);
-        }
-        paint.pending = true;
+        r.paints[window].add(area);
     }
     auto& owner = *window->owner;
     owner.wake.notify_all();
@@ -406,7 +392,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     if (!isLive(window) || !paint) return nullptr;
     auto& r = registry();
     std::lock_guard lock(r.mutex);
-    PaintState& state = r.paints[window];
+    PendingRect& state = r.paints[window];
     paint->hdc = window->dc.get();
     paint->fErase = 0;
     paint->rcPaint = state.rect;
