@@ -14,6 +14,7 @@ bool isCopy(int slot, const ImageBlock* block, const ImageBlock* builtin) {
 }
 
 void restoreBuiltin(int slot) {
+    if (slot < 0 || slot >= kCursorSlotCount) return;
     CursorSlot& s = g_Graphics.cursorSlots[slot];
     BuiltinCursor* cursor = builtinCursor(slot);
     if (isCopy(slot, s.image, &cursor->image.header)) gwgxGrafFree(s.image);

@@ -53,8 +53,10 @@ std::vector<DirectoryEntry> ListMatchingFiles(const char* pattern) {
     std::string path = pattern;
     std::replace(path.begin(), path.end(), '\\', '/');
     const size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    if (folder.empty()) folder = "/";
+    // The folder is the part before the last separator: "." without one, the root for a leading one.
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
     const std::string namePattern = slash == std::string::npos ? path : path.substr(slash + 1);
     if (namePattern.empty()) return entries;
 

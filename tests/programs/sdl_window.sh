@@ -25,7 +25,12 @@ for ((i = 0; i < 600; i++)); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$found" ] || { cat "$work/stderr" >&2; fail "no window titled \"Morrowfen (4.35r2) ...\" appeared"; }
+if [ -z "$found" ]; then
+  cat "$work/stderr" >&2
+  xwininfo -root -tree >&2 2>&1
+  command -v gdb >/dev/null && gdb -p "$pid" -batch -ex 'thread apply all bt 12' >&2 2>&1
+  fail "no window titled \"Morrowfen (4.35r2) ...\" appeared"
+fi
 size=$(echo "$found" | grep -oE '[0-9]+x[0-9]+\+' | head -1)
 [ "$size" = "1280x1024+" ] || fail "window has size $size, expected the screen's 1280x1024"
 
