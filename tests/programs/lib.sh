@@ -30,3 +30,37 @@ wait_for_exit() {
   kill -KILL "$pid" 2>/dev/null
   return 1
 }
+
+# start_virtual_x WxHxD: starts a virtual X server on a free display and
+# exports DISPLAY; exits 77 (skipped) when none can start. stop_virtual_x
+# waits until it has ended, so that the next test never meets a server that
+# is still going away on the same display number.
+start_virtual_x() {
+  command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+  local numbers i
+  numbers=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$numbers" 2>"$numbers.log" &
+  xvfb_pid=$!
+  for ((i = 0; i < 100; i++)); do [ "$(wc -l <"$numbers")" -ge 1 ] && break; sleep 0.1; done
+  if [ "$(wc -l <"$numbers")" -lt 1 ]; then
+    echo "SKIP: Xvfb did not start: $(cat "$numbers.log")"
+    rm -f "$numbers" "$numbers.log"
+    exit 77
+  fi
+  export DISPLAY=:$(head -n 1 "$numbers")
+  rm -f "$numbers" "$numbers.log"
+}
+
+stop_virtual_x() {
+  [ -n "${xvfb_pid:-}" ] || return 0
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+}
+
+# stop_program PID: ends a program still running and waits for it.
+stop_program() {
+  [ -n "${1:-}" ] || return 0
+  kill "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}

@@ -4,14 +4,9 @@ source "$(dirname "$0")/lib.sh"
 program=$1
 work=$(mktemp -d)
 
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
 pid=""
-trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 77; }
-export DISPLAY=:$(cat "$work/display")
+trap 'stop_program "$pid"; stop_virtual_x; rm -rf "$work"' EXIT
+start_virtual_x 1280x1024x24
 
 # Libraries of the desktop stack keep allocations until exit; they are not ours.
 ASAN_OPTIONS=detect_leaks=0 MORROWFEN_BACKEND=sdl "$program" PORT=25042 2>"$work/stderr" &
