@@ -13,36 +13,20 @@
 #include "graphics/ports.h"
 #include "graphics/regions.h"
 #include "platform/file_streams.h"
+#include "tests/fuzz/fuzz_ports.h"
 
 namespace {
 
 constexpr char kInputFile[] = "pcx_fuzz_input.pcx";
 
-struct Target {
-    Bitmap bitmap{};
-    GrafPort port{};
-};
-
-// The display (24 bits) and two off-screen bitmaps of 8 and 16 bits; the
-// 16-bit port is moved on its bitmap and clipped to a region.
-Target g_targets[3];
+// The 16-bit port is moved on its bitmap and clipped to a region.
+FuzzTarget g_targets[3];
 
 void setUpTargets() {
     static bool done = false;
     if (done) return;
     done = true;
-    gwgxInitDisplay(32, 48, 24, nullptr);
-    gwgxInitGraphics();
-    g_targets[0].port = *g_Graphics.screenPort;
-    for (int i = 1; i < 3; ++i) {
-        Target& t = g_targets[i];
-        t.bitmap.width = 40;
-        t.bitmap.height = 24;
-        t.bitmap.bitsPerPixel = i == 1 ? 8 : 16;
-        gwgxInitBitmap(0, &t.bitmap);
-        gwgxInitPort(&t.port);
-        t.port.bitmap = &t.bitmap;
-    }
+    startFuzzPorts(g_targets, 48, 32, Point{40, 24}, Point{40, 24});
     const Rect pieces[2] = {Rect{0, 0, 10, 24}, Rect{20, 5, 40, 9}};
     g_targets[2].port.clipRegion = gwgxRectListToRegion(2, pieces);
     g_targets[2].port.position = Point{-7, 3};
@@ -85,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint16_t palette[768];
     setUpTargets();
     gwgxReadPCXInfoFromBuffer(picture.data(), int32_t(picture.size()), header, palette);
-    for (Target& target : g_targets) {
+    for (FuzzTarget& target : g_targets) {
         gwgxSetPort(&target.port);
         gwgxReadPCXFromBuffer(picture.data(), int32_t(picture.size()), 0, &at);
     }

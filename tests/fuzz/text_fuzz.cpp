@@ -16,49 +16,25 @@
 #include "graphics/ports.h"
 #include "graphics/regions.h"
 #include "graphics/text.h"
+#include "tests/fuzz/fuzz_ports.h"
+#include "tests/support/little_endian.h"
 
 namespace {
 
-struct Target {
-    Bitmap bitmap{};
-    GrafPort port{};
-};
-
-Target g_targets[3];
+FuzzTarget g_targets[3];
 
 void setUpTargets() {
     static bool done = false;
     if (done) return;
     done = true;
-    gwgxInitDisplay(40, 64, 24, nullptr);
-    gwgxInitGraphics();
-    g_targets[0].port = *g_Graphics.screenPort;
-    for (int i = 1; i < 3; ++i) {
-        Target& t = g_targets[i];
-        t.bitmap.width = i == 1 ? 50 : 9;
-        t.bitmap.height = i == 1 ? 30 : 7;
-        t.bitmap.bitsPerPixel = i == 1 ? 8 : 16;
-        gwgxInitBitmap(0, &t.bitmap);
-        gwgxInitPort(&t.port);
-        t.port.bitmap = &t.bitmap;
-    }
+    startFuzzPorts(g_targets, 64, 40, Point{50, 30}, Point{9, 7});
     // The 16-bit port is far larger than its bitmap, moved on it and clipped to a region.
-    Target& small = g_targets[2];
+    FuzzTarget& small = g_targets[2];
     small.port.portRect = small.port.clipRect = Rect{0, 0, 300, 200};
     small.port.position = Point{-5, 2};
     const Rect pieces[2] = {Rect{0, 0, 4, 7}, Rect{6, 1, 9, 5}};
     small.port.clipRegion = gwgxRectListToRegion(2, pieces);
     small.port.flags |= kPortClipToRegion;
-}
-
-void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    put16(b, at, v);
-    put16(b, at + 2, v >> 16);
 }
 
 // A font block from the input: as it is, or with a header whose tables fit.
@@ -71,14 +47,14 @@ std::vector<uint8_t> fontFrom(const uint8_t* data, size_t size, bool shaped) {
     std::vector<uint8_t> font(bits + count * height * rowBytes, 0);
     std::memcpy(font.data(), "FNT1", 4);
     const uint32_t header[] = {0, advance, height, ascent, 1, 1, 1, first, last, 0};
-    for (size_t i = 0; i < 10; ++i) put16(font, 4 + 2 * i, header[i]);
-    put32(font, 24, charTable);
-    put32(font, 28, offsets);
-    put32(font, 32, bits);
+    for (size_t i = 0; i < 10; ++i) setU16(font, 4 + 2 * i, header[i]);
+    setU32(font, 24, charTable);
+    setU32(font, 28, offsets);
+    setU32(font, 32, bits);
     for (uint32_t c = 0; c < count; ++c) {
-        put16(font, charTable + 4 * c, first + c);
+        setU16(font, charTable + 4 * c, first + c);
         font[charTable + 4 * c + 2] = data[5] ? uint8_t(c * data[5]) : uint8_t(advance);
-        put32(font, offsets + 4 * c, c * height * rowBytes);
+        setU32(font, offsets + 4 * c, c * height * rowBytes);
     }
     // The rest of the input changes the widths, then the glyph rows.
     size_t i = 6;
@@ -102,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FontHeader* header = gwgxCheckedFont(font.data(), int64_t(font.size()));
     for (int i = 0; i < 3; ++i) {
-        Target& target = g_targets[(settings[5] + i) % 3];
+        FuzzTarget& target = g_targets[(settings[5] + i) % 3];
         gwgxSetPort(&target.port);
         gwgxSetFont(header);
         gwgxTextFace(settings[0] & 0x81);
@@ -120,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gwgxRenderText(&target.port, counted.data(), int32_t(textLength));
     }
     // The font dies with this input.
-    for (Target& target : g_targets) target.port.font = g_Graphics.defaultFont;
+    for (FuzzTarget& target : g_targets) target.port.font = g_Graphics.defaultFont;
     gwgxSetPort(nullptr);
     return 0;
 }
