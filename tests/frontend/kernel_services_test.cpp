@@ -12,6 +12,7 @@
 #include "frontend/kernel_services.h"
 #include "frontend/window_proc.h"
 #include "platform/platform.h"
+#include "tests/support/main_window.h"
 
 using namespace platform;
 
@@ -31,13 +32,7 @@ protected:
         resetKernelGlobals();
         resetKernelServices();
         kernelMessages.clear();
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = recordingProc;
-        windowClass.lpszClassName = "VizeDadu";
-        ASSERT_NE(RegisterClass(&windowClass), 0);
-        g_MainWindow =
-            CreateWindowEx(0, "VizeDadu", "Loading...", 0, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(g_MainWindow, nullptr);
+        ASSERT_NE(createTestMainWindow(recordingProc), nullptr);
     }
     void TearDown() override {
         resetKernelGlobals();

@@ -6,6 +6,7 @@
 #include "frontend/kernel_globals.h"
 #include "graphics/text.h"
 #include "platform/platform.h"
+#include "tests/support/main_window.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/gw_rect.h"
@@ -152,13 +153,7 @@ protected:
         PortTest::SetUp();
         test::Reset();
         resetKernelGlobals();
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = DefWindowProc;
-        windowClass.lpszClassName = "VizeDadu";
-        ASSERT_NE(RegisterClass(&windowClass), 0);
-        g_MainWindow =
-            CreateWindowEx(0, "VizeDadu", "Loading...", 0, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(g_MainWindow, nullptr);
+        ASSERT_NE(createTestMainWindow(DefWindowProc), nullptr);
     }
     void TearDown() override {
         resetKernelGlobals();
