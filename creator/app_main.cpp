@@ -1,11 +1,12 @@
 // The character creator's entry. Until the creator's application exists it
-// only titles the window and keeps the display flushing until asked to stop.
+// titles the window, starts the toolkit and runs the application loop until
+// the kernel asks it to stop or the player presses alt+X.
 #include <cstdio>
 
-#include "frontend/frame_buffer.h"
 #include "frontend/kernel_services.h"
 #include "frontend/startup.h"
 #include "toolkit/application.h"
+#include "toolkit/event_mgr.h"
 
 int32_t AppMain(int32_t argc, char** argv) {
     char title[128];
@@ -13,11 +14,7 @@ int32_t AppMain(int32_t argc, char** argv) {
     ZYNSetWindowTitle(title);
 
     auto* application = new GwApplication(argc, argv);
-    while (!application->stopFlag) {
-        ZYNLockSurface();
-        ZYNUnlockSurface(0);
-        platform::Sleep(10);
-    }
+    runApplicationLoop(application);
     delete application;
     return 0;
 }

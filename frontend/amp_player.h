@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "platform/shared_library.h"
 #include "platform/sound_buffers.h"
-#include "tools/amp/amp.h"
+#include "frontend/amp_interface.h"
 
 // An auto-reset event: set wakes one wait, or the next one.
 class SoundEvent {

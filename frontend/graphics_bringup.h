@@ -4,6 +4,8 @@
 // exist as calls, but the display always stays on the DIB section.
 #include <cstdint>
 
+#include "graphics/kernel_seam.h"  // gwgxGrafAlloc, gwgxGrafFree
+
 struct Bitmap;
 
 // The bitmap record the kernel hands the graphics library for its cursor.
@@ -21,10 +23,6 @@ extern GraphicsBringupState g_GraphicsBringup;
 void resetGraphicsBringup();
 
 extern "C" {
-
-// n zeroed bytes, or null for n = 0 or when memory runs out.
-void* gwgxGrafAlloc(int32_t n);
-void gwgxGrafFree(void* p);
 
 // Once: clears the kernel's cursor bitmap records and starts the graphics
 // library; 0, or -1 when the library fails to start.

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "frontend/graphics_bringup.h"
 #include "graphics/event_queue.h"
+#include "graphics/kernel_seam.h"
 #include "graphics/ports.h"
 #include "graphics/rects.h"
 

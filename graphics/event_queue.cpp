@@ -1,15 +1,19 @@
 #include "graphics/event_queue.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <mutex>
 
-#include "frontend/graphics_bringup.h"
+#include "graphics/kernel_seam.h"
 
 EventQueueState g_EventQueue{};
 
 namespace {
 
 std::mutex eventLock;
+// Wakes a thread waiting in gwgxWaitEvent when a record arrives.
+std::condition_variable eventStored;
 
 uint16_t secondsNow() { return static_cast<uint16_t>(std::time(nullptr)); }
 
@@ -31,6 +35,7 @@ bool storeLocked(const EventRecord& record) {
     q.ring[q.tail] = record;
     q.ring[q.tail].time = secondsNow();
     q.tail = next;
+    eventStored.notify_all();
     return true;
 }
 
@@ -59,6 +64,14 @@ EventRecord currentStateNow() {
 void gwgxLockEvents() { eventLock.lock(); }
 
 void gwgxUnlockEvents() { eventLock.unlock(); }
+
+int32_t gwgxWaitEvent(int32_t milliseconds) {
+    const EventQueueState& q = g_EventQueue;
+    std::unique_lock lock(eventLock);
+    const auto pending = [&q] { return q.ring && q.head != q.tail; };
+    if (milliseconds > 0) eventStored.wait_for(lock, std::chrono::milliseconds(milliseconds), pending);
+    return pending() ? 1 : 0;
+}
 
 void resetEventQueueState() {
     std::lock_guard lock(eventLock);

@@ -90,3 +90,7 @@ int32_t gwgxPeekEvent(int32_t n, EventRecord* out);
 // destroyed, so switching the queue on and off can't race the setters.
 void gwgxLockEvents();
 void gwgxUnlockEvents();
+
+// Blocks the calling thread until a record is pending or the milliseconds
+// have passed, so an idle reader need not poll; 1 when a record is pending.
+int32_t gwgxWaitEvent(int32_t milliseconds);

@@ -3,7 +3,7 @@
 // and a sorted index of it that turns 0x00RRGGBB colours into palette indices.
 #include <cstdint>
 
-#include "frontend/frame_buffer.h"
+#include "graphics/kernel_seam.h"
 
 // Palette entry numbers sorted by the key blue << 16 | green << 8 | red of
 // their colour, without duplicate colours, and the last lookup.

@@ -1,7 +1,7 @@
 #include "graphics/patterns.h"
 
-#include "frontend/graphics_bringup.h"
 #include "graphics/builtins.h"
+#include "graphics/kernel_seam.h"
 #include "graphics/pen.h"
 #include "graphics/ports.h"
 

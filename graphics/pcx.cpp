@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/graphics_bringup.h"
 #include "graphics/images.h"
+#include "graphics/kernel_seam.h"
 #include "graphics/ports.h"
 #include "platform/file_streams.h"
 

@@ -1,7 +1,7 @@
 #include "graphics/pen.h"
 
-#include "frontend/graphics_bringup.h"
 #include "graphics/builtins.h"
+#include "graphics/kernel_seam.h"
 #include "graphics/palette.h"
 #include "graphics/ports.h"
 #include "graphics/raster_ops.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frontend/graphics_bringup.h"
+#include "graphics/kernel_seam.h"
 #include "graphics/points.h"
 
 namespace {

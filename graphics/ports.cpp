@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "frontend/frame_buffer.h"
-#include "frontend/graphics_bringup.h"
 #include "graphics/cursors.h"
 #include "graphics/event_queue.h"
+#include "graphics/kernel_seam.h"
 #include "graphics/palette.h"
 #include "graphics/patterns.h"
 #include "graphics/pen.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/frame_buffer.h"
+#include "graphics/kernel_seam.h"
 #include "graphics/palette.h"
 
 namespace {

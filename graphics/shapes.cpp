@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "frontend/graphics_bringup.h"
 #include "graphics/copy_blit.h"
 #include "graphics/flood_fill.h"
+#include "graphics/kernel_seam.h"
 #include "graphics/lines.h"
 #include "graphics/pen.h"
 #include "graphics/polygon_fill.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "frontend/graphics_bringup.h"
 #include "graphics/copy_blit.h"
+#include "graphics/kernel_seam.h"
 #include "graphics/ports.h"
 #include "graphics/regions.h"
 #include "graphics/wide_rect.h"

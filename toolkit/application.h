@@ -17,6 +17,10 @@ public:
     void Initialize();
     void SetHelpFile();
     void Quit(int32_t ignored);
+    // Queues a message event that a later loop pass hands to handleMessage(1).
+    void PostMessage(int32_t ignored);
+    // The modal "Quit?" box; "Yes" sets the stop flag. Not shown while a grab is held.
+    void quitBox();
 
     char helpFile[16] = {};
 };

@@ -81,6 +81,12 @@ struct GwRect {
     // colours swapped give a sunken one.
     void DrawBevel(int32_t width, int32_t light, int32_t dark) const;
     void DrawBevel2(int32_t colour1, int32_t colour2) const;
+    // Solid triangles for arrow glyphs, the apex at the centre of the named
+    // edge and the base across the opposite one.
+    void FillArrowUp(int32_t colour) const;
+    void FillArrowDown(int32_t colour) const;
+    void FillArrowLeft(int32_t colour) const;
+    void FillArrowRight(int32_t colour) const;
     // Between the rect and an image block; the block must hold ImageSize() bytes.
     void ReadImage(ImageBlock* image) const;
     void WriteImage(const ImageBlock* image) const;

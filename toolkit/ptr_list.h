@@ -16,6 +16,13 @@ public:
     GwPtrList() = default;
     GwPtrList(const GwPtrList&) = delete;
     GwPtrList& operator=(const GwPtrList&) = delete;
+    // Moving hands the nodes over; only the toolkit's state reset needs it.
+    GwPtrList(GwPtrList&& other) noexcept : last(other.last) { other.last = nullptr; }
+    GwPtrList& operator=(GwPtrList&& other) noexcept {
+        last = other.last;
+        other.last = nullptr;
+        return *this;
+    }
 
     // Links a pooled node holding the value as the last node; returns it.
     GwPtrListNode* PushBack(void* const& value);

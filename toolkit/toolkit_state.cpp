@@ -24,7 +24,10 @@ void resetToolkitState() {
         }
         delete t.systemFont;
     }
+    delete t.defaultWidgetFont;
+    delete t.thinTitleFont;
     delete[] t.systemColors;
+    t.windowStack.last = nullptr;
     t.listNodePool.Reset();
     t.eventNodePool.Reset();
     t = ToolkitState{};

@@ -5,8 +5,14 @@
 #include "toolkit/pointer_list.h"
 #include "toolkit/ptr_list.h"
 
+class GwApplicationShell;
+class GwDesktopHolder;
+class GwEventMgr;
 class GwFont;
+class GwPointer;
 class GwResourceFile;
+class GwShell;
+class GwWindow;
 struct GrafPort;
 
 constexpr int32_t kSystemColorCount = 30;
@@ -34,6 +40,39 @@ struct ToolkitState {
     GrafPort* displayPort = nullptr;
     // "system72.fnt", loaded once; owned here.
     GwFont* systemFont = nullptr;
+
+    // The widget base: "6x10.fnt" (tried once, owned here), the tooltip
+    // switch and the tip on screen with its timing.
+    GwFont* defaultWidgetFont = nullptr;
+    bool defaultWidgetFontTried = false;
+    uint16_t toolTipsOn = 1;
+    GwShell* toolTipShell = nullptr;
+    uint32_t pointerEnterTime = 0;
+    uint32_t toolTipHideTime = 0;
+
+    // The toolkit's millisecond clock: frozen at testClockNow while testClock is set.
+    bool testClock = false;
+    uint32_t testClockNow = 0;
+
+    // Events: the button-edge words, the hot-key switch and the next capture number.
+    uint16_t currentButtons = 0;
+    uint16_t previousButtons = 0;
+    uint32_t hotKeysDisabled = 0;
+    int32_t captureCounter = 0;
+
+    // Made by the application object and deleted with it.
+    GwEventMgr* eventMgr = nullptr;
+    GwPointer* pointer = nullptr;
+    bool pointerStarted = false;  // the mouse is started by the first pointer only
+    GwDesktopHolder* desktopHolder = nullptr;
+
+    // Windows: the stack (topmost first), the active one, the application
+    // shell popped up last, and "chicago.fnt" of the thin title bars (owned).
+    GwPtrList windowStack;
+    GwWindow* activeWindow = nullptr;
+    GwApplicationShell* applicationShell = nullptr;
+    GwFont* thinTitleFont = nullptr;
+    bool thinTitleFontTried = false;
 };
 
 extern ToolkitState g_Toolkit;

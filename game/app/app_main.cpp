@@ -1,6 +1,7 @@
 // The game's entry. Until the game application exists it titles the window,
-// connects to the relay, sends the version line and keeps the display
-// flushing until the kernel asks it to stop or the server closes the link.
+// starts the toolkit, connects to the relay, sends the version line and runs
+// the application loop until the kernel asks it to stop, the player presses
+// alt+X or the server closes the link.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +11,8 @@
 #include "frontend/kernel_services.h"
 #include "frontend/startup.h"
 #include "toolkit/application.h"
+#include "toolkit/callbacks.h"
+#include "toolkit/event_mgr.h"
 
 namespace {
 
@@ -23,6 +26,13 @@ bool serverClosed() {
     return serverLink.getBuffer(received, sizeof received) <= 0;
 }
 
+GwApplication* application = nullptr;
+
+// Run on every pass of the loop: ends the game when the server has gone.
+void watchLink() {
+    if (serverClosed()) application->Quit(0);
+}
+
 }  // namespace
 
 int32_t AppMain(int32_t argc, char** argv) {
@@ -33,18 +43,17 @@ int32_t AppMain(int32_t argc, char** argv) {
     std::snprintf(title, sizeof title, "Morrowfen (4.35r2)  (%s %s)", __DATE__, __TIME__);
     ZYNSetWindowTitle(title);
 
-    auto* application = new GwApplication(argc, argv);
+    application = new GwApplication(argc, argv);
     ZYNCommBindTable(serverLink);
     const int32_t linked = _ZYNCommInitialize();
     if (linked >= 0) serverLink.status = 0;
     serverLink.sendString("V3.35RC1\n\r");
 
-    while (!application->stopFlag) {
-        ZYNLockSurface();
-        ZYNUnlockSurface(0);
-        if (linked == 1 && serverClosed()) break;
-        platform::Sleep(10);
-    }
+    GwWorkGenericCallBack linkWatch(watchLink);
+    if (linked == 1) theEventMgr()->AddWorkProc(&linkWatch);
+    runApplicationLoop(application);
+    if (linked == 1) theEventMgr()->RemoveWorkProc(&linkWatch);
     delete application;
+    application = nullptr;
     return 0;
 }

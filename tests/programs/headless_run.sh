@@ -1,10 +1,14 @@
-# Starts a program headless, checks its window title and picture, and asks it
-# to close as a user would (SIGTERM closes the headless window).
+# Starts a program headless in a folder of the demo data, checks its window
+# title and that its picture is the tiled desktop, and asks it to close as a
+# user would (SIGTERM closes the headless window).
 source "$(dirname "$0")/lib.sh"
-program=$1
+program=$(realpath "$1")
+data_maker=$2
 name=$(basename "$program")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+"$data_maker" demo "$work" >/dev/null || fail "the data maker did not write the demo data"
+cd "$work"
 
 case $name in
   halvren) title='window title: Morrowfen (4.35r2)  (' ;;
@@ -31,4 +35,14 @@ wait_for_exit "$pid" 20 || fail "the program did not end after the close request
 expected_size=$((16 + 1364 * 768 * 3))
 actual_size=$(stat -c %s "$work/window.ppm")
 [ "$actual_size" -eq "$expected_size" ] || fail "capture has $actual_size bytes, expected $expected_size"
-echo "ok: $name started, titled its window and ended cleanly"
+
+# The desktop: the 64-pixel tile repeats across the window, and it is no flat colour.
+pixel() { od -An -tx1 -j $((16 + ($2 * 1364 + $1) * 3)) -N3 "$work/window.ppm" | tr -d ' \n'; }
+for point in "3 5" "40 17" "63 63"; do
+  set -- $point
+  first=$(pixel "$1" "$2")
+  [ "$first" = "$(pixel $(($1 + 64)) "$2")" ] && [ "$first" = "$(pixel $(($1 + 640)) $(($2 + 320)))" ] ||
+    fail "the desktop tile does not repeat at ($1, $2)"
+done
+[ "$(pixel 3 5)" != "$(pixel 40 17)" ] || [ "$(pixel 3 5)" != "$(pixel 63 63)" ] || fail "the desktop is one flat colour"
+echo "ok: $name started, showed the desktop and ended cleanly"

@@ -1,5 +1,6 @@
-# Starts halvren with the SDL back end under a virtual X server and looks for
-# its window on the screen. Skipped (77) only when no X server can start.
+# Starts halvren with the SDL back end under a virtual X server, looks for its
+# window on the screen and ends it with alt+X as a player would. Skipped (77)
+# only when no X server can start.
 source "$(dirname "$0")/lib.sh"
 program=$1
 work=$(mktemp -d)
@@ -29,7 +30,11 @@ fi
 size=$(echo "$found" | grep -oE '[0-9]+x[0-9]+\+' | head -1)
 [ "$size" = "1280x1024+" ] || fail "window has size $size, expected the screen's 1280x1024"
 
-kill -TERM "$pid"
-wait_for_exit "$pid" 20 || fail "halvren did not end after the close request"
+command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/install-deps.sh installs it)"
+window=$(xdotool search --onlyvisible --name '^Morrowfen \(4\.35r2\)' | head -1)
+[ -n "$window" ] || fail "xdotool did not find the window"
+xdotool windowfocus --sync "$window"
+xdotool key --window "$window" alt+x
+wait_for_exit "$pid" 20 || fail "halvren did not end on alt+X"
 [ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
-echo "ok: halvren showed its window under X and ended cleanly"
+echo "ok: halvren showed its window under X and ended on alt+X"

@@ -10,6 +10,9 @@
 #include "toolkit/application.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/resource_file.h"
+#include "graphics/event_queue.h"
+#include "toolkit/event_mgr.h"
+#include "toolkit/window.h"
 #include "tools/data_maker/demo_data.h"
 
 namespace {
@@ -58,7 +61,8 @@ TEST_F(ApplicationTest, StartsTheToolkitFromTheDemoData) {
 
     ASSERT_NE(g_Toolkit.systemResources, nullptr);
     EXPECT_TRUE(g_Toolkit.systemResources->IsOpen());
-    EXPECT_EQ(g_Toolkit.systemResources->FindSection("TOOL"), 0);
+    EXPECT_EQ(g_Toolkit.systemResources->FindSection("BTNS"), 0);
+    EXPECT_EQ(g_Toolkit.systemResources->FindSection("TOOL"), 1);
 
     // The system font is the current port's, with text drawn from its top.
     GrafPort* screen = g_Graphics.screenPort;
@@ -72,6 +76,17 @@ TEST_F(ApplicationTest, StartsTheToolkitFromTheDemoData) {
     EXPECT_EQ(screen->textAlignH, 0);
     EXPECT_EQ(screen->textAlignV, 3);
 
+    // The pointer and the event manager: the queue on with its default ring,
+    // key releases and pointer motion masked out, the tooltip procedure first.
+    ASSERT_NE(theEventMgr(), nullptr);
+    EXPECT_NE(g_Toolkit.pointer, nullptr);
+    EXPECT_EQ(g_EventQueue.queueOn.load(), 1);
+    EXPECT_EQ(g_EventQueue.capacity, kDefaultEventCapacity);
+    EXPECT_EQ(g_EventQueue.eventMask.load(), 0x2Eu);
+    EXPECT_EQ(theEventMgr()->workProcs.firstNode(), theEventMgr()->workProcs.lastNode());
+    EXPECT_EQ(activeWindow(), nullptr);
+    ASSERT_NE(g_Toolkit.desktopHolder, nullptr);
+
     application->Quit(0);
     EXPECT_EQ(application->stopFlag, 1u);
     GwFont* font = systemFont();
@@ -80,6 +95,9 @@ TEST_F(ApplicationTest, StartsTheToolkitFromTheDemoData) {
     EXPECT_EQ(ApplicationGone(), 1);
     EXPECT_EQ(g_Toolkit.systemResources, nullptr);
     EXPECT_EQ(g_Toolkit.systemColors, nullptr);
+    EXPECT_EQ(theEventMgr(), nullptr);
+    EXPECT_EQ(g_Toolkit.desktopHolder, nullptr);
+    EXPECT_TRUE(windowStack().IsEmpty());
     EXPECT_EQ(systemFont(), font);  // fonts stay for the whole run
 }
 
@@ -87,7 +105,11 @@ TEST_F(ApplicationTest, StartsWithoutItsFiles) {
     const WorkingFolder working(dir);
     ::testing::internal::CaptureStdout();
     GwApplication application(1, nullptr);
-    EXPECT_EQ(captured(), "\nCouldn't locate font");
+    // "system72.fnt", then "6x10.fnt" when the desktop makes the first widget.
+    EXPECT_EQ(captured(), "\nCouldn't locate font\nCouldn't locate font");
+    // The desktop is up all the same, without tiles.
+    ASSERT_NE(g_Toolkit.desktopHolder, nullptr);
+    EXPECT_EQ(g_Toolkit.desktopHolder->desktop->stackingLevel, 1u);
     ASSERT_NE(g_Toolkit.systemResources, nullptr);
     EXPECT_FALSE(g_Toolkit.systemResources->IsOpen());
     ASSERT_NE(systemFont(), nullptr);

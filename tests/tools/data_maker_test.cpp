@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 
 #include "tests/support/little_endian.h"
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/demo_art.h"
 #include "tools/data_maker/font_writer.h"
 #include "tools/data_maker/pcf_reader.h"
 #include "tools/data_maker/pcx_writer.h"
@@ -151,6 +154,37 @@ TEST(FontWriterTest, InconsistentFontsAreNotWritten) {
     EXPECT_TRUE(encodeFnt1(shortRows).empty());
     EXPECT_TRUE(encodeFnt1(BitmapFont::Blank(0, 8, 7, 32, 33)).empty());
     EXPECT_TRUE(encodeFnt1(BitmapFont::Blank(8, 8, 7, 33, 32)).empty());
+}
+
+// A glyph's rows as text, '#' for ink, across the whole glyph row.
+std::vector<std::string> glyphRows(const BitmapFont& font, int32_t code) {
+    std::vector<std::string> rows;
+    for (int32_t y = 0; y < font.height; ++y) {
+        std::string row;
+        for (int32_t x = 0; x < font.RowBytes() * 8; ++x) row += font.Pixel(code, x, y) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(FontWriterTest, BoldFacesSpreadInkRightAndWidenTheCell) {
+    // An 8-pixel cell grows to 9, so the rows need a second byte.
+    BitmapFont font = BitmapFont::Blank(8, 2, 2, 'A', 'C');
+    ASSERT_TRUE(font.SetGlyph('A', 8, {"#.#....#", ".#"}));
+    ASSERT_TRUE(font.SetGlyph('B', 0, {}));  // a code the source font lacks
+    const BitmapFont bold = boldFont(font);
+    EXPECT_EQ(bold.fixedAdvance, 9);
+    EXPECT_EQ(bold.height, 2);
+    EXPECT_EQ(bold.ascent, 2);
+    EXPECT_EQ(bold.firstChar, 'A');
+    EXPECT_EQ(bold.lastChar, 'C');
+    ASSERT_EQ(bold.glyphs.size(), 3u);
+    EXPECT_EQ(bold.glyphs[0].width, 9);
+    EXPECT_EQ(bold.glyphs[1].width, 0);
+    EXPECT_EQ(bold.glyphs[2].width, 9);
+    EXPECT_EQ(glyphRows(bold, 'A'), (std::vector<std::string>{"####...##.......", ".##............."}));
+    EXPECT_EQ(glyphRows(bold, 'C'), std::vector<std::string>(2, std::string(16, '.')));
+    EXPECT_FALSE(encodeFnt1(bold).empty());
 }
 
 // A one-glyph PCF font ('A': ink "#.#" over ".#.", one pixel in from the
@@ -376,6 +410,76 @@ namespace {
 
 namespace fs = std::filesystem;
 
+uint32_t colourAt(const std::array<uint8_t, 768>& palette, int32_t index) {
+    return uint32_t(palette[3 * index]) << 16 | uint32_t(palette[3 * index + 1]) << 8 | palette[3 * index + 2];
+}
+
+int32_t brightness(uint32_t colour) { return int32_t((colour >> 16) + ((colour >> 8) & 0xFF) + (colour & 0xFF)); }
+
+TEST(DemoArtTest, PaletteColoursDifferAndNamedOnesSuitTheirUse) {
+    const std::array<uint8_t, 768> palette = demoPalette();
+    std::set<uint32_t> colours;
+    for (int32_t i = 0; i < 256; ++i) colours.insert(colourAt(palette, i));
+    EXPECT_EQ(colours.size(), 256u);
+
+    EXPECT_EQ(colourAt(palette, kDemoBlack), 0x000000u);
+    EXPECT_EQ(colourAt(palette, kDemoWhite), 0xFFFFFFu);
+    EXPECT_EQ(colourAt(palette, kDemoKey), 0xFF00FFu);
+    // Bevels: light over the face over the pressed face over the dark edge
+    // over the shadow; white text reads on the active title bar, black on
+    // the inactive one and on tooltips.
+    const std::vector<int32_t> steps = {kDemoLight, kDemoFace, kDemoExtra, kDemoDark, kDemoShadow};
+    for (size_t i = 1; i < steps.size(); ++i) {
+        EXPECT_GT(brightness(colourAt(palette, steps[i - 1])), brightness(colourAt(palette, steps[i]))) << steps[i];
+    }
+    const int32_t third = brightness(0xFFFFFF) / 3;
+    EXPECT_LT(brightness(colourAt(palette, kDemoTitleActive)), third);
+    EXPECT_GT(brightness(colourAt(palette, kDemoDark)), third);
+    EXPECT_GT(brightness(colourAt(palette, kDemoTipBack)), 3 * 255 * 4 / 5);
+}
+
+TEST(DemoArtTest, TileIsCoursesOfStoneInItsRamps) {
+    const std::vector<uint8_t> tile = demoTile();
+    ASSERT_EQ(tile.size(), size_t(kDemoTileSize * kDemoTileSize));
+    auto mortar = [](uint8_t index) { return index >= kDemoUmber && index < kDemoUmber + kDemoRampShades; };
+    for (uint8_t index : tile) {
+        ASSERT_GE(index, kDemoParchment);
+        ASSERT_LT(index, kDemoUmber + kDemoRampShades);
+    }
+    for (int32_t y = 0; y < kDemoTileSize; ++y) {
+        int32_t joints = 0;
+        for (int32_t x = 0; x < kDemoTileSize; ++x) joints += mortar(tile[size_t(y) * kDemoTileSize + x]);
+        // A bed of mortar tops each course of 16 rows; below it, each row
+        // crosses the course's two vertical joints.
+        EXPECT_EQ(joints, y % 16 == 0 ? kDemoTileSize : 2) << "row " << y;
+    }
+}
+
+TEST(DemoArtTest, BarButtonsShowTheirGlyphAndSinkWhenPressed) {
+    const size_t size = size_t(kDemoBarButtonWidth) * kDemoBarButtonHeight;
+    std::set<std::vector<uint8_t>> pictures;
+    for (BarGlyph glyph : {BarGlyph::Minimise, BarGlyph::Restore, BarGlyph::Close}) {
+        const std::vector<uint8_t> up = demoBarButton(glyph, false), down = demoBarButton(glyph, true);
+        ASSERT_EQ(up.size(), size);
+        ASSERT_EQ(down.size(), size);
+        pictures.insert(up);
+        pictures.insert(down);
+        EXPECT_EQ(up.front(), kDemoLight);
+        EXPECT_EQ(up.back(), kDemoShadow);
+        EXPECT_EQ(down.front(), kDemoShadow);
+        EXPECT_EQ(down.back(), kDemoLight);
+        // The same glyph, a pixel down and right.
+        const int32_t ink = int32_t(std::count(up.begin(), up.end(), kDemoBlack));
+        EXPECT_GE(ink, 5);
+        EXPECT_EQ(std::count(down.begin(), down.end(), kDemoBlack), ink);
+        for (int32_t y = 1; y + 2 < kDemoBarButtonHeight; ++y)
+            for (int32_t x = 1; x + 2 < kDemoBarButtonWidth; ++x)
+                EXPECT_EQ(up[size_t(y) * kDemoBarButtonWidth + x] == kDemoBlack,
+                          down[size_t(y + 1) * kDemoBarButtonWidth + x + 1] == kDemoBlack);
+    }
+    EXPECT_EQ(pictures.size(), 6u);
+}
+
 int runDataMaker(const std::string& arguments) {
     const std::string command = std::string("\"") + DATA_MAKER + "\" " + arguments + " 2>/dev/null";
     return std::system(command.c_str());
@@ -441,18 +545,56 @@ TEST_F(DataMakerCommandTest, MakesPcxPicturesOfBothDepths) {
 TEST_F(DataMakerCommandTest, WritesTheDemoDataSet) {
     const fs::path demo = dir / "demo";
     ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
-    const Bytes font = readFile(demo / "system72.fnt");
-    ASSERT_GE(font.size(), 36u);
-    EXPECT_EQ(std::string(font.begin(), font.begin() + 4), "FNT1");
-    EXPECT_EQ(u16At(font, 8), 13);  // 6x13
-    EXPECT_EQ(u16At(font, 18), 32);
-    EXPECT_EQ(u16At(font, 20), 126);
+
+    struct FontCase {
+        const char* file;
+        uint16_t advance, height;
+    };
+    for (const FontCase& c :
+         {FontCase{"system72.fnt", 6, 13}, FontCase{"6x10.fnt", 6, 10}, FontCase{"chicago.fnt", 7, 9}}) {
+        const Bytes font = readFile(demo / c.file);
+        ASSERT_GE(font.size(), 36u) << c.file;
+        EXPECT_EQ(std::string(font.begin(), font.begin() + 4), "FNT1") << c.file;
+        EXPECT_EQ(u16At(font, 6), c.advance) << c.file;
+        EXPECT_EQ(u16At(font, 8), c.height) << c.file;
+        EXPECT_EQ(u16At(font, 18), 32) << c.file;
+        EXPECT_EQ(u16At(font, 20), 126) << c.file;
+        EXPECT_EQ(font.size(), u32At(font, 32) + 95u * c.height) << c.file;
+    }
+
+    // "BTNS" first, its six pictures in one page; then "TOOL" without items.
     const Bytes index = readFile(demo / "system.ndx");
-    ASSERT_EQ(index.size(), size_t(kArchiveIndexHeaderSize));
+    ASSERT_EQ(index.size(), size_t(archivePageOffset(kArchiveDefaultOrder, 1)));
     EXPECT_EQ(u16At(index, 0), kArchiveDefaultOrder);
-    EXPECT_EQ(u16At(index, 8), kArchiveNoPage);  // "TOOL" has no items yet
-    EXPECT_EQ(u32At(index, 12), archiveTag("TOOL"));
-    EXPECT_EQ(readFile(demo / "system.dat").size(), size_t(kArchiveDataHeaderSize));
+    EXPECT_EQ(u16At(index, 8), 0);
+    EXPECT_EQ(u32At(index, 12), archiveTag("BTNS"));
+    EXPECT_EQ(u16At(index, 16), kArchiveNoPage);
+    EXPECT_EQ(u32At(index, 20), archiveTag("TOOL"));
+    EXPECT_EQ(u32At(index, 28), 0u);
+    const size_t page = kArchiveIndexHeaderSize;
+    ASSERT_EQ(u16At(index, page), 6);
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(u16At(index, page + 2 + 2 * i));
+    EXPECT_EQ(ids, (std::vector<uint16_t>{128, 129, 132, 133, 136, 137}));
+    const Bytes data = readFile(demo / "system.dat");
+    const size_t item = 2 + 12 + size_t(kDemoBarButtonWidth) * kDemoBarButtonHeight;
+    EXPECT_EQ(data.size(), size_t(kArchiveDataHeaderSize) + 6 * (kArchiveItemHeaderSize + item));
+
+    // The tile: 64 x 64 at 8 bits, its rows and palette as drawn.
+    const Bytes tile = readFile(demo / "tile.pcx");
+    ASSERT_GT(tile.size(), size_t(kPcxHeaderSize + 769));
+    EXPECT_EQ(tile[3], 8);
+    EXPECT_EQ(u16At(tile, 8), kDemoTileSize - 1);
+    EXPECT_EQ(u16At(tile, 10), kDemoTileSize - 1);
+    EXPECT_EQ(tile[tile.size() - 769], 12);
+    const std::array<uint8_t, 768> palette = demoPalette();
+    EXPECT_TRUE(std::equal(palette.begin(), palette.end(), tile.end() - 768));
+    const std::vector<Bytes> rows = decodePcx(Bytes(tile.begin(), tile.end() - 769));
+    const std::vector<uint8_t> drawn = demoTile();
+    ASSERT_EQ(rows.size(), size_t(kDemoTileSize));
+    for (int32_t y = 0; y < kDemoTileSize; ++y) {
+        EXPECT_EQ(rows[y], Bytes(drawn.begin() + y * kDemoTileSize, drawn.begin() + (y + 1) * kDemoTileSize)) << y;
+    }
 
     EXPECT_NE(runDataMaker("demo " + (dir / "other").string() + " --fonts " + (dir / "nofonts").string()), 0);
     EXPECT_NE(runDataMaker("demo"), 0);

@@ -1,6 +1,6 @@
 // The decoder over libmpg123 in feed mode, always producing signed 16-bit
 // samples in the stream's own rate and channel count.
-#include "tools/amp/amp.h"
+#include "frontend/amp_interface.h"
 
 #include <mpg123.h>
 

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/demo_art.h"
 #include "tools/data_maker/font_writer.h"
 #include "tools/data_maker/pcf_reader.h"
+#include "tools/data_maker/pcx_writer.h"
+#include "tools/data_maker/pictures.h"
 
 namespace datamaker {
 
@@ -15,12 +18,63 @@ namespace {
 constexpr int32_t kFirstCode = 32;
 constexpr int32_t kLastCode = 126;
 
+struct DemoFont {
+    const char* file;
+    const char* source;
+    bool bold;
+};
+
+constexpr DemoFont kDemoFonts[] = {
+    {"system72.fnt", kSystemFontSource, false},
+    {"6x10.fnt", kWidgetFontSource, false},
+    {"chicago.fnt", kTitleFontSource, true},
+};
+
 bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (out) return true;
     *error = "can't write " + path.string();
     return false;
+}
+
+std::vector<uint8_t> barButtonItem(BarGlyph glyph, bool pressed) {
+    Picture picture;
+    picture.width = kDemoBarButtonWidth;
+    picture.height = kDemoBarButtonHeight;
+    picture.channels = 1;
+    picture.pixels = demoBarButton(glyph, pressed);
+    return encodePictureItem(picture);
+}
+
+bool writeSystemArchive(const std::filesystem::path& base, std::string* error) {
+    ArchiveWriter system;
+    // The thin title bars look their buttons up as section 0.
+    system.AddSection("BTNS");
+    const std::pair<uint16_t, BarGlyph> buttons[] = {
+        {kBarMinimiseId, BarGlyph::Minimise},
+        {kBarRestoreId, BarGlyph::Restore},
+        {kBarCloseId, BarGlyph::Close},
+    };
+    for (const auto& [id, glyph] : buttons) {
+        system.AddItem("BTNS", id, barButtonItem(glyph, false));
+        system.AddItem("BTNS", uint16_t(id + 1), barButtonItem(glyph, true));
+    }
+    system.AddSection("TOOL");
+    return system.Write((base / "system").string(), error);
+}
+
+bool writeFont(const std::filesystem::path& base, const std::string& fontsFolder, const DemoFont& demo,
+               std::string* error) {
+    BitmapFont font;
+    const std::string source = (std::filesystem::path(fontsFolder) / demo.source).string();
+    if (!readPcfFont(source, kFirstCode, kLastCode, &font, error)) return false;
+    const std::vector<uint8_t> bytes = encodeFnt1(demo.bold ? boldFont(font) : font);
+    if (bytes.empty()) {
+        *error = source + " can't be written as FNT1";
+        return false;
+    }
+    return writeFile(base / demo.file, bytes, error);
 }
 
 }  // namespace
@@ -34,19 +88,18 @@ bool writeDemoData(const std::string& folder, const std::string& fontsFolder, st
         return false;
     }
 
-    ArchiveWriter system;
-    system.AddSection("TOOL");
-    if (!system.Write((base / "system").string(), error)) return false;
+    if (!writeSystemArchive(base, error)) return false;
 
-    BitmapFont font;
-    const std::string source = (std::filesystem::path(fontsFolder) / kSystemFontSource).string();
-    if (!readPcfFont(source, kFirstCode, kLastCode, &font, error)) return false;
-    const std::vector<uint8_t> bytes = encodeFnt1(font);
-    if (bytes.empty()) {
-        *error = source + " can't be written as FNT1";
+    const std::vector<uint8_t> tile = demoTile();
+    const std::array<uint8_t, 768> palette = demoPalette();
+    if (!writeFile(base / "tile.pcx", encodePcx8(kDemoTileSize, kDemoTileSize, tile.data(), palette.data()), error)) {
         return false;
     }
-    return writeFile(base / "system72.fnt", bytes, error);
+
+    for (const DemoFont& font : kDemoFonts) {
+        if (!writeFont(base, fontsFolder, font, error)) return false;
+    }
+    return true;
 }
 
 }  // namespace datamaker

@@ -1,19 +1,31 @@
 #pragma once
 // The demo data set: the files the programs read at start-up, written into
 // one folder (the folder the programs run in).
+#include <cstdint>
 #include <string>
 
 namespace datamaker {
 
 // Where Debian's xfonts-base package puts the misc-fixed fonts.
 constexpr const char* kMiscFixedFolder = "/usr/share/fonts/X11/misc";
-// The misc-fixed font that becomes the toolkit's system font.
+// The misc-fixed fonts that become the toolkit's system font ("system72.fnt"),
+// its widgets' font ("6x10.fnt") and, in a bold face, its thin title bars'
+// font ("chicago.fnt"), which must fit the bars' ten pixels.
 constexpr const char* kSystemFontSource = "6x13.pcf.gz";
+constexpr const char* kWidgetFontSource = "6x10.pcf.gz";
+constexpr const char* kTitleFontSource = "6x9.pcf.gz";
 
-// Writes "system.dat" and "system.ndx" (the toolkit's archive, its "TOOL"
-// section still without items) and "system72.fnt" (converted from the
-// misc-fixed font in fontsFolder). False with a reason when a file can't be
-// made.
+// The thin title bars' buttons in section "BTNS", the first section of the
+// "system" archive: each picture at its id, its pressed form at id + 1.
+constexpr uint16_t kBarMinimiseId = 128;
+constexpr uint16_t kBarRestoreId = 132;
+constexpr uint16_t kBarCloseId = 136;
+
+// Writes "system.dat" and "system.ndx" (the toolkit's archive: "BTNS" with
+// the bar buttons, then "TOOL" still without items), "tile.pcx" (the desktop
+// tile, whose palette the programs take as theirs) and the fonts converted
+// from the misc-fixed fonts in fontsFolder. False with a reason when a file
+// can't be made.
 bool writeDemoData(const std::string& folder, const std::string& fontsFolder, std::string* error);
 
 }  // namespace datamaker

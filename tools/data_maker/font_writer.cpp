@@ -1,5 +1,7 @@
 #include "tools/data_maker/font_writer.h"
 
+#include <algorithm>
+
 #include "tools/data_maker/byte_writer.h"
 
 namespace datamaker {
@@ -38,6 +40,25 @@ bool BitmapFont::Pixel(int32_t code, int32_t x, int32_t y) const {
     if (code < firstChar || code > lastChar || x < 0 || x >= RowBytes() * 8 || y < 0 || y >= height) return false;
     const FontGlyph& glyph = glyphs[code - firstChar];
     return glyph.bits[size_t(y) * RowBytes() + x / 8] & (0x80 >> (x % 8));
+}
+
+BitmapFont boldFont(const BitmapFont& font) {
+    BitmapFont bold =
+        BitmapFont::Blank(uint16_t(font.fixedAdvance + 1), font.height, font.ascent, font.firstChar, font.lastChar);
+    for (int32_t code = font.firstChar; code <= font.lastChar && size_t(code - font.firstChar) < font.glyphs.size();
+         ++code) {
+        const FontGlyph& glyph = font.glyphs[code - font.firstChar];
+        FontGlyph& wide = bold.glyphs[code - font.firstChar];
+        wide.width = glyph.width == 0 ? 0 : uint8_t(std::min(glyph.width + 1, 255));
+        for (int32_t y = 0; y < font.height; ++y) {
+            for (int32_t x = 0; x < bold.RowBytes() * 8; ++x) {
+                if (font.Pixel(code, x, y) || font.Pixel(code, x - 1, y)) {
+                    wide.bits[size_t(y) * bold.RowBytes() + x / 8] |= uint8_t(0x80 >> (x % 8));
+                }
+            }
+        }
+    }
+    return bold;
 }
 
 std::vector<uint8_t> encodeFnt1(const BitmapFont& font) {

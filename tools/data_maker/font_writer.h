@@ -32,6 +32,10 @@ struct BitmapFont {
     bool Pixel(int32_t code, int32_t x, int32_t y) const;
 };
 
+// The font in a bold face: each glyph's ink doubled one pixel to the right
+// and every advance (but a missing glyph's 0) one pixel wider.
+BitmapFont boldFont(const BitmapFont& font);
+
 // The font as a file's bytes; empty when the font is inconsistent (a glyph
 // count that does not match the codes, rows of the wrong size, a width wider
 // than a glyph row).

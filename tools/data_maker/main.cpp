@@ -29,9 +29,9 @@ constexpr const char* kUsage =
     "      palette holds its colours; a PGM becomes an 8-bit picture of its\n"
     "      values as indices into a grey palette\n"
     "  data_maker demo FOLDER [--fonts DIR]\n"
-    "      writes the demo data set into FOLDER: the \"system\" archive and\n"
-    "      system72.fnt, made from the misc-fixed fonts in DIR\n"
-    "      (default /usr/share/fonts/X11/misc)\n";
+    "      writes the demo data set into FOLDER: the \"system\" archive,\n"
+    "      tile.pcx and the fonts system72.fnt, 6x10.fnt and chicago.fnt, made\n"
+    "      from the misc-fixed fonts in DIR (default /usr/share/fonts/X11/misc)\n";
 
 int usage() {
     std::fputs(kUsage, stderr);

@@ -1,7 +1,8 @@
 #pragma once
 // The entry points of the MP3 decoder library "amp.dll", which players bind
 // at run time by name. The decoder turns an MP3 stream handed to it in slices
-// into blocks of 16-bit PCM.
+// into blocks of 16-bit PCM. The stream player defines this interface;
+// tools/amp builds the library that fills it.
 #include <stdint.h>
 
 #ifdef __cplusplus

@@ -1,0 +1,298 @@
+// The two event loops of the game thread: the application's, which drains the
+// queue on every pass, and a modal dialog's, which routes one event a pass and
+// sees only its own shell. Both bracket each pass with the surface lock.
+#include <climits>
+#include <cstdio>
+
+#include "frontend/frame_buffer.h"
+#include "frontend/kernel_globals.h"
+#include "graphics/cursors.h"
+#include "graphics/event_queue.h"
+#include "graphics/pcx.h"
+#include "graphics/ports.h"
+#include "platform/file_operations.h"
+#include "toolkit/application.h"
+#include "toolkit/dialog.h"
+#include "toolkit/event.h"
+#include "toolkit/event_mgr.h"
+#include "toolkit/shell.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/widget.h"
+#include "toolkit/window.h"
+
+namespace {
+
+// The longest an idle pass waits for input: the work procedures (timers,
+// animation, the network reader) still run at least this often.
+constexpr int32_t kIdleWaitMilliseconds = 5;
+
+// Alt with these keys.
+constexpr uint16_t kCloseKey = GwKey::F4;
+constexpr uint16_t kExitKey = 'x';
+constexpr uint16_t kCaptureKey = 'c';
+
+// The loop shell of a modal loop and its window; a null shell accepts every widget.
+struct LoopOwner {
+    GwShell* shell = nullptr;
+
+    bool Owns(GwWidget* widget) const {
+        if (!shell) return true;
+        if (!widget) return false;
+        GwShell* top = widget->TopShell();
+        return top && (top == shell || top == shell->window);
+    }
+};
+
+void showWholeScreen() {
+    g_DirtyRect = DirtyRect{0, 0, g_ScreenWidth, g_ScreenHeight};
+    ZYNUnlockSurface(1);
+}
+
+uint32_t mousePosition() {
+    if (GwPointer* pointer = g_Toolkit.pointer) return pointer->Position();
+    int32_t x = 0, y = 0, buttons = 0;
+    gwgxReadMouse(&x, &y, &buttons);
+    return gwgxPackPoint(x, y);
+}
+
+// The screen point in the port the widget's SelectPort makes current.
+GwPoint localPoint(GwWidget* widget, uint32_t screenPoint) {
+    widget->SelectPort();
+    GwPoint point{int16_t(screenPoint & 0xFFFF), int16_t(screenPoint >> 16)};
+    point.GlobalToLocal();
+    return point;
+}
+
+// Finds the widget under the pointer and tells the old and the new one.
+void followPointer(GwEventMgr& manager, const LoopOwner& owner) {
+    if (!manager.trackPointer) return;
+    const uint32_t where = mousePosition();
+    manager.pointerWidget = nullptr;
+    if (GwShell* under = WidgetAt(where); under && owner.Owns(under)) {
+        const GwPoint point = localPoint(under, where);
+        manager.pointerWidget = under->HitTest(&point);
+    }
+    SelectScreenPort();
+    if (manager.pointerWidget == manager.previousPointerWidget) return;
+    if (GwWidget* old = manager.previousPointerWidget; old && old->sensitive) {
+        old->SelectPort();
+        old->MouseLeave();
+    }
+    // The leave may have destroyed the new widget, which forgets it.
+    if (GwWidget* now = manager.pointerWidget; now && now->sensitive) {
+        now->SelectPort();
+        now->MouseEnter();
+    }
+    SelectScreenPort();
+}
+
+// The grab holder that takes this event, re-read for each event because the
+// event before may have ended the grab or destroyed its holder.
+GwWidget* loopGrab(const GwEventMgr& manager, const LoopOwner& owner) {
+    GwWidget* grab = manager.TopGrab();
+    return grab && owner.Owns(grab) ? grab : nullptr;
+}
+
+void moveToGrab(GwWidget* grab, GwEvent* event) {
+    if (!grab) return;
+    GwShell* shell = grab->GetShell();
+    if (shell && shell->window && shell->window->shown) grab->HandleEvent(event);
+}
+
+// Offers the event to each sensitive widget from `first` up its parents
+// until one takes it; 0 when one did. Nothing is touched after a widget
+// took the event: it may have destroyed itself.
+int32_t offerUpwards(GwWidget* first, GwEvent* event) {
+    int32_t answer = 1;
+    for (GwWidget* widget = first; widget; widget = widget->parent) {
+        if (!widget->sensitive) continue;
+        answer = widget->HandleEvent(event);
+        if (answer == 0) return 0;
+    }
+    return answer;
+}
+
+// A button event for the hit widget. The grab holder gets it even while it
+// is insensitive, so that it can always let its grab go.
+void deliverButton(GwWidget* hit, GwWidget* grab, GwEvent* event) {
+    hit->SelectPort();
+    if (hit->sensitive || hit == grab) {
+        if (hit->helpId && g_Toolkit.toolTipShell) {
+            HideToolTip();
+            hit->SelectPort();
+        }
+        if (hit->HandleEvent(event) == 0) {
+            SelectScreenPort();
+            return;
+        }
+    }
+    offerUpwards(hit->parent, event);
+    SelectScreenPort();
+}
+
+// Chooses the target of a button event, with the grab holder first, and delivers it.
+void routeButton(GwEvent* event, GwWidget* grab, const LoopOwner& owner) {
+    const uint32_t where = event->GetWhere();
+    GwWidget* target = grab;
+    if (!target) {
+        GwShell* under = WidgetAt(where);
+        if (!under || !owner.Owns(under)) return;
+        target = under;
+    }
+    const GwPoint point = localPoint(target, where);
+    GwWidget* hit = target->HitTest(&point);
+    if (!hit && target == grab) hit = target;
+    if (!hit) {
+        SelectScreenPort();
+        return;
+    }
+    deliverButton(hit, grab, event);
+}
+
+// Offers a key to the shell's focus widget and its parents, or without one
+// to its children in order and then to the shell; 0 when a widget took it.
+int32_t routeKeyInShell(GwShell* shell, GwEvent* event) {
+    if (GwWidget* focus = shell->focusWidget) {
+        focus->SelectPort();
+        const int32_t answer = offerUpwards(focus, event);
+        SelectScreenPort();
+        return answer;
+    }
+    const GwPtrList& children = shell->children;
+    if (children.last) {
+        for (GwPtrListNode* node = children.last->next;;) {
+            auto* child = static_cast<GwWidget*>(node->value);
+            if (child && child->sensitive && child->HandleEvent(event) == 0) return 0;
+            if (node == children.last) break;
+            node = node->next;
+        }
+    }
+    return shell->sensitive ? shell->HandleEvent(event) : 1;
+}
+
+void giveToApplicationShell(GwEvent* event, GwShell* alreadyAsked) {
+    GwShell* shell = g_Toolkit.applicationShell;
+    if (shell && shell != alreadyAsked && shell->sensitive) shell->HandleEvent(event);
+}
+
+// Writes the screen as the next "cap%d.pcx" of the working folder that does not exist yet.
+void writeScreenCapture() {
+    uint8_t header[kPcxHeaderSize] = {};
+    uint16_t palette[256 * 3] = {};
+    if (!gwgxReadPCXInfo("tile.pcx", header, palette)) {
+        // Without the tile the capture carries the palette on screen.
+        for (int32_t i = 0; i < 256; ++i) {
+            palette[i * 3] = uint16_t(g_PaletteColorTable[i][2] << 8);
+            palette[i * 3 + 1] = uint16_t(g_PaletteColorTable[i][1] << 8);
+            palette[i * 3 + 2] = uint16_t(g_PaletteColorTable[i][0] << 8);
+        }
+    }
+    SelectScreenPort();
+    int32_t& counter = g_Toolkit.captureCounter;
+    char name[32];
+    do {
+        if (counter == INT_MAX) return;
+        std::snprintf(name, sizeof name, "cap%d.pcx", counter);
+        ++counter;
+    } while (platform::FileExists(name));
+    gwgxWritePCX(name, nullptr, palette);
+}
+
+// The end of every pass of either loop: the flag is read first, because what
+// waits for the pass end may delete the object holding it.
+template <class Flag>
+bool finishPass(GwEventMgr& manager, const Flag& readFlag) {
+    manager.previousPointerWidget = manager.pointerWidget;
+    const bool stop = readFlag();
+    manager.RunPassEndDeletions();
+    ZYNUnlockSurface(0);
+    return stop;
+}
+
+}  // namespace
+
+void waitForInput() { gwgxWaitEvent(kIdleWaitMilliseconds); }
+
+void runEventLoop(TDialog* dialog) {
+    GwEventMgr* manager = theEventMgr();
+    if (!dialog || !manager) return;
+    GwEvent event;
+    showWholeScreen();
+    if (dialog->done) return;
+    const LoopOwner owner{dialog->shell};
+    for (;;) {
+        ZYNLockSurface();
+        SelectScreenPort();
+        if (GwWindow* window = owner.shell ? owner.shell->window : nullptr) window->EnforceStacking();
+        followPointer(*manager, owner);
+
+        const bool idle = !manager->FetchEvent();
+        if (idle) {
+            manager->RunWorkProcedures(true);
+        } else {
+            manager->NextEvent(&event);
+            GwWidget* grab = loopGrab(*manager, owner);
+            if ((event.type & kEventMoved) && grab) {
+                moveToGrab(grab, &event);
+            } else if (event.IsButton()) {
+                GwWindow* window = WindowAt(event.GetWhere());
+                if (window && (owner.Owns(window) || grab)) routeButton(&event, grab, owner);
+            } else if (event.IsKey()) {
+                if (owner.shell) routeKeyInShell(owner.shell, &event);
+                if (event.HasAlt() && event.key == kCloseKey) dialog->End(0);
+                if (!g_Toolkit.hotKeysDisabled && event.HasAlt()) {
+                    if (event.key == kExitKey) dialog->End(0);
+                    if (event.key == kCaptureKey) writeScreenCapture();
+                }
+            } else if (event.type & kEventWheel) {
+                SelectScreenPort();
+                if (manager->application) manager->application->handleMessage(event.extra);
+            }
+        }
+        if (finishPass(*manager, [dialog] { return dialog->done != 0; })) return;
+        if (idle) waitForInput();
+    }
+}
+
+void runApplicationLoop(GwApplication* application) {
+    GwEventMgr* manager = theEventMgr();
+    if (!application || !manager) return;
+    manager->application = application;
+    GwEvent event;
+    showWholeScreen();
+    if (application->stopFlag) return;
+    const LoopOwner everything;
+    for (;;) {
+        ZYNLockSurface();
+        SelectScreenPort();
+        followPointer(*manager, everything);
+
+        while (manager->FetchEvent()) {
+            manager->NextEvent(&event);
+            GwWidget* grab = manager->TopGrab();
+            if ((event.type & kEventMoved) && grab) {
+                moveToGrab(grab, &event);
+            } else if (event.IsButton()) {
+                GwWindow* window = WindowAt(event.GetWhere());
+                if (!window && !grab) continue;
+                // A fresh press of the first button raises and activates its window.
+                if (window && (event.buttons & 0x01) && !(g_Toolkit.previousButtons & 0x01)) window->SetActive();
+                routeButton(&event, grab, everything);
+            } else if (event.IsKey()) {
+                GwWindow* active = activeWindow();
+                GwShell* client = active ? active->GetClientShell() : nullptr;
+                if (!client) {
+                    giveToApplicationShell(&event, nullptr);
+                } else if (routeKeyInShell(client, &event) != 0) {
+                    giveToApplicationShell(&event, client);
+                }
+                if (!g_Toolkit.hotKeysDisabled && event.HasAlt() && event.key == kExitKey) application->stopFlag = 1;
+            } else if (event.type & kEventWheel) {
+                application->handleMessage(event.extra);
+            }
+        }
+        manager->RunWorkProcedures(false);
+        if (finishPass(*manager, [application] { return application->stopFlag != 0; })) return;
+        waitForInput();
+    }
+}

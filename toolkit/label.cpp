@@ -1,0 +1,104 @@
+#include "toolkit/label.h"
+
+#include "graphics/patterns.h"
+#include "toolkit/class_records.h"
+#include "toolkit/shell.h"
+
+namespace {
+
+// The colour insensitive text is dimmed with.
+constexpr int32_t kDimColour = 194;
+constexpr int32_t kShadowColour = 255;
+constexpr int32_t kFocusFramePattern = 4;
+
+}  // namespace
+
+GwLabel::GwLabel(const char* text, GwFont* font) : GwWidget(0, 0), text(text, font), font(font) {
+    InitLayout();
+    rect = nullRect;
+    Layout();
+}
+
+GwLabel::GwLabel(int32_t, int32_t, GwFont* font) : GwWidget(0, 0), text(nullptr, font), font(font) {
+    InitLayout();
+    style = 1;
+    rect = GwRect(0, 0, 67, 13);
+}
+
+GwLabel::~GwLabel() = default;
+
+const GwClassRecord* GwLabel::ClassRecord() const { return &GwLabelClassRecord; }
+
+int32_t GwLabel::InitLayout() {
+    takesFocus = 0;
+    alignment = kAlignLeft;
+    spacingV = 1;
+    spacingH = 2;
+    marginTop = marginBottom = marginLeft = marginRight = 0;
+    borderWidth = 1;
+    outline = 0;
+    transparent = 1;
+    shadow = 0;
+    return 1;
+}
+
+void GwLabel::FocusOut() {
+    // Drawing outside a shown shell would land in whatever port is current.
+    RedrawIfShowing();
+}
+
+void GwLabel::Layout() {
+    if (rect == nullRect) {
+        const int32_t w = text.Width();
+        const int32_t h = text.Height();
+        rect = GwRect(0, 0, w - 1 + 2 * spacingH + 2 * borderWidth, h - 1 + 2 * spacingV + 2 * borderWidth);
+        outlineApplied = false;
+    }
+    if (outline && !outlineApplied) {
+        rect.Outset(1, 1);
+        outlineApplied = true;
+    }
+}
+
+void GwLabel::SetSize(uint16_t width, uint16_t height) {
+    if (width && height) {
+        rect.right = int16_t(rect.left + width - 1);
+        rect.bottom = int16_t(rect.top + height - 1);
+    } else {
+        rect = nullRect;
+    }
+    outlineApplied = false;
+}
+
+GwRect GwLabel::TextRect() const {
+    return GwRect(rect.left + marginLeft + spacingH + borderWidth, rect.top + marginTop + spacingV + borderWidth,
+                  rect.right - marginRight - spacingH - borderWidth,
+                  rect.bottom - marginBottom - spacingV - borderWidth);
+}
+
+void GwLabel::Draw(GwRect area) {
+    if (background)
+        GwWidget::Draw(area);
+    else if (!transparent)
+        rect.Erase(backColor);
+    const GwRect box = TextRect();
+    if (shadow) {
+        GwRect shifted = box;
+        shifted.Offset(1, 1);
+        text.DrawInRect(alignment, kShadowColour, 0, false, -1, -1, shifted, nullRect);
+    }
+    text.DrawInRect(alignment, foreColor, 0, false, -1, -1, box, nullRect);
+    if (!sensitive) box.Dim(kDimColour);
+}
+
+void GwLabel::SetText(const char* newText) {
+    text.Assign(TextLength(newText), newText);
+    // The shell paints what lies under the transparent label, then the label.
+    if (IsShowing()) GetShell()->Draw(rect);
+}
+
+void GwLabel::DrawFocusFrame() {
+    gwgxPenPattern(kFocusFramePattern);
+    TextRect().Frame(0);
+    gwgxPenPattern(1);
+}
