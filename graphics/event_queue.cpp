@@ -66,9 +66,8 @@ void gwgxLockEvents() { eventLock.lock(); }
 void gwgxUnlockEvents() { eventLock.unlock(); }
 
 int32_t gwgxWaitEvent(int32_t milliseconds) {
-    const EventQueueState& q = g_EventQueue;
     std::unique_lock lock(eventLock);
-    const auto pending = [&q] { return q.ring && q.head != q.tail; };
+    const auto pending = [] { return g_EventQueue.ring && g_EventQueue.head != g_EventQueue.tail; };
     if (milliseconds > 0) eventStored.wait_for(lock, std::chrono::milliseconds(milliseconds), pending);
     return pending() ? 1 : 0;
 }

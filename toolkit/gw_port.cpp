@@ -1,6 +1,7 @@
 #include "toolkit/gw_port.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "frontend/kernel_services.h"
 #include "graphics/clipping.h"
@@ -172,8 +173,10 @@ GwBitmap::GwBitmap(int32_t width, int32_t height, int32_t) : Bitmap{} {
         planes = model->planes;
     }
     if (gwgxInitBitmap(0, this) != 0) {
+        // Drawing on would write through a missing bitmap: stop, and say why.
+        std::fprintf(stderr, "\nNo memory for an off-screen bitmap of %d x %d\n", int(width), int(height));
         ZYNBeforeExit();
-        platform::ExitProcessNow(0);
+        platform::ExitProcessNow(1);
     }
 }
 

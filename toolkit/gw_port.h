@@ -44,7 +44,8 @@ struct GwPort : GrafPort {
 // An off-screen bitmap at the display's depth, its pixels cleared.
 struct GwBitmap : Bitmap {
     // The depth argument is not used: off-screen bitmaps always match the
-    // display. When the pixels can't be had the program ends (exit code 0).
+    // display. When the pixels can't be had the program ends with a message
+    // on the standard error and exit code 1.
     GwBitmap(int32_t width, int32_t height, int32_t depth);
     ~GwBitmap();
     GwBitmap(const GwBitmap&) = delete;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/pixmap_cache.h"
 #include "toolkit/toolkit_state.h"
 
 GwResourceFile::GwResourceFile(const char* baseName) {
@@ -15,6 +16,8 @@ GwResourceFile::GwResourceFile(const char* baseName) {
 }
 
 GwResourceFile::~GwResourceFile() {
+    // Cached pictures of this archive must not answer for one opened at the same address later.
+    ForgetCachedPixMapsOf(this);
     if (dataFile) platform::FileStreamClose(dataFile);
     index.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "graphics/ports.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/pixmap_cache.h"
 #include "toolkit/resource_file.h"
 
 ToolkitState g_Toolkit{};
@@ -13,6 +14,8 @@ void resetToolkitState() {
         record->next = nullptr;
         record = next;
     }
+    // Cached pictures go before the archives they came from.
+    ClearPixMapCache();
     delete t.systemResources;
     delete t.gameResources;
     delete t.resources24;

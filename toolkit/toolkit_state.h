@@ -14,6 +14,7 @@ class GwResourceFile;
 class GwShell;
 class GwWindow;
 struct GrafPort;
+struct PixMapCacheEntry;
 
 constexpr int32_t kSystemColorCount = 30;
 
@@ -73,11 +74,18 @@ struct ToolkitState {
     GwApplicationShell* applicationShell = nullptr;
     GwFont* thinTitleFont = nullptr;
     bool thinTitleFontTried = false;
+
+    // Menus: nonzero while the menu system tracks the pointer.
+    uint16_t menuMode = 0;
+
+    // The picture cache, newest first; it owns its entries and their pictures.
+    PixMapCacheEntry* pixMapCache = nullptr;
 };
 
 extern ToolkitState g_Toolkit;
 
 // Returns the toolkit to its state before start-up: unlinks the class records,
-// closes the archives, frees the system font, the colour set and the node pools. Tests call it between cases,
-// when no list holds a node any more.
+// empties the picture cache, closes the archives, frees the system font, the
+// colour set and the node pools. Tests call it between cases, when no list
+// holds a node any more.
 void resetToolkitState();

@@ -118,6 +118,15 @@ bool risesOver(uint32_t level, uint32_t other) {
     }
 }
 
+// True when the window shows a pop-up or pull-down whose owner lies in the
+// other window's client shell: it belongs above that window, in its band.
+bool openedFrom(const GwWindow* window, const GwWindow* from) {
+    GwShell* client = window->clientShell;
+    if (!client || !client->owner || !from->clientShell) return false;
+    GwShell* top = client->owner->TopShell();
+    return top && (top == from->clientShell || top == from);
+}
+
 // Puts a new window at the top of its level's band.
 void insertByLevel(GwWindow* window) {
     GwPtrList& stack = g_Toolkit.windowStack;
@@ -364,7 +373,7 @@ void GwWindow::EnforceStacking() {
             listed = true;
             break;
         }
-        if (anchorsLevel(level, levelOf(w))) anchor = w;
+        if (anchorsLevel(level, levelOf(w)) || openedFrom(w, this)) anchor = w;
         above = w;
     }
     if (!listed || above == anchor) return;

@@ -86,6 +86,20 @@ TEST_F(WindowTest, ModalLoopStepBringsTheDialogBackOverItsBand) {
     EXPECT_EQ(stackOrder(), (std::vector<GwShell*>{first, second, normal}));
     first->window->EnforceStacking();  // already at the top: nothing moves
     EXPECT_EQ(stackOrder(), (std::vector<GwShell*>{first, second, normal}));
+
+    // A list or pull-down opened from a widget of the dialog stays above it.
+    auto* opener = new GwWidget(5, 5);
+    static_cast<GwComposite*>(first->children.First())->AddChild(opener);
+    GwShell* list = makeShell(20, 10, kLevelModal);
+    list->owner = opener;
+    list->Popup(0, 0);
+    EXPECT_EQ(stackOrder(), (std::vector<GwShell*>{list, first, second, normal}));
+    first->window->EnforceStacking();
+    EXPECT_EQ(stackOrder(), (std::vector<GwShell*>{list, first, second, normal}));
+    // One opened from another dialog does not.
+    list->owner = nullptr;
+    first->window->EnforceStacking();
+    EXPECT_EQ(stackOrder(), (std::vector<GwShell*>{first, list, second, normal}));
 }
 
 TEST_F(WindowTest, WindowOpenedBelowAModalOneLeavesItAlone) {
