@@ -1,7 +1,10 @@
 // Region union, intersection and difference on window-like sets of rects,
-// side by side with pixman's 32-bit regions doing the same work.
+// side by side with pixman's 32-bit regions doing the same work: the area
+// that overlapping windows cover, and what a stack of them leaves visible of
+// the screen below.
 #include <pixman.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -46,18 +49,46 @@ Region* oursOf(const std::vector<Rect>& rects) {
     return region;
 }
 
+constexpr Rect kScreen{0, 0, 1024, 768};
+
+// Our region of the screen that the rects leave visible, each taken away in turn.
+Region* oursVisible(const std::vector<Rect>& rects) {
+    Region* region = gwgxGlobalRectRegion(&kScreen);
+    for (const Rect& r : rects) {
+        Region* window = gwgxGlobalRectRegion(&r);
+        Region* rest = gwgxSubtractRegion(region, window);
+        gwgxGrafFree(region);
+        gwgxGrafFree(window);
+        region = rest;
+    }
+    return region;
+}
+
 void pixmanOf(const std::vector<Rect>& rects, pixman_region32_t* region) {
     pixman_region32_init(region);
     for (const Rect& r : rects)
         pixman_region32_union_rect(region, region, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-enum Operation { unite, intersect, subtract };
+void pixmanVisible(const std::vector<Rect>& rects, pixman_region32_t* region) {
+    pixman_region32_init_rect(region, kScreen.left, kScreen.top, kScreen.right, kScreen.bottom);
+    for (const Rect& r : rects) {
+        pixman_region32_t window;
+        pixman_region32_init_rect(&window, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        pixman_region32_subtract(region, region, &window);
+        pixman_region32_fini(&window);
+    }
+}
 
-void Ours(benchmark::State& state, Operation op, int count) {
+enum Operation { unite, intersect, subtract };
+// The operands: what count windows cover, or what they leave visible.
+enum Inputs { covered, visible };
+
+void Ours(benchmark::State& state, Operation op, int count, Inputs inputs) {
     static Library library;
-    Region* a = oursOf(windows(count, 1));
-    Region* b = oursOf(windows(count, 2));
+    auto make = inputs == covered ? oursOf : oursVisible;
+    Region* a = make(windows(count, 1));
+    Region* b = make(windows(count, 2));
     int64_t rects = 0;
     for (auto _ : state) {
         Region* result = op == unite       ? gwgxUnionRegion(a, b)
@@ -72,10 +103,11 @@ void Ours(benchmark::State& state, Operation op, int count) {
     gwgxGrafFree(b);
 }
 
-void Pixman(benchmark::State& state, Operation op, int count) {
+void Pixman(benchmark::State& state, Operation op, int count, Inputs inputs) {
     pixman_region32_t a, b, result;
-    pixmanOf(windows(count, 1), &a);
-    pixmanOf(windows(count, 2), &b);
+    auto make = inputs == covered ? pixmanOf : pixmanVisible;
+    make(windows(count, 1), &a);
+    make(windows(count, 2), &b);
     int rects = 0;
     for (auto _ : state) {
         pixman_region32_init(&result);
@@ -91,16 +123,27 @@ void Pixman(benchmark::State& state, Operation op, int count) {
     pixman_region32_fini(&b);
 }
 
-#define REGION_CASES(side)                                        \
-    BENCHMARK_CAPTURE(side, union_8_windows, unite, 8);           \
-    BENCHMARK_CAPTURE(side, intersect_8_windows, intersect, 8);   \
-    BENCHMARK_CAPTURE(side, subtract_8_windows, subtract, 8);     \
-    BENCHMARK_CAPTURE(side, union_24_windows, unite, 24);         \
-    BENCHMARK_CAPTURE(side, intersect_24_windows, intersect, 24); \
-    BENCHMARK_CAPTURE(side, subtract_24_windows, subtract, 24)
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
-REGION_CASES(Ours);
-REGION_CASES(Pixman);
+// Each case on both sides, one after the other, so that a change in the
+// machine's load between them weighs little on the ratio; with repetitions
+// the fastest run of each is reported too, as "<case>_min".
+#define REGION_CASE(name, ...)                                                     \
+    BENCHMARK_CAPTURE(Ours, name, __VA_ARGS__)->ComputeStatistics("min", fastest); \
+    BENCHMARK_CAPTURE(Pixman, name, __VA_ARGS__)->ComputeStatistics("min", fastest)
+
+REGION_CASE(union_8_windows, unite, 8, covered);
+REGION_CASE(intersect_8_windows, intersect, 8, covered);
+REGION_CASE(subtract_8_windows, subtract, 8, covered);
+REGION_CASE(union_24_windows, unite, 24, covered);
+REGION_CASE(intersect_24_windows, intersect, 24, covered);
+REGION_CASE(subtract_24_windows, subtract, 24, covered);
+REGION_CASE(union_8_visible, unite, 8, visible);
+REGION_CASE(intersect_8_visible, intersect, 8, visible);
+REGION_CASE(subtract_8_visible, subtract, 8, visible);
+REGION_CASE(union_24_visible, unite, 24, visible);
+REGION_CASE(intersect_24_visible, intersect, 24, visible);
+REGION_CASE(subtract_24_visible, subtract, 24, visible);
 
 }  // namespace
 

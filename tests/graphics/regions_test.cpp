@@ -209,6 +209,231 @@ TEST_F(RegionsTest, CombiningPropertiesOnRandomRegions) {
     }
 }
 
+// The combining operations in their plainest form, on vectors: every pair
+// of rects in turn, each piece cut against everything gathered before it, and
+// the sorted insertion walking from the first rect. The region operations
+// must give the same rects in the same order.
+namespace plain {
+
+using Rects = std::vector<Rect>;
+
+bool empty(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+bool meet(const Rect& a, const Rect& b) {
+    return a.right > b.left && a.top < b.bottom && a.left < b.right && a.bottom > b.top;
+}
+
+Rect common(const Rect& a, const Rect& b) {
+    if (!meet(a, b)) return Rect{0, 0, 0, 0};
+    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+struct Result {
+    Rects rects;
+    Rect bounds{32767, 32767, 0, 0};
+
+    void store(size_t at, const Rect& r) {
+        rects.insert(rects.begin() + ptrdiff_t(at), r);
+        widen(r);
+    }
+    void widen(const Rect& r) {
+        bounds = Rect{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                      std::max(bounds.bottom, r.bottom)};
+    }
+
+    void add(const Rect& r) {
+        if (rects.empty()) return store(0, r);
+        Rect& last = rects.back();
+        if (last.top > r.top) {
+            for (size_t i = 0; i < rects.size(); ++i) {
+                Rect& e = rects[i];
+                if (e.left == r.left && e.right == r.right && e.bottom == r.top) {
+                    e.bottom = r.bottom;
+                    return widen(r);
+                }
+                if (e.top > r.top || (e.top == r.top && e.left > r.left)) return store(i, r);
+                if (e == r) return;
+            }
+            return store(rects.size(), r);
+        }
+        if (last.left == r.left && last.right == r.right && last.bottom == r.top) {
+            last.bottom = r.bottom;
+            return widen(r);
+        }
+        const Rect c = common(last, r);
+        if (c == last) {
+            last = r;
+            return widen(r);
+        }
+        if (c == r) return;
+        store(rects.size(), r);
+    }
+};
+
+// False when r meets no rect of cutters from start on; otherwise the parts
+// that none of them meets go to keep, depth first.
+template <typename Keep>
+bool cut(const Rect& r, size_t start, const Rects& cutters, Keep keep) {
+    for (size_t i = start; i < cutters.size(); ++i) {
+        if (!meet(r, cutters[i])) continue;
+        Rect pieces[4];
+        gwgxSplitRect(&r, &cutters[i], pieces);
+        for (const Rect& piece : pieces)
+            if (!empty(piece) && !cut(piece, i, cutters, keep)) keep(piece);
+        return true;
+    }
+    return false;
+}
+
+void addUncovered(Result& result, const Rect& piece) {
+    if (empty(piece)) return;
+    Rects parts;
+    if (!cut(piece, 0, result.rects, [&](const Rect& part) { parts.push_back(part); })) parts.push_back(piece);
+    for (const Rect& part : parts) result.add(part);
+}
+
+Result unite(const Rects& a, const Rect& aBounds, const Rects& b, const Rect& bBounds) {
+    Result result;
+    if (!meet(aBounds, bBounds)) {
+        for (const Rect& r : a) addUncovered(result, r);
+        for (const Rect& r : b) addUncovered(result, r);
+        return result;
+    }
+    for (const Rect& ra : a) {
+        bool addedA = false;
+        for (const Rect& rb : b) {
+            if (!meet(ra, rb)) {
+                if (!addedA) addUncovered(result, ra);
+                addedA = true;
+                addUncovered(result, rb);
+                continue;
+            }
+            addUncovered(result, rb.top < ra.top ? Rect{rb.left, rb.top, rb.right, ra.top}
+                                                 : Rect{ra.left, ra.top, ra.right, rb.top});
+            addUncovered(result, Rect{std::min(ra.left, rb.left), std::max(ra.top, rb.top),
+                                      std::max(ra.right, rb.right), std::min(ra.bottom, rb.bottom)});
+            addUncovered(result, ra.bottom < rb.bottom ? Rect{rb.left, ra.bottom, rb.right, rb.bottom}
+                                                       : Rect{ra.left, rb.bottom, ra.right, ra.bottom});
+        }
+    }
+    return result;
+}
+
+Result intersect(const Rects& a, const Rects& b) {
+    Result result;
+    for (const Rect& ra : a)
+        for (const Rect& rb : b)
+            if (const Rect c = common(ra, rb); !empty(c)) result.add(c);
+    return result;
+}
+
+Result subtract(const Rects& a, const Rects& b) {
+    Result result;
+    for (const Rect& ra : a)
+        if (!cut(ra, 0, b, [&](const Rect& part) { result.add(part); }) && !empty(ra)) result.add(ra);
+    return result;
+}
+
+}  // namespace plain
+
+// What a combining operation must return: its header and its rects.
+struct Expected {
+    std::vector<Rect> rects;
+    Rect bounds;
+    uint32_t allocatedSize;
+    uint32_t kind;
+};
+
+Expected built(const plain::Result& result) {
+    if (result.rects.empty()) return Expected{{Rect{0, 0, 0, 0}}, Rect{0, 0, 0, 0}, sizeFor(1), 1};
+    return Expected{result.rects, result.bounds, sizeFor(result.rects.size()), 1};
+}
+
+Expected copyOf(const Region* region, bool withoutBounds) {
+    return Expected{rectsOf(region), withoutBounds ? Rect{0, 0, 0, 0} : region->bounds, region->allocatedSize,
+                    region->kind};
+}
+
+void expectResult(const Region* got, const Expected& want, const char* operation, int round) {
+    ASSERT_NE(got, nullptr) << operation << " round " << round;
+    EXPECT_EQ(rectsOf(got), want.rects) << operation << " round " << round;
+    EXPECT_EQ(got->bounds, want.bounds) << operation << " round " << round;
+    EXPECT_EQ(got->allocatedSize, want.allocatedSize) << operation << " round " << round;
+    EXPECT_EQ(got->size, want.allocatedSize) << operation << " round " << round;
+    EXPECT_EQ(got->kind, want.kind) << operation << " round " << round;
+    EXPECT_EQ(got->first, gwgxRegionRects(const_cast<Region*>(got))) << operation << " round " << round;
+}
+
+// Random regions of every shape the operations meet: windows stacked into
+// one area, a screen with windows taken away, and plain lists of rects that
+// overlap, come in any order or have no area; some with emptied bounds.
+TEST_F(RegionsTest, CombiningMatchesThePlainPairwiseAlgorithm) {
+    startDisplay(64, 64);
+    std::mt19937 random(20240611);
+    auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto window = [&](int span, int smallest, int largest) {
+        const int x = number(-10, span), y = number(-10, span);
+        return Rect{int16_t(x), int16_t(y), int16_t(x + number(smallest, largest)),
+                    int16_t(y + number(smallest, largest))};
+    };
+    auto combine = [](Region* region, const Rect& r, Region* (*operation)(const Region*, const Region*)) {
+        Owned one(regionOf({r}));
+        Region* combined = operation(region, one.get());
+        gwgxGrafFree(region);
+        return combined;
+    };
+    auto randomRegion = [&](int shape) -> Region* {
+        const int count = number(1, shape == 4 ? 3 : 40);
+        std::vector<Rect> rects;
+        switch (shape) {
+            case 0: {  // windows stacked into one area
+                Region* region = regionOf({window(60, 4, 30)});
+                for (int i = 1; i < count; ++i) region = combine(region, window(60, 4, 30), gwgxUnionRegion);
+                return region;
+            }
+            case 1: {  // a screen with windows taken away
+                Region* region = regionOf({Rect{0, 0, 64, 64}});
+                for (int i = 0; i < count / 3; ++i) region = combine(region, window(60, 4, 30), gwgxSubtractRegion);
+                return region;
+            }
+            case 2:  // overlapping rects sorted by top
+                for (int i = 0; i < count; ++i) rects.push_back(window(60, 1, 20));
+                std::stable_sort(rects.begin(), rects.end(),
+                                 [](const Rect& p, const Rect& q) { return p.top < q.top; });
+                break;
+            default:  // any order, some without area
+                for (int i = 0; i < count; ++i) rects.push_back(window(40, -6, 14));
+                break;
+        }
+        return regionOf(rects);
+    };
+    for (int round = 0; round < 300; ++round) {
+        Owned a(randomRegion(number(0, 4)));
+        Owned b(number(0, 9) == 0 ? gwgxDupRegion(a.get()) : randomRegion(number(0, 4)));
+        ASSERT_NE(a.get(), nullptr);
+        ASSERT_NE(b.get(), nullptr);
+        if (number(0, 11) == 0) gwgxNullRegion(number(0, 1) ? a.get() : b.get());
+        const std::vector<Rect> ra = rectsOf(a.get()), rb = rectsOf(b.get());
+
+        expectResult(Owned(gwgxUnionRegion(a.get(), b.get())).get(), built(plain::unite(ra, a->bounds, rb, b->bounds)),
+                     "union", round);
+        expectResult(Owned(gwgxSubtractRegion(a.get(), b.get())).get(), built(plain::subtract(ra, rb)), "difference",
+                     round);
+        Expected common;
+        if (plain::empty(a->bounds))
+            common = copyOf(a.get(), false);
+        else if (plain::empty(b->bounds))
+            common = copyOf(b.get(), false);
+        else if (const plain::Result found = plain::intersect(ra, rb);
+                 !plain::meet(a->bounds, b->bounds) || found.rects.empty())
+            common = copyOf(a.get(), true);
+        else
+            common = built(found);
+        expectResult(Owned(gwgxIntersectRegion(a.get(), b.get())).get(), common, "intersection", round);
+    }
+}
+
 TEST_F(RegionsTest, WorkSpaceGrowsPastThePool) {
     startDisplay(40, 40);
     std::vector<Rect> columns, rows;
