@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_toolkit.h"
 #include "frontend/frame_buffer.h"
 #include "frontend/kernel_globals.h"
 #include "frontend/startup.h"
@@ -44,17 +45,7 @@ public:
 // A kernel window and an application, made once for every benchmark.
 GwApplication* startToolkit() {
     static GwApplication* application = nullptr;
-    if (application) return application;
-    platform::test::Reset();
-    resetKernelGlobals();
-    resetGraphicsState();
-    platform::test::SetScreen(800, 600, 24);
-    static char instance;
-    ZYNCreateMainWindow(&instance, nullptr, "");
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "event_loop_bench";
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    application = new GwApplication(1, nullptr);
+    if (!application) application = startHeadlessToolkit(std::filesystem::temp_directory_path() / "event_loop_bench");
     return application;
 }
 

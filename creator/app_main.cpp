@@ -8,6 +8,9 @@
 #include "toolkit/application.h"
 #include "toolkit/event_mgr.h"
 
+// The creator has nothing to prepare before the kernel starts.
+void AppStaticStartUp() {}
+
 int32_t AppMain(int32_t argc, char** argv) {
     char title[128];
     std::snprintf(title, sizeof title, "Morrowfen Character Creator (2.1)  (%s %s)", __DATE__, __TIME__);

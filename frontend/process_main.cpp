@@ -5,6 +5,7 @@
 int main(int argc, char** argv) {
     platform::Startup();
     platform::SetCommandLine(ZYNBuildCommandLine(argc, argv));
+    AppStaticStartUp();
     static char instanceToken;
     const int32_t code = WinMain(&instanceToken, nullptr, platform::GetCommandLineA(), platform::SW_SHOWNORMAL);
     if (!platform::Shutdown()) platform::ExitProcessNow(code);

@@ -7,6 +7,9 @@
 
 // The application entry each program provides; called once on the game thread.
 int32_t AppMain(int32_t argc, char** argv);
+// The program's own start-up before the kernel's, on the process's first
+// thread once the platform layer is up; each program provides it.
+void AppStaticStartUp();
 
 int32_t WinMain(platform::HINSTANCE instance, platform::HINSTANCE previous, const char* commandLine, int32_t show);
 int32_t ZYNCreateMainWindow(platform::HINSTANCE instance, platform::HINSTANCE previous, const char* commandLine);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs and starts halvren: in a real
 # window when there is a display, headless otherwise. The scripted test server
-# stands in for the relay on a free port; arguments go to halvren (default:
-# PORT=<that port>).
+# stands in for the relay on a free port and plays the demo script
+# (tools/test_server/demo.script); it has no lifetime, so the link stays open
+# until halvren leaves. Arguments go to halvren (default: PORT=<that port>).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -18,7 +19,7 @@ run="$build/run"
 "$build/tools/data_maker/data_maker" demo "$run"
 
 ports=$(mktemp)
-"$build/tools/morrowfen_test_server" --port 0 >"$ports" &
+"$build/tools/morrowfen_test_server" --port 0 --script tools/test_server/demo.script >"$ports" &
 server=$!
 trap 'kill "$server" 2>/dev/null; rm -f "$ports"' EXIT
 for ((i = 0; i < 100; i++)); do [ -s "$ports" ] && break; sleep 0.1; done

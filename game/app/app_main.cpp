@@ -1,41 +1,77 @@
-// The game's entry. Until the game application exists it titles the window,
-// starts the toolkit, connects to the relay, sends the version line and runs
-// the application loop until the kernel asks it to stop, the player presses
-// alt+X or the server closes the link.
+// The game's entry: the start-up before the kernel's, then the game itself
+// on the game thread, from the port option to the tear-down after the loop.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "frontend/comm_link.h"
-#include "frontend/frame_buffer.h"
 #include "frontend/kernel_services.h"
 #include "frontend/startup.h"
-#include "toolkit/application.h"
-#include "toolkit/callbacks.h"
+#include "game/app/game_services.h"
+#include "game/app/halvren_app.h"
+#include "game/app/main_window.h"
+#include "game/app/preferences.h"
+#include "game/app/protocol/handlers.h"
+#include "game/app/protocol/interpreter.h"
+#include "game/app/protocol/stream_reader.h"
+#include "game/app/protocol/text_round_commands.h"
+#include "game/app/send_pacing.h"
+#include "game/app/text_window.h"
+#include "platform/platform.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/toolkit_state.h"
 
 namespace {
 
-ZYNCommTable serverLink{};
-
-// Takes what the server sent (nothing reads it yet); true once the server has
-// closed the link.
-bool serverClosed() {
-    if (HALVCommReadStatus() != 1) return false;
-    uint8_t received[4000];
-    return serverLink.getBuffer(received, sizeof received) <= 0;
+// What the game prints once the server has closed the link; the game goes
+// on until the player closes the window.
+void reportLinkLost() {
+    if (HalvrenApp* app = halvrenApp()) {
+        appendText(app->textWindow, "\r", 0, false);
+        appendText(app->textWindow, kConnectionLostText, 0, true);
+    }
 }
 
-GwApplication* application = nullptr;
-
-// Run on every pass of the loop: ends the game when the server has gone.
-void watchLink() {
-    if (serverClosed()) application->Quit(0);
+void printFault(const char* text, uint8_t colour, bool redrawNow) {
+    if (HalvrenApp* app = halvrenApp()) appendText(app->textWindow, text, colour, redrawNow);
 }
+
+void showBox(const char* text, const char* caption) {
+    platform::MessageBox(nullptr, text, caption, platform::MB_OK);
+}
+
+// The parts of the game that wait for later work: each a named step in its place.
+void resetMacroStore() {}
+void constructGroundAndCounterCatalogues() {}
+void clearObjectListPool() {}
+void clearAutotileGrids() {}
+void playAreaMusicAtStart() {}
+void reopenContainerDialogs() {}
+void restoreCommandWindow() {}
+void restoreCommandLineMode() {}
+void endTargeting() {}
+void installRightClickHook() {}
+void removeEventHook() {}
+void refreshMarkedHex() {}
+void popdownHideawayMenu() {}
+void popupHideawayMenu() {}
+void closeContainerDialogs() {}
 
 }  // namespace
 
+void AppStaticStartUp() {
+    resetMacroStore();
+    loadPreferences();
+    constructGroundAndCounterCatalogues();
+    clearObjectListPool();
+    clearAutotileGrids();
+    g_GameStart.hudTileBox = kTileSize + 18;
+    g_GameStart.hudTileInset = kTileSize + 4;
+    // The toolkit's class records are registered by its application object.
+}
+
 int32_t AppMain(int32_t argc, char** argv) {
+    g_Toolkit.hotKeysDisabled = 1;
     if (argc > 1) parsePortArgument(argv[1], &g_CommPort);
     std::srand(unsigned(std::time(nullptr)));
     ZYNSetAppIcon();
@@ -43,17 +79,52 @@ int32_t AppMain(int32_t argc, char** argv) {
     std::snprintf(title, sizeof title, "Morrowfen (4.35r2)  (%s %s)", __DATE__, __TIME__);
     ZYNSetWindowTitle(title);
 
-    application = new GwApplication(argc, argv);
-    ZYNCommBindTable(serverLink);
-    const int32_t linked = _ZYNCommInitialize();
-    if (linked >= 0) serverLink.status = 0;
-    serverLink.sendString("V3.35RC1\n\r");
+    loadTilePalette();
+    reloadPreferences();
+    g_GameStart.legacyArtwork = g_Preferences.record.legacyArtwork != 0 ? 1 : 0;
 
-    GwWorkGenericCallBack linkWatch(watchLink);
-    if (linked == 1) theEventMgr()->AddWorkProc(&linkWatch);
-    runApplicationLoop(application);
-    if (linked == 1) theEventMgr()->RemoveWorkProc(&linkWatch);
-    delete application;
-    application = nullptr;
+    auto* app = new HalvrenApp();
+    if (!app->started()) {
+        // The game can't run without its archives; the box has been seen.
+        platform::ExitProcessNow(1);
+    }
+    playAreaMusicAtStart();
+    g_Toolkit.toolTipsOn = uint16_t(int16_t(int8_t(g_Preferences.record.toolTips)));
+
+    CommandHandlers& handlers = commandHandlers();
+    installTextAndRoundCommands(handlers, *app);
+    handlers.appendText = printFault;
+    handlers.showMessageBox = showBox;
+    g_StreamReader.linkLost = reportLinkLost;
+    g_StreamReader.pollEnded = [] {
+        if (HalvrenApp* game = halvrenApp()) showPendingText(*game);
+    };
+    resetSendPacing();
+
+    app->connection = std::make_unique<ServerConnection>();
+    if (ServerLink.sendString) ServerLink.sendString("V3.35RC1\n\r");
+
+    popupHideawayMenu();
+    if (app->shell) app->shell->PopupTitled(-4, -22, "Morrowfen");
+    reopenContainerDialogs();
+    restoreCommandWindow();
+    restoreCommandLineMode();
+    endTargeting();
+    createStreamCallBack(app->connection.get(), app->interpreter.get());
+    installRightClickHook();
+    sendString(app->connection.get(), "*\r");
+
+    runApplicationLoop(app);
+
+    refreshMarkedHex();
+    removeEventHook();
+    deleteStreamCallBack();
+    if (app->shell) app->shell->Popdown();
+    popdownHideawayMenu();
+    closeContainerDialogs();
+    delete app;
+    g_StreamReader.linkLost = nullptr;
+    g_StreamReader.pollEnded = nullptr;
+    resetCommandHandlers();
     return 0;
 }

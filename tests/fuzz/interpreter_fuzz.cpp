@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the command interpreter, as the stream reader
 // feeds it the server's frames: once with every handler empty, as the game
-// starts, and once with handlers that read every text and record they are
-// given, so that a view reaching outside the interpreter's buffers is caught.
+// starts, and once with the game's own text, ready, round and reset handlers
+// and handlers that read every other text and record they are given, so that
+// a view reaching outside the interpreter's buffers is caught.
 // The second run cuts the input into frames at places the input chooses.
 #include <algorithm>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "game/app/protocol/interpreter.h"
+#include "game/app/protocol/text_round_commands.h"
 
 namespace {
 
@@ -33,7 +35,9 @@ void touchBox(const char* text, const char* caption) {
 
 CommandHandlers readingHandlers() {
     CommandHandlers h;
-    h.serverText = [](const ServerTextFields& f) { touch(f.text); };
+    // Without a window or a link: what they print and send goes nowhere.
+    static HalvrenGameState game;
+    installTextAndRoundCommands(h, game);
     h.advisorText = [](const AdvisorTextFields& f) { touch(f.text); };
     h.advisorNotice = [](const AdvisorNoticeFields& f) { touch(f.text); };
     h.advisorLook = [](const AdvisorLookFields& f) { touch(f.text); };

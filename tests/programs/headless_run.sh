@@ -36,13 +36,14 @@ expected_size=$((16 + 1364 * 768 * 3))
 actual_size=$(stat -c %s "$work/window.ppm")
 [ "$actual_size" -eq "$expected_size" ] || fail "capture has $actual_size bytes, expected $expected_size"
 
-# The desktop: the 64-pixel tile repeats across the window, and it is no flat colour.
+# The desktop, right of where the game's main window may stand: the 64-pixel
+# tile repeats across the window, and it is no flat colour.
 pixel() { od -An -tx1 -j $((16 + ($2 * 1364 + $1) * 3)) -N3 "$work/window.ppm" | tr -d ' \n'; }
-for point in "3 5" "40 17" "63 63"; do
+for point in "835 5" "872 17" "895 63"; do
   set -- $point
   first=$(pixel "$1" "$2")
-  [ "$first" = "$(pixel $(($1 + 64)) "$2")" ] && [ "$first" = "$(pixel $(($1 + 640)) $(($2 + 320)))" ] ||
+  [ "$first" = "$(pixel $(($1 + 64)) "$2")" ] && [ "$first" = "$(pixel $(($1 + 320)) $(($2 + 640)))" ] ||
     fail "the desktop tile does not repeat at ($1, $2)"
 done
-[ "$(pixel 3 5)" != "$(pixel 40 17)" ] || [ "$(pixel 3 5)" != "$(pixel 63 63)" ] || fail "the desktop is one flat colour"
+[ "$(pixel 835 5)" != "$(pixel 872 17)" ] || [ "$(pixel 835 5)" != "$(pixel 895 63)" ] || fail "the desktop is one flat colour"
 echo "ok: $name started, showed the desktop and ended cleanly"

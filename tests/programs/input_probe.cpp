@@ -11,6 +11,8 @@
 #include "graphics/cursors.h"
 #include "graphics/event_queue.h"
 
+void AppStaticStartUp() {}
+
 int32_t AppMain(int32_t, char**) {
     KernelApplication application;
     ZYNInitMouse();

@@ -1,13 +1,17 @@
 # Runs halvren headless against the scripted test server: the version line is
-# the first thing it sends, the server closing the link ends the program, a
+# the first thing it sends, the server closing the link leaves the game
+# running until its window is closed, a
 # port with no listener leaves it running offline, and a port that is no real
 # port number never connects anywhere.
 source "$(dirname "$0")/lib.sh"
-program=$1
-server=$2
+program=$(realpath "$1")
+server=$(realpath "$2")
+data_maker=$(realpath "$3")
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+"$data_maker" demo "$work/run" >/dev/null || fail "the data maker did not write the demo data"
+cd "$work/run"
 export MORROWFEN_BACKEND=headless MORROWFEN_REGISTRY="$work/registry.txt"
 
 # start_server NAME [SCRIPT]: starts a server; its port is in $port.
@@ -29,13 +33,21 @@ start_program() {
   pids+=($program_pid)
 }
 
-# 1. The version line, then the server closes the link and the program ends.
-start_server version 'wait-bytes 10\nsend-frame-text hello\\r\nclose\n'
+# 1. The version line and the keep-alive, then the server closes the link;
+# the game goes on until its window is closed.
+start_server version 'wait-bytes 12\nsend-frame-text hello\\r\nclose\n'
 start_program version "PORT=$port"
 wait_for_line "$work/version.out" '^accepted$' 20 || fail "halvren did not connect"
-wait_for_exit "$program_pid" 20 || fail "halvren kept running after the server closed the link"
-[ "$exit_status" -eq 0 ] || { cat "$work/version.stderr" >&2; fail "exit status $exit_status after the link closed"; }
-expected=$(printf 'V3.35RC1\n\r' | od -An -tx1)
+for ((i = 0; i < 100; i++)); do [ "$(stat -c %s "$work/version.bytes")" -ge 12 ] && break; sleep 0.1; done
+# Long enough for many passes of the loop over the closed link.
+for ((i = 0; i < 10; i++)); do
+  kill -0 "$program_pid" 2>/dev/null || { cat "$work/version.stderr" >&2; fail "halvren ended when the server closed the link"; }
+  sleep 0.1
+done
+kill -TERM "$program_pid"
+wait_for_exit "$program_pid" 20 || fail "halvren did not end on the close request"
+[ "$exit_status" -eq 0 ] || { cat "$work/version.stderr" >&2; fail "exit status $exit_status"; }
+expected=$(printf 'V3.35RC1\n\r*\r' | od -An -tx1)
 actual=$(od -An -tx1 "$work/version.bytes")
 [ "$actual" = "$expected" ] || fail "the server received [$actual], expected [$expected]"
 
@@ -71,4 +83,4 @@ for ((i = 0; i < ${#offline[@]}; i += 2)); do
   wait_for_exit "$pid" 20 || fail "$name: the program did not end after the close request"
   [ "$exit_status" -eq 0 ] || { cat "$work/$name.stderr" >&2; fail "$name: exit status $exit_status"; }
 done
-echo "ok: version line sent, link close ends the program, bad and unanswered ports stay offline"
+echo "ok: start-up lines sent, the game outlives a closed link, bad and unanswered ports stay offline"

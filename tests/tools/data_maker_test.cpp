@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/little_endian.h"
+#include "toolkit/pixmap.h"
+#include "toolkit/resource_file.h"
 #include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/demo_art.h"
 #include "tools/data_maker/font_writer.h"
@@ -438,13 +441,44 @@ TEST(DemoArtTest, PaletteColoursDifferAndNamedOnesSuitTheirUse) {
     EXPECT_GT(brightness(colourAt(palette, kDemoTipBack)), 3 * 255 * 4 / 5);
 }
 
+// The contrast ratio of two colours as the usual accessibility guidance
+// measures it: 1 for equal colours, 21 for black on white.
+double contrast(uint32_t a, uint32_t b) {
+    auto luminance = [](uint32_t colour) {
+        auto linear = [](uint32_t channel) {
+            const double c = double(channel & 0xFF) / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour >> 16) + 0.7152 * linear(colour >> 8) + 0.0722 * linear(colour);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(DemoArtTest, GameTextColoursReadOnTheTextWindowsBackColour) {
+    const std::array<uint8_t, 768> palette = demoPalette();
+    const uint32_t back = colourAt(palette, 192);
+    const struct {
+        int32_t entry;
+        const char* use;
+    } texts[] = {
+        {0, "server text"},          {159, "talked and yelled lines"}, {40, "messages of class 1"},
+        {31, "messages of class 2"}, {71, "messages of class 3"},      {63, "messages of class 4"},
+    };
+    for (const auto& text : texts) {
+        EXPECT_GE(contrast(colourAt(palette, text.entry), back), 4.5) << text.use;
+    }
+}
+
 TEST(DemoArtTest, TileIsCoursesOfStoneInItsRamps) {
     const std::vector<uint8_t> tile = demoTile();
     ASSERT_EQ(tile.size(), size_t(kDemoTileSize * kDemoTileSize));
-    auto mortar = [](uint8_t index) { return index >= kDemoUmber && index < kDemoUmber + kDemoRampShades; };
+    auto inRamp = [](uint8_t index, int32_t ramp) { return index >= ramp && index < ramp + kDemoRampShades; };
+    auto mortar = [&](uint8_t index) { return inRamp(index, kDemoUmber); };
     for (uint8_t index : tile) {
-        ASSERT_GE(index, kDemoParchment);
-        ASSERT_LT(index, kDemoUmber + kDemoRampShades);
+        ASSERT_TRUE(inRamp(index, kDemoParchment) || inRamp(index, kDemoSandstone) || inRamp(index, kDemoGreyStone) ||
+                    mortar(index))
+            << int(index);
     }
     for (int32_t y = 0; y < kDemoTileSize; ++y) {
         int32_t joints = 0;
@@ -598,6 +632,106 @@ TEST_F(DataMakerCommandTest, WritesTheDemoDataSet) {
 
     EXPECT_NE(runDataMaker("demo " + (dir / "other").string() + " --fonts " + (dir / "nofonts").string()), 0);
     EXPECT_NE(runDataMaker("demo"), 0);
+}
+
+// A picture's pixels row by row; empty when it did not load as 8 bits.
+Bytes pictureIndices(const PixMap& picture) {
+    Bytes out;
+    if (!picture.image || !picture.image->image || picture.image->image->bitsPerPixel != 8) return out;
+    for (int32_t y = 0; y < picture.Height(); ++y)
+        for (int32_t x = 0; x < picture.Width(); ++x) out.push_back(*picture.image->PixelAddress(x, y));
+    return out;
+}
+
+TEST_F(DataMakerCommandTest, WritesTheGamesArchivesAndFontsInItsDataFolder) {
+    const fs::path demo = dir / "demo";
+    ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
+
+    // Each archive holds every section the game looks up, in the order it
+    // looks them up, and nothing is found for a tag of the other archive.
+    const struct {
+        const char* base;
+        std::vector<const char*> tags;
+        const char* absent;
+    } archives[] = {
+        {"data/halvren",
+         {"HV24", "HV48", "O241", "O242", "O243", "OAN1", "OAN2", "OAN3", "DOBS", "MSKN", "MKNE", "MSKE", "MKSE",
+          "MSKS", "MKSW", "MSKW", "MKNW", "SNDS", "FONT"},
+         "ADVS"},
+        {"data/halv24",
+         {"HV64", "HV24", "O241", "O242", "O243", "OAN1", "OAN2", "OAN3", "DOBS", "MSKN",
+          "MKNE", "MSKE", "MKSE", "MSKS", "MKSW", "MSKW", "MKNW", "SNDS", "ADVS", "FONT"},
+         "HV48"},
+    };
+    for (const auto& a : archives) {
+        GwResourceFile archive((demo / a.base).c_str());
+        ASSERT_TRUE(archive.IsOpen()) << a.base;
+        for (size_t i = 0; i < a.tags.size(); ++i) EXPECT_EQ(archive.FindSection(a.tags[i]), int32_t(i)) << a.tags[i];
+        EXPECT_EQ(archive.FindSection(a.absent), -1) << a.base;
+    }
+    // The player's own archive is optional and not part of the set.
+    EXPECT_FALSE(fs::exists(demo / "usr"));
+
+    // The text window's strips, 226 x 17 at 8 bits, drawn opaque: up arrows
+    // at 2301 to 2308 and down arrows at 2309 to 2316, much hidden first and
+    // a hollow arrow (no black ink) for nothing hidden, each in two phases.
+    GwResourceFile game((demo / "data/halvren").c_str());
+    const int32_t dobs = game.FindSection("DOBS");
+    std::set<Bytes> strips;
+    for (uint16_t id = 2301; id <= 2316; ++id) {
+        const PixMap strip(&game, dobs, id);
+        ASSERT_EQ(strip.Width(), 226) << id;
+        ASSERT_EQ(strip.Height(), 17) << id;
+        const Bytes pixels = pictureIndices(strip);
+        ASSERT_EQ(pixels.size(), size_t(226 * 17)) << id;
+        strips.insert(pixels);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kDemoKey), 0) << id;
+
+        std::vector<int32_t> inkRows;  // black pixels in each row that has some
+        for (int32_t y = 0; y < 17; ++y) {
+            const auto row = pixels.begin() + y * 226;
+            const auto ink = int32_t(std::count(row, row + 226, kDemoBlack));
+            if (ink > 0) inkRows.push_back(ink);
+        }
+        const bool up = id <= 2308, nothingHidden = (id - 2301) % 8 >= 6;
+        if (nothingHidden) {
+            EXPECT_TRUE(inkRows.empty()) << id;
+            continue;
+        }
+        ASSERT_GE(inkRows.size(), 2u) << id;
+        // An arrowhead narrows towards its point.
+        if (up) {
+            EXPECT_LT(inkRows.front(), inkRows.back()) << id;
+        } else {
+            EXPECT_GT(inkRows.front(), inkRows.back()) << id;
+        }
+    }
+    EXPECT_EQ(strips.size(), 16u);
+
+    // The page under the text: everything below the upper strip, and the
+    // text's back colour wherever text goes.
+    const PixMap page(&game, dobs, 2317);
+    ASSERT_EQ(page.Width(), 226);
+    ASSERT_EQ(page.Height(), 133);
+    const Bytes pagePixels = pictureIndices(page);
+    ASSERT_EQ(pagePixels.size(), size_t(226 * 133));
+    for (int32_t y = 0; y < 115; ++y)
+        for (int32_t x = 13; x < 223; ++x) ASSERT_EQ(pagePixels[size_t(y) * 226 + x], kDemoLight) << x << "," << y;
+
+    // Three text sizes, each a whole FNT1 font of codes 32 to 126.
+    std::vector<uint16_t> heights;
+    for (const char* file : {"data/small.fnt", "data/medium.fnt", "data/large.fnt"}) {
+        const Bytes font = readFile(demo / file);
+        ASSERT_GE(font.size(), 36u) << file;
+        EXPECT_EQ(std::string(font.begin(), font.begin() + 4), "FNT1") << file;
+        EXPECT_EQ(u16At(font, 18), 32) << file;
+        EXPECT_EQ(u16At(font, 20), 126) << file;
+        const uint32_t rowBytes = (u16At(font, 6) + 7u) / 8u;
+        EXPECT_EQ(font.size(), u32At(font, 32) + 95u * u16At(font, 8) * rowBytes) << file;
+        heights.push_back(u16At(font, 8));
+    }
+    EXPECT_LT(heights[0], heights[1]);
+    EXPECT_LT(heights[1], heights[2]);
 }
 
 }  // namespace

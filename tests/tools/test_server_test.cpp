@@ -1,6 +1,10 @@
 // The test server's framing, byte notations and scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,65 @@
 using namespace test_server;
 
 namespace {
+
+std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+// The plain payload of one whole frame, read the way the client reads it;
+// nothing when the length bytes don't match what follows.
+std::optional<std::vector<uint8_t>> payloadOf(const std::vector<uint8_t>& frame) {
+    if (frame.size() < 2 || frame[0] + frame[1] * 256u != frame.size() - 2) return std::nullopt;
+    std::vector<uint8_t> payload;
+    for (size_t i = 2; i < frame.size(); ++i) payload.push_back(descrambleByte(frame[i], uint32_t(i - 2)));
+    return payload;
+}
+
+std::vector<ScriptStep> parseOrFail(std::string_view text) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_TRUE(parseScript(text, &steps, &error)) << error;
+    return steps;
+}
+
+// A client that sends the given pieces, one for each time the script waits
+// for more, and then leaves.
+class ScriptedClient : public ScriptLink {
+public:
+    struct Sent {
+        std::vector<uint8_t> bytes;
+        size_t receivedBefore;  // how much the client had sent by then
+    };
+
+    explicit ScriptedClient(std::vector<std::string> pieces = {}) : pieces_(std::move(pieces)) {}
+
+    void send(const std::vector<uint8_t>& bytes) override { sent.push_back({bytes, received_.size()}); }
+    const std::vector<uint8_t>& received() const override { return received_; }
+    bool receiveMore() override {
+        if (next_ == pieces_.size()) return false;
+        received_.insert(received_.end(), pieces_[next_].begin(), pieces_[next_].end());
+        ++next_;
+        return true;
+    }
+    void sleep(uint64_t ms) override { sleptMs += ms; }
+    void close() override { closed = true; }
+
+    // The sends as text, each with how much the client had sent by then: "A@3 B@5".
+    std::string sendLog() const {
+        std::string log;
+        for (const auto& s : sent)
+            log += (log.empty() ? "" : " ") + std::string(s.bytes.begin(), s.bytes.end()) + "@" +
+                   std::to_string(s.receivedBefore);
+        return log;
+    }
+
+    std::vector<Sent> sent;
+    uint64_t sleptMs = 0;
+    bool closed = false;
+
+private:
+    std::vector<std::string> pieces_;
+    size_t next_ = 0;
+    std::vector<uint8_t> received_;
+};
 
 TEST(Scrambling, MatchesTheClientsDescrambling) {
     EXPECT_EQ(scrambleByte(0x44, 0), 0x49);
@@ -100,6 +163,20 @@ TEST(Script, NamesTheFirstBadLine) {
         {"# ok\n\nshout hi\n", "line 3: unknown step \"shout\""},
         {"close now\n", "line 1: close takes nothing"},
         {"sleep -1\n", "line 1: expected a number"},
+        {"round 4294967296\n", "line 1: round takes a number 0..4294967295"},
+        {"round -1\n", "line 1: round takes a number 0..4294967295"},
+        {"round 0x10\n", "line 1: round takes a number 0..4294967295"},
+        {"round\n", "line 1: round takes a number 0..4294967295"},
+        {"ready now\n", "line 1: ready takes nothing"},
+        {"server-text odd\\q\n", "line 1: bad escape in text"},
+        {"wait-text\n", "line 1: wait-text needs a text"},
+        {"wait-text \\x4\n", "line 1: bad escape in text"},
+        {"repeat many\n", "line 1: expected a number"},
+        {"send-hex 01\nend\n", "line 2: end without repeat"},
+        {"repeat 2\nsend-hex 01\nend\nend\n", "line 4: end without repeat"},
+        {"repeat 2\nsend-hex 01\nend now\n", "line 3: end takes nothing"},
+        {"repeat 2\nrepeat 3\nsend-hex 01\nend\n", "line 1: repeat without end"},
+        {"repeat 2\nend\nrepeat 3\n\n", "line 3: repeat without end"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<ScriptStep> steps;
@@ -107,6 +184,174 @@ TEST(Script, NamesTheFirstBadLine) {
         EXPECT_FALSE(parseScript(text, &steps, &error)) << text;
         EXPECT_EQ(error, message) << text;
     }
+}
+
+TEST(Script, ServerCommandsAreOneFrameEach) {
+    struct Case {
+        const char* line;
+        std::vector<uint8_t> payload;
+    };
+    const std::vector<Case> cases = {
+        {"server-text Hi there", {'D', 'H', 'i', ' ', 't', 'h', 'e', 'r', 'e', 0}},
+        {"server-text", {'D', 0}},
+        {"server-text a\\tb\\x7f\\\\", {'D', 'a', '\t', 'b', 0x7F, '\\', 0}},
+        {"ready", {'B'}},
+        {"busy", {'b'}},
+        {"round 0", {'R', 0, 0, 0, 0}},
+        {"round 258", {'R', 2, 1, 0, 0}},
+        {"round 305419896", {'R', 0x78, 0x56, 0x34, 0x12}},
+        {"round 4294967295", {'R', 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"round-end", {'r'}},
+        {"end-of-play", {'e'}},
+        {"reset", {'N'}},
+    };
+    for (const auto& c : cases) {
+        const auto steps = parseOrFail(c.line);
+        ASSERT_EQ(steps.size(), 1u) << c.line;
+        EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Send) << c.line;
+        EXPECT_EQ(payloadOf(steps[0].bytes), c.payload) << c.line;
+    }
+    // Two written out on the wire, scrambled by hand.
+    EXPECT_EQ(parseOrFail("ready")[0].bytes, (std::vector<uint8_t>{1, 0, 0x47}));
+    EXPECT_EQ(parseOrFail("round 258")[0].bytes, (std::vector<uint8_t>{5, 0, 0x57, 0x06, 0x04, 0x06, 0x01}));
+}
+
+TEST(Script, RepeatsNestAndStayLoops) {
+    const auto steps = parseOrFail(
+        "repeat 2\n"
+        "  send-text a\n"
+        "  repeat 3\n"
+        "    send-text b\n"
+        "  end\n"
+        "  repeat 0\n"
+        "    send-text never\n"
+        "  end\n"
+        "  send-text c\n"
+        "end\n"
+        "send-text d\n");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Repeat);
+    EXPECT_EQ(steps[0].body.size(), 4u);
+    ScriptedClient client;
+    EXPECT_FALSE(playScript(steps, client));
+    EXPECT_EQ(client.sendLog(), "a@0 b@0 b@0 b@0 c@0 a@0 b@0 b@0 b@0 c@0 d@0");
+
+    // A huge count is one step, not a million copies.
+    const auto huge = parseOrFail("repeat 4294967295\nrepeat 1000000\nsleep 1\nend\nend\n");
+    ASSERT_EQ(huge.size(), 1u);
+    EXPECT_EQ(huge[0].amount, 4294967295u);
+    ASSERT_EQ(huge[0].body.size(), 1u);
+    EXPECT_EQ(huge[0].body[0].amount, 1000000u);
+    EXPECT_EQ(huge[0].body[0].body.size(), 1u);
+
+    // A close inside a repeat ends the whole script.
+    ScriptedClient closing;
+    EXPECT_TRUE(playScript(parseOrFail("repeat 5\nsend-text x\nclose\nend\nsend-text y\n"), closing));
+    EXPECT_TRUE(closing.closed);
+    EXPECT_EQ(closing.sendLog(), "x@0");
+}
+
+TEST(Script, RepeatNestingIsLimited) {
+    std::string deep;
+    for (size_t i = 0; i < kMaxRepeatDepth; ++i) deep += "repeat 1\n";
+    std::string closed = deep;
+    for (size_t i = 0; i < kMaxRepeatDepth; ++i) closed += "end\n";
+    parseOrFail(closed);
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_FALSE(parseScript(deep + "repeat 1\n", &steps, &error));
+    EXPECT_EQ(error, "line " + std::to_string(kMaxRepeatDepth + 1) + ": repeats nested more than " +
+                         std::to_string(kMaxRepeatDepth) + " deep");
+}
+
+TEST(Script, WaitTextLooksOnlyPastTheLastMatch) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> pieces;  // what the client sends, piece by piece, before it leaves
+        const char* log;
+    };
+    const char* twoKeepAlives = "wait-text *\\r\nsend-text A\nwait-text *\\r\nsend-text B\n";
+    const std::vector<Case> cases = {
+        // A match split over two pieces; the second wait needs a second "*\r".
+        {twoKeepAlives, {"V1\r", "*", "\r", "xx", "*\r"}, "A@5 B@9"},
+        // Only one "*\r": the second wait gives up when the client leaves.
+        {twoKeepAlives, {"*\r", "zz"}, "A@2 B@4"},
+        // Two sent at once count as two.
+        {twoKeepAlives, {"*\r*\r"}, "A@4 B@4"},
+        // Matches don't overlap: "aaa" holds one "aa" and the start of the next.
+        {"wait-text aa\nsend-text A\nwait-text aa\nsend-text B\n", {"aaa", "a"}, "A@3 B@4"},
+        // Text the client sent before the wait counts.
+        {"wait-bytes 4\nwait-text go\nsend-text A\n", {"xgo", "!", "go"}, "A@4"},
+    };
+    for (const auto& c : cases) {
+        ScriptedClient client(c.pieces);
+        EXPECT_FALSE(playScript(parseOrFail(c.script), client));
+        EXPECT_EQ(client.sendLog(), c.log) << c.script;
+    }
+}
+
+// The demo that scripts/run.sh plays: a welcome, about two minutes of lines
+// in rounds that count up, the link left open.
+TEST(DemoScript, PlaysRoundsInOrderAndLeavesTheLinkOpen) {
+    std::ifstream file(DEMO_SCRIPT, std::ios::binary);
+    ASSERT_TRUE(file) << DEMO_SCRIPT;
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto steps = parseOrFail(text.str());
+    ScriptedClient client({"V3.35RC1\n\r"});
+    EXPECT_FALSE(playScript(steps, client));
+    EXPECT_FALSE(client.closed);
+    EXPECT_GE(client.sleptMs, 100'000u);
+    EXPECT_LE(client.sleptMs, 150'000u);
+
+    std::vector<std::vector<uint8_t>> payloads;
+    for (const auto& sent : client.sent) {
+        const auto payload = payloadOf(sent.bytes);
+        ASSERT_TRUE(payload) << "not one whole frame";
+        ASSERT_FALSE(payload->empty());
+        payloads.push_back(*payload);
+    }
+    ASSERT_FALSE(payloads.empty());
+    EXPECT_EQ(payloads[0], bytesOf(std::string("DWelcome to Morrowfen.") + '\0'));
+    bool inRound = false;
+    uint32_t lastRound = 0;
+    size_t rounds = 0, texts = 0, readies = 0;
+    for (const auto& payload : payloads) {
+        const std::string shown(payload.begin(), payload.end());
+        switch (payload[0]) {
+            case 'D':
+                ++texts;
+                ASSERT_GE(payload.size(), 3u) << shown;
+                EXPECT_EQ(std::count(payload.begin(), payload.end(), 0), 1) << shown;
+                EXPECT_EQ(payload.back(), 0) << shown;
+                EXPECT_NE(payload[payload.size() - 2], '\r') << "the client breaks the line itself: " << shown;
+                break;
+            case 'R': {
+                ASSERT_EQ(payload.size(), 5u);
+                EXPECT_FALSE(inRound) << "a round inside a round";
+                const uint32_t round = payload[1] | payload[2] << 8 | payload[3] << 16 | uint32_t(payload[4]) << 24;
+                EXPECT_GT(round, lastRound);
+                lastRound = round;
+                inRound = true;
+                ++rounds;
+                break;
+            }
+            case 'r':
+                EXPECT_TRUE(inRound) << "a round end without a round";
+                inRound = false;
+                break;
+            case 'B':
+                ++readies;
+                break;
+            default:
+                ADD_FAILURE() << "unexpected command " << shown;
+        }
+    }
+    EXPECT_FALSE(inRound);
+    EXPECT_GE(rounds, 5u);
+    EXPECT_GE(texts, 200u);
+    EXPECT_GE(readies, texts / 5);
+    EXPECT_EQ(payloads.back()[0], 'B');
 }
 
 }  // namespace

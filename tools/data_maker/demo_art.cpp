@@ -40,7 +40,13 @@ struct Named {
 // The toolkit's own colours: warm greys for faces and bevels, a deep blue
 // title bar that white text reads on, a pale tooltip yellow, two blues and
 // a brick red for the controls that read the colour set's further entries.
+// The game's message colours are dark enough to read on the text window's
+// light page.
 constexpr Named kNamed[] = {
+    {kDemoMessageClass2, {0, 110, 40}},
+    {kDemoMessageClass1, {160, 20, 20}},
+    {kDemoMessageClass4, {140, 70, 0}},
+    {kDemoMessageClass3, {100, 40, 150}},
     {92, {58, 90, 150}},
     {95, {160, 182, 222}},
     {118, {150, 44, 34}},

@@ -8,12 +8,18 @@
 
 namespace datamaker {
 
-// Palette entries the toolkit's colour set and pictures name.
+// Palette entries the toolkit's colour set, the game's text and the
+// pictures name.
 enum DemoColour : uint8_t {
-    kDemoBlack = 0,          // text, outlines
-    kDemoLightGrey = 7,      // stipple over insensitive controls
+    kDemoBlack = 0,      // text, outlines
+    kDemoLightGrey = 7,  // stipple over insensitive controls
+    // The game's catalogue messages by class (1 to 4), readable on kDemoLight.
+    kDemoMessageClass2 = 31,
+    kDemoMessageClass1 = 40,
+    kDemoMessageClass4 = 63,
+    kDemoMessageClass3 = 71,
     kDemoTipBack = 128,      // tooltips
-    kDemoTitleActive = 159,  // the active window's title bar
+    kDemoTitleActive = 159,  // the active window's title bar, talked lines in the text window
     kDemoLight = 192,        // light bevel edges, the text window
     kDemoFace = 194,         // widget backgrounds
     kDemoExtra = 195,        // pressed faces
@@ -23,13 +29,14 @@ enum DemoColour : uint8_t {
     kDemoWhite = 255,        // outlines drawn by inverting, title text
 };
 
-// Palette rows of 16 shades each, darkest first, that the tile is drawn in.
+// Palette rows of 16 shades each, darkest first, that the tile is drawn in;
+// they keep clear of the named entries.
 constexpr int32_t kDemoRampShades = 16;
 enum DemoRamp : uint8_t {
-    kDemoParchment = 16,
-    kDemoSandstone = 32,
-    kDemoGreyStone = 48,
-    kDemoUmber = 64,
+    kDemoUmber = 96,
+    kDemoParchment = 160,
+    kDemoSandstone = 176,
+    kDemoGreyStone = 200,
 };
 
 constexpr int32_t kDemoTileSize = 64;

@@ -6,7 +6,9 @@
 
 #include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/demo_art.h"
+#include "tools/data_maker/demo_check.h"
 #include "tools/data_maker/font_writer.h"
+#include "tools/data_maker/game_archives.h"
 #include "tools/data_maker/pcf_reader.h"
 #include "tools/data_maker/pcx_writer.h"
 #include "tools/data_maker/pictures.h"
@@ -28,6 +30,10 @@ constexpr DemoFont kDemoFonts[] = {
     {"system72.fnt", kSystemFontSource, false},
     {"6x10.fnt", kWidgetFontSource, false},
     {"chicago.fnt", kTitleFontSource, true},
+    // The game's, in its data folder.
+    {"data/small.fnt", kSmallGameFontSource, false},
+    {"data/medium.fnt", kMediumGameFontSource, false},
+    {"data/large.fnt", kLargeGameFontSource, false},
 };
 
 bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
@@ -82,9 +88,9 @@ bool writeFont(const std::filesystem::path& base, const std::string& fontsFolder
 bool writeDemoData(const std::string& folder, const std::string& fontsFolder, std::string* error) {
     const std::filesystem::path base(folder);
     std::error_code failure;
-    std::filesystem::create_directories(base, failure);
+    std::filesystem::create_directories(base / "data", failure);
     if (failure) {
-        *error = "can't make " + folder;
+        *error = "can't make " + (base / "data").string();
         return false;
     }
 
@@ -99,7 +105,7 @@ bool writeDemoData(const std::string& folder, const std::string& fontsFolder, st
     for (const DemoFont& font : kDemoFonts) {
         if (!writeFont(base, fontsFolder, font, error)) return false;
     }
-    return true;
+    return writeGameArchives(folder, error) && checkGameArchives(folder, error);
 }
 
 }  // namespace datamaker

@@ -30,8 +30,10 @@ constexpr const char* kUsage =
     "      values as indices into a grey palette\n"
     "  data_maker demo FOLDER [--fonts DIR]\n"
     "      writes the demo data set into FOLDER: the \"system\" archive,\n"
-    "      tile.pcx and the fonts system72.fnt, 6x10.fnt and chicago.fnt, made\n"
-    "      from the misc-fixed fonts in DIR (default /usr/share/fonts/X11/misc)\n";
+    "      tile.pcx and the fonts system72.fnt, 6x10.fnt and chicago.fnt, and in\n"
+    "      FOLDER/data the game's archives halvren and halv24 and its fonts\n"
+    "      small.fnt, medium.fnt and large.fnt; the fonts are made from the\n"
+    "      misc-fixed fonts in DIR (default /usr/share/fonts/X11/misc)\n";
 
 int usage() {
     std::fputs(kUsage, stderr);

@@ -1,5 +1,6 @@
 // The scripted test server: listens on 127.0.0.1, prints its port, takes one
-// client, records every byte the client sends and plays a script to it.
+// client, records every byte the client sends and plays a script to it (its
+// steps are listed in script.h).
 //
 //   morrowfen_test_server [--port N] [--record FILE] [--script FILE] [--lifetime SECONDS]
 //
@@ -56,7 +57,7 @@ bool parseOptions(int argc, char** argv, Options* options) {
     return true;
 }
 
-class Server {
+class Server : public ScriptLink {
 public:
     explicit Server(long lifetimeSeconds) : lifetimeMs_(lifetimeSeconds * 1000), start_(platform::GetTickCount()) {}
 
@@ -81,8 +82,26 @@ public:
         std::fflush(stdout);
     }
 
+    // A script of sends alone, repeated, must still end with the lifetime.
+    void send(const std::vector<uint8_t>& bytes) override {
+        if (leftMs() == 0) endOfLifetime();
+        // Once is enough: a long script goes on sending after the client left.
+        if (!peer.send(bytes) && !toldClientGone_) {
+            std::fprintf(stderr, "test server: the client is gone\n");
+            toldClientGone_ = true;
+        }
+    }
+
+    const std::vector<uint8_t>& received() const override { return peer.received(); }
+
+    bool receiveMore() override {
+        if (leftMs() == 0) endOfLifetime();
+        peer.receiveSome(std::min(leftMs(), 250));
+        return !peer.clientClosed();
+    }
+
     // Keeps recording for ms milliseconds.
-    void keepRecording(uint64_t ms) {
+    void sleep(uint64_t ms) override {
         const platform::DWORD start = platform::GetTickCount();
         for (;;) {
             const uint64_t done = platform::GetTickCount() - start;
@@ -93,23 +112,22 @@ public:
         }
     }
 
-    void waitForBytes(uint64_t count) {
-        while (peer.received().size() < count && !peer.clientClosed()) {
-            if (leftMs() == 0) endOfLifetime();
-            peer.receiveSome(std::min(leftMs(), 250));
+    void close() override {
+        // Take what is pending first: closing over unread bytes would reset the link.
+        while (peer.receiveSome(0)) {
         }
+        peer.closeClient();
     }
 
     void recordUntilClosed() {
-        while (!peer.clientClosed()) {
-            if (leftMs() == 0) endOfLifetime();
-            peer.receiveSome(std::min(leftMs(), 250));
+        while (receiveMore()) {
         }
     }
 
 private:
     long lifetimeMs_;
     platform::DWORD start_;
+    bool toldClientGone_ = false;
 };
 
 }  // namespace
@@ -161,29 +179,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     server.acceptClient();
-    bool closed = false;
-    for (const auto& step : steps) {
-        switch (step.kind) {
-            case ScriptStep::Kind::Send:
-                if (!server.peer.send(step.bytes)) std::fprintf(stderr, "test server: the client is gone\n");
-                break;
-            case ScriptStep::Kind::WaitBytes:
-                server.waitForBytes(step.amount);
-                break;
-            case ScriptStep::Kind::Sleep:
-                server.keepRecording(step.amount);
-                break;
-            case ScriptStep::Kind::Close:
-                // Take what is pending first: closing over unread bytes would reset the link.
-                while (server.peer.receiveSome(0)) {
-                }
-                server.peer.closeClient();
-                closed = true;
-                break;
-        }
-        if (closed) break;
-    }
-    if (!closed) server.recordUntilClosed();
+    if (!playScript(steps, server)) server.recordUntilClosed();
     if (record) std::fclose(record);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "tools/test_server/script.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "tools/test_server/frames.h"
@@ -13,16 +14,51 @@ bool parseCount(std::string_view text, uint64_t* value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// The server commands that are a single letter.
+struct LetterStep {
+    std::string_view name;
+    uint8_t letter;
+};
+constexpr LetterStep kLetterSteps[] = {
+    {"ready", 'B'}, {"busy", 'b'}, {"round-end", 'r'}, {"end-of-play", 'e'}, {"reset", 'N'},
+};
+
 // One line into a step; an empty message means the line is fine.
 std::string parseLine(std::string_view command, std::string_view argument, ScriptStep* step) {
     std::vector<uint8_t> bytes;
+    bool framed = command == "send-frame" || command == "send-frame-text";
     if (command == "send-hex" || command == "send-frame") {
         if (!parseHex(argument, &bytes)) return "bad hex bytes";
     } else if (command == "send-text" || command == "send-frame-text") {
         if (!parseEscapedText(argument, &bytes)) return "bad escape in text";
-    } else if (command == "wait-bytes" || command == "sleep") {
+    } else if (command == "server-text") {
+        bytes.push_back('D');
+        std::vector<uint8_t> text;
+        if (!parseEscapedText(argument, &text)) return "bad escape in text";
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+        framed = true;
+    } else if (command == "round") {
+        uint64_t round = 0;
+        if (!parseCount(argument, &round) || round > 0xFFFFFFFF) return "round takes a number 0..4294967295";
+        bytes = {'R', uint8_t(round), uint8_t(round >> 8), uint8_t(round >> 16), uint8_t(round >> 24)};
+        framed = true;
+    } else if (const auto* letter = std::find_if(std::begin(kLetterSteps), std::end(kLetterSteps),
+                                                 [&](const LetterStep& s) { return s.name == command; });
+               letter != std::end(kLetterSteps)) {
+        if (!argument.empty()) return std::string(command) + " takes nothing";
+        bytes = {letter->letter};
+        framed = true;
+    } else if (command == "wait-text") {
+        if (!parseEscapedText(argument, &step->bytes)) return "bad escape in text";
+        if (step->bytes.empty()) return "wait-text needs a text";
+        step->kind = ScriptStep::Kind::WaitText;
+        return {};
+    } else if (command == "wait-bytes" || command == "sleep" || command == "repeat") {
         if (!parseCount(argument, &step->amount)) return "expected a number";
-        step->kind = command == "sleep" ? ScriptStep::Kind::Sleep : ScriptStep::Kind::WaitBytes;
+        step->kind = command == "sleep"    ? ScriptStep::Kind::Sleep
+                     : command == "repeat" ? ScriptStep::Kind::Repeat
+                                           : ScriptStep::Kind::WaitBytes;
         return {};
     } else if (command == "close") {
         if (!argument.empty()) return "close takes nothing";
@@ -32,7 +68,7 @@ std::string parseLine(std::string_view command, std::string_view argument, Scrip
         return "unknown step \"" + std::string(command) + "\"";
     }
     step->kind = ScriptStep::Kind::Send;
-    if (command == "send-frame" || command == "send-frame-text") {
+    if (framed) {
         if (!buildFrame(bytes, &step->bytes)) return "frame payload too long";
     } else {
         step->bytes = std::move(bytes);
@@ -40,10 +76,76 @@ std::string parseLine(std::string_view command, std::string_view argument, Scrip
     return {};
 }
 
+// Plays steps over a link; remembers where the next wait-text starts looking.
+class Player {
+public:
+    explicit Player(ScriptLink& link) : link_(link) {}
+
+    // True when a close step ended the script.
+    bool play(const std::vector<ScriptStep>& steps) {
+        for (const auto& step : steps) {
+            switch (step.kind) {
+                case ScriptStep::Kind::Send:
+                    link_.send(step.bytes);
+                    break;
+                case ScriptStep::Kind::WaitBytes:
+                    while (link_.received().size() < step.amount && link_.receiveMore()) {
+                    }
+                    break;
+                case ScriptStep::Kind::WaitText:
+                    waitForText(step.bytes);
+                    break;
+                case ScriptStep::Kind::Sleep:
+                    link_.sleep(step.amount);
+                    break;
+                case ScriptStep::Kind::Repeat:
+                    for (uint64_t i = 0; i < step.amount; ++i)
+                        if (play(step.body)) return true;
+                    break;
+                case ScriptStep::Kind::Close:
+                    link_.close();
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void waitForText(const std::vector<uint8_t>& text) {
+        size_t from = textSearchFrom_;
+        for (;;) {
+            const auto& received = link_.received();
+            const auto start = received.begin() + std::ptrdiff_t(std::min(from, received.size()));
+            const auto found = std::search(start, received.end(), text.begin(), text.end());
+            if (found != received.end()) {
+                textSearchFrom_ = size_t(found - received.begin()) + text.size();
+                return;
+            }
+            // A match can only end in bytes that are still to come.
+            if (received.size() >= text.size()) from = std::max(from, received.size() - text.size() + 1);
+            if (!link_.receiveMore()) return;
+        }
+    }
+
+    ScriptLink& link_;
+    size_t textSearchFrom_ = 0;
+};
+
 }  // namespace
 
 bool parseScript(std::string_view text, std::vector<ScriptStep>* steps, std::string* error) {
     steps->clear();
+    struct OpenRepeat {
+        ScriptStep step;
+        size_t lineNumber;
+    };
+    std::vector<OpenRepeat> open;
+    const auto fail = [error](size_t lineNumber, const std::string& problem) {
+        *error = "line " + std::to_string(lineNumber) + ": " + problem;
+        return false;
+    };
+    const auto innermost = [&]() -> std::vector<ScriptStep>& { return open.empty() ? *steps : open.back().step.body; };
+
     size_t lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -56,15 +158,29 @@ bool parseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
         const size_t blank = line.find(' ');
         const std::string_view command = line.substr(0, blank);
         const std::string_view argument = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+        if (command == "end") {
+            if (!argument.empty()) return fail(lineNumber, "end takes nothing");
+            if (open.empty()) return fail(lineNumber, "end without repeat");
+            ScriptStep repeat = std::move(open.back().step);
+            open.pop_back();
+            innermost().push_back(std::move(repeat));
+            continue;
+        }
         ScriptStep step;
         const std::string problem = parseLine(command, argument, &step);
-        if (!problem.empty()) {
-            *error = "line " + std::to_string(lineNumber) + ": " + problem;
-            return false;
+        if (!problem.empty()) return fail(lineNumber, problem);
+        if (step.kind == ScriptStep::Kind::Repeat) {
+            if (open.size() == kMaxRepeatDepth)
+                return fail(lineNumber, "repeats nested more than " + std::to_string(kMaxRepeatDepth) + " deep");
+            open.push_back({std::move(step), lineNumber});
+        } else {
+            innermost().push_back(std::move(step));
         }
-        steps->push_back(std::move(step));
     }
+    if (!open.empty()) return fail(open.back().lineNumber, "repeat without end");
     return true;
 }
+
+bool playScript(const std::vector<ScriptStep>& steps, ScriptLink& link) { return Player(link).play(steps); }
 
 }  // namespace test_server

@@ -1,12 +1,23 @@
 #pragma once
-// Test-server scripts: one step a line, '#' starts a comment line.
+// Test-server scripts: one step a line, '#' starts a comment line, leading
+// blanks are ignored.
 //   send-hex 01 02 ff        raw bytes
 //   send-text *look\r        raw bytes as text (\r \n \t \0 \\ \xNN)
 //   send-frame 41 42         one frame with that payload
 //   send-frame-text Hello\r  one frame with that text as payload
+//   server-text Welcome.     one frame: 'D', the text (escapes as above), 0
+//   ready / busy             one frame: 'B' / 'b'
+//   round 12                 one frame: 'R', the round 0..4294967295 as 32 bits, low byte first
+//   round-end                one frame: 'r'
+//   end-of-play / reset      one frame: 'e' / 'N'
 //   wait-bytes 10            until the client has sent 10 bytes in all
+//   wait-text *\r            until the client has sent that text (escapes as
+//                            above) after the end of the previous wait-text's match
 //   sleep 50                 milliseconds
+//   repeat 3                 the steps up to the matching "end", 3 times; repeats nest
+//   end
 //   close                    close the client's connection
+// The waits give up when the client goes away; the script then goes on.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,13 +26,35 @@
 namespace test_server {
 
 struct ScriptStep {
-    enum class Kind { Send, WaitBytes, Sleep, Close };
+    enum class Kind { Send, WaitBytes, WaitText, Sleep, Repeat, Close };
     Kind kind = Kind::Send;
-    std::vector<uint8_t> bytes;  // Send: the bytes as they go on the wire
-    uint64_t amount = 0;         // WaitBytes: total bytes; Sleep: milliseconds
+    std::vector<uint8_t> bytes;    // Send: the bytes as they go on the wire; WaitText: the text
+    uint64_t amount = 0;           // WaitBytes: total bytes; Sleep: milliseconds; Repeat: times
+    std::vector<ScriptStep> body;  // Repeat: the steps repeated
 };
+
+// Repeats are kept as loops, not unrolled, so a large count costs no memory;
+// their nesting is limited so that playing them can recurse.
+constexpr size_t kMaxRepeatDepth = 32;
 
 // False with "line N: ..." in *error on the first bad line.
 bool parseScript(std::string_view text, std::vector<ScriptStep>* steps, std::string* error);
+
+// What a script plays over: the server's client, or a stand-in in tests.
+class ScriptLink {
+public:
+    virtual ~ScriptLink() = default;
+    virtual void send(const std::vector<uint8_t>& bytes) = 0;
+    // Everything the client has sent so far.
+    virtual const std::vector<uint8_t>& received() const = 0;
+    // Waits a little for more bytes; false once none can come any more.
+    virtual bool receiveMore() = 0;
+    // Lets ms milliseconds pass, still taking what the client sends.
+    virtual void sleep(uint64_t ms) = 0;
+    virtual void close() = 0;
+};
+
+// Plays the steps in order; true when a close step ended the script.
+bool playScript(const std::vector<ScriptStep>& steps, ScriptLink& link);
 
 }  // namespace test_server

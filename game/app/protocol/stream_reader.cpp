@@ -72,7 +72,12 @@ void HalvCallBack::Run() {
             return;
         }
     }
-    if (received > 0) parseFrameBytes(receiveBuffer, std::min(uint32_t(received), kPollBytes));
+    if (received > 0) {
+        g_StreamReader.polling = true;
+        parseFrameBytes(receiveBuffer, std::min(uint32_t(received), kPollBytes));
+        g_StreamReader.polling = false;
+        if (g_StreamReader.pollEnded) g_StreamReader.pollEnded();
+    }
     polling = false;
 }
 

@@ -84,6 +84,11 @@ struct StreamReaderState {
     int32_t (*readStatus)() = nullptr;
     // Told once when the server has closed the link.
     void (*linkLost)() = nullptr;
+    // True while a poll hands frames to the interpreter.
+    bool polling = false;
+    // Told at the end of every poll that delivered bytes: what the frames
+    // changed on screen is shown once per poll, however many they were.
+    void (*pollEnded)() = nullptr;
     // Shows a modal box with an OK button: platform::MessageBox unless a
     // test replaces it.
     void (*messageBox)(const char* text, const char* caption) = nullptr;

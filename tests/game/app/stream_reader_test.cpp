@@ -386,4 +386,29 @@ TEST_F(StreamReaderTest, OneReaderLivesInTheSlotAndOnTheWorkList) {
     resetToolkitState();
 }
 
+// The screen follows once per poll, however many frames it carried; a
+// poll that found nothing says nothing.
+TEST_F(StreamReaderTest, EachPollThatDeliveredBytesEndsWithOneNotice) {
+    static int notices = 0;
+    static bool pollingSeen = false;
+    notices = 0;
+    g_StreamReader.pollEnded = [] {
+        ++notices;
+        pollingSeen |= g_StreamReader.polling;
+    };
+    RecordingSink sink;
+    HalvCallBack reader(nullptr, &sink);
+    Bytes wire = frame({0x31});
+    const Bytes second = frame({0x32, 0x33});
+    wire.insert(wire.end(), second.begin(), second.end());
+    fakeLink.arrived = wire;
+    reader.Run();
+    EXPECT_EQ(sink.frames.size(), 2u);
+    EXPECT_EQ(notices, 1);
+    EXPECT_FALSE(pollingSeen) << "the notice came while the poll was still on";
+    reader.Run();
+    EXPECT_EQ(notices, 1);
+    g_StreamReader.pollEnded = nullptr;
+}
+
 }  // namespace

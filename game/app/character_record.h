@@ -1,0 +1,26 @@
+#pragma once
+// The player's character as the game keeps it. Only what the server's
+// commands write so far lives here; the character sheets and the HUD that
+// show it come later and take these fields over.
+#include <cstdint>
+
+// The blank face picture.
+constexpr uint32_t kBlankPicture = 9763;
+
+struct dCharStat {
+    // Bit 0 holds back the server's ready letter.
+    uint8_t effectFlags = 0;
+    uint32_t statusPicture = 0;  // 0: none
+    uint32_t advisorPicture = 0;
+    uint32_t facePicture = kBlankPicture;
+
+    // Stores the byte and rebuilds the effect list.
+    void setEffectFlags(uint8_t flags) {
+        effectFlags = flags;
+        refreshEffectList();
+    }
+    // The HUD's list of active effects: nothing shows it yet.
+    void refreshEffectList() {}
+    // A blank record.
+    void reset() { *this = dCharStat{}; }
+};

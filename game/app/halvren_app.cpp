@@ -1,0 +1,145 @@
+#include "game/app/halvren_app.h"
+
+#include "game/app/game_services.h"
+#include "game/app/main_window.h"
+#include "game/app/preferences.h"
+#include "game/app/protocol/interpreter.h"
+#include "game/app/protocol/stream_reader.h"
+#include "game/app/text_window.h"
+#include "platform/platform.h"
+#include "toolkit/event_mgr.h"
+#include "toolkit/gw_font.h"
+#include "toolkit/resource_file.h"
+#include "toolkit/toolkit_state.h"
+
+GameArchiveSections g_ArchiveSections;
+GameStartState g_GameStart;
+
+namespace {
+
+HalvrenApp* theApplication = nullptr;
+
+constexpr const char* kFontFiles[3] = {".\\data\\small.fnt", ".\\data\\medium.fnt", ".\\data\\large.fnt"};
+
+template <size_t N>
+void lookUp(std::array<int32_t, N>& sections, const std::array<const char*, N>& tags, GwResourceFile* archive) {
+    for (size_t i = 0; i < N; ++i)
+        sections[i] = archive && archive->IsOpen() ? archive->FindSection(tags[i]) : -1;
+}
+
+void showStartFailure(const char* text) {
+    platform::MessageBox(nullptr, text, "Halvren", platform::MB_OK);
+}
+
+}  // namespace
+
+HalvrenApp* halvrenApp() { return theApplication; }
+
+HalvrenApp::HalvrenApp() : GwApplication(0, nullptr) {
+    // The message catalogue comes with its loader.
+    playerRecord.fill(0);
+    arcaneAndPartyValues = {0, 0, 0, 0, 0, 0, 100, 100};
+    if (GwEventMgr* manager = theEventMgr()) manager->application = this;
+    // The click-sound manager of the game's own buttons comes with them.
+    showStartupPicture();
+    theApplication = this;
+    firstFrame = 1;
+    windowReady = 0;
+    SetHelpFile();
+    // The sound manager comes with the sound Part of the game.
+    openArchives();
+    if (!archivesOpen) return;
+    lookUpSections();
+    loadFonts();
+    createAdvisor();
+    currentRound = previousRound = 0;
+    createInventoryManager();
+    character = std::make_unique<dCharStat>();
+    buildMainWindow();
+    loadTilePalette();
+    // The window was drawn before the game's palette was there.
+    if (textWindow) textWindow->redrawText();
+    createHexMarker();
+    interpreter = std::make_unique<StreamInterpreter>();
+}
+
+HalvrenApp::~HalvrenApp() {
+    // Character files and the macro store are saved by their own Part.
+    savePreferences();
+    connection.reset();
+    // The text window draws with the fonts: it goes first.
+    delete shell;
+    shell = nullptr;
+    textWindow = nullptr;
+    fonts = {};
+    ToolkitState& t = g_Toolkit;
+    delete t.gameResources;
+    t.gameResources = nullptr;
+    delete t.resources24;
+    t.resources24 = nullptr;
+    delete userArchive24;
+    userArchive24 = nullptr;
+    interpreter.reset();
+    if (theApplication == this) theApplication = nullptr;
+}
+
+void HalvrenApp::handleMessage(uint32_t message) {
+    if (message == 1)
+        stopFlag = 1;
+    else if (message == 0)
+        showMainWindow();
+}
+
+void HalvrenApp::showMainWindow() {
+    sendString(connection.get(), "V1.94R\n\r");
+    // The hideaway menu comes with the menus.
+    if (shell) shell->PopupTitled(-4, -5, "Morrowfen");
+    // Container dialogs and targeting come with their Parts.
+    createStreamCallBack(connection.get(), interpreter.get());
+    // The right-button hook comes with the command line.
+    sendString(connection.get(), "*\r");
+    windowReady = 1;
+}
+
+GwFont* HalvrenApp::textFont() const {
+    const int32_t size = g_Preferences.record.fontSizeChoice();
+    return fonts[size_t(size)] ? fonts[size_t(size)].get() : nullptr;
+}
+
+void HalvrenApp::openArchives() {
+    ToolkitState& t = g_Toolkit;
+    userArchive24 = new GwResourceFile(kUserArchive24);
+    delete t.resources24;
+    t.resources24 = new GwResourceFile(kDataArchive24);
+    delete t.gameResources;
+    t.gameResources = new GwResourceFile(kBaseArchive);
+    if (!t.resources24->IsOpen()) {
+        showStartFailure("Init - Cant open 24 bit resource file");
+        return;
+    }
+    if (!t.gameResources->IsOpen()) {
+        showStartFailure("Init - Cant open 8 bit resource file");
+        return;
+    }
+    archivesOpen = true;
+}
+
+void HalvrenApp::lookUpSections() {
+    GameArchiveSections& sections = g_ArchiveSections;
+    lookUp(sections.base, kBaseArchiveTags, g_Toolkit.gameResources);
+    lookUp(sections.data24, kDataArchive24Tags, g_Toolkit.resources24);
+    lookUp(sections.user24, kUserArchive24Tags, userArchive24);
+}
+
+void HalvrenApp::loadFonts() {
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        auto font = std::make_unique<GwFont>(kFontFiles[i]);
+        // A missing file leaves its holder empty.
+        if (font->Header()) fonts[i] = std::move(font);
+    }
+}
+
+// The advisor, the inventory manager and the hex marker come with their Parts.
+void HalvrenApp::createAdvisor() {}
+void HalvrenApp::createInventoryManager() {}
+void HalvrenApp::createHexMarker() {}

@@ -1,0 +1,114 @@
+#pragma once
+// The game's application object: it opens the archives and fonts, builds
+// the long-lived services and the main window, holds the state the server's
+// commands change, and tears it all down again in a fixed order.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "game/app/game_state.h"
+#include "toolkit/application.h"
+
+class GwFont;
+class GwResourceFile;
+class HalvCommandLine;
+class HalvrenShell;
+class StreamInterpreter;
+
+// The tags each archive is searched for at start, in order.
+inline constexpr std::array<const char*, 19> kBaseArchiveTags = {
+    "HV24", "HV48", "O241", "O242", "O243", "OAN1", "OAN2", "OAN3", "DOBS", "MSKN",
+    "MKNE", "MSKE", "MKSE", "MSKS", "MKSW", "MSKW", "MKNW", "SNDS", "FONT"};
+inline constexpr std::array<const char*, 20> kDataArchive24Tags = {
+    "HV64", "HV24", "O241", "O242", "O243", "OAN1", "OAN2", "OAN3", "DOBS", "MSKN",
+    "MKNE", "MSKE", "MKSE", "MSKS", "MKSW", "MSKW", "MKNW", "SNDS", "ADVS", "FONT"};
+inline constexpr std::array<const char*, 14> kUserArchive24Tags = {
+    "HV64", "HV24", "OAN1", "OAN2", "OAN3", "DOBS", "MSKN", "MKNE", "MSKE", "MKSE", "MSKS", "MKSW", "MSKW", "MKNW"};
+
+// Section indices of those tags, looked up once; -1 when the archive lacks
+// the tag (or is not there).
+struct GameArchiveSections {
+    std::array<int32_t, kBaseArchiveTags.size()> base;
+    std::array<int32_t, kDataArchive24Tags.size()> data24;
+    std::array<int32_t, kUserArchive24Tags.size()> user24;
+
+    GameArchiveSections() {
+        base.fill(-1);
+        data24.fill(-1);
+        user24.fill(-1);
+    }
+    // The index of a tag in one of the three lists; -1 when it is not in the list.
+    template <size_t N>
+    static int32_t of(const std::array<int32_t, N>& sections, const std::array<const char*, N>& tags,
+                      const char* tag);
+};
+template <size_t N>
+int32_t GameArchiveSections::of(const std::array<int32_t, N>& sections, const std::array<const char*, N>& tags,
+                                const char* tag) {
+    for (size_t i = 0; i < N; ++i)
+        if (std::strcmp(tags[i], tag) == 0) return sections[i];
+    return -1;
+}
+
+extern GameArchiveSections g_ArchiveSections;
+
+// The archives the game reads, by the names it opens them with.
+constexpr const char* kBaseArchive = ".\\data\\halvren";
+constexpr const char* kDataArchive24 = ".\\data\\halv24";
+constexpr const char* kUserArchive24 = ".\\usr\\halv24";
+
+class HalvrenApp : public GwApplication, public HalvrenGameState {
+public:
+    // Fonts by the font-size preference.
+    enum FontSize { kSmallFont, kMediumFont, kLargeFont };
+
+    HalvrenApp();
+    ~HalvrenApp() override;
+
+    // 1 quits, 0 shows the game again; other messages do nothing.
+    void handleMessage(uint32_t message) override;
+    void OnMessage(int32_t message) { handleMessage(uint32_t(message)); }
+    // Pops the main window up again and resends the restart lines.
+    void showMainWindow();
+    // Builds the main window and everything on it.
+    void buildMainWindow();
+
+    // False when an archive was missing: nothing else was built.
+    bool started() const { return archivesOpen; }
+    // The font of the font-size preference; null when its file is missing.
+    GwFont* textFont() const;
+
+    HalvrenShell* shell = nullptr;
+    uint32_t windowReady = 0;
+    uint32_t mapReady = 0;
+    std::array<uint8_t, 300> playerRecord{};
+    std::array<uint32_t, 8> arcaneAndPartyValues{};
+    std::array<std::unique_ptr<GwFont>, 3> fonts;
+    std::unique_ptr<StreamInterpreter> interpreter;
+
+private:
+    void openArchives();
+    void lookUpSections();
+    void loadFonts();
+    void createAdvisor();
+    void createInventoryManager();
+    void createHexMarker();
+
+    bool archivesOpen = false;
+    GwResourceFile* userArchive24 = nullptr;
+};
+
+// The one application object; null outside its lifetime.
+HalvrenApp* halvrenApp();
+
+// Values the start-up sets for the rest of the game.
+constexpr int32_t kTileSize = 64;
+struct GameStartState {
+    // Copy of the "Legacy Artwork" preference for the picture code.
+    uint32_t legacyArtwork = 0;
+    // Layout sizes of the HUD, from the tile size.
+    int32_t hudTileBox = 0;
+    int32_t hudTileInset = 0;
+};
+extern GameStartState g_GameStart;

@@ -1,0 +1,56 @@
+#include "tools/data_maker/game_archives.h"
+
+#include <filesystem>
+
+#include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/pictures.h"
+#include "tools/data_maker/text_window_art.h"
+
+namespace datamaker {
+
+namespace {
+
+std::vector<uint8_t> pictureItem(int32_t width, int32_t height, std::vector<uint8_t> indices) {
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.channels = 1;
+    picture.pixels = std::move(indices);
+    return encodePictureItem(picture);
+}
+
+void addTextWindowPictures(ArchiveWriter& archive) {
+    constexpr Hidden kGrades[] = {Hidden::Much, Hidden::Some, Hidden::Little, Hidden::Nothing};
+    for (const bool up : {true, false}) {
+        uint16_t number = up ? kUpStripFirst : kDownStripFirst;
+        for (const Hidden hidden : kGrades) {
+            for (int32_t phase = 0; phase < 2; ++phase) {
+                archive.AddItem("DOBS", number++,
+                                pictureItem(kTextStripWidth, kTextStripHeight, textWindowStrip(up, hidden, phase)));
+            }
+        }
+    }
+    archive.AddItem("DOBS", kTextPage, pictureItem(kTextPageWidth, kTextPageHeight, textWindowPage()));
+}
+
+template <size_t N>
+void addSections(ArchiveWriter& archive, const std::array<const char*, N>& tags) {
+    for (const char* tag : tags) archive.AddSection(tag);
+}
+
+}  // namespace
+
+bool writeGameArchives(const std::string& folder, std::string* error) {
+    const std::filesystem::path base(folder);
+
+    ArchiveWriter pictures8;
+    addSections(pictures8, kGameArchive8Tags);
+    addTextWindowPictures(pictures8);
+    if (!pictures8.Write((base / kGameArchive8).string(), error)) return false;
+
+    ArchiveWriter pictures24;
+    addSections(pictures24, kGameArchive24Tags);
+    return pictures24.Write((base / kGameArchive24).string(), error);
+}
+
+}  // namespace datamaker
