@@ -106,6 +106,8 @@ public:
         std::string error;
         ASSERT_TRUE(datamaker::writeDemoData(folder.string(), datamaker::kMiscFixedFolder, &error)) << error;
         working = std::make_unique<WorkingFolder>(folder);
+        // A program's own application object is made by its test.
+        if (!withTestApplication) return;
         application = new TestApplication();
         ASSERT_NE(theEventMgr(), nullptr);
         usePalette();
@@ -299,6 +301,7 @@ public:
     }
 
     TestApplication* application = nullptr;
+    bool withTestApplication = true;
     std::filesystem::path folder;
     int32_t lastPasses = 0;
 
