@@ -12,9 +12,14 @@ using namespace platform;
 
 namespace {
 
+struct PendingPlay {
+    std::string openCommand;
+    bool loop = false;
+};
+
 // Open commands in flight, by the number their message carries.
 std::mutex commandsMutex;
-std::map<LPARAM, std::string> pendingCommands;
+std::map<LPARAM, PendingPlay> pendingCommands;
 LPARAM lastCommandNumber = 0;
 
 // Sends one command string; a failure's text is fetched and dropped.
@@ -28,13 +33,13 @@ bool send(const char* command, HWND notify = nullptr) {
 
 }  // namespace
 
-bool ZYNPostMusicPlay(const char* openCommand) {
+bool ZYNPostMusicPlay(const char* openCommand, bool loop) {
     LPARAM number;
     {
         std::lock_guard lock(commandsMutex);
         number = ++lastCommandNumber;
         if (number <= 0) number = lastCommandNumber = 1;
-        pendingCommands[number] = openCommand ? openCommand : "";
+        pendingCommands[number] = PendingPlay{openCommand ? openCommand : "", loop};
     }
     if (PostMessage(g_MainWindow, WM_KERNELMUSICPLAY, 0, number)) return true;
     std::lock_guard lock(commandsMutex);
@@ -43,20 +48,21 @@ bool ZYNPostMusicPlay(const char* openCommand) {
 }
 
 void ZYNMusicPlay(HWND window, LPARAM command) {
-    std::string openCommand;
+    PendingPlay play;
     {
         std::lock_guard lock(commandsMutex);
         auto it = pendingCommands.find(command);
         if (it == pendingCommands.end()) return;
-        openCommand = std::move(it->second);
+        play = std::move(it->second);
         pendingCommands.erase(it);
     }
     // A piece still open under the alias would make the open fail and stay
     // open for good: two plays in quick succession leave no stop between them.
     send("close mus ");
-    const bool opened = send(openCommand.c_str());
+    const bool opened = send(play.openCommand.c_str());
     const bool playing = send("play mus notify", g_MainWindow ? g_MainWindow : window);
     g_MusicDevice = opened && playing ? mciGetDeviceID("mus") : 0;
+    if (play.loop) g_MusicLoop = 1;
 }
 
 void ZYNMusicStop() {

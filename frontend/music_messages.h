@@ -6,8 +6,11 @@
 
 // Posts WM_KERNELMUSICPLAY with its own copy of the command that opens the
 // piece under the alias mus, so a later request can't rewrite it before the
-// UI thread has used it. False when the message could not be posted.
-bool ZYNPostMusicPlay(const char* openCommand);
+// UI thread has used it. With loop the UI thread sets the music-loop flag as
+// it starts the piece: a stop posted before this play clears the flag first,
+// so it can't end the loop of the piece queued behind it. False when the
+// message could not be posted.
+bool ZYNPostMusicPlay(const char* openCommand, bool loop = false);
 
 // The window procedure's handlers (UI thread).
 void ZYNMusicPlay(platform::HWND window, platform::LPARAM command);

@@ -37,6 +37,47 @@ SDL_Cursor* makeHelpCursor() {
     return SDL_CreateCursor(data, mask, 16, 16, 0, 0);
 }
 
+// The target cursor, a ring with a cross through it, hot spot at its centre:
+// black lines with a white edge so it shows on dark and light ground alike.
+SDL_Cursor* makeTargetCursor() {
+    constexpr int kCentre = 7;
+    auto black = [](int x, int y) {
+        const int dx = x - kCentre, dy = y - kCentre;
+        const int squared = dx * dx + dy * dy;
+        const bool ring = squared >= 20 && squared <= 30;
+        const bool cross = (dx == 0 && (dy <= -4 || dy >= 4)) || (dy == 0 && (dx <= -4 || dx >= 4));
+        return ring || cross || (dx == 0 && dy == 0);
+    };
+    uint8_t data[32] = {}, mask[32] = {};
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x) {
+            const uint8_t bit = uint8_t(0x80 >> (x % 8));
+            bool edge = false;
+            for (int ny = y - 1; ny <= y + 1; ++ny)
+                for (int nx = x - 1; nx <= x + 1; ++nx)
+                    edge |= nx >= 0 && ny >= 0 && nx < 15 && ny < 15 && black(nx, ny);
+            if (black(x, y)) data[y * 2 + x / 8] |= bit;
+            if (edge) mask[y * 2 + x / 8] |= bit;
+        }
+    return SDL_CreateCursor(data, mask, 16, 16, kCentre, kCentre);
+}
+
+SDL_Cursor* makeCursor(CursorLook look) {
+    switch (look) {
+        case CursorLook::Arrow:
+            return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        case CursorLook::Help:
+            return makeHelpCursor();
+        case CursorLook::Target:
+            return makeTargetCursor();
+        case CursorLook::Crosshair:
+            return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+        case CursorLook::Hand:
+            return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    }
+    return nullptr;
+}
+
 LPARAM packPoint(int32_t x, int32_t y) { return LPARAM(uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16)); }
 
 struct SdlWindow {
@@ -56,17 +97,15 @@ public:
         }
         wakeEvent_ = SDL_RegisterEvents(1);
         uiThread_ = std::this_thread::get_id();
-        // The two cursors the programs ask for exist from the start.
-        arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-        helpCursor_ = makeHelpCursor();
-        if (arrowCursor_) SDL_SetCursor(arrowCursor_);
+        // The other cursors are made the first time they are shown.
+        if (SDL_Cursor* arrow = sdlCursor(CursorLook::Arrow)) SDL_SetCursor(arrow);
         return true;
     }
 
     ~SdlBackend() override {
         for (auto& [hwnd, w] : windows_) release(w);
-        if (arrowCursor_) SDL_FreeCursor(arrowCursor_);
-        if (helpCursor_) SDL_FreeCursor(helpCursor_);
+        for (SDL_Cursor* cursor : cursors_)
+            if (cursor) SDL_FreeCursor(cursor);
         SDL_Quit();
     }
 
@@ -226,7 +265,7 @@ public:
     }
 
     void cursorChanged(HCURSOR cursor) override {
-        wantedCursor_ = cursor ? cursor->id : 0;
+        wantedCursor_ = cursor;
         cursorPending_ = true;
         pointerChanged();
     }
@@ -295,12 +334,18 @@ private:
 
     void applyPointerChanges() {
         if (cursorPending_.exchange(false)) {
-            const uintptr_t id = wantedCursor_;
-            SDL_Cursor* cursor = id == IDC_HELP ? helpCursor_ : id == IDC_ARROW ? arrowCursor_ : nullptr;
-            if (cursor) SDL_SetCursor(cursor);
-            SDL_ShowCursor(id ? SDL_ENABLE : SDL_DISABLE);
+            const HCURSOR wanted = wantedCursor_;
+            if (SDL_Cursor* cursor = wanted ? sdlCursor(wanted->look) : nullptr) SDL_SetCursor(cursor);
+            SDL_ShowCursor(wanted ? SDL_ENABLE : SDL_DISABLE);
         }
         if (capturePending_.exchange(false)) SDL_CaptureMouse(wantedCapture_ ? SDL_TRUE : SDL_FALSE);
+    }
+
+    // UI thread only.
+    SDL_Cursor* sdlCursor(CursorLook look) {
+        SDL_Cursor*& cursor = cursors_[int(look)];
+        if (!cursor) cursor = makeCursor(look);
+        return cursor;
     }
 
     // The window an input event belongs to; the main window when SDL names none.
@@ -477,9 +522,9 @@ private:
     std::atomic<bool> wakePending_{false};
     std::thread::id uiThread_;
 
-    SDL_Cursor* arrowCursor_ = nullptr;
-    SDL_Cursor* helpCursor_ = nullptr;
-    std::atomic<uintptr_t> wantedCursor_{IDC_ARROW};
+    SDL_Cursor* cursors_[kCursorLooks] = {};
+    // Cursors live as long as the process, so the pointer stays good.
+    std::atomic<HCURSOR> wantedCursor_{nullptr};
     std::atomic<bool> cursorPending_{false};
     std::atomic<bool> wantedCapture_{false};
     std::atomic<bool> capturePending_{false};

@@ -89,8 +89,14 @@ struct DeviceContext {
     HPALETTE palette = nullptr;
 };
 
+// How a cursor looks; the sdl back end makes one desktop cursor per look.
+enum class CursorLook { Arrow, Help, Target, Crosshair, Hand };
+constexpr int kCursorLooks = 5;
+
 struct Cursor {
     uintptr_t id = 0;
+    const char* name = nullptr;  // what tests see: "arrow", "help", "target"...
+    CursorLook look = CursorLook::Arrow;
 };
 
 // The part of the layer that differs between a real window and none.
@@ -135,6 +141,8 @@ void loseForeground(HWND window);
 void resetInput();
 void resetMci();
 void resetDrops();
+// Forgets the beeps asked for and silences one still sounding.
+void resetBeeps();
 
 // Writes the main window's contents to MORROWFEN_CAPTURE as a binary PPM.
 void writeCapture();

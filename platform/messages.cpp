@@ -355,8 +355,8 @@ HWND GetCapture() {
 }
 
 HCURSOR LoadCursor(HINSTANCE, uintptr_t idOrName) {
-    // Only the system cursors exist; the programs carry no cursor resources.
-    static Cursor arrow{IDC_ARROW}, help{IDC_HELP};
+    // The system cursors; the programs' own cursors are loaded by name.
+    static Cursor arrow{IDC_ARROW, "arrow", CursorLook::Arrow}, help{IDC_HELP, "help", CursorLook::Help};
     if (idOrName == IDC_ARROW) return &arrow;
     if (idOrName == IDC_HELP) return &help;
     return nullptr;

@@ -192,6 +192,7 @@ constexpr int32_t WHITE_BRUSH = 0;
 
 constexpr UINT MB_OK = 0;
 constexpr UINT MB_ICONHAND = 0x10;
+constexpr UINT MB_ICONASTERISK = 0x40;
 constexpr UINT MB_SETFOREGROUND = 0x10000;
 
 constexpr uintptr_t IDC_ARROW = 32512;
@@ -241,6 +242,9 @@ HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
 HCURSOR LoadCursor(HINSTANCE instance, uintptr_t idOrName);
+// The cursor resources "target", "touch", "spell" and "fire", whatever the
+// case of the name; null for any other name. Each call gives the same cursor.
+HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 // The programs carry no icon resources: always null.
 HICON LoadIcon(HINSTANCE instance, uintptr_t idOrName);
 HCURSOR SetCursor(HCURSOR cursor);
@@ -261,6 +265,8 @@ UINT RegisterWindowMessage(const char* name);
 int32_t GetSystemMetrics(int32_t index);
 int32_t MessageBox(HWND owner, const char* text, const char* caption, UINT flags);
 BOOL WinHelp(HWND window, const char* file, UINT command, uintptr_t data);
+// Sounds a short beep through the audio output, over whatever else plays.
+BOOL MessageBeep(UINT type);
 
 // ---- device contexts, bitmaps and palettes ---------------------------------
 
@@ -328,6 +334,10 @@ struct MessageBoxRecord {
     UINT flags;
 };
 std::vector<MessageBoxRecord> MessageBoxes();
+// The types MessageBeep was called with, in order.
+std::vector<UINT> Beeps();
+// Which cursor this is: "arrow", "help", "target"...; null for none.
+const char* CursorName(HCURSOR cursor);
 
 // What the flushes have copied to the window: width x height pixels, BGR.
 struct WindowImage {

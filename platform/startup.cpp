@@ -152,6 +152,7 @@ void Reset() {
     resetInput();
     resetMci();
     resetDrops();
+    resetBeeps();
     std::lock_guard lock(recordsMutex);
     messageBoxes.clear();
 }

@@ -211,7 +211,11 @@ bool finishPass(GwEventMgr& manager, const Flag& readFlag) {
 
 }  // namespace
 
-void waitForInput() { gwgxWaitEvent(kIdleWaitMilliseconds); }
+void waitForInput() {
+    GwEventMgr* manager = theEventMgr();
+    gwgxWaitEvent(manager ? manager->TakeIdleWait(toolkitMilliseconds(), kIdleWaitMilliseconds)
+                          : kIdleWaitMilliseconds);
+}
 
 void runEventLoop(TDialog* dialog) {
     GwEventMgr* manager = theEventMgr();

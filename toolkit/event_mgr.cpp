@@ -37,7 +37,7 @@ GwEventMgr::GwEventMgr() {
     gwgxGrafQueue(kRequestedQueueSize);
     gwgxMaskEvent(kEventMaskIdle);
     toolTipProcedure = new GwWorkGenericCallBack(ToolTipProc);
-    workProcs.appendValue(toolTipProcedure);
+    workProcs.append(toolTipProcedure);
     listChanged = 1;
     ++workListChanges;
     g_Toolkit.eventMgr = this;
@@ -47,8 +47,8 @@ GwEventMgr::~GwEventMgr() {
     // What waits for a pass end still goes, while the widgets can still reach us.
     RunPassEndDeletions();
     gwgxStopEvent();
-    ListClear(grabs);
-    ListClear(workProcs);
+    grabs.clear();
+    workProcs.clear();
     delete toolTipProcedure;
     if (g_Toolkit.eventMgr == this) g_Toolkit.eventMgr = nullptr;
 }
@@ -66,14 +66,14 @@ void GwEventMgr::AddGrabExclusive(GwWidget* widget) {
 }
 
 void GwEventMgr::RemoveGrab() {
-    clearGrabExclusive(static_cast<GwWidget*>(grabs.popFront()));
+    clearGrabExclusive(static_cast<GwWidget*>(grabs.takeHead()));
     if (grabs.IsEmpty()) gwgxMaskEvent(kEventMaskIdle);
 }
 
 void GwEventMgr::RemoveGrabsOf(GwWidget* widget) {
     if (!widget) return;
     bool removed = false;
-    while (grabs.removeValue(widget)) removed = true;
+    while (grabs.remove(widget)) removed = true;
     if (removed && grabs.IsEmpty()) gwgxMaskEvent(kEventMaskIdle);
 }
 
@@ -92,13 +92,13 @@ void GwEventMgr::ForgetWidget(GwWidget* widget) {
 }
 
 void GwEventMgr::AddWorkProc(GwWorkCallBack* procedure) {
-    workProcs.appendValue(procedure);
+    workProcs.append(procedure);
     listChanged = 1;
     ++workListChanges;
 }
 
 void GwEventMgr::RemoveWorkProc(GwWorkCallBack* procedure) {
-    workProcs.removeValue(procedure);
+    workProcs.remove(procedure);
     listChanged = 1;
     ++workListChanges;
 }
@@ -111,11 +111,31 @@ void GwEventMgr::RunWorkProcedures(bool selectScreen) {
         const uint32_t changesBefore = workListChanges;
         if (auto* procedure = static_cast<GwWorkCallBack*>(node->value)) procedure->Run();
         // A changed list may have lost this node, or the procedure deleted
-        // itself: neither is touched again.
-        if (listChanged || workListChanges != changesBefore) return;
+        // itself: neither is touched again. The procedures not polled yet
+        // get the next pass at once instead of after an idle wait.
+        if (listChanged || workListChanges != changesBefore) {
+            WakeBy(toolkitMilliseconds());
+            return;
+        }
         if (node == workProcs.lastNode()) return;
         node = node->nextNode();
     }
+}
+
+void GwEventMgr::WakeBy(uint32_t when) {
+    // Compared as a difference, so the clock's wrap does not matter.
+    if (!wakeAsked || int32_t(when - wakeTime) < 0) wakeTime = when;
+    wakeAsked = true;
+}
+
+int32_t GwEventMgr::TakeIdleWait(uint32_t now, int32_t longest) {
+    int32_t wait = longest;
+    if (wakeAsked) {
+        const int32_t untilWake = int32_t(wakeTime - now);
+        if (untilWake < wait) wait = untilWake < 0 ? 0 : untilWake;
+        wakeAsked = false;
+    }
+    return wait;
 }
 
 int32_t GwEventMgr::FetchEvent() {

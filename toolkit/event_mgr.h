@@ -57,6 +57,13 @@ public:
     // the list changes. With selectScreen the screen port is made current
     // before each procedure.
     void RunWorkProcedures(bool selectScreen);
+    // Asks that the next idle wait end by `when` (toolkit clock) at the
+    // latest: a work procedure due sooner than the usual wait asks on each
+    // run, so a timer is not left sleeping past its deadline.
+    void WakeBy(uint32_t when);
+    // How long the idle wait may last from `now`, at most `longest` ms; it
+    // uses up what was asked for so far.
+    int32_t TakeIdleWait(uint32_t now, int32_t longest);
 
     PointerList grabs;
     PointerList workProcs;
@@ -73,6 +80,9 @@ private:
     // Counts every change of the work list. A sweep nested inside a work
     // procedure clears listChanged, so the outer sweep tests this instead.
     uint32_t workListChanges = 0;
+    // The earliest wake time asked for since the last idle wait.
+    bool wakeAsked = false;
+    uint32_t wakeTime = 0;
 };
 
 // The event manager; null before the application object made it.
@@ -104,5 +114,6 @@ void runApplicationLoop(GwApplication* application);
 void runEventLoop(TDialog* dialog);
 
 // When a pass found nothing to do, waits for the next queued event, at most
-// a few milliseconds, so an idle loop does not spin a core.
+// a few milliseconds and never past the wake time a work procedure asked
+// for, so an idle loop does not spin a core.
 void waitForInput();

@@ -2,49 +2,40 @@
 
 #include "toolkit/toolkit_state.h"
 
-namespace {
+PointerListNode* PointerList::allocateNode() { return g_Toolkit.eventNodePool.Take(); }
 
-PointerListNode* takeNode(void* value) {
-    PointerListNode* node = g_Toolkit.eventNodePool.Take();
-    node->value = value;
-    return node;
-}
-
-void releaseNode(PointerListNode* node) {
+void PointerList::freeNode(PointerListNode* node) {
+    if (!node) return;
     node->link = nullptr;
     node->value = nullptr;
     g_Toolkit.eventNodePool.Release(node);
 }
 
-}  // namespace
-
-PointerListNode* PointerList::append(void* const& value) {
-    PointerListNode* node = takeNode(value);
+PointerListNode* PointerList::append(void* value) {
+    PointerListNode* node = allocateNode();
+    node->value = value;
     PushBack(node);
     return node;
 }
 
-PointerListNode* PointerList::pushFrontRef(void* const& value) {
-    PointerListNode* node = takeNode(value);
+void PointerList::appendNode(PointerListNode* node) {
+    if (node) PushBack(node);
+}
+
+PointerListNode* PointerList::pushFront(void* value) {
+    PointerListNode* node = allocateNode();
+    node->value = value;
     PushFront(node);
     return node;
 }
 
-void* PointerList::popFront() {
-    auto* node = static_cast<PointerListNode*>(PopFront());
-    if (!node) return nullptr;
-    void* value = node->value;
-    releaseNode(node);
-    return value;
-}
-
-void* PointerList::removeValue(void* value) {
+void* PointerList::remove(void* value) {
     if (!last) return nullptr;
     PointerListNode* node = firstNode();
     for (;;) {
         if (node->value == value) {
             Remove(node);
-            releaseNode(node);
+            freeNode(node);
             return value;
         }
         if (node == last) return nullptr;
@@ -53,15 +44,21 @@ void* PointerList::removeValue(void* value) {
 }
 
 void PointerList::clear() {
-    while (auto* node = static_cast<PointerListNode*>(PopFront())) releaseNode(node);
+    while (PointerListNode* node = popHead()) freeNode(node);
 }
 
-void ListClear(PointerList& list) {
-    if (!list.IsEmpty()) list.clear();
+PointerListNode* PointerList::popHead() { return static_cast<PointerListNode*>(PopFront()); }
+
+void* PointerList::takeHead() {
+    PointerListNode* node = popHead();
+    if (!node) return nullptr;
+    void* value = node->value;
+    freeNode(node);
+    return value;
 }
 
-void* PointerListIter::Next() {
+PointerListNode* PointerListIter::NextNode() {
     if (!current || current == list->last) return nullptr;
     current = current->nextNode();
-    return current->value;
+    return current;
 }

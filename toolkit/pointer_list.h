@@ -1,7 +1,8 @@
 #pragma once
 // The game's list of pointers, also used by the event manager for its grab
 // stack and work list: a GwSList whose elements are nodes from the shared
-// pool eventNodePool.
+// pool eventNodePool, so appending and removing do not allocate once the
+// pool has grown.
 #include <cstdint>
 
 #include "toolkit/slist.h"
@@ -19,34 +20,46 @@ public:
     PointerList(const PointerList&) = delete;
     PointerList& operator=(const PointerList&) = delete;
 
+    // A node from eventNodePool (which grows by a block when empty), unlinked and empty.
+    static PointerListNode* allocateNode();
+    // Gives a node that is in no list back to eventNodePool.
+    static void freeNode(PointerListNode* node);
+
     // Links a pooled node holding the value as the last node; returns it.
-    PointerListNode* append(void* const& value);
-    PointerListNode* appendValue(void* value) { return append(value); }
+    PointerListNode* append(void* value);
+    // Links a node the caller holds (from popHead or allocateNode) as the last node.
+    void appendNode(PointerListNode* node);
     // Links a pooled node holding the value as the first node; returns it.
-    PointerListNode* pushFront(void* value) { return pushFrontRef(value); }
-    PointerListNode* pushFrontRef(void* const& value);
-    // Unlinks the first node, returns it to the pool and returns its value; 0 when empty.
-    void* popFront();
-    // Unlinks the first node holding the value, searching from the front;
-    // returns the value, or 0 when it is not stored.
-    void* removeValue(void* value);
-    // Returns every node to the pool, from the first on; the list becomes empty.
+    PointerListNode* pushFront(void* value);
+    // Unlinks the first node holding the value, searching from the first,
+    // and gives it back to the pool; returns the value, 0 when it is not stored.
+    void* remove(void* value);
+    // Gives every node back to the pool, from the first on; the list becomes empty.
     void clear();
+    // Unlinks the first node and hands it to the caller; null when empty.
+    PointerListNode* popHead();
+    // Unlinks the first node, gives it back to the pool and returns its value; 0 when empty.
+    void* takeHead();
+    // The first node's value; 0 when empty.
+    void* headValue() const { return last ? firstNode()->value : nullptr; }
 
     PointerListNode* firstNode() const { return static_cast<PointerListNode*>(First()); }
     PointerListNode* lastNode() const { return static_cast<PointerListNode*>(last); }
 };
 
-// PointerList::clear when the list holds anything.
-void ListClear(PointerList& list);
-
+// A cursor from the first node to the last; it never wraps round the ring.
 class PointerListIter {
 public:
     explicit PointerListIter(const PointerList& list) : current(list.firstNode()), list(&list) {}
 
     void* Current() const { return current ? current->value : nullptr; }
-    // The next node's value; 0 at the last node, where the cursor stays.
-    void* Next();
+    // Moves to the next node and returns it; null at the last node, where the cursor stays.
+    PointerListNode* NextNode();
+    // The same, giving the next node's value; 0 at the last node.
+    void* Next() {
+        PointerListNode* node = NextNode();
+        return node ? node->value : nullptr;
+    }
 
     PointerListNode* current;
     const PointerList* list;

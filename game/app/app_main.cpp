@@ -2,6 +2,7 @@
 // on the game thread, from the port option to the tear-down after the loop.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "frontend/comm_link.h"
@@ -11,14 +12,18 @@
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
+#include "game/app/protocol/catalogue_commands.h"
 #include "game/app/protocol/handlers.h"
+#include "game/app/protocol/sound_commands.h"
 #include "game/app/protocol/interpreter.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/protocol/text_round_commands.h"
 #include "game/app/send_pacing.h"
+#include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/hideaway_menu.h"
 #include "toolkit/toolkit_state.h"
 
 namespace {
@@ -45,16 +50,11 @@ void resetMacroStore() {}
 void constructGroundAndCounterCatalogues() {}
 void clearObjectListPool() {}
 void clearAutotileGrids() {}
-void playAreaMusicAtStart() {}
 void reopenContainerDialogs() {}
-void restoreCommandWindow() {}
-void restoreCommandLineMode() {}
 void endTargeting() {}
 void installRightClickHook() {}
 void removeEventHook() {}
 void refreshMarkedHex() {}
-void popdownHideawayMenu() {}
-void popupHideawayMenu() {}
 void closeContainerDialogs() {}
 
 }  // namespace
@@ -65,8 +65,11 @@ void AppStaticStartUp() {
     constructGroundAndCounterCatalogues();
     clearObjectListPool();
     clearAutotileGrids();
-    g_GameStart.hudTileBox = kTileSize + 18;
-    g_GameStart.hudTileInset = kTileSize + 4;
+    // The small layout is a setting for tests and for a look at it.
+    const char* tile = std::getenv("MORROWFEN_TILE");
+    g_GameStart.tileSize = tile && std::strcmp(tile, "48") == 0 ? 48 : 64;
+    g_GameStart.hudTileBox = g_GameStart.tileSize + 18;
+    g_GameStart.hudTileInset = g_GameStart.tileSize + 4;
     // The toolkit's class records are registered by its application object.
 }
 
@@ -88,11 +91,14 @@ int32_t AppMain(int32_t argc, char** argv) {
         // The game can't run without its archives; the box has been seen.
         platform::ExitProcessNow(1);
     }
-    playAreaMusicAtStart();
+    if (app->soundCache && app->soundCache->flags != 0)
+        app->soundCache->playAreaMusic(g_Preferences.record.musicVolume != 0, app->areaMusic);
     g_Toolkit.toolTipsOn = uint16_t(int16_t(int8_t(g_Preferences.record.toolTips)));
 
     CommandHandlers& handlers = commandHandlers();
     installTextAndRoundCommands(handlers, *app);
+    installCatalogueCommands(handlers, *app, app->messageCatalog);
+    if (app->soundCache) installSoundCommands(handlers, *app, *app->soundCache);
     handlers.appendText = printFault;
     handlers.showMessageBox = showBox;
     g_StreamReader.linkLost = reportLinkLost;
@@ -104,11 +110,10 @@ int32_t AppMain(int32_t argc, char** argv) {
     app->connection = std::make_unique<ServerConnection>();
     if (ServerLink.sendString) ServerLink.sendString("V3.35RC1\n\r");
 
-    popupHideawayMenu();
+    if (app->hideawayMenu) app->hideawayMenu->Show();
     if (app->shell) app->shell->PopupTitled(-4, -22, "Morrowfen");
     reopenContainerDialogs();
     restoreCommandWindow();
-    restoreCommandLineMode();
     endTargeting();
     createStreamCallBack(app->connection.get(), app->interpreter.get());
     installRightClickHook();
@@ -120,7 +125,7 @@ int32_t AppMain(int32_t argc, char** argv) {
     removeEventHook();
     deleteStreamCallBack();
     if (app->shell) app->shell->Popdown();
-    popdownHideawayMenu();
+    if (app->hideawayMenu) app->hideawayMenu->Hide();
     closeContainerDialogs();
     delete app;
     g_StreamReader.linkLost = nullptr;

@@ -1,7 +1,21 @@
 #include "game/app/game_services.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
+#include "frontend/comm_link.h"
+#include "game/app/halvren_app.h"
+#include "game/app/main_window.h"
+#include "game/app/preferences.h"
+#include "game/app/protocol/stream_reader.h"
+#include "game/playarea/command_line.h"
+#include "graphics/kernel_seam.h"
+#include "toolkit/button.h"
+#include "toolkit/resource_file.h"
+#include "toolkit/scroll_box.h"
+#include "toolkit/thin_title.h"
+#include "toolkit/window.h"
 #include "graphics/palette.h"
 #include "graphics/pcx.h"
 #include "toolkit/event_mgr.h"
@@ -22,6 +36,11 @@ bool takePaletteOf(const char* path) {
 
 void loadTilePalette() { takePaletteOf("tile.pcx"); }
 
+void redrawDesktop() {
+    GwDesktopHolder* holder = g_Toolkit.desktopHolder;
+    if (holder && holder->desktop) holder->desktop->DrawRegion(nullptr);
+}
+
 void showStartupPicture() {
     GrafPort* screen = g_Toolkit.displayPort;
     if (!screen) return;
@@ -30,3 +49,134 @@ void showStartupPicture() {
     if (!takePaletteOf("halvren.pcx")) return;
     gwgxReadPCX("halvren.pcx", 0, &corner);
 }
+
+int32_t nearestPaletteIndex(uint8_t blue, uint8_t green, uint8_t red) {
+    int32_t best = 1000;
+    int32_t index = -1;
+    for (int32_t i = 0; i < 256; ++i) {
+        const uint8_t* e = g_PaletteColorTable[i];
+        const int32_t distance = (std::abs(blue - e[0]) + std::abs(green - e[1]) + std::abs(red - e[2])) / 3;
+        if (distance < best) {
+            best = distance;
+            index = i;
+        }
+    }
+    return index;
+}
+
+namespace {
+
+// The value of a Base64 character, -1 outside the alphabet.
+int32_t base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+}  // namespace
+
+size_t decodeBase64(char* output, const char* input, size_t length) {
+    size_t written = 0;
+    output[0] = 0;
+    if (length == 0 || input[0] == 0) return 0;
+    size_t position = 0;
+    size_t counter = length;
+    for (;;) {
+        int32_t v[4];
+        bool inside[4];
+        for (int i = 0; i < 4; ++i) {
+            // Nothing after the terminator is read: it stands for the rest of the group.
+            const int32_t value = input[position] != 0 ? base64Value(input[position]) : -1;
+            if (input[position] != 0) ++position;
+            inside[i] = value >= 0;
+            v[i] = inside[i] ? value : 0;
+        }
+        const char bytes[3] = {char(v[0] << 2 | v[1] >> 4), char((v[1] & 15) << 4 | v[2] >> 2),
+                               char((v[2] & 3) << 6 | v[3])};
+        const size_t keep = !inside[1] || !inside[2] ? 1 : !inside[3] ? 2 : 3;
+        for (size_t i = 0; i < keep; ++i) output[written++] = bytes[i];
+        if (keep < 3) break;
+        while (input[position] == '\r' || input[position] == '\n') ++position;
+        if (counter <= 4) break;
+        counter -= 4;
+    }
+    output[written] = 0;
+    return written;
+}
+
+void quitGame() {
+    HalvrenApp* app = halvrenApp();
+    if (!app) return;
+    sendString(app->connection.get(), "quit");
+    // The line's end goes out even offline; without a link nobody answers,
+    // so the game ends here.
+    if (app->connection) app->connection->sendByte(13);
+    const HalvCallBack* reader = g_StreamReader.streamCallBack;
+    if (!app->connection || !g_CommLink.open || (reader && reader->linkClosed())) app->stopFlag = 1;
+}
+
+void cleanUpWindows() {
+    HalvrenApp* app = halvrenApp();
+    if (!app) return;
+    // The container and dialog windows move back when they exist.
+    if (app->shell && app->shell->IsShown()) app->shell->PopupTitled(-4, -22, "Morrowfen");
+    constexpr int16_t kX = 15, kY = 400;
+    if (app->commandWindow && app->commandWindow->IsShown()) app->commandWindow->Popup(kX, kY);
+    if (app->commandLine) {
+        app->commandLine->savedX = kX;
+        app->commandLine->savedY = kY;
+    }
+}
+
+void cancelCommand() {
+    HalvrenApp* app = halvrenApp();
+    if (!app || !app->commandLine) return;
+    HalvCommandLine* line = app->commandLine;
+    line->clear();
+    if (app->commandWindow && app->commandWindow->IsShown()) {
+        line->savedX = int16_t(app->commandWindow->WindowX());
+        line->savedY = int16_t(app->commandWindow->WindowY());
+        app->commandWindow->Popdown();
+    }
+    if (line->hooks.setTargetMode) line->hooks.setTargetMode(0);
+    if (line->hooks.endTargeting) line->hooks.endTargeting();
+}
+
+void toggleCreatureLayout() {
+    HalvrenApp* app = halvrenApp();
+    uint8_t& layout = g_Preferences.record.creatureListLayout;
+    layout = layout ? 0 : 1;
+    // The creature list lays itself out again once it exists.
+    if (!app || !app->layoutButton) return;
+    GwDrawnButton* button = app->layoutButton;
+    GwResourceFile* base = g_Toolkit.gameResources;
+    const int32_t section = base && base->IsOpen() ? base->FindSection("DOBS") : -1;
+    button->LoadImages(base, section, uint16_t(2405 - 2 * layout));
+    button->SetToolTip(base, uint16_t(1084 + layout));
+    if (button->IsShowing()) button->Draw(button->rect);
+}
+
+void createScenarioItem() {
+    HalvrenApp* app = halvrenApp();
+    if (!app || !app->scenarioList) return;
+    // The current row's data is its text.
+    const char* text = static_cast<const char*>(app->scenarioList->Current());
+    if (!text || std::strlen(text) < 3) return;
+    sendString(app->connection.get(), "create ");
+    sendString(app->connection.get(), text);
+    sendString(app->connection.get(), "\r");
+}
+
+void showScenarioItems() {
+    HalvrenApp* app = halvrenApp();
+    if (app && app->scenarioShell) app->scenarioShell->PopupTitled(100, 100, nullptr);
+}
+
+void cycleInventoryDialogs() {}
+void openSackDialog() {}
+void openPouchDialog() {}
+void openBeltDialog() {}
+void openBrewDialog() {}

@@ -1,11 +1,16 @@
 #include "game/app/halvren_app.h"
 
 #include "game/app/game_services.h"
+#include "game/app/icon_cache.h"
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
 #include "game/app/protocol/interpreter.h"
 #include "game/app/protocol/stream_reader.h"
+#include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
+#include "game/playarea/command_line.h"
+#include "toolkit/hideaway_menu.h"
+#include "toolkit/thin_title.h"
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_font.h"
@@ -36,7 +41,7 @@ void showStartFailure(const char* text) {
 HalvrenApp* halvrenApp() { return theApplication; }
 
 HalvrenApp::HalvrenApp() : GwApplication(0, nullptr) {
-    // The message catalogue comes with its loader.
+    messageCatalog.load();
     playerRecord.fill(0);
     arcaneAndPartyValues = {0, 0, 0, 0, 0, 0, 100, 100};
     if (GwEventMgr* manager = theEventMgr()) manager->application = this;
@@ -46,16 +51,18 @@ HalvrenApp::HalvrenApp() : GwApplication(0, nullptr) {
     firstFrame = 1;
     windowReady = 0;
     SetHelpFile();
-    // The sound manager comes with the sound Part of the game.
+    soundCache = std::make_unique<SoundCache>(g_Preferences.record.soundVolume != 0 ? 1 : 0);
     openArchives();
     if (!archivesOpen) return;
     lookUpSections();
+    createIconCaches(IconArchives{g_Toolkit.gameResources, g_Toolkit.resources24, userArchive24});
     loadFonts();
     createAdvisor();
     currentRound = previousRound = 0;
     createInventoryManager();
     character = std::make_unique<dCharStat>();
     buildMainWindow();
+    redrawDesktop();
     loadTilePalette();
     // The window was drawn before the game's palette was there.
     if (textWindow) textWindow->redrawText();
@@ -66,12 +73,25 @@ HalvrenApp::HalvrenApp() : GwApplication(0, nullptr) {
 HalvrenApp::~HalvrenApp() {
     // Character files and the macro store are saved by their own Part.
     savePreferences();
+    setCommandLine(nullptr);
+    commandLine = nullptr;
+    delete commandWindow;
+    commandWindow = nullptr;
     connection.reset();
     // The text window draws with the fonts: it goes first.
+    delete scenarioShell;
+    scenarioShell = nullptr;
+    scenarioList = nullptr;
+    delete hideawayMenu;
+    hideawayMenu = nullptr;
     delete shell;
     shell = nullptr;
     textWindow = nullptr;
+    layoutButton = nullptr;
+    modeButtons = {};
+    destroyIconCaches();
     fonts = {};
+    soundCache.reset();
     ToolkitState& t = g_Toolkit;
     delete t.gameResources;
     t.gameResources = nullptr;

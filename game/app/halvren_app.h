@@ -8,12 +8,20 @@
 #include <memory>
 
 #include "game/app/game_state.h"
+#include "game/app/message_catalog.h"
 #include "toolkit/application.h"
 
 class GwFont;
 class GwResourceFile;
+class GwDrawnButton;
+class GwHideawayMenu;
+class GwPulldownMenu;
+class GwScrollBox;
+class GwThinTitleShell;
+class GwTitleShell;
 class HalvCommandLine;
 class HalvrenShell;
+class SoundCache;
 class StreamInterpreter;
 
 // The tags each archive is searched for at start, in order.
@@ -80,12 +88,23 @@ public:
     GwFont* textFont() const;
 
     HalvrenShell* shell = nullptr;
+    GwThinTitleShell* commandWindow = nullptr;
+    HalvCommandLine* commandLine = nullptr;
+    GwHideawayMenu* hideawayMenu = nullptr;
+    // Talk, Yell, Command.
+    std::array<GwDrawnButton*, 3> modeButtons{};
+    GwDrawnButton* layoutButton = nullptr;
+    GwTitleShell* scenarioShell = nullptr;
+    GwScrollBox* scenarioList = nullptr;
+    GwPulldownMenu* showMenu = nullptr;
     uint32_t windowReady = 0;
     uint32_t mapReady = 0;
     std::array<uint8_t, 300> playerRecord{};
     std::array<uint32_t, 8> arcaneAndPartyValues{};
     std::array<std::unique_ptr<GwFont>, 3> fonts;
     std::unique_ptr<StreamInterpreter> interpreter;
+    MessageCatalog messageCatalog;
+    std::unique_ptr<SoundCache> soundCache;
 
 private:
     void openArchives();
@@ -96,6 +115,8 @@ private:
     void createHexMarker();
 
     bool archivesOpen = false;
+
+public:
     GwResourceFile* userArchive24 = nullptr;
 };
 
@@ -103,8 +124,9 @@ private:
 HalvrenApp* halvrenApp();
 
 // Values the start-up sets for the rest of the game.
-constexpr int32_t kTileSize = 64;
 struct GameStartState {
+    // Pixels of a map tile: 64, or 48 for the small layout.
+    int32_t tileSize = 64;
     // Copy of the "Legacy Artwork" preference for the picture code.
     uint32_t legacyArtwork = 0;
     // Layout sizes of the HUD, from the tile size.

@@ -1,39 +1,303 @@
 #include "game/app/main_window.h"
 
+#include "frontend/kernel_globals.h"
+#include "frontend/window_proc.h"
+#include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
+#include "game/app/preferences.h"
+#include "game/app/protocol/stream_reader.h"
 #include "game/app/text_window.h"
+#include "game/macros/macro_store.h"
+#include "game/playarea/command_line.h"
+#include "graphics/palette.h"
 #include "graphics/ports.h"
+#include "platform/platform.h"
+#include "toolkit/button.h"
+#include "toolkit/callbacks.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
+#include "toolkit/hideaway_menu.h"
+#include "toolkit/label_buttons.h"
+#include "toolkit/menus.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/scroll_box.h"
+#include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
+
+namespace {
+
+constexpr MainWindowLayout kLarge{800, 603, 565, 304, 789, 14, 606, 475, 568, 475, 764, 475, 730, 475};
+constexpr MainWindowLayout kSmall{640, 465, 414, 210, 629, 14, 452, 361, 418, 361, 604, 361, 570, 361};
+
+// The command-line window's pieces.
+constexpr uint16_t kCommandBoardPicture = 2320;
+constexpr int16_t kCommandBoardWidth = 605;
+constexpr int16_t kCommandBoardHeight = 50;
+constexpr int16_t kCommandLineX = 12, kCommandLineY = 13;
+constexpr uint32_t kCommandLineHelp = 1030;
+
+struct ModeButton {
+    const char* tip;
+    uint16_t picture;
+    int16_t x;
+    uint8_t mode;
+};
+// In the order the modes' buttons are kept: Talk, Yell, Command.
+constexpr ModeButton kModeButtons[3] = {
+    {"Chat", 2209, 496, 4},
+    {"Yell", 2211, 532, 8},
+    {"Command", 2213, 568, 2},
+};
+
+struct ContainerButton {
+    uint16_t picture24;
+    int16_t x24;
+    uint16_t basePicture;
+    uint32_t help;
+    void (*action)();
+};
+constexpr int16_t kContainerButtonY24 = 590;
+
+// The three archives searched for a picture, the player's own first.
+bool hasPicture(GwResourceFile* archive, uint16_t id) {
+    if (!archive || !archive->IsOpen()) return false;
+    const int32_t section = archive->FindSection("DOBS");
+    return section >= 0 && archive->ItemSize(id, section) > 0;
+}
+
+GwDrawnButton* drawnButton(GwResourceFile* archive, uint16_t id, void (*action)()) {
+    const int32_t section = archive && archive->IsOpen() ? archive->FindSection("DOBS") : -1;
+    return new GwDrawnButton(archive, section, id, new GwGenericCallBack(action));
+}
+
+void setLineMode(int index) {
+    HalvrenApp* app = halvrenApp();
+    if (!app) return;
+    for (int i = 0; i < 3; ++i) {
+        GwDrawnButton* button = app->modeButtons[size_t(i)];
+        if (!button) continue;
+        button->SetSensitive(i == index ? 0 : 1);
+        if (i == index)
+            button->Select();
+        else
+            button->Deselect();
+        if (button->IsShowing()) button->Draw(button->rect);
+    }
+    g_Preferences.record.commandLineMode = kModeButtons[index].mode;
+    if (app->commandLine) {
+        app->commandLine->mode = kModeButtons[index].mode;
+        app->commandLine->setMode();
+    }
+}
+
+// The menu entries whose targets come with later parts of the game.
+void openLocker() {}
+void openCounter() {}
+void openStatsWindow() {}
+void openSkillsWindow() {}
+void openPartyDialog() {}
+void openPartyAbilities() {}
+void openSecondaryAbilities() {}
+void openArcaneAbilities() {}
+void openPreferences() {}
+void openChooseMacro() {}
+void openSetMacroGroup() {}
+void showAbout() {}
+// There is no help viewer: asking for help only remembers the file's name.
+void openHelpTopics() {}
+void startWhatIsHelp() {
+    HalvrenApp* app = halvrenApp();
+    if (app && app->shell) app->shell->EnterHelpMode();
+}
+
+void addMenus(HalvrenApp& app) {
+    GwMenuBar* bar = app.hideawayMenu->bar;
+    GwPulldownMenu* game = bar->AddCascade("Game");
+    game->AddItem("Quit", new GwGenericCallBack(quitGame));
+    GwPulldownMenu* show = bar->AddCascade("Show");
+    show->AddItem("Locker", new GwGenericCallBack(openLocker));
+    show->AddItem("Counter", new GwGenericCallBack(openCounter));
+    show->AddItem("Brew", new GwGenericCallBack(openBrewDialog));
+    show->AddItem("Stats", new GwGenericCallBack(openStatsWindow));
+    show->AddItem("Skills", new GwGenericCallBack(openSkillsWindow));
+    show->AddItem("Party", new GwGenericCallBack(openPartyDialog));
+    show->AddItem("Party Abilities", new GwGenericCallBack(openPartyAbilities));
+    show->AddItem("Quirks", new GwGenericCallBack(openSecondaryAbilities));
+    show->AddItem("Arcane Abilities", new GwGenericCallBack(openArcaneAbilities));
+    app.showMenu = show;
+    GwPulldownMenu* options = bar->AddCascade("Options");
+    options->AddItem("Preferences...", new GwGenericCallBack(openPreferences));
+    options->AddItem("Clean up windows", new GwGenericCallBack(cleanUpWindows));
+    GwPulldownMenu* macros = bar->AddCascade("Macros");
+    macros->AddItem("Set Macro...", new GwGenericCallBack(openChooseMacro));
+    macros->AddItem("Set Macro Group...", new GwGenericCallBack(openSetMacroGroup));
+    GwPulldownMenu* help = bar->AddCascade("Help");
+    help->AddItem("About Halvren...", new GwGenericCallBack(showAbout));
+    help->AddItem("Help Topics...", new GwGenericCallBack(openHelpTopics));
+    help->AddItem("What is?", new GwGenericCallBack(startWhatIsHelp));
+}
+
+void buildCommandWindow(HalvrenApp& app) {
+    GwResourceFile* base = g_Toolkit.gameResources;
+    auto* window = new GwThinTitleShell(0, 0, "", 1, 1);
+    window->SetMinimiseAction(new GwGenericCallBack(cancelCommand));
+    window->UseGameMinimiseImage();
+    auto* board = new GwBulletinBoard(kCommandBoardWidth, kCommandBoardHeight, 0);
+    if (hasPicture(base, kCommandBoardPicture))
+        board->SetBackground(new PixMap(base, base->FindSection("DOBS"), kCommandBoardPicture));
+
+    auto* line = new HalvCommandLine(window, &app);
+    line->MoveTo(kCommandLineX, kCommandLineY);
+    line->EnableToolTip(kCommandLineHelp);
+    line->SetToolTip(base, uint16_t(kCommandLineHelp));
+    board->AddChild(line);
+    // Added Command, Chat, Yell; kept Talk, Yell, Command.
+    for (int i : {2, 0, 1}) {
+        const ModeButton& m = kModeButtons[i];
+        static void (*const actions[3])() = {setTalkMode, setYellMode, setCommandMode};
+        GwDrawnButton* button = drawnButton(base, m.picture, actions[i]);
+        button->MoveTo(m.x, 3);
+        button->EnableToolTip(1);
+        button->SetToolTipText(GwFontText(m.tip));
+        board->AddChild(button);
+        app.modeButtons[size_t(i)] = button;
+    }
+    window->AddChild(board);
+    window->Layout();
+    line->savedX = -1;
+    line->savedY = -1;
+    app.commandWindow = window;
+    app.commandLine = line;
+    setCommandLine(line);
+}
+
+void buildScenarioList(HalvrenApp& app) {
+    auto* shell = new GwTitleShell(0, 0, "Scenario Item List");
+    auto* column = new GwRowColumn();
+    auto* rows = new GwScrollBox(10, 0, 0);
+    column->Add(rows);
+    column->Add(new GwPushButton("Create", new GwGenericCallBack(createScenarioItem)));
+    shell->AddChild(column);
+    app.scenarioShell = shell;
+    app.scenarioList = rows;
+}
+
+}  // namespace
+
+const MainWindowLayout& mainWindowLayout() { return g_GameStart.tileSize == 48 ? kSmall : kLarge; }
 
 int32_t HalvrenShell::HandleEvent(GwEvent* event) {
     if (!event->IsKey()) return GwShell::HandleEvent(event);
     if (event->key == GwKey::Escape) {
         if (GwEventMgr* manager = theEventMgr()) manager->RemoveGrab();
+        if (uint16_t(g_MacroStore.selectedMacro) < 65535) {
+            g_MacroStore.selectedMacro = -1;
+            g_CurrentCursor = platform::LoadCursor(nullptr, platform::IDC_ARROW);
+            if (g_MainWindow) platform::SendMessage(g_MainWindow, WM_KERNELSETCURSOR, 0, 0);
+        }
     }
-    const int32_t result = GwShell::HandleEvent(event);
+    HalvCommandLine* line = commandLine();
+    const int32_t result = line ? line->HandleEvent(event) : GwShell::HandleEvent(event);
     // Key handlers may leave a special raster operation behind.
     GrafPort* port = g_Graphics.currentPort ? g_Graphics.currentPort : g_Toolkit.displayPort;
     if (port) port->rasterOp = 0;
     return result;
 }
 
-void HalvrenApp::buildMainWindow() {
-    auto* board = new GwBulletinBoard(kMainBoardWidth, kMainBoardHeight, 0);
+void setTalkMode() { setLineMode(0); }
+void setYellMode() { setLineMode(1); }
+void setCommandMode() { setLineMode(2); }
 
+void restoreCommandWindow() {
+    HalvrenApp* app = halvrenApp();
+    if (!app || !app->commandLine) return;
+    const LocalPreferences& prefs = g_Preferences.record;
+    app->commandLine->savedX = prefs.commandWindow.x;
+    app->commandLine->savedY = prefs.commandWindow.y;
+    if (app->commandWindow && !app->commandWindow->IsShown() && prefs.commandLineAlwaysOpen)
+        app->commandWindow->Popup(prefs.commandWindow.x, prefs.commandWindow.y);
+    const uint8_t saved = prefs.commandLineMode;
+    if (saved & 4)
+        setTalkMode();
+    else if (!(saved & 8))
+        setCommandMode();
+    else
+        setYellMode();
+}
+
+void HalvrenApp::buildMainWindow() {
+    const MainWindowLayout& layout = mainWindowLayout();
+    GwResourceFile* base = g_Toolkit.gameResources;
+    GwResourceFile* data24 = g_Toolkit.resources24;
+    auto* board = new GwBulletinBoard(uint16_t(layout.boardWidth), uint16_t(layout.boardHeight), 0);
+
+    // The round display, the map and the creature list come first, in
+    // that order, when they exist.
     textWindow = new dispScroll(textFont());
-    textWindow->MoveTo(kTextWindowX, kTextWindowY);
-    GwResourceFile* archive = g_Toolkit.gameResources;
-    const int32_t pictures = archive ? archive->FindSection("DOBS") : -1;
-    if (pictures >= 0) textWindow->setBackgroundPicture(new PixMap(archive, pictures, kTextWindowBackground));
+    textWindow->MoveTo(layout.textX, layout.textY);
+    textWindow->EnableToolTip(1017);
+    const int32_t pictures = base ? base->FindSection("DOBS") : -1;
+    if (pictures >= 0) textWindow->setBackgroundPicture(new PixMap(base, pictures, kTextWindowBackground));
     board->AddChild(textWindow);
 
-    shell = new HalvrenShell();
-    shell->AddChild(board);
+    const uint8_t layoutByte = g_Preferences.record.creatureListLayout ? 1 : 0;
+    layoutButton = drawnButton(base, uint16_t(2405 - 2 * layoutByte), toggleCreatureLayout);
+    layoutButton->MoveTo(layout.layoutButtonX, layout.layoutButtonY);
+    layoutButton->EnableToolTip(1084);
+    layoutButton->SetToolTip(base, uint16_t(1084 + layoutByte));
+    board->AddChild(layoutButton);
+    // The health, energy and status displays and the hands come here.
+
+    const ContainerButton containers[4] = {
+        {1713, 763, 1709, 1001, cycleInventoryDialogs},
+        {1701, 658, 1701, 1014, openSackDialog},
+        {1705, 693, 1703, 1015, openPouchDialog},
+        {1709, 728, 1705, 1016, openBeltDialog},
+    };
+    const int16_t basePositions[4][2] = {{layout.inventoryX, layout.inventoryY},
+                                         {layout.sackX, layout.sackY},
+                                         {layout.pouchX, layout.pouchY},
+                                         {layout.beltX, layout.beltY}};
+    // Added as the drawing order wants them: Inventory, (the discipline
+    // row), Sack, (the macro palette), Pouch, Belt.
+    for (int i = 0; i < 4; ++i) {
+        const ContainerButton& c = containers[i];
+        GwResourceFile* archive24 = hasPicture(userArchive24, c.picture24) ? userArchive24
+                                    : hasPicture(data24, c.picture24)       ? data24
+                                                                            : nullptr;
+        GwDrawnButton* button;
+        if (archive24) {
+            button = drawnButton(archive24, c.picture24, c.action);
+            // The 24-bit pictures come from their own archive, not the game's.
+            const int32_t section = archive24->FindSection("DOBS");
+            delete button->normalImage;
+            delete button->selectedImage;
+            button->normalImage = new PixMap(archive24, section, c.picture24);
+            button->selectedImage = new PixMap(archive24, section, uint16_t(c.picture24 + 1));
+            button->keyColour = gwgxPaletteColour(kTransparentIndex);
+            button->keyed = 1;
+            button->MoveTo(c.x24, kContainerButtonY24);
+        } else {
+            button = drawnButton(base, c.basePicture, c.action);
+            button->MoveTo(basePositions[i][0], basePositions[i][1]);
+        }
+        button->EnableToolTip(c.help);
+        button->SetToolTip(base, uint16_t(c.help));
+        board->AddChild(button);
+    }
+    // The face box comes last when it exists.
+
+    buildCommandWindow(*this);
+    hideawayMenu = new GwHideawayMenu();
+    addMenus(*this);
+    buildScenarioList(*this);
     windowReady = 1;
     mapReady = 0;
+
+    board->SetBackgroundPCX("nmarble2.pcx");
+    g_StreamReader.streamCallBack = nullptr;
+    shell = new HalvrenShell();
+    shell->AddChild(board);
 }

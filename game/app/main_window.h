@@ -1,5 +1,7 @@
 #pragma once
-// The game's main window: the titled shell over the main board.
+// The game's main window: the titled shell over the main board, the
+// command-line window with its mode buttons, the hiding menu bar and the
+// "Scenario Item List" window.
 #include <cstdint>
 
 #include "toolkit/shell.h"
@@ -8,13 +10,28 @@ struct GwEvent;
 
 class HalvrenShell : public GwApplicationShell {
 public:
-    // Escape lets go of the top grab first. 0 when the event was taken.
+    // Escape lets go of the top grab and of a macro waiting for its target;
+    // every key then goes to the command line. 0 when the event was taken.
     int32_t HandleEvent(GwEvent* event) override;
 };
 
-// Where the main window's pieces sit.
-constexpr int16_t kMainBoardWidth = 800;
-constexpr int16_t kMainBoardHeight = 603;
-constexpr int16_t kTextWindowX = 565;
-constexpr int16_t kTextWindowY = 304;
+// Where the main window's pieces sit: the large layout with 64-pixel map
+// tiles, the small one with 48.
+struct MainWindowLayout {
+    int16_t boardWidth, boardHeight;
+    int16_t textX, textY;
+    int16_t layoutButtonX, layoutButtonY;
+    int16_t sackX, sackY, pouchX, pouchY, beltX, beltY, inventoryX, inventoryY;
+};
+const MainWindowLayout& mainWindowLayout();
+
 constexpr uint16_t kTextWindowBackground = 2317;
+// Key of the 24-bit container pictures' transparent parts: palette entry 228.
+constexpr uint8_t kTransparentIndex = 228;
+
+// The default line modes of the three mode buttons.
+void setTalkMode();
+void setYellMode();
+void setCommandMode();
+// Puts the command-line window where the preferences say and applies the saved mode.
+void restoreCommandWindow();

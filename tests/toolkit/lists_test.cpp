@@ -230,10 +230,10 @@ TEST_F(ListsTest, PointerListKeepsItsNodesInTheEventNodePool) {
     EXPECT_EQ(pool.BlockCount(), 1);
     EXPECT_EQ(g_Toolkit.listNodePool.BlockCount(), 0);  // the two pools are separate
     EXPECT_EQ(a->link, a);                              // a one-node ring
-    list.appendValue(V(2));
+    list.append(V(2));
     list.pushFront(V(3));
     void* four = V(4);
-    PointerListNode* fourNode = list.pushFrontRef(four);
+    PointerListNode* fourNode = list.pushFront(four);
 
     auto walk = [&] {
         Values out;
@@ -244,10 +244,10 @@ TEST_F(ListsTest, PointerListKeepsItsNodesInTheEventNodePool) {
     EXPECT_EQ(walk(), (Values{4, 3, 1, 2}));
     EXPECT_EQ(N(list.lastNode()->value), 2);
 
-    EXPECT_EQ(N(list.removeValue(V(1))), 1);
-    EXPECT_EQ(list.removeValue(V(9)), nullptr);
+    EXPECT_EQ(N(list.remove(V(1))), 1);
+    EXPECT_EQ(list.remove(V(9)), nullptr);
     EXPECT_EQ(walk(), (Values{4, 3, 2}));
-    EXPECT_EQ(N(list.popFront()), 4);
+    EXPECT_EQ(N(list.takeHead()), 4);
     EXPECT_EQ(walk(), (Values{3, 2}));
     EXPECT_EQ(pool.nodesInUse, 2);
 
@@ -257,11 +257,11 @@ TEST_F(ListsTest, PointerListKeepsItsNodesInTheEventNodePool) {
     EXPECT_EQ(N(reused->value), 5);
     EXPECT_EQ(pool.nodesInUse, 3);
 
-    ListClear(list);
+    list.clear();
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(pool.nodesInUse, 0);
-    EXPECT_EQ(list.popFront(), nullptr);
-    ListClear(list);  // an empty list stays as it is
+    EXPECT_EQ(list.takeHead(), nullptr);
+    list.clear();  // an empty list stays as it is
     EXPECT_TRUE(list.IsEmpty());
 
     PointerListIter none(list);
@@ -272,6 +272,149 @@ TEST_F(ListsTest, PointerListKeepsItsNodesInTheEventNodePool) {
     EXPECT_EQ(pool.BlockCount(), 2);
     list.clear();
     EXPECT_EQ(pool.nodesFree, 2 * kNodePoolBlockNodes);
+}
+
+// The values from the first node to the last, checking the ring closes at
+// the list word and the node count matches the pool's.
+Values contents(const PointerList& list) {
+    Values out;
+    if (!list.last) return out;
+    const PointerListNode* node = list.firstNode();
+    for (;;) {
+        out.push_back(N(node->value));
+        if (node == list.lastNode() || out.size() > size_t(kNodePoolBlockNodes)) break;
+        node = node->nextNode();
+    }
+    EXPECT_EQ(list.lastNode()->link, list.firstNode()) << "the last node links to the first";
+    return out;
+}
+
+TEST_F(ListsTest, PointerListOperationsInSequence) {
+    enum Op { Append, PushFront, Remove, TakeHead, Clear };
+    struct Step {
+        Op op;
+        intptr_t argument;
+        intptr_t result;  // the value removed or taken; for a push, the new node's value
+        Values after;
+    };
+    const Step steps[] = {
+        {Remove, 1, 0, {}},  {TakeHead, 0, 0, {}},  // an empty list gives 0 and stays null
+        {Append, 1, 1, {1}}, {Remove, 1, 1, {}},    // the only node goes: the list word is null again
+        {Append, 1, 1, {1}}, {Append, 2, 2, {1, 2}}, {PushFront, 3, 3, {3, 1, 2}}, {Append, 1, 1, {3, 1, 2, 1}},
+        {Remove, 9, 0, {3, 1, 2, 1}},  // not stored: nothing changes
+        {Remove, 1, 1, {3, 2, 1}},     // the occurrence nearest the first node goes
+        {Remove, 1, 1, {3, 2}},        // the last node goes: its predecessor is the last
+        {TakeHead, 0, 3, {2}},         {PushFront, 4, 4, {4, 2}},
+        {Clear, 0, 0, {}},             {Clear, 0, 0, {}},
+    };
+    const NodePool<PointerListNode>& pool = g_Toolkit.eventNodePool;
+    PointerList list;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        intptr_t result = 0;
+        switch (s.op) {
+            case Append:
+                result = N(list.append(V(s.argument))->value);
+                break;
+            case PushFront:
+                result = N(list.pushFront(V(s.argument))->value);
+                break;
+            case Remove:
+                result = N(list.remove(V(s.argument)));
+                break;
+            case TakeHead:
+                result = N(list.takeHead());
+                break;
+            case Clear:
+                list.clear();
+                break;
+        }
+        EXPECT_EQ(result, s.result) << "step " << i;
+        EXPECT_EQ(contents(list), s.after) << "step " << i;
+        EXPECT_EQ(list.last == nullptr, s.after.empty()) << "step " << i;
+        EXPECT_EQ(N(list.headValue()), s.after.empty() ? 0 : s.after.front()) << "step " << i;
+        EXPECT_EQ(pool.nodesInUse, int32_t(s.after.size())) << "step " << i << ": every unlinked node went back";
+    }
+}
+
+TEST_F(ListsTest, PointerListHandsNodesOnWithoutThePool) {
+    const NodePool<PointerListNode>& pool = g_Toolkit.eventNodePool;
+    PointerList from, to;
+    EXPECT_EQ(from.popHead(), nullptr);
+    PointerListNode* one = from.append(V(1));
+    from.append(V(2));
+    to.append(V(7));
+    EXPECT_EQ(pool.nodesInUse, 3);
+
+    PointerListNode* head = from.popHead();
+    EXPECT_EQ(head, one);
+    EXPECT_EQ(head->link, nullptr) << "a popped node is unlinked";
+    EXPECT_EQ(N(head->value), 1);
+    EXPECT_EQ(contents(from), Values{2});
+    to.appendNode(head);
+    EXPECT_EQ(contents(to), (Values{7, 1}));
+    EXPECT_EQ(to.lastNode(), one);
+    EXPECT_EQ(pool.nodesInUse, 3) << "moving a node neither takes nor frees one";
+
+    // The only node of a list popped and appended to an empty list makes a one-node ring there.
+    PointerList single;
+    single.appendNode(from.popHead());
+    EXPECT_TRUE(from.IsEmpty());
+    EXPECT_EQ(contents(single), Values{2});
+    EXPECT_EQ(single.lastNode()->link, single.lastNode());
+
+    // A node given back is the next one handed out.
+    PointerListNode* spare = single.popHead();
+    PointerList::freeNode(spare);
+    EXPECT_EQ(pool.nodesInUse, 2);
+    PointerListNode* fresh = PointerList::allocateNode();
+    EXPECT_EQ(fresh, spare);
+    EXPECT_EQ(fresh->value, nullptr);
+    EXPECT_EQ(fresh->link, nullptr);
+    PointerList::freeNode(fresh);
+    to.clear();
+    EXPECT_EQ(pool.nodesInUse, 0);
+}
+
+TEST_F(ListsTest, PointerListPoolGrowsOnTheFirstNodeBeyondABlock) {
+    const NodePool<PointerListNode>& pool = g_Toolkit.eventNodePool;
+    PointerList list;
+    PointerListNode* lowest = list.append(V(1));
+    EXPECT_EQ(list.append(V(2)), lowest + kNodePoolBlockNodes - 1) << "then the block from the highest node down";
+    while (pool.nodesInUse < kNodePoolBlockNodes) list.append(V(3));
+    EXPECT_EQ(pool.BlockCount(), 1);
+    EXPECT_EQ(pool.nodesFree, 0);
+    PointerListNode* beyond = list.append(V(4));
+    ASSERT_EQ(pool.BlockCount(), 2) << "the 2001st value opens a second block";
+    EXPECT_EQ(beyond, pool.blocks[1]);
+    list.clear();
+    EXPECT_EQ(pool.nodesFree, 2 * kNodePoolBlockNodes);
+}
+
+TEST_F(ListsTest, PointerListIterWalksFirstToLastOnce) {
+    PointerList one;
+    PointerListNode* only = one.append(V(7));
+    PointerListIter single(one);
+    EXPECT_EQ(N(single.Current()), 7);
+    EXPECT_EQ(single.NextNode(), nullptr) << "the only node is also the last";
+    EXPECT_EQ(single.Next(), nullptr);
+    EXPECT_EQ(single.current, only) << "the cursor stays on the last node";
+
+    // The node form walks past a stored null, where the value form reads 0.
+    PointerList three;
+    PointerListNode* first = three.append(V(1));
+    PointerListNode* middle = three.append(nullptr);
+    PointerListNode* last = three.append(V(3));
+    PointerListIter byValue(three);
+    EXPECT_EQ(byValue.Next(), nullptr);
+    EXPECT_EQ(byValue.current, middle);
+    std::vector<PointerListNode*> walked;
+    PointerListIter byNode(three);
+    for (PointerListNode* node = byNode.current; node; node = byNode.NextNode()) walked.push_back(node);
+    EXPECT_EQ(walked, (std::vector<PointerListNode*>{first, middle, last}));
+    EXPECT_EQ(byNode.NextNode(), nullptr) << "no wrap round to the first";
+    one.clear();
+    three.clear();
 }
 
 }  // namespace

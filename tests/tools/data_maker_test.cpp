@@ -6,25 +6,37 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/app/icon_descramble.h"
+#include "graphics/pcx.h"
 #include "tests/support/little_endian.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/catalogue_files.h"
 #include "tools/data_maker/demo_art.h"
+#include "tools/data_maker/demo_sounds.h"
 #include "tools/data_maker/font_writer.h"
+#include "tools/data_maker/game_archives.h"
+#include "tools/data_maker/icon_pictures.h"
+#include "tools/data_maker/main_window_art.h"
+#include "tools/data_maker/midi_writer.h"
 #include "tools/data_maker/pcf_reader.h"
 #include "tools/data_maker/pcx_writer.h"
 #include "tools/data_maker/pictures.h"
+#include "tools/data_maker/wave_writer.h"
 
 namespace {
 
 using namespace datamaker;
+// The writer's header size, not the graphics library's of the same name and value.
+using datamaker::kPcxHeaderSize;
 
 // A plain PCX decoder: the scan lines of a file, planes x bytes per line each.
 std::vector<Bytes> decodePcx(const Bytes& file) {
@@ -732,6 +744,466 @@ TEST_F(DataMakerCommandTest, WritesTheGamesArchivesAndFontsInItsDataFolder) {
     }
     EXPECT_LT(heights[0], heights[1]);
     EXPECT_LT(heights[1], heights[2]);
+}
+
+// The catalogue as the game unscrambles it: byte i XOR (i mod 256), a
+// terminator where that gives 0x3C, otherwise that minus 0x32.
+std::vector<std::string> unscrambleCatalogue(const Bytes& file) {
+    std::vector<std::string> entries(1);
+    for (size_t i = 0; i < file.size(); ++i) {
+        const uint8_t plain = uint8_t(file[i] ^ uint8_t(i));
+        if (plain == 0x3C)
+            entries.emplace_back();
+        else
+            entries.back().push_back(char(uint8_t(plain - 0x32)));
+    }
+    if (entries.back().empty()) entries.pop_back();
+    return entries;
+}
+
+TEST_F(DataMakerCommandTest, WritesTheMessageCatalogueScrambledWithItsColourList) {
+    fs::create_directories(dir / "data");
+    std::string error;
+    ASSERT_TRUE(writeCatalogueFiles(dir.string(), &error)) << error;
+
+    const std::vector<std::string> messages = unscrambleCatalogue(readFile(dir / "data/moo.enc"));
+    ASSERT_EQ(messages.size(), demoMessages().size());
+    std::string placeholders, colourList;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        std::string expected;
+        ASSERT_TRUE(catalogueEntryFromSource(demoMessages()[i].text, &expected, &error)) << error;
+        EXPECT_EQ(messages[i], expected);
+        for (size_t at = messages[i].find('\x80'); at != std::string::npos; at = messages[i].find('\x80', at + 1))
+            placeholders += messages[i][at + 1];
+        colourList += std::to_string(demoMessages()[i].colourNumber) + "\r\n";
+    }
+    for (char letter : {'C', 'N', 'O'}) EXPECT_NE(placeholders.find(letter), std::string::npos) << letter;
+    const Bytes colours = readFile(dir / "data/moo.col");
+    EXPECT_EQ(std::string(colours.begin(), colours.end()), colourList);
+    const std::vector<std::string> objects = unscrambleCatalogue(readFile(dir / "data/ooo.enc"));
+    EXPECT_EQ(objects, std::vector<std::string>(demoObjectNames().begin(), demoObjectNames().end()));
+    const std::vector<std::string> creatures = unscrambleCatalogue(readFile(dir / "data/coo.enc"));
+    EXPECT_EQ(creatures, std::vector<std::string>(demoCreatureNames().begin(), demoCreatureNames().end()));
+
+    // What the game could not read back is refused.
+    Bytes file;
+    EXPECT_FALSE(scrambleCatalogue({"two\nlines"}, &file, &error));
+    EXPECT_FALSE(scrambleCatalogue({std::string("nul\0in", 6)}, &file, &error));
+    EXPECT_FALSE(scrambleCatalogue(std::vector<std::string>(256, "x"), &file, &error));
+    EXPECT_TRUE(scrambleCatalogue(std::vector<std::string>(255, "x"), &file, &error));
+    std::string entry;
+    for (const char* source : {"{X} odd", "open {C", "close }", "high \xe9", "tab\t"})
+        EXPECT_FALSE(catalogueEntryFromSource(source, &entry, &error)) << source;
+    ASSERT_TRUE(catalogueEntryFromSource("{N} sees {O}", &entry, &error));
+    EXPECT_EQ(entry, "\x80N sees \x80O");
+}
+
+TEST(SoundWritersTest, MidiNumbersTakeSevenBitsAByteMostSignificantFirst) {
+    const struct {
+        uint32_t value;
+        Bytes code;
+    } cases[] = {
+        {0, {0x00}},
+        {0x7F, {0x7F}},
+        {0x80, {0x81, 0x00}},
+        {0x2000, {0xC0, 0x00}},
+        {0x3FFF, {0xFF, 0x7F}},
+        {0x4000, {0x81, 0x80, 0x00}},
+        {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
+    };
+    for (const auto& c : cases) {
+        Bytes code;
+        appendMidiNumber(c.value, code);
+        EXPECT_EQ(code, c.code) << c.value;
+    }
+}
+
+TEST(SoundWritersTest, ARepeatedNoteEndsBeforeItStartsAgain) {
+    MidiTune tune;
+    tune.programs = {73};
+    tune.notes = {{0, 48, 0, 60, 100}, {48, 48, 0, 60, 100}, {0, 0, 0, 64, 100}};
+    const Bytes expected = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,  // format 0, one track, 96 ticks a quarter
+        'M', 'T', 'r', 'k', 0, 0, 0, 30,                     //
+        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,           // 500000 microseconds a quarter
+        0x00, 0xC0, 73,                                      // the flute on channel 0
+        0x00, 0x90, 60, 100, 0x30, 0x80, 60, 64,             // the first note; the empty one is not written
+        0x00, 0x90, 60, 100, 0x30, 0x80, 60, 64,             // the second, after the first has ended
+        0x00, 0xFF, 0x2F, 0x00,                              // end of track
+    };
+    EXPECT_EQ(encodeMidi(tune), expected);
+}
+
+TEST(SoundWritersTest, WaveImagesHaveTheSamplePlayersHeader) {
+    const Bytes image = encodeWave({1000, -1000, 3}, 22050);
+    ASSERT_EQ(image.size(), kWaveHeaderBytes + 6);
+    EXPECT_EQ(std::string(image.begin(), image.begin() + 4), "RIFF");
+    EXPECT_EQ(u32At(image, 4), image.size() - 8);
+    EXPECT_EQ(std::string(image.begin() + 8, image.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(u32At(image, 16), 16u);
+    EXPECT_EQ(u16At(image, 20), 1) << "PCM";
+    EXPECT_EQ(u16At(image, 22), 1) << "mono";
+    EXPECT_EQ(u32At(image, 24), 22050u);
+    EXPECT_EQ(u32At(image, 28), 44100u);
+    EXPECT_EQ(u16At(image, 32), 2);
+    EXPECT_EQ(u16At(image, 34), 16);
+    EXPECT_EQ(std::string(image.begin() + 36, image.begin() + 40), "data");
+    EXPECT_EQ(u32At(image, 40), 6u);
+    EXPECT_EQ(int16_t(u16At(image, 44)), 1000);
+    EXPECT_EQ(int16_t(u16At(image, 46)), -1000);
+}
+
+// The seconds a one-track MIDI file plays, walking its events; -1 when they
+// do not parse as the maker writes them.
+double midiSeconds(const Bytes& file, int32_t* notes) {
+    if (file.size() < 22 || std::string(file.begin(), file.begin() + 4) != "MThd") return -1;
+    const uint32_t ticksPerQuarter = uint32_t(file[12] << 8 | file[13]);
+    const uint32_t length = uint32_t(file[18]) << 24 | file[19] << 16 | file[20] << 8 | file[21];
+    if (std::string(file.begin() + 14, file.begin() + 18) != "MTrk" || length != file.size() - 22) return -1;
+    double seconds = 0, secondsPerTick = 0.5 / ticksPerQuarter;
+    *notes = 0;
+    for (size_t at = 22; at < file.size();) {
+        uint32_t delta = 0;
+        do delta = delta << 7 | (file[at] & 0x7F);
+        while (file[at++] & 0x80);
+        seconds += delta * secondsPerTick;
+        const uint8_t status = file[at++];
+        if (status == 0xFF) {
+            const uint8_t type = file[at++], size = file[at++];
+            if (type == 0x2F) return at == file.size() ? seconds : -1;
+            if (type == 0x51) secondsPerTick = (file[at] << 16 | file[at + 1] << 8 | file[at + 2]) / 1e6 / ticksPerQuarter;
+            at += size;
+        } else if ((status & 0xF0) == 0xC0) {
+            at += 1;
+        } else if ((status & 0xE0) == 0x80) {
+            *notes += (status & 0xF0) == 0x90;
+            at += 2;
+        } else {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+TEST_F(DataMakerCommandTest, WritesTheDemoSoundsAndAreaMusic) {
+    const fs::path demo = dir / "demo";
+    ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
+
+    // Each sample is a 16-bit mono wave at 22050 Hz that is not silent; the
+    // bell is only in the 24-bit archive, the others only in the 8-bit one.
+    GwResourceFile game((demo / "data/halvren").c_str()), pictures24((demo / "data/halv24").c_str());
+    const int32_t sounds = game.FindSection("SNDS"), sounds24 = pictures24.FindSection("SNDS");
+    std::vector<uint16_t> ids(kDemoSounds8.begin(), kDemoSounds8.end());
+    ids.push_back(kDemoBellSound);
+    for (uint16_t id : ids) {
+        const bool only24 = id == kDemoBellSound;
+        GwResourceFile& archive = only24 ? pictures24 : game;
+        const int32_t section = only24 ? sounds24 : sounds;
+        EXPECT_EQ((only24 ? game : pictures24).ItemSize(id, only24 ? sounds : sounds24), 0u) << id;
+        Bytes image(archive.ItemSize(id, section));
+        ASSERT_GT(image.size(), size_t(kWaveHeaderBytes)) << id;
+        ASSERT_EQ(archive.ReadItem(id, image.data(), uint32_t(image.size()), section), image.size()) << id;
+        EXPECT_EQ(image, demoSound(id)) << id;
+        EXPECT_EQ(std::string(image.begin(), image.begin() + 4), "RIFF") << id;
+        EXPECT_EQ(u16At(image, 22), 1) << id;
+        EXPECT_EQ(u32At(image, 24), kDemoSoundRate) << id;
+        EXPECT_EQ(u16At(image, 34), 16) << id;
+        EXPECT_EQ(u32At(image, 40), image.size() - kWaveHeaderBytes) << id;
+        int32_t loudest = 0;
+        for (size_t at = kWaveHeaderBytes; at + 1 < image.size(); at += 2)
+            loudest = std::max(loudest, std::abs(int32_t(int16_t(u16At(image, at)))));
+        EXPECT_GT(loudest, 3000) << id;
+        EXPECT_EQ(image.size() > 100000, id == kDemoLongSound) << id;
+    }
+
+    // A short piece for each kind of area, each its own, in the run folder's "music".
+    std::set<Bytes> pieces;
+    for (const char* name : {"town", "dungeon", "fight", "forest"}) {
+        const Bytes file = readFile(demo / "music" / (std::string(name) + ".mid"));
+        int32_t notes = 0;
+        const double seconds = midiSeconds(file, &notes);
+        EXPECT_GT(seconds, 4.0) << name;
+        EXPECT_LT(seconds, 30.0) << name;
+        EXPECT_GE(notes, 16) << name;
+        pieces.insert(file);
+    }
+    EXPECT_EQ(pieces.size(), 4u);
+}
+
+// The picture item of the archive's set, as stored.
+Bytes storedItem(GwResourceFile& archive, const char* tag, uint16_t id) {
+    const int32_t section = archive.FindSection(tag);
+    Bytes item(archive.ItemSize(id, section));
+    if (!item.empty() && archive.ReadItem(id, item.data(), uint32_t(item.size()), section) != item.size()) item.clear();
+    return item;
+}
+
+TEST_F(DataMakerCommandTest, WritesEveryPictureSetTheIconCachesReadScrambledWhereTheGameExpectsIt) {
+    fs::create_directories(dir / "data");
+    std::string error;
+    ASSERT_TRUE(writeGameArchives(dir.string(), &error)) << error;
+    GwResourceFile game((dir / "data/halvren").c_str());
+    GwResourceFile deep((dir / "data/halv24").c_str());
+
+    enum Look { kOpaque, kBoth };
+    struct Case {
+        const char* set8;
+        const char* set24;
+        uint16_t id;
+        int32_t side8, side24;
+        Look look;
+    };
+    std::vector<Case> cases = {
+        {"HV48", "HV64", kIconGrass, 48, 64, kOpaque}, {"HV48", "HV64", kIconFlagstones, 48, 64, kOpaque},
+        {"HV48", "HV64", kIconWater, 48, 64, kOpaque}, {"HV48", "HV64", kIconSand, 48, 64, kOpaque},
+        {"HV48", "HV64", kIconWall, 48, 64, kOpaque},  {"HV48", "HV64", kIconBlank, 48, 64, kOpaque},
+        {"HV48", "HV64", kIconTree, 48, 64, kBoth},    {"HV48", "HV64", kIconBoulder, 48, 64, kBoth},
+        {"HV48", "HV64", kIconChest, 48, 64, kBoth},   {"HV24", "HV24", kIconRat, 24, 24, kBoth},
+        {"HV24", "HV24", kIconWolf, 24, 24, kBoth},    {"HV24", "HV24", kIconGoblin, 24, 24, kBoth},
+        {"O241", "O241", kIconPotion, 24, 24, kBoth},  {"O242", "O242", kIconSword, 24, 24, kBoth},
+        {"O243", "O243", kIconShield, 24, 24, kBoth},
+    };
+    for (int32_t f = 0; f < kIconFrames; ++f) {
+        cases.push_back({"OAN1", "OAN1", uint16_t(kIconTorchFirst + f), 48, 64, kBoth});
+        cases.push_back({"OAN2", "OAN2", uint16_t(kIconFountainFirst + f), 48, 64, kBoth});
+        cases.push_back({"OAN3", "OAN3", uint16_t(kIconBannerFirst + f), 48, 64, kBoth});
+    }
+    for (const char* mask : kEdgeMaskSets) cases.push_back({mask, mask, kIconWall, 48, 64, kBoth});
+
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.set24) + " " + std::to_string(c.id);
+        for (const bool deeper : {false, true}) {
+            Bytes item = storedItem(deeper ? deep : game, deeper ? c.set24 : c.set8, c.id);
+            ASSERT_FALSE(item.empty()) << name << (deeper ? " at 24 bits" : " at 8 bits");
+            const std::string set = deeper ? c.set24 : c.set8;
+            // The game's own stream reveals the pictures of these three sets.
+            if (deeper && (set == "HV64" || set == "OAN2" || set == "OAN3")) {
+                const Bytes stored = item;
+                descrambleIconItem(item.data(), uint32_t(item.size()), c.id);
+                EXPECT_NE(Bytes(stored.begin(), stored.begin() + 6), Bytes(item.begin(), item.begin() + 6)) << name;
+            }
+            const ImageBlock* block = pictureInItem(item.data(), item.size());
+            ASSERT_NE(block, nullptr) << name;
+            const int32_t side = deeper ? c.side24 : c.side8;
+            EXPECT_EQ(block->width, side) << name;
+            EXPECT_EQ(block->height, side) << name;
+            EXPECT_EQ(block->bitsPerPixel, deeper ? 24 : 8) << name;
+            size_t seeThrough = 0;
+            const uint8_t* pixels = item.data() + 14;
+            for (int32_t i = 0; i < side * side; ++i) {
+                seeThrough += deeper ? pixels[3 * i] == 1 && pixels[3 * i + 1] == 1 && pixels[3 * i + 2] == 1
+                                     : pixels[i] == kDemoKey;
+            }
+            if (c.look == kOpaque) {
+                EXPECT_EQ(seeThrough, 0u) << name;
+            } else {
+                EXPECT_GT(seeThrough, 0u) << name;
+                EXPECT_LT(seeThrough, size_t(side * side)) << name;
+            }
+        }
+    }
+    // The 24-bit archive's first section holds the blank picture, black.
+    EXPECT_EQ(deep.FindSection("HV64"), 0);
+    Bytes blank = storedItem(deep, "HV64", kIconBlank);
+    descrambleIconItem(blank.data(), uint32_t(blank.size()), kIconBlank);
+    EXPECT_EQ(Bytes(blank.begin() + 14, blank.end()), Bytes(64 * 64 * 3, 0));
+    // One 8-bit picture has no 24-bit twin.
+    EXPECT_GT(game.ItemSizeByTag(kIconMushrooms, "HV48"), 0u);
+    EXPECT_EQ(deep.ItemSizeByTag(kIconMushrooms, "HV64"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The run folder's pictures as the game opens them: plain names, read with
+// the graphics library, their palette the tile's.
+TEST_F(DataMakerCommandTest, WritesTheMainBoardAndStartPicturesInTheTilesPalette) {
+    const fs::path demo = dir / "demo";
+    ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
+
+    uint8_t header[kPcxHeaderSize];
+    std::array<uint16_t, 768> tilePalette{};
+    ASSERT_EQ(gwgxReadPCXInfo((demo / "tile.pcx").c_str(), header, tilePalette.data()), 1);
+    const std::array<uint8_t, 768> palette = demoPalette();
+    const struct {
+        const char* file;
+        int32_t width, height;
+    } files[] = {{"nmarble2.pcx", 800, 603}, {"halvren.pcx", 640, 480}};
+    std::map<std::string, std::vector<Bytes>> rowsOf;
+    for (const auto& f : files) {
+        std::array<uint16_t, 768> read{};
+        ASSERT_EQ(gwgxReadPCXInfo((demo / f.file).c_str(), header, read.data()), 1) << f.file;
+        EXPECT_EQ(read, tilePalette) << f.file;
+        EXPECT_EQ(header[3], 8) << f.file;
+        EXPECT_EQ(header[65], 1) << f.file;
+        EXPECT_EQ(u16At(Bytes(header, header + kPcxHeaderSize), 8) + 1, f.width) << f.file;
+        EXPECT_EQ(u16At(Bytes(header, header + kPcxHeaderSize), 10) + 1, f.height) << f.file;
+        const Bytes file = readFile(demo / f.file);
+        std::vector<Bytes> rows = decodePcx(Bytes(file.begin(), file.end() - 769));
+        ASSERT_EQ(rows.size(), size_t(f.height)) << f.file;
+        for (Bytes& row : rows) {
+            ASSERT_GE(row.size(), size_t(f.width)) << f.file;
+            row.resize(size_t(f.width));
+            EXPECT_EQ(std::count(row.begin(), row.end(), kDemoKey), 0) << f.file;
+        }
+        rowsOf[f.file] = rows;
+    }
+
+    // The board is grey stone, well apart from the text window's light page
+    // and the widgets' faces, so that they stand out on it.
+    const uint32_t page = colourAt(palette, kDemoLight), face = colourAt(palette, kDemoFace);
+    std::set<uint8_t> boardColours;
+    for (const Bytes& row : rowsOf["nmarble2.pcx"]) boardColours.insert(row.begin(), row.end());
+    for (const uint8_t index : boardColours) {
+        ASSERT_TRUE(index >= kDemoGreyStone && index < kDemoGreyStone + kDemoRampShades) << int(index);
+        EXPECT_GE(contrast(colourAt(palette, index), page), 1.6) << int(index);
+        EXPECT_GE(contrast(colourAt(palette, index), face), 1.3) << int(index);
+    }
+    // The start picture's name: light ink across the middle, on dark stone.
+    const std::vector<Bytes>& card = rowsOf["halvren.pcx"];
+    int32_t light = 0, dark = 0;
+    for (int32_t y = 140; y < 240; ++y)
+        for (int32_t x = 0; x < 640; ++x) {
+            const int32_t b = brightness(colourAt(palette, card[y][x]));
+            light += b > 3 * 160;
+            dark += b < 3 * 90;
+        }
+    EXPECT_GT(light, 640 * 100 / 8);
+    EXPECT_GT(dark, 640 * 100 / 3);
+}
+
+// The pictures the main window, its command-line window and their buttons
+// read, and the tooltip texts, where the game looks them up.
+TEST_F(DataMakerCommandTest, WritesTheMainWindowsPicturesAndTooltips) {
+    const fs::path demo = dir / "demo";
+    ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
+    GwResourceFile game((demo / "data/halvren").c_str());
+    GwResourceFile deep((demo / "data/halv24").c_str());
+    GwResourceFile system((demo / "system").c_str());
+
+    struct Size {
+        int32_t width = 0, height = 0, bits = 0;
+    };
+    // A picture's size and depth; 0 x 0 when it is missing. Opaque 8-bit
+    // pictures never hold the key colour; see-through counts 0x010101 pixels.
+    auto sizeOf = [](GwResourceFile& archive, const char* tag, uint16_t id, size_t* seeThrough = nullptr) {
+        Size size;
+        const Bytes item = storedItem(archive, tag, id);
+        const ImageBlock* block = item.empty() ? nullptr : pictureInItem(item.data(), item.size());
+        if (!block) return size;
+        size = {block->width, block->height, block->bitsPerPixel};
+        if (seeThrough) {
+            *seeThrough = 0;
+            const uint8_t* pixels = item.data() + 14;
+            for (int32_t i = 0; i < size.width * size.height; ++i)
+                *seeThrough += size.bits == 24 ? pixels[3 * i] == 1 && pixels[3 * i + 1] == 1 && pixels[3 * i + 2] == 1
+                                               : pixels[i] == kDemoKey;
+        }
+        return size;
+    };
+
+    struct Case {
+        const char* name;
+        bool deeper;
+        uint16_t id;
+        bool pair;  // a button's two pictures, normal at id and pressed at id + 1
+        int32_t bits;
+        bool seeThrough;
+    };
+    const Case cases[] = {
+        {"command window box", false, 2401, true, 8, false},
+        {"command board", false, 2320, false, 8, false},
+        {"Chat", false, 2209, true, 8, false},
+        {"Yell", false, 2211, true, 8, false},
+        {"Command", false, 2213, true, 8, false},
+        {"two-column layout", false, 2403, true, 8, false},
+        {"row layout", false, 2405, true, 8, false},
+        {"sack", false, 1701, true, 8, false},
+        {"pouch", false, 1703, true, 8, false},
+        {"belt", false, 1705, true, 8, false},
+        {"inventory", false, 1709, true, 8, false},
+        {"right hand", false, 2201, false, 8, false},
+        {"left hand", false, 2202, false, 8, false},
+        {"sack tab", true, 1701, true, 24, true},
+        {"pouch tab", true, 1705, true, 24, true},
+        {"belt tab", true, 1709, true, 24, true},
+        {"inventory tab", true, 1713, true, 24, true},
+    };
+    std::map<std::string, Size> sizes;
+    for (const Case& c : cases) {
+        GwResourceFile& archive = c.deeper ? deep : game;
+        std::set<Bytes> looks;
+        for (uint16_t id = c.id; id <= c.id + (c.pair ? 1 : 0); ++id) {
+            size_t seeThrough = 0;
+            const Size size = sizeOf(archive, "DOBS", id, &seeThrough);
+            ASSERT_GT(size.width, 0) << c.name << " " << id;
+            EXPECT_EQ(size.bits, c.bits) << c.name << " " << id;
+            if (id != c.id) {
+                EXPECT_EQ(size.width, sizes[c.name].width) << c.name << " pressed";
+                EXPECT_EQ(size.height, sizes[c.name].height) << c.name << " pressed";
+            }
+            sizes[c.name] = size;
+            if (c.seeThrough) {
+                EXPECT_GT(seeThrough, 0u) << c.name << " " << id;
+                EXPECT_LT(seeThrough, size_t(size.width * size.height / 4)) << c.name << " " << id;
+            } else {
+                EXPECT_EQ(seeThrough, 0u) << c.name << " " << id;
+            }
+            looks.insert(storedItem(archive, "DOBS", id));
+        }
+        EXPECT_EQ(looks.size(), c.pair ? 2u : 1u) << c.name << ": the pressed form looks like the normal one";
+    }
+
+    // The command window's box stands in for the thin title bar's minimise button.
+    const Size minimise = sizeOf(system, "BTNS", 128);
+    EXPECT_EQ(sizes["command window box"].width, minimise.width);
+    EXPECT_EQ(sizes["command window box"].height, minimise.height);
+    // What lies where on the 605 x 50 command board, and on the 800 x 603 main
+    // board: neighbours must not overlap and everything must fit.
+    EXPECT_EQ(sizes["command board"].width, 605);
+    EXPECT_EQ(sizes["command board"].height, 50);
+    for (const char* mode : {"Chat", "Yell", "Command"}) {
+        EXPECT_LE(496 + sizes[mode].width, 532) << mode;
+        EXPECT_LE(568 + sizes[mode].width, 605) << mode;
+        EXPECT_LE(3 + sizes[mode].height, 50) << mode;
+    }
+    for (const char* tab : {"sack tab", "pouch tab", "belt tab", "inventory tab"}) {
+        EXPECT_LE(658 + sizes[tab].width, 693) << tab;
+        EXPECT_LE(763 + sizes[tab].width, 800) << tab;
+        EXPECT_LE(590 + sizes[tab].height, 603) << tab;
+    }
+    for (const char* button : {"sack", "pouch", "belt", "inventory"}) {
+        EXPECT_LE(418 + sizes[button].width, 452) << button;  // pouch, then sack (small layout)
+        EXPECT_LE(570 + sizes[button].width, 604) << button;  // inventory, then belt
+        EXPECT_LE(604 + sizes[button].width, 640) << button;
+        EXPECT_LE(361 + sizes[button].height, 389) << button;  // above the hands
+    }
+    for (const char* layout : {"two-column layout", "row layout"}) {
+        EXPECT_LE(789 + sizes[layout].width, 800) << layout;
+        EXPECT_LE(14 + sizes[layout].height, 28) << layout;  // above the creature list
+    }
+    for (const char* hand : {"right hand", "left hand"}) {
+        EXPECT_GE(sizes[hand].width, 64) << hand << ": an item picture must fit";
+        EXPECT_GE(sizes[hand].height, 64) << hand;
+        EXPECT_LE(417 + sizes[hand].width, 486) << hand;  // left of the status portrait (small layout)
+        EXPECT_LE(569 + sizes[hand].width, 640) << hand;
+        EXPECT_LE(389 + sizes[hand].height, 465) << hand;
+    }
+
+    // One line of plain text for each tooltip, as the toolkit's tooltip reads it.
+    std::set<std::string> tips;
+    for (const uint16_t id :
+         {1001, 1014, 1015, 1016, 1017, 1022, 1023, 1025, 1026, 1027, 1028, 1030, 1031, 1084, 1085}) {
+        const Bytes text = storedItem(game, "TOOL", id);
+        ASSERT_FALSE(text.empty()) << id;
+        EXPECT_LE(text.size(), 60u) << id;
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](uint8_t c) { return c >= 32 && c < 127; })) << id;
+        tips.insert(std::string(text.begin(), text.end()));
+    }
+    EXPECT_EQ(tips.size(), 15u);
+    // Only the 8-bit archive holds them.
+    EXPECT_EQ(deep.FindSection("TOOL"), -1);
 }
 
 }  // namespace

@@ -290,19 +290,110 @@ TEST(Script, WaitTextLooksOnlyPastTheLastMatch) {
     }
 }
 
+// The frames a script sent, each as its text ("Dhi" for 'D', "hi", 0; a
+// single letter for the others) with how much the client had sent by then.
+std::string framesLog(const ScriptedClient& client) {
+    std::string log;
+    for (const auto& s : client.sent) {
+        const auto payload = payloadOf(s.bytes);
+        std::string shown = "?";
+        if (payload && !payload->empty()) {
+            shown.assign(payload->begin(), payload->end());
+            if (shown[0] == 'D' && shown.back() == '\0') shown.pop_back();
+        }
+        log += (log.empty() ? "" : " ") + shown + "@" + std::to_string(s.receivedBefore);
+    }
+    return log;
+}
+
+TEST(Echo, AnswersEachLineAsItsEndArrives) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> pieces;  // what the client sends, read by read, before it leaves
+        const char* log;
+    };
+    const std::vector<Case> cases = {
+        // A line split over reads is answered once its end is in.
+        {"echo\n", {"hel", "lo", "\r"}, "Dhello@6 B@6"},
+        // Two lines in one read, then one ending in the next read.
+        {"echo\n", {"one\rtwo\rth", "ree\r"}, "Done@10 B@10 Dtwo@10 B@10 Dthree@14 B@14"},
+        // The keep-alive is answered with ready alone; other lines with a star are text.
+        {"echo\n", {"*\r", "*look g\r", "\r"}, "B@2 D*look g@10 B@10 D@11 B@11"},
+        // "quit" ends the play and the echo: what follows gets no answer.
+        {"echo\n", {"hi\rquit\rlater\r", "more\r"}, "Dhi@14 B@14 e@14"},
+        // The Quit entry's "quit" and the 13 it sends after it, apart.
+        {"echo\n", {"quit", "\r", "later\r"}, "e@5"},
+        // Neither a line that merely starts with "quit" nor a "quit" inside one.
+        {"echo\n", {"quits\r", "say quit\r"}, "Dquits@6 B@6 Dsay quit@15 B@15"},
+        // A zero would end the text early; it is left out.
+        {"echo\n", {std::string("a\0b\r", 4)}, "Dab@4 B@4"},
+        // Whole lines sent before the echo began get no answer; the line the
+        // client is part-way through does.
+        {"wait-bytes 10\necho\n", {"old\rnew\r", "par", "t\r"}, "Dpart@13 B@13"},
+        {"wait-text \\r\necho\n", {"V1\n\r", "*\r"}, "B@6"},
+        // The client leaves without ending its line: nothing is answered.
+        {"echo\n", {"unfinished"}, ""},
+    };
+    for (const auto& c : cases) {
+        ScriptedClient client(c.pieces);
+        EXPECT_FALSE(playScript(parseOrFail(c.script), client)) << c.script;
+        EXPECT_FALSE(client.closed);
+        EXPECT_EQ(framesLog(client), c.log) << c.script << " " << ::testing::PrintToString(c.pieces);
+    }
+}
+
+TEST(Echo, ALineTooLongForOneFrameIsCut) {
+    ScriptedClient client({std::string(kMaxFramePayload + 10, 'x') + "\r"});
+    playScript(parseOrFail("echo"), client);
+    ASSERT_EQ(client.sent.size(), 2u);
+    const auto text = payloadOf(client.sent[0].bytes);
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->size(), kMaxFramePayload);
+    EXPECT_EQ(text->front(), 'D');
+    EXPECT_EQ(text->back(), 0);
+    EXPECT_EQ(std::count(text->begin(), text->end(), 'x'), std::ptrdiff_t(kMaxFramePayload - 2));
+    EXPECT_EQ(payloadOf(client.sent[1].bytes), std::vector<uint8_t>{'B'});
+}
+
+TEST(Echo, IsTheLastStepAndNotRepeated) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"echo now\n", "line 1: echo takes nothing"},
+        {"echo\nready\n", "line 2: nothing may follow echo"},
+        {"echo\n# done\n\nclose\n", "line 4: nothing may follow echo"},
+        {"repeat 2\necho\nend\n", "line 2: echo can't be repeated"},
+        {"echo\necho\n", "line 2: nothing may follow echo"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        EXPECT_FALSE(parseScript(text, &steps, &error)) << text;
+        EXPECT_EQ(error, message) << text;
+    }
+    const auto steps = parseOrFail("ready\necho\n# comments and blank lines may follow\n\n");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].kind, ScriptStep::Kind::Echo);
+}
+
 // The demo that scripts/run.sh plays: a welcome, about two minutes of lines
-// in rounds that count up, the link left open.
-TEST(DemoScript, PlaysRoundsInOrderAndLeavesTheLinkOpen) {
+// in rounds that count up, then the player's lines echoed until the player quits.
+TEST(DemoScript, PlaysRoundsInOrderThenEchoesUntilThePlayerQuits) {
     std::ifstream file(DEMO_SCRIPT, std::ios::binary);
     ASSERT_TRUE(file) << DEMO_SCRIPT;
     std::stringstream text;
     text << file.rdbuf();
     const auto steps = parseOrFail(text.str());
-    ScriptedClient client({"V3.35RC1\n\r"});
+    ScriptedClient client({"V3.35RC1\n\r", "hello there\r", "*\r", "quit", "\r", "ignored\r"});
     EXPECT_FALSE(playScript(steps, client));
     EXPECT_FALSE(client.closed);
     EXPECT_GE(client.sleptMs, 100'000u);
     EXPECT_LE(client.sleptMs, 150'000u);
+
+    // The player's lines come back once the news is over, then the end of play.
+    const std::string log = framesLog(client);
+    const std::string echoed = "Dhello there@22 B@22 B@24 e@29";
+    ASSERT_GE(log.size(), echoed.size());
+    EXPECT_EQ(log.substr(log.size() - echoed.size()), echoed);
+    client.sent.resize(client.sent.size() - 4);
 
     std::vector<std::vector<uint8_t>> payloads;
     for (const auto& sent : client.sent) {

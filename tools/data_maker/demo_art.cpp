@@ -76,18 +76,7 @@ std::vector<Rgb> fillColours() {
     return out;
 }
 
-uint32_t mix(uint32_t v) {
-    v ^= v >> 16;
-    v *= 0x7FEB352Du;
-    v ^= v >> 15;
-    v *= 0x846CA68Bu;
-    v ^= v >> 16;
-    return v;
-}
-
-uint32_t hashAt(int32_t x, int32_t y, uint32_t seed) {
-    return mix(uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du);
-}
+uint32_t hashAt(int32_t x, int32_t y, uint32_t seed) { return demoHash(x, y, seed); }
 
 // Slow changes of tone over the stone, 0 to 255: values on a lattice of
 // 8 pixels that wraps at the tile's edge, blended between lattice points.
@@ -118,6 +107,18 @@ constexpr Course kCourses[kDemoTileSize / kCourseHeight] = {
 int32_t clampShade(int32_t shade) { return std::clamp(shade, 0, kDemoRampShades - 1); }
 
 }  // namespace
+
+uint32_t demoHash(int32_t x, int32_t y, uint32_t seed) {
+    uint32_t v = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
+    v ^= v >> 16;
+    v *= 0x7FEB352Du;
+    v ^= v >> 15;
+    v *= 0x846CA68Bu;
+    v ^= v >> 16;
+    return v;
+}
+
+double demoHash01(int32_t x, int32_t y, uint32_t seed) { return double(demoHash(x, y, seed) & 0xFFFF) / 65536.0; }
 
 std::array<uint8_t, 768> demoPalette() {
     std::array<Rgb, 256> colours{};

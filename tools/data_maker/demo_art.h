@@ -45,6 +45,11 @@ constexpr int32_t kDemoBarButtonHeight = 8;
 
 // 256 entries of red, green, blue, every one a different colour.
 std::array<uint8_t, 768> demoPalette();
+
+// A well-mixed hash of a lattice point, for the drawings' grain and noise;
+// the second form as a fraction 0 to 1.
+uint32_t demoHash(int32_t x, int32_t y, uint32_t seed);
+double demoHash01(int32_t x, int32_t y, uint32_t seed);
 // kDemoTileSize x kDemoTileSize palette indices, row by row: courses of
 // dressed stone that join up on every side when the tile is repeated.
 std::vector<uint8_t> demoTile();

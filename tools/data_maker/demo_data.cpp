@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/catalogue_files.h"
 #include "tools/data_maker/demo_art.h"
 #include "tools/data_maker/demo_check.h"
+#include "tools/data_maker/demo_sounds.h"
 #include "tools/data_maker/font_writer.h"
 #include "tools/data_maker/game_archives.h"
+#include "tools/data_maker/main_window_art.h"
 #include "tools/data_maker/pcf_reader.h"
 #include "tools/data_maker/pcx_writer.h"
 #include "tools/data_maker/pictures.h"
@@ -105,7 +108,11 @@ bool writeDemoData(const std::string& folder, const std::string& fontsFolder, st
     for (const DemoFont& font : kDemoFonts) {
         if (!writeFont(base, fontsFolder, font, error)) return false;
     }
-    return writeGameArchives(folder, error) && checkGameArchives(folder, error);
+    if (!writeCatalogueFiles(folder, error)) return false;
+    if (!writeDemoMusic(folder, error)) return false;
+    if (!writeMainWindowFiles(folder, error)) return false;
+    return writeGameArchives(folder, error) && checkGameArchives(folder, error) &&
+           checkMainWindowPictures(folder, error);
 }
 
 }  // namespace datamaker

@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/demo_sounds.h"
+#include "tools/data_maker/icon_pictures.h"
+#include "tools/data_maker/main_window_art.h"
 #include "tools/data_maker/pictures.h"
 #include "tools/data_maker/text_window_art.h"
 
@@ -45,11 +48,15 @@ bool writeGameArchives(const std::string& folder, std::string* error) {
 
     ArchiveWriter pictures8;
     addSections(pictures8, kGameArchive8Tags);
-    addTextWindowPictures(pictures8);
-    if (!pictures8.Write((base / kGameArchive8).string(), error)) return false;
-
     ArchiveWriter pictures24;
     addSections(pictures24, kGameArchive24Tags);
+    addIconPictures(pictures8, pictures24);
+    addTextWindowPictures(pictures8);
+    addMainWindowPictures(pictures8, pictures24);
+    addDemoSounds(pictures8);
+    if (!pictures8.Write((base / kGameArchive8).string(), error)) return false;
+
+    addDemoSounds24(pictures24);
     return pictures24.Write((base / kGameArchive24).string(), error);
 }
 

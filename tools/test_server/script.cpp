@@ -60,9 +60,9 @@ std::string parseLine(std::string_view command, std::string_view argument, Scrip
                      : command == "repeat" ? ScriptStep::Kind::Repeat
                                            : ScriptStep::Kind::WaitBytes;
         return {};
-    } else if (command == "close") {
-        if (!argument.empty()) return "close takes nothing";
-        step->kind = ScriptStep::Kind::Close;
+    } else if (command == "close" || command == "echo") {
+        if (!argument.empty()) return std::string(command) + " takes nothing";
+        step->kind = command == "close" ? ScriptStep::Kind::Close : ScriptStep::Kind::Echo;
         return {};
     } else {
         return "unknown step \"" + std::string(command) + "\"";
@@ -105,6 +105,9 @@ public:
                 case ScriptStep::Kind::Close:
                     link_.close();
                     return true;
+                case ScriptStep::Kind::Echo:
+                    echoLines();
+                    break;
             }
         }
         return false;
@@ -127,6 +130,52 @@ private:
         }
     }
 
+    void sendFrame(const std::vector<uint8_t>& payload) {
+        std::vector<uint8_t> frame;
+        if (buildFrame(payload, &frame)) link_.send(frame);
+    }
+
+    // Answers the client's lines until it says "quit" or leaves.
+    void echoLines() {
+        // Start with the line the client is part-way through, if any.
+        size_t lineStart = 0;
+        {
+            const auto& received = link_.received();
+            const auto lastEnd = std::find(received.rbegin(), received.rend(), uint8_t('\r'));
+            lineStart = size_t(received.rend() - lastEnd);
+        }
+        size_t scanned = lineStart;
+        for (;;) {
+            const auto& received = link_.received();
+            for (; scanned < received.size(); ++scanned) {
+                if (received[scanned] != '\r') continue;
+                const std::string_view line(reinterpret_cast<const char*>(received.data()) + lineStart,
+                                            scanned - lineStart);
+                lineStart = scanned + 1;
+                if (line == "quit") {
+                    sendFrame({'e'});
+                    return;
+                }
+                if (line != "*") sendFrame(echoedText(line));
+                sendFrame({'B'});
+            }
+            if (!link_.receiveMore()) return;
+        }
+    }
+
+    // 'D', the line and its end: a zero inside would end the text early and
+    // leave the rest to be read as commands, so zeros are left out, and a
+    // line too long for one frame is cut.
+    static std::vector<uint8_t> echoedText(std::string_view line) {
+        std::vector<uint8_t> payload = {'D'};
+        for (const char c : line) {
+            if (payload.size() + 1 == kMaxFramePayload) break;
+            if (c != 0) payload.push_back(uint8_t(c));
+        }
+        payload.push_back(0);
+        return payload;
+    }
+
     ScriptLink& link_;
     size_t textSearchFrom_ = 0;
 };
@@ -147,6 +196,7 @@ bool parseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
     const auto innermost = [&]() -> std::vector<ScriptStep>& { return open.empty() ? *steps : open.back().step.body; };
 
     size_t lineNumber = 0;
+    bool echoing = false;
     while (!text.empty()) {
         ++lineNumber;
         const size_t end = text.find('\n');
@@ -158,6 +208,8 @@ bool parseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
         const size_t blank = line.find(' ');
         const std::string_view command = line.substr(0, blank);
         const std::string_view argument = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+        // The echo only ends when the client does.
+        if (echoing) return fail(lineNumber, "nothing may follow echo");
         if (command == "end") {
             if (!argument.empty()) return fail(lineNumber, "end takes nothing");
             if (open.empty()) return fail(lineNumber, "end without repeat");
@@ -169,6 +221,10 @@ bool parseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
         ScriptStep step;
         const std::string problem = parseLine(command, argument, &step);
         if (!problem.empty()) return fail(lineNumber, problem);
+        if (step.kind == ScriptStep::Kind::Echo) {
+            if (!open.empty()) return fail(lineNumber, "echo can't be repeated");
+            echoing = true;
+        }
         if (step.kind == ScriptStep::Kind::Repeat) {
             if (open.size() == kMaxRepeatDepth)
                 return fail(lineNumber, "repeats nested more than " + std::to_string(kMaxRepeatDepth) + " deep");

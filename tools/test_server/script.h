@@ -17,6 +17,13 @@
 //   repeat 3                 the steps up to the matching "end", 3 times; repeats nest
 //   end
 //   close                    close the client's connection
+//   echo                     from now on answer each line the client sends
+//                            (a line ends with \r): 'D', the line, 0, then 'B';
+//                            the keep-alive "*" gets 'B' alone, "quit" gets 'e'
+//                            and ends the echo. The line the client is part-way
+//                            through counts, whole lines sent before do not.
+//                            The echo runs until the client quits or leaves, so
+//                            it is the script's last step and not in a repeat.
 // The waits give up when the client goes away; the script then goes on.
 #include <cstdint>
 #include <string>
@@ -26,7 +33,7 @@
 namespace test_server {
 
 struct ScriptStep {
-    enum class Kind { Send, WaitBytes, WaitText, Sleep, Repeat, Close };
+    enum class Kind { Send, WaitBytes, WaitText, Sleep, Repeat, Close, Echo };
     Kind kind = Kind::Send;
     std::vector<uint8_t> bytes;    // Send: the bytes as they go on the wire; WaitText: the text
     uint64_t amount = 0;           // WaitBytes: total bytes; Sleep: milliseconds; Repeat: times

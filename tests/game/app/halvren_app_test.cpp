@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/server_link.h"
 #include "game/app/text_window.h"
+#include "game/app/game_services.h"
+#include "game/playarea/command_line.h"
+#include "toolkit/button.h"
+#include "toolkit/event.h"
+#include "toolkit/scroll_box.h"
+#include "toolkit/thin_title.h"
+#include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/resource_file.h"
@@ -20,13 +28,10 @@
 
 namespace {
 
-using namespace apptest;
+using gametest::sent;
+using gametest::recordString;
 
-std::vector<std::string> sent;
-int32_t recordString(const char* text) {
-    sent.emplace_back(text);
-    return 1;
-}
+using namespace apptest;
 
 class HalvrenAppTest : public AppTest {
 protected:
@@ -80,8 +85,8 @@ TEST_F(HalvrenAppTest, StartsOnTheDemoDataWithEveryArchiveSectionItsFontsAndTheT
 
     ASSERT_NE(game->shell, nullptr);
     ASSERT_NE(game->textWindow, nullptr);
-    EXPECT_EQ(game->textWindow->rect.left, kTextWindowX);
-    EXPECT_EQ(game->textWindow->rect.top, kTextWindowY);
+    EXPECT_EQ(game->textWindow->rect.left, mainWindowLayout().textX);
+    EXPECT_EQ(game->textWindow->rect.top, mainWindowLayout().textY);
     EXPECT_EQ(game->textWindow->font, game->fonts[size_t(g_Preferences.record.fontSizeChoice())].get());
     EXPECT_NE(game->textWindow->backgroundPicture, nullptr);
     EXPECT_EQ(game->windowReady, 1u);
@@ -124,6 +129,98 @@ TEST_F(HalvrenAppTest, TheEndSavesThePreferences) {
     resetPreferencesState();
     ASSERT_EQ(loadPreferences(), PreferencesLoad::fileValid);
     EXPECT_EQ(g_Preferences.record.fontSize, 2);
+}
+
+// --- The main window.
+
+TEST_F(HalvrenAppTest, TheModeButtonsSetTheDefaultModeAndOnlyTheOthersCanBePressed) {
+    ASSERT_NE(game->commandLine, nullptr);
+    setTalkMode();
+    EXPECT_EQ(game->commandLine->mode, kTalkMode);
+    EXPECT_EQ(g_Preferences.record.commandLineMode, kTalkMode);
+    EXPECT_EQ(game->modeButtons[0]->sensitive, 0);
+    EXPECT_EQ(game->modeButtons[0]->selected, 1);
+    EXPECT_EQ(game->modeButtons[2]->sensitive, 1);
+    setCommandMode();
+    EXPECT_EQ(game->commandLine->mode, kCommandMode);
+    EXPECT_EQ(game->modeButtons[0]->sensitive, 1);
+    EXPECT_EQ(game->modeButtons[0]->selected, 0);
+
+    // A saved Talk bit wins over a Yell bit.
+    struct Case {
+        uint8_t saved, mode;
+    } cases[] = {{4 | 8, kTalkMode}, {8, kYellMode}, {0, kCommandMode}, {2, kCommandMode}};
+    for (const Case& c : cases) {
+        g_Preferences.record.commandLineMode = c.saved;
+        restoreCommandWindow();
+        EXPECT_EQ(game->commandLine->mode, c.mode) << int(c.saved);
+    }
+}
+
+TEST_F(HalvrenAppTest, KeysAnywhereInTheMainWindowEditTheCommandLine) {
+    game->handleMessage(0);
+    GwEvent typed(0, kEventKeyDown, 'k', 0, 0, 0, 0, nullptr);
+    game->shell->HandleEvent(&typed);
+    EXPECT_STREQ(game->commandLine->Text(), "k");
+    // The command-line window comes up with the first printable key.
+    EXPECT_NE(game->commandWindow->IsShown(), 0);
+}
+
+TEST_F(HalvrenAppTest, QuitSendsItsLineOnlineAndStopsTheGameWithoutALink) {
+    game->stopFlag = 0;
+    quitGame();
+    EXPECT_EQ(game->stopFlag, 1u);
+
+    game->stopFlag = 0;
+    goOnline();
+    std::vector<uint8_t> bytes;
+    static std::vector<uint8_t>* record = nullptr;
+    record = &bytes;
+    ServerLink.sendByte = [](uint8_t b) -> int32_t {
+        record->push_back(b);
+        return 1;
+    };
+    g_CommLink.open = 1;
+    quitGame();
+    g_CommLink.open = 0;
+    EXPECT_EQ(sent, std::vector<std::string>({"quit"}));
+    EXPECT_EQ(bytes, std::vector<uint8_t>({13}));
+    EXPECT_EQ(game->stopFlag, 0u);
+}
+
+TEST_F(HalvrenAppTest, CreateSendsTheScenarioRowOfThreeCharactersOrMore) {
+    goOnline();
+    // The rows are their owner's, not the box's.
+    auto shortRow = std::make_unique<GwScrollText>("ab");
+    auto row = std::make_unique<GwScrollText>("lantern");
+    game->scenarioList->AddItem(shortRow.get());
+    game->scenarioList->AddItem(row.get());
+    game->scenarioList->SetCurrent(shortRow.get());
+    createScenarioItem();
+    EXPECT_TRUE(sent.empty());
+    game->scenarioList->SetCurrent(row.get());
+    createScenarioItem();
+    EXPECT_EQ(sent, std::vector<std::string>({"create ", "lantern", "\r"}));
+}
+
+TEST_F(HalvrenAppTest, BothLayoutsPlaceTheBoardAndTheTextWindow) {
+    struct Case {
+        int32_t tile;
+        int32_t width, height, textX, textY;
+    } cases[] = {{64, 800, 603, 565, 304}, {48, 640, 465, 414, 210}};
+    for (const Case& c : cases) {
+        deleteStreamCallBack();
+        delete game;
+        g_GameStart.tileSize = c.tile;
+        game = new HalvrenApp();
+        const GwWidget* board = game->textWindow->parent;
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->rect.Width(), c.width) << c.tile;
+        EXPECT_EQ(board->rect.Height(), c.height) << c.tile;
+        EXPECT_EQ(game->textWindow->rect.left, c.textX) << c.tile;
+        EXPECT_EQ(game->textWindow->rect.top, c.textY) << c.tile;
+    }
+    g_GameStart.tileSize = 64;
 }
 
 }  // namespace

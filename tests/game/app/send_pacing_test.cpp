@@ -10,17 +10,16 @@
 #include "frontend/comm_link.h"
 #include "game/app/server_link.h"
 #include "toolkit/widget.h"
+#include "tests/game/game_test_support.h"
 
 namespace {
 
+using gametest::sent;
+using gametest::recordString;
+
 constexpr uint32_t kStart = 100000;
 
-// What went out on the link, one entry a send.
-std::vector<std::string> sent;
-int32_t recordString(const char* text) {
-    sent.emplace_back(text);
-    return 1;
-}
+// The single bytes that went out on the link.
 std::vector<uint8_t> sentBytes;
 int32_t recordByte(uint8_t byte) {
     sentBytes.push_back(byte);

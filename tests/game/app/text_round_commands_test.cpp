@@ -16,26 +16,18 @@
 #include "game/app/server_link.h"
 #include "game/app/text_window.h"
 #include "graphics/event_queue.h"
+#include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 
 namespace {
 
+using gametest::sent;
+using gametest::recordString;
+using gametest::lineText;
+
 using namespace apptest;
 
 constexpr uint32_t kStart = 500000;
-
-std::vector<std::string> sent;
-int32_t recordString(const char* text) {
-    sent.emplace_back(text);
-    return 1;
-}
-
-std::string lineText(const TextLine* line) {
-    std::string text;
-    for (const TextPiece* p = line; p; p = p->next)
-        if (p->text.length) text.append(p->text.data, size_t(p->text.length));
-    return text;
-}
 
 class TextRoundCommandsTest : public AppTest {
 protected:

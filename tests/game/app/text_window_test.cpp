@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/app/text_window.h"
+#include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
@@ -22,6 +23,8 @@
 #include "tools/data_maker/pictures.h"
 
 namespace {
+
+using gametest::lineText;
 
 using namespace apptest;
 
@@ -50,14 +53,6 @@ std::vector<uint8_t> fontBytes(int32_t height) {
     // A height of 0 can only be had by writing it over a sound font's header.
     if (height == 0 && bytes.size() > 9) bytes[8] = bytes[9] = 0;
     return bytes;
-}
-
-// The text of a line, all pieces, and of every line in use from the oldest.
-std::string lineText(const TextLine* line) {
-    std::string text;
-    for (const TextPiece* p = line; p; p = p->next)
-        if (p->text.length) text.append(p->text.data, size_t(p->text.length));
-    return text;
 }
 
 int32_t pieceCount(const TextLine* line) {
