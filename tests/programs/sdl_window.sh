@@ -1,22 +1,30 @@
 # Starts halvren with the SDL back end under a virtual X server on the demo
-# data, looks for its window on the screen and closes it (a bare X server has
-# no window manager to close it with, so the close request comes as SIGTERM,
-# which SDL turns into a quit as a closed window does). Skipped (77) only
-# when no X server can start.
+# data against the test server answering each line, looks for its window on
+# the screen, types a line that must reach the server as typed, then "quit",
+# which the server answers with the end of play. Skipped (77) only when no
+# X server can start.
 source "$(dirname "$0")/lib.sh"
 program=$(realpath "$1")
 data_maker=$(realpath "$2")
+server=$(realpath "$3")
 work=$(mktemp -d)
 
 pid=""
-trap 'stop_program "$pid"; stop_virtual_x; rm -rf "$work"' EXIT
+server_pid=""
+trap 'stop_program "$pid"; stop_program "$server_pid"; stop_virtual_x; rm -rf "$work"' EXIT
 start_virtual_x 1280x1024x24
 
 "$data_maker" demo "$work/run" >/dev/null || fail "the data maker did not write the demo data"
 cd "$work/run"
 
+printf 'echo\n' >"$work/echo.script"
+"$server" --port 0 --record "$work/sent.bytes" --script "$work/echo.script" --lifetime 120 >"$work/server.out" &
+server_pid=$!
+wait_for_line "$work/server.out" '^[0-9]' 10 || fail "the test server printed no port"
+port=$(head -n 1 "$work/server.out")
+
 # Libraries of the desktop stack keep allocations until exit; they are not ours.
-ASAN_OPTIONS=detect_leaks=0 MORROWFEN_BACKEND=sdl "$program" PORT=25042 2>"$work/stderr" &
+ASAN_OPTIONS=detect_leaks=0 MORROWFEN_BACKEND=sdl "$program" "PORT=$port" 2>"$work/stderr" &
 pid=$!
 
 # A loaded machine can take a while to start a sanitizer build under X.
@@ -39,7 +47,18 @@ size=$(echo "$found" | grep -oE '[0-9]+x[0-9]+\+' | head -1)
 command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/install-deps.sh installs it)"
 window=$(xdotool search --onlyvisible --name '^Morrowfen \(4\.35r2\)' | head -1)
 [ -n "$window" ] || fail "xdotool did not find the window"
-kill -TERM "$pid"
-wait_for_exit "$pid" 20 || fail "halvren did not end on the close request"
+
+# Typing anywhere in the main window goes to the command line; Enter sends it.
+xdotool windowfocus --sync "$window"
+xdotool type --window "$window" --delay 20 "look around"
+xdotool key --window "$window" Return
+for ((i = 0; i < 100; i++)); do grep -q 'look around' "$work/sent.bytes" 2>/dev/null && break; sleep 0.1; done
+grep -q "$(printf 'look around\r')" "$work/sent.bytes" ||
+  fail "the typed line did not reach the server: [$(od -An -c "$work/sent.bytes" | tr -s ' ')]"
+
+# The server answers "quit" with the end of play, which ends the game.
+xdotool type --window "$window" --delay 20 "quit"
+xdotool key --window "$window" Return
+wait_for_exit "$pid" 20 || fail "halvren did not end when the server ended play"
 [ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
-echo "ok: halvren showed its window under X and ended on the close request"
+echo "ok: halvren showed its window under X, sent a typed line and ended with the end of play"

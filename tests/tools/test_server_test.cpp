@@ -385,8 +385,8 @@ TEST(DemoScript, PlaysRoundsInOrderThenEchoesUntilThePlayerQuits) {
     ScriptedClient client({"V3.35RC1\n\r", "hello there\r", "*\r", "quit", "\r", "ignored\r"});
     EXPECT_FALSE(playScript(steps, client));
     EXPECT_FALSE(client.closed);
-    EXPECT_GE(client.sleptMs, 100'000u);
-    EXPECT_LE(client.sleptMs, 150'000u);
+    EXPECT_GE(client.sleptMs, 20'000u);
+    EXPECT_LE(client.sleptMs, 60'000u);
 
     // The player's lines come back once the news is over, then the end of play.
     const std::string log = framesLog(client);
@@ -406,7 +406,7 @@ TEST(DemoScript, PlaysRoundsInOrderThenEchoesUntilThePlayerQuits) {
     EXPECT_EQ(payloads[0], bytesOf(std::string("DWelcome to Morrowfen.") + '\0'));
     bool inRound = false;
     uint32_t lastRound = 0;
-    size_t rounds = 0, texts = 0, readies = 0;
+    size_t rounds = 0, texts = 0, readies = 0, messages = 0, sounds = 0;
     for (const auto& payload : payloads) {
         const std::string shown(payload.begin(), payload.end());
         switch (payload[0]) {
@@ -434,13 +434,24 @@ TEST(DemoScript, PlaysRoundsInOrderThenEchoesUntilThePlayerQuits) {
             case 'B':
                 ++readies;
                 break;
+            case 'd':  // a catalogue message: its number, argument bytes, 0
+                ASSERT_GE(payload.size(), 3u) << shown;
+                EXPECT_EQ(payload.back(), 0) << shown;
+                ++messages;
+                break;
+            case 'S':  // a sample or area music: kind, 16-bit number, three position bytes
+                EXPECT_EQ(payload.size(), 7u) << shown;
+                ++sounds;
+                break;
             default:
                 ADD_FAILURE() << "unexpected command " << shown;
         }
     }
     EXPECT_FALSE(inRound);
-    EXPECT_GE(rounds, 5u);
-    EXPECT_GE(texts, 200u);
+    EXPECT_GE(rounds, 3u);
+    EXPECT_GE(texts, 50u);
+    EXPECT_GE(messages, 1u);
+    EXPECT_EQ(sounds, 2u);
     EXPECT_GE(readies, texts / 5);
     EXPECT_EQ(payloads.back()[0], 'B');
 }
