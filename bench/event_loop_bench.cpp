@@ -32,15 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Stops the application once a second has passed since it was armed.
-class StopAfterASecond : public GwWorkCallBack {
-public:
-    void Arm() { deadline = Clock::now() + std::chrono::seconds(1); }
-    void Run() override {
-        if (Clock::now() >= deadline) currentApplication()->stopFlag = 1;
-    }
-    Clock::time_point deadline;
-};
 
 // A kernel window and an application, made once for every benchmark.
 GwApplication* startToolkit() {

@@ -1,6 +1,7 @@
 #pragma once
-// The kernel's headless 800 x 600 window and a toolkit application over it,
+// The kernel's headless 800 x 600 window, and a toolkit application over it,
 // started in a scratch folder, for benchmarks that run the toolkit.
+#include <chrono>
 #include <filesystem>
 
 #include "frontend/kernel_globals.h"
@@ -8,8 +9,10 @@
 #include "graphics/ports.h"
 #include "platform/platform.h"
 #include "toolkit/application.h"
+#include "toolkit/callbacks.h"
 
-inline GwApplication* startHeadlessToolkit(const std::filesystem::path& folder) {
+// The kernel's headless window alone, in the folder; the caller makes the application.
+inline void openHeadlessKernel(const std::filesystem::path& folder) {
     platform::test::Reset();
     resetKernelGlobals();
     resetGraphicsState();
@@ -18,5 +21,20 @@ inline GwApplication* startHeadlessToolkit(const std::filesystem::path& folder) 
     ZYNCreateMainWindow(&instance, nullptr, "");
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
+}
+
+inline GwApplication* startHeadlessToolkit(const std::filesystem::path& folder) {
+    openHeadlessKernel(folder);
     return new GwApplication(1, nullptr);
 }
+
+// A work procedure that stops the application once a second has passed
+// since it was armed: the measured idle second.
+class StopAfterASecond : public GwWorkCallBack {
+public:
+    void Arm() { deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1); }
+    void Run() override {
+        if (std::chrono::steady_clock::now() >= deadline) currentApplication()->stopFlag = 1;
+    }
+    std::chrono::steady_clock::time_point deadline;
+};

@@ -52,8 +52,6 @@ void clearObjectListPool() {}
 void clearAutotileGrids() {}
 void reopenContainerDialogs() {}
 void endTargeting() {}
-void installRightClickHook() {}
-void removeEventHook() {}
 void refreshMarkedHex() {}
 void closeContainerDialogs() {}
 
@@ -116,13 +114,13 @@ int32_t AppMain(int32_t argc, char** argv) {
     restoreCommandWindow();
     endTargeting();
     createStreamCallBack(app->connection.get(), app->interpreter.get());
-    installRightClickHook();
+    applyRightClickPreference();
     sendString(app->connection.get(), "*\r");
 
     runApplicationLoop(app);
 
     refreshMarkedHex();
-    removeEventHook();
+    if (GwEventMgr* manager = theEventMgr()) manager->hook = nullptr;
     deleteStreamCallBack();
     if (app->shell) app->shell->Popdown();
     if (app->hideawayMenu) app->hideawayMenu->Hide();

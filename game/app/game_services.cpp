@@ -12,6 +12,7 @@
 #include "game/playarea/command_line.h"
 #include "graphics/kernel_seam.h"
 #include "toolkit/button.h"
+#include "toolkit/event.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/scroll_box.h"
 #include "toolkit/thin_title.h"
@@ -180,3 +181,15 @@ void openSackDialog() {}
 void openPouchDialog() {}
 void openBeltDialog() {}
 void openBrewDialog() {}
+
+int32_t rightClickSends(GwEvent* event) {
+    constexpr uint16_t kRightButton = 2;
+    if (!event || !(event->type & (kEventPressed | kEventReleased))) return 0;
+    if (!(event->buttons & kRightButton) || (g_Toolkit.previousButtons & kRightButton)) return 0;
+    if (HalvCommandLine* line = commandLine()) line->sendLine(0);
+    return 1;
+}
+
+void applyRightClickPreference() {
+    if (GwEventMgr* manager = theEventMgr()) manager->hook = g_Preferences.record.rightClickSends ? rightClickSends : nullptr;
+}

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct GwEvent;
+
 // Sets the 256 palette entries from the palette of "tile.pcx", the palette
 // the game runs on (text colours index it). Nothing changes without the file.
 void loadTilePalette();
@@ -26,6 +28,12 @@ int32_t nearestPaletteIndex(uint8_t blue, uint8_t green, uint8_t red);
 // written, without the terminator; `output` must hold 3 bytes for every 4
 // characters, and one more.
 size_t decodeBase64(char* output, const char* input, size_t length);
+
+// The event hook of the right-button preference: a press of the right
+// button sends the command line. 1 when it took the event.
+int32_t rightClickSends(GwEvent* event);
+// Installs that hook when the preference is set, else no hook.
+void applyRightClickPreference();
 
 // Menu and button actions. Those of containers and dialogs do nothing until
 // the containers exist.

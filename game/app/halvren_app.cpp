@@ -116,7 +116,7 @@ void HalvrenApp::showMainWindow() {
     if (shell) shell->PopupTitled(-4, -5, "Morrowfen");
     // Container dialogs and targeting come with their Parts.
     createStreamCallBack(connection.get(), interpreter.get());
-    // The right-button hook comes with the command line.
+    applyRightClickPreference();
     sendString(connection.get(), "*\r");
     windowReady = 1;
 }

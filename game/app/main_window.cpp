@@ -94,7 +94,10 @@ void setLineMode(int index) {
 
 // The menu entries whose targets come with later parts of the game.
 void openLocker() {}
-void openCounter() {}
+void openCounter() {
+    // The counter dialog opens here once the containers exist.
+    if (HalvrenApp* app = halvrenApp()) sendString(app->connection.get(), "*look c\r");
+}
 void openStatsWindow() {}
 void openSkillsWindow() {}
 void openPartyDialog() {}

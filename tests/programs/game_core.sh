@@ -152,6 +152,42 @@ wait_for_exit "$bare_pid" 20 || fail "without archives: the program kept running
 grep -q 'message box "Halvren": Init - Cant open 24 bit resource file' "$work/bare.stderr" ||
   fail "without archives: no box ($(cat "$work/bare.stderr"))"
 
+# 7. Both layouts on an 800 x 600 screen: the empty text window, one flat
+# colour, stands at (414, 210) of the board with 48-pixel tiles and at
+# (565, 304) with 64; elsewhere the marble shows.
+for tile in 48 64; do
+  mkdir -p "$work/layout$tile"
+  "$data_maker" demo "$work/layout$tile" >/dev/null || fail "the data maker did not write the demo data"
+  (cd "$work/layout$tile" && MORROWFEN_TILE=$tile MORROWFEN_SCREEN=800x600x24 MORROWFEN_CAPTURE="$work/layout$tile.ppm" \
+    MORROWFEN_REGISTRY="$work/layout$tile.registry" exec "$program" PORT=1 2>"$work/layout$tile.stderr") &
+  layout_pid=$!
+  pids+=($layout_pid)
+  wait_for_line "$work/layout$tile.stderr" 'window title: Morrowfen (4.35r2)' 20 || fail "layout $tile: no title"
+  # Captures until two agree: the window has been drawn.
+  previous=""
+  for ((i = 0; i < 50; i++)); do
+    rm -f "$work/layout$tile.ppm"
+    kill -USR1 "$layout_pid"
+    for ((j = 0; j < 100; j++)); do
+      [ "$(stat -c %s "$work/layout$tile.ppm" 2>/dev/null || echo 0)" -ge $((16 + 800 * 600 * 3 - 1)) ] && break
+      sleep 0.1
+    done
+    current=$("$region" "$work/layout$tile.ppm" 0 0 800 600) || fail "layout $tile: no capture"
+    [ "$current" = "$previous" ] && break
+    previous=$current
+    sleep 0.1
+  done
+  # The capture at the end shows the desktop after the window has gone.
+  cp "$work/layout$tile.ppm" "$work/layout$tile.ppm.kept"
+  kill -TERM "$layout_pid"
+  wait_for_exit "$layout_pid" 20 || fail "layout $tile: the program did not end on the close request"
+  small=$("$region" "$work/layout$tile.ppm.kept" 430 240 16 16 | cut -d' ' -f2) || fail "layout $tile: no capture"
+  large=$("$region" "$work/layout$tile.ppm.kept" 590 340 16 16 | cut -d' ' -f2) || fail "layout $tile: no capture"
+  eval "small$tile=$small large$tile=$large"
+done
+[ "$small48" -eq 1 ] && [ "$large48" -gt 1 ] || fail "the small layout's text window is not at its place ($small48, $large48)"
+[ "$small64" -gt 1 ] && [ "$large64" -eq 1 ] || fail "the large layout's text window is not at its place ($small64, $large64)"
+
 kill -TERM "$quiet_pid"
 wait_for_exit "$quiet_pid" 20 || fail "quiet: the program did not end on the close request"
-echo "ok: start-up lines, texts shown, end of play, closed link, flood, missing archives"
+echo "ok: start-up lines, texts shown, end of play, closed link, flood, missing archives, both layouts"

@@ -223,4 +223,33 @@ TEST_F(HalvrenAppTest, BothLayoutsPlaceTheBoardAndTheTextWindow) {
     g_GameStart.tileSize = 64;
 }
 
+TEST_F(HalvrenAppTest, TheRightButtonHookSendsTheLineOnANewPressOnly) {
+    goOnline();
+    g_Preferences.record.commandLineAlwaysOpen = 1;
+    g_Preferences.record.rightClickSends = 1;
+    applyRightClickPreference();
+    EXPECT_EQ(theEventMgr()->hook, rightClickSends);
+    game->commandLine->SetText("look");
+    struct Case {
+        uint8_t type;
+        uint16_t buttons, previous;
+        int32_t taken;
+    } cases[] = {
+        {kEventMoved, 2, 0, 0},         // a move
+        {kEventKeyDown, 2, 0, 0},       // a key
+        {kEventPressed, 1, 0, 0},       // the left button
+        {kEventPressed, 2, 2, 0},       // still held from before
+        {kEventPressed, 2, 0, 1},       // a new press of the right button
+    };
+    for (const Case& c : cases) {
+        g_Toolkit.previousButtons = c.previous;
+        GwEvent event(0, c.type, 0, 0, c.buttons, 0, 0, nullptr);
+        EXPECT_EQ(rightClickSends(&event), c.taken) << int(c.type) << " " << c.buttons;
+    }
+    EXPECT_EQ(sent, std::vector<std::string>({"look\r"}));
+    g_Preferences.record.rightClickSends = 0;
+    applyRightClickPreference();
+    EXPECT_EQ(theEventMgr()->hook, nullptr);
+}
+
 }  // namespace
