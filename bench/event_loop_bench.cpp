@@ -30,8 +30,6 @@ int32_t AppMain(int32_t, char**) { return 0; }
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 
 // A kernel window and an application, made once for every benchmark.
 GwApplication* startToolkit() {
