@@ -13,6 +13,7 @@
 #include "frontend/registry.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
+#include "tests/support/temp_names.h"
 
 namespace {
 
@@ -22,9 +23,8 @@ const std::string kVersionKey = std::string(kRegistryReadKey) + kFrontendSubkey;
 class Registry : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("registry-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = processTempPath(std::string("registry-test-") +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         const char* old = std::getenv("MORROWFEN_REGISTRY");

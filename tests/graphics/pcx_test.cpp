@@ -6,6 +6,7 @@
 #include "graphics/palette.h"
 #include "graphics_fixture.h"
 #include "platform/file_streams.h"
+#include "tests/support/temp_names.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ struct Picture {
 
 // Test cases run side by side in separate processes: each has files of its own.
 std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + "pcx_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-           name;
+    return processTempPath(std::string("pcx_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                           "_" + name);
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {

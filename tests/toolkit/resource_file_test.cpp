@@ -12,6 +12,7 @@
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/resource_file.h"
 #include "tools/data_maker/archive_writer.h"
+#include "tests/support/temp_names.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ class ResourceFileTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        dir = fs::path(::testing::TempDir()) /
-              ("archive_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = processTempPath("archive_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         base = (dir / "fixture").string();

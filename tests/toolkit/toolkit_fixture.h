@@ -17,6 +17,7 @@
 #include "tests/graphics/graphics_fixture.h"
 #include "toolkit/gw_rect.h"
 #include "toolkit/toolkit_state.h"
+#include "tests/support/temp_names.h"
 
 inline std::ostream& operator<<(std::ostream& os, const GwRect& r) {
     return os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
@@ -103,7 +104,7 @@ private:
 inline std::filesystem::path caseFolder(const std::string& prefix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / (prefix + "_" + info->test_suite_name() + "_" + info->name());
+        processTempPath(prefix + "_" + info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -31,6 +31,7 @@
 #include "tools/data_maker/pcx_writer.h"
 #include "tools/data_maker/pictures.h"
 #include "tools/data_maker/wave_writer.h"
+#include "tests/support/temp_names.h"
 
 namespace {
 
@@ -439,7 +440,7 @@ TEST(DemoArtTest, PaletteColoursDifferAndNamedOnesSuitTheirUse) {
 
     EXPECT_EQ(colourAt(palette, kDemoBlack), 0x000000u);
     EXPECT_EQ(colourAt(palette, kDemoWhite), 0xFFFFFFu);
-    EXPECT_EQ(colourAt(palette, kDemoKey), 0xFF00FFu);
+    EXPECT_EQ(colourAt(palette, kDemoKey), 0x010101u);
     // Bevels: light over the face over the pressed face over the dark edge
     // over the shadow; white text reads on the active title bar, black on
     // the inactive one and on tooltips.
@@ -540,8 +541,7 @@ class DataMakerCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Cases may run at once in separate processes: each has a folder of its own.
-        dir = fs::path(::testing::TempDir()) /
-              ("data_maker_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = processTempPath("data_maker_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -60,7 +60,8 @@ constexpr Named kNamed[] = {
     {kDemoDark, {128, 121, 110}},
     {198, {98, 93, 85}},
     {kDemoShadow, {66, 62, 57}},
-    {kDemoKey, {255, 0, 255}},
+    // The key of the game's 24-bit pictures too, which it takes from this entry.
+    {kDemoKey, {1, 1, 1}},
     {kDemoWhite, {255, 255, 255}},
 };
 
