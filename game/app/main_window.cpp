@@ -171,6 +171,8 @@ void buildCommandWindow(HalvrenApp& app) {
     window->Layout();
     line->savedX = -1;
     line->savedY = -1;
+    window->savedX = -1;
+    window->savedY = -1;
     app.commandWindow = window;
     app.commandLine = line;
     setCommandLine(line);

@@ -211,16 +211,18 @@ public:
     // for at most maxPasses passes (false). The test's counter runs as the
     // last work procedure of each pass.
     bool runApplicationUntil(const std::function<bool()>& done, int32_t maxPasses = 50) {
+        // The program's own application object when the test made one.
+        GwApplication* running = application ? static_cast<GwApplication*>(application) : currentApplication();
         bool met = false;
         int32_t passes = 0;
         FunctionWorkProc counter([&] {
             ++passes;
             if (done()) met = true;
-            if (met || passes >= maxPasses) application->stopFlag = 1;
+            if (met || passes >= maxPasses) running->stopFlag = 1;
         });
-        application->stopFlag = 0;
+        running->stopFlag = 0;
         theEventMgr()->AddWorkProc(&counter);
-        runApplicationLoop(application);
+        runApplicationLoop(running);
         if (GwEventMgr* manager = theEventMgr()) manager->RemoveWorkProc(&counter);
         lastPasses = passes;
         return met;

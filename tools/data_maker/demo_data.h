@@ -27,7 +27,7 @@ constexpr uint16_t kBarRestoreId = 132;
 constexpr uint16_t kBarCloseId = 136;
 
 // Writes "system.dat" and "system.ndx" (the toolkit's archive: "BTNS" with
-// the bar buttons, then "TOOL" still without items), "tile.pcx" (the desktop
+// the bar buttons, then an empty "TOOL"), "tile.pcx" (the desktop
 // tile, whose palette the programs take as theirs), the game's main board and
 // start pictures (main_window_art.h), the fonts converted from
 // the misc-fixed fonts in fontsFolder, and in the folder "data" the game's

@@ -2,7 +2,7 @@
 // The game client's resource archives in the demo data set, in the folder
 // "data" of the run folder: "halvren" with the 8-bit pictures and "halv24"
 // with the 24-bit ones. The game looks up a fixed list of sections in each
-// when it starts; every one is there, most still without items.
+// when it starts; every one is there.
 #include <array>
 #include <string>
 
@@ -22,11 +22,9 @@ constexpr std::array<const char*, 20> kGameArchive24Tags = {
     "MKNE", "MSKE", "MKSE", "MSKS", "MKSW", "MSKW", "MKNW", "SNDS", "ADVS", "FONT",
 };
 
-// Writes both archives under folder (whose "data" folder must exist): the
-// 8-bit one holds the text window's strips and page in "DOBS"
-// (text_window_art.h); the text window reads them from there at any screen
-// depth, so the 24-bit one holds no items yet. False with a reason when a
-// file can't be written.
+// Writes both archives under folder (whose "data" folder must exist) with
+// the text window's and the main window's pictures, the map's pictures and
+// the sounds. False with a reason when a file can't be written.
 bool writeGameArchives(const std::string& folder, std::string* error);
 
 }  // namespace datamaker

@@ -12,6 +12,7 @@
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
+#include "game/app/send_pacing.h"
 #include "game/app/server_link.h"
 #include "game/app/text_window.h"
 #include "game/app/game_services.h"
@@ -250,6 +251,29 @@ TEST_F(HalvrenAppTest, TheRightButtonHookSendsTheLineOnANewPressOnly) {
     g_Preferences.record.rightClickSends = 0;
     applyRightClickPreference();
     EXPECT_EQ(theEventMgr()->hook, nullptr);
+}
+
+// Keys posted to the main window go through the event loop to the command
+// line; Enter sends the line at once while the server is ready, later lines
+// wait for the ready letter.
+TEST_F(HalvrenAppTest, TypedLinesGoThroughTheWindowToTheServer) {
+    goOnline();
+    usePalette();
+    game->handleMessage(0);
+    sent.clear();
+    auto typeLine = [&](const std::string& text) {
+        for (char c : text) typeChar(uint16_t(c), 0x1E);
+        typeChar(13, 0x1C);
+    };
+    typeLine("look");
+    EXPECT_TRUE(runApplicationUntil([] { return !sent.empty(); }));
+    EXPECT_EQ(sent, std::vector<std::string>({"look\r"}));
+    typeLine("\"hello");
+    runApplicationPasses(5);
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(g_SendPacing.queued(), 1);
+    g_SendPacing.serverReady(game->connection.get(), 0);
+    EXPECT_EQ(sent.back(), "\"hello\r");
 }
 
 }  // namespace
