@@ -21,6 +21,7 @@
 #include "game/app/send_pacing.h"
 #include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
+#include "game/playarea/autotile.h"
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/hideaway_menu.h"
@@ -49,7 +50,6 @@ void showBox(const char* text, const char* caption) {
 void resetMacroStore() {}
 void constructGroundAndCounterCatalogues() {}
 void clearObjectListPool() {}
-void clearAutotileGrids() {}
 void reopenContainerDialogs() {}
 void endTargeting() {}
 void refreshMarkedHex() {}

@@ -128,12 +128,12 @@ struct HexFlagsFields {
     std::span<const uint8_t, kMapHexes> flags;
 };
 
-// `9`: the whole light record (81 ambient bytes, the light count, 4 bytes a
-// light, the segment count, 6 bytes a segment).
+// `9`: the whole light record (81 ambient bytes, the segment count, 4 bytes a
+// segment, the light count, 6 bytes a light).
 struct LightRecordFields {
     std::span<const uint8_t> record;
-    uint8_t lights = 0;
     uint8_t segments = 0;
+    uint8_t lights = 0;
 };
 
 // --- Creatures and combat ----------------------------------------------------

@@ -627,7 +627,7 @@ void StreamInterpreter::readHexFlags(uint8_t byte) {
     callHandler(handlers->hexFlags, HexFlagsFields{std::span<const uint8_t, kMapHexes>(textA.data(), kMapHexes)});
 }
 
-// 81 ambient bytes; a light count n and 4n bytes; a segment count m and 6m
+// 81 ambient bytes; a segment count n and 4n bytes; a light count m and 6m
 // bytes. At most 2633 bytes, so the whole record fits the buffer.
 void StreamInterpreter::readLightRecord(uint8_t byte) {
     textA.keep(byte);
@@ -655,9 +655,9 @@ void StreamInterpreter::readLightRecord(uint8_t byte) {
     }
     finish();
     lightChanged = true;
-    const uint8_t lights = textA.data()[kMapHexes];
-    const uint8_t segments = textA.data()[kMapHexes + 1 + 4 * size_t(lights)];
-    callHandler(handlers->lightRecord, LightRecordFields{textA.record(), lights, segments});
+    const uint8_t segments = textA.data()[kMapHexes];
+    const uint8_t lights = textA.data()[kMapHexes + 1 + 4 * size_t(segments)];
+    callHandler(handlers->lightRecord, LightRecordFields{textA.record(), segments, lights});
 }
 
 // --- Creatures and combat ----------------------------------------------------

@@ -144,7 +144,7 @@ Recorder::Recorder() {
     h.clearThirdAnimation = [this](const HexFields& f) { add("clearThirdAnimation", f.hex); };
     h.wallValue = [this](const WallValueFields& f) { add("wallValue", f.hex, f.value); };
     h.hexFlags = [this](const HexFlagsFields& f) { add("hexFlags", std::span<const uint8_t>(f.flags)); };
-    h.lightRecord = [this](const LightRecordFields& f) { add("lightRecord", f.lights, f.segments, f.record); };
+    h.lightRecord = [this](const LightRecordFields& f) { add("lightRecord", f.segments, f.lights, f.record); };
 
     h.creature = [this](const CreatureFields& f) {
         add("creature", f.slot, f.hex, f.picture, f.facing, f.number1, f.number2, f.itemA, f.itemB, f.itemC, f.kind,
