@@ -22,6 +22,8 @@
 #include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
 #include "game/playarea/autotile.h"
+#include "game/playarea/map_commands.h"
+#include "game/playarea/map_view_model.h"
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/hideaway_menu.h"
@@ -96,6 +98,10 @@ int32_t AppMain(int32_t argc, char** argv) {
     CommandHandlers& handlers = commandHandlers();
     installTextAndRoundCommands(handlers, *app);
     installCatalogueCommands(handlers, *app, app->messageCatalog);
+    if (app->mapModel) {
+        installMapCommands(handlers, *app->mapModel);
+        app->hooks.clearTerrain = [map = app->mapModel.get()] { map->clearTerrain(); };
+    }
     if (app->soundCache) installSoundCommands(handlers, *app, *app->soundCache);
     handlers.appendText = printFault;
     handlers.showMessageBox = showBox;

@@ -4,8 +4,8 @@
 // show it come later and take these fields over.
 #include <cstdint>
 
-// The blank face picture.
-constexpr uint32_t kBlankPicture = 9763;
+// The blank picture: a face, a floor or an object slot showing nothing.
+constexpr uint16_t kBlankPicture = 9763;
 
 struct dCharStat {
     // Bit 0 holds back the server's ready letter.

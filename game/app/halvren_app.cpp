@@ -9,6 +9,7 @@
 #include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
 #include "game/playarea/command_line.h"
+#include "game/playarea/map_view_model.h"
 #include "toolkit/hideaway_menu.h"
 #include "toolkit/thin_title.h"
 #include "platform/platform.h"

@@ -14,6 +14,7 @@
 class GwFont;
 class GwResourceFile;
 class GwDrawnButton;
+class MapViewModel;
 class GwHideawayMenu;
 class GwPulldownMenu;
 class GwScrollBox;
@@ -105,6 +106,8 @@ public:
     std::unique_ptr<StreamInterpreter> interpreter;
     MessageCatalog messageCatalog;
     std::unique_ptr<SoundCache> soundCache;
+    // The map's cells, objects and light; the map view draws them once it exists.
+    std::unique_ptr<MapViewModel> mapModel;
 
 private:
     void openArchives();

@@ -9,6 +9,7 @@
 #include "game/app/text_window.h"
 #include "game/macros/macro_store.h"
 #include "game/playarea/command_line.h"
+#include "game/playarea/map_view_model.h"
 #include "graphics/palette.h"
 #include "graphics/ports.h"
 #include "platform/platform.h"
@@ -239,7 +240,8 @@ void HalvrenApp::buildMainWindow() {
     auto* board = new GwBulletinBoard(uint16_t(layout.boardWidth), uint16_t(layout.boardHeight), 0);
 
     // The round display, the map and the creature list come first, in
-    // that order, when they exist.
+    // that order, when they exist; so far the map is its cells only.
+    mapModel = std::make_unique<MapViewModel>();
     textWindow = new dispScroll(textFont());
     textWindow->MoveTo(layout.textX, layout.textY);
     textWindow->EnableToolTip(1017);

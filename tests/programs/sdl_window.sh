@@ -48,6 +48,11 @@ command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/install
 window=$(xdotool search --onlyvisible --name '^Morrowfen \(4\.35r2\)' | head -1)
 [ -n "$window" ] || fail "xdotool did not find the window"
 
+# The keep-alive after the version line comes once the main window is up
+# and takes input; keys typed before would find no event queue yet.
+for ((i = 0; i < 300; i++)); do [ "$(stat -c %s "$work/sent.bytes" 2>/dev/null || echo 0)" -ge 12 ] && break; sleep 0.1; done
+[ "$(stat -c %s "$work/sent.bytes" 2>/dev/null || echo 0)" -ge 12 ] || fail "halvren did not send its start-up lines"
+
 # Typing anywhere in the main window goes to the command line; Enter sends it.
 xdotool windowfocus --sync "$window"
 xdotool type --window "$window" --delay 20 "look around"

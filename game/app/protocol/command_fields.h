@@ -111,7 +111,7 @@ struct WallFields {
     uint16_t picture = 0;
 };
 
-// `X` and `x`: a cell of the effect grid (0..80). `x` carries picture 0.
+// `X` and `x`: a cell of the 11 x 11 effect grid (0..120). `x` carries picture 0.
 struct EffectFields {
     int32_t cell = 0;
     uint16_t picture = 0;

@@ -538,7 +538,10 @@ void StreamInterpreter::readEffectCells(uint8_t byte) {
         finish();
         return;
     }
-    const EffectFields effect{hexFromByte(byte), picture};
+    // Effects lie on the whole 11 x 11 grid, as walls do.
+    const int32_t cell = int32_t(byte) - 0x21;
+    if (cell < 0 || cell >= kGridCells) return;
+    const EffectFields effect{cell, picture};
     callHandler(adding ? handlers->addEffect : handlers->removeEffect, effect);
 }
 

@@ -1,0 +1,233 @@
+#include "game/playarea/map_view_model.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kLightRecordKept = 3000;
+
+// The cells around `hex` that exist on the 9 x 9 view.
+template <typename Visit>
+void forEachNeighbour(int32_t hex, Visit visit) {
+    const int32_t row = hex / 9;
+    const int32_t column = hex % 9;
+    for (int32_t dr = -1; dr <= 1; ++dr)
+        for (int32_t dc = -1; dc <= 1; ++dc) {
+            if (dr == 0 && dc == 0) continue;
+            const int32_t r = row + dr;
+            const int32_t c = column + dc;
+            if (r >= 0 && r < 9 && c >= 0 && c < 9) visit(r * 9 + c);
+        }
+}
+
+}  // namespace
+
+void ObjectPool::reset() {
+    for (int32_t i = 0; i < kNodes; ++i) {
+        nodes[size_t(i)] = Node{};
+        nodes[size_t(i)].freeLink = int16_t(i + 1 < kNodes ? i + 1 : -1);
+    }
+    firstFree = 0;
+    freeNodes = kNodes;
+}
+
+int16_t ObjectPool::take() {
+    if (firstFree < 0) return -1;
+    const int16_t index = firstFree;
+    Node& taken = nodes[size_t(index)];
+    firstFree = taken.freeLink;
+    --freeNodes;
+    taken.freeLink = -1;
+    taken.next = index;
+    taken.linked = true;
+    return index;
+}
+
+void ObjectPool::give(int16_t index) {
+    if (index < 0 || index >= kNodes) return;
+    Node& given = nodes[size_t(index)];
+    if (!given.linked) return;  // already free: a second give would loop the free list
+    given = Node{};
+    given.freeLink = firstFree;
+    firstFree = index;
+    ++freeNodes;
+}
+
+MapViewModel::MapViewModel(AutotileState& grids) : grids(grids) {
+    for (int32_t hex = 0; hex < kMapViewHexes; ++hex) resetRecord(records[size_t(hex)], hex, false);
+}
+
+void MapViewModel::resetRecord(HexRecord& record, int32_t hex, bool cleared) {
+    record = HexRecord{};
+    record.hex = uint8_t(hex);
+    if (cleared) {
+        record.dirty = 2;
+        record.floor = kBlankPicture;
+        record.floor2 = kBlankPicture;
+        record.floorAnim.initAnimation(kBlankPicture, animationSets().hv48);
+        record.floor2Anim.initAnimation(kBlankPicture, animationSets().hv48);
+    }
+}
+
+void MapViewModel::markHexDirty(int32_t hex, int32_t level) {
+    if (!validHex(hex)) return;
+    uint8_t& dirty = records[size_t(hex)].dirty;
+    if (level == 0) {
+        if (dirty == 0) dirty = 1;
+    } else {
+        dirty = uint8_t(std::clamp(level + 1, 0, 255));
+    }
+}
+
+void MapViewModel::clearDirty() {
+    for (HexRecord& record : records) record.dirty = 0;
+}
+
+template <typename Field, typename Value>
+bool MapViewModel::store(int32_t hex, Field HexRecord::*field, Value value) {
+    if (!validHex(hex)) return false;
+    HexRecord& record = records[size_t(hex)];
+    if (record.*field == Field(value)) return false;
+    record.*field = Field(value);
+    record.dirty = 2;
+    return true;
+}
+
+void MapViewModel::setAnimated(int32_t hex, uint16_t HexRecord::*field, IconAnimation HexRecord::*animation,
+                               uint16_t picture) {
+    if (store(hex, field, picture)) (records[size_t(hex)].*animation).initAnimation(picture, animationSets().hv48);
+}
+
+// Equal animated floors move in step across the cells.
+void MapViewModel::startInStep(int32_t hex, IconAnimation HexRecord::*animation, uint16_t picture) {
+    IconAnimation& fresh = records[size_t(hex)].*animation;
+    fresh.initAnimation(picture, animationSets().hv48);
+    keepInStepWithGroup(fresh, hex, kMapViewHexes,
+                        [this, animation](int32_t i) -> const IconAnimation& { return records[size_t(i)].*animation; });
+}
+
+void MapViewModel::setFloorIcon(int32_t hex, uint16_t picture) {
+    if (!validHex(hex)) return;
+    HexRecord& record = records[size_t(hex)];
+    if (record.floor == picture) return;
+    startInStep(hex, &HexRecord::floorAnim, picture);
+    // Blank floors blend into their neighbours' edges.
+    if (record.floor == kBlankPicture || picture == kBlankPicture)
+        forEachNeighbour(hex, [this](int32_t neighbour) { records[size_t(neighbour)].dirty = 2; });
+    record.floor = picture;
+    record.dirty = 2;
+}
+
+void MapViewModel::setSecondLayerIcon(int32_t hex, uint16_t picture) {
+    if (store(hex, &HexRecord::floor2, picture)) startInStep(hex, &HexRecord::floor2Anim, picture);
+}
+void MapViewModel::setWallIcon(int32_t hex, uint16_t picture) {
+    setAnimated(hex, &HexRecord::wall, &HexRecord::wallAnim, picture);
+}
+void MapViewModel::setFxIcon(int32_t hex, uint16_t picture) {
+    setAnimated(hex, &HexRecord::fxTile, &HexRecord::fxAnim, picture);
+}
+void MapViewModel::setObjectTileIcon(int32_t hex, uint16_t picture) {
+    setAnimated(hex, &HexRecord::objectTile, &HexRecord::objectTileAnim, picture);
+}
+void MapViewModel::setLayerAIcon(int32_t hex, uint16_t picture) {
+    setAnimated(hex, &HexRecord::layerA, &HexRecord::layerAAnim, picture);
+}
+void MapViewModel::setLayerGIcon(int32_t hex, uint16_t picture) {
+    setAnimated(hex, &HexRecord::layerG, &HexRecord::layerGAnim, picture);
+}
+void MapViewModel::setLayerVIcon(int32_t hex, uint16_t picture) {
+    setAnimated(hex, &HexRecord::layerV, &HexRecord::layerVAnim, picture);
+}
+void MapViewModel::setWallBase(int32_t hex, uint16_t value) { store(hex, &HexRecord::wallBase, value); }
+void MapViewModel::setDoorState(int32_t hex, int16_t value) { store(hex, &HexRecord::door, value); }
+void MapViewModel::setDoorPicture(int32_t hex, uint16_t value) { store(hex, &HexRecord::doorPicture, value); }
+void MapViewModel::setHexCellFlags(int32_t hex, uint8_t value) { store(hex, &HexRecord::cellFlags, value); }
+
+bool MapViewModel::addCreatureToHex(int32_t hex, const void* creature) {
+    if (!validHex(hex)) return false;
+    HexRecord& record = records[size_t(hex)];
+    record.creatures.push_back(creature);
+    record.dirty = 2;
+    return true;
+}
+
+bool MapViewModel::removeCreatureFromHex(int32_t hex, const void* creature) {
+    if (!validHex(hex)) return false;
+    HexRecord& record = records[size_t(hex)];
+    record.dirty = 2;
+    const auto found = std::find(record.creatures.begin(), record.creatures.end(), creature);
+    if (found == record.creatures.end()) return false;
+    record.creatures.erase(found);
+    return true;
+}
+
+bool MapViewModel::addObjectToHex(int32_t hex, uint16_t picture) {
+    if (!validHex(hex)) return false;
+    const int16_t index = pool.take();
+    if (index < 0) return false;
+    HexRecord& record = records[size_t(hex)];
+    ObjectPool::Node& added = pool.node(index);
+    added.picture = picture;
+    if (record.objectTail >= 0) {
+        ObjectPool::Node& tail = pool.node(record.objectTail);
+        added.next = tail.next;
+        tail.next = index;
+    }
+    record.objectTail = index;
+    record.dirty = 2;
+    return true;
+}
+
+bool MapViewModel::removeObjectFromHex(int32_t hex, uint16_t picture) {
+    if (!validHex(hex)) return false;
+    HexRecord& record = records[size_t(hex)];
+    record.dirty = 2;
+    if (record.objectTail < 0) return false;
+    int16_t previous = record.objectTail;
+    for (int32_t steps = 0; steps < ObjectPool::kNodes; ++steps) {
+        const int16_t current = pool.node(previous).next;
+        if (pool.node(current).picture == picture) {
+            if (current == previous)
+                record.objectTail = -1;  // the only node
+            else {
+                pool.node(previous).next = pool.node(current).next;
+                if (current == record.objectTail) record.objectTail = previous;
+            }
+            pool.give(current);
+            return true;
+        }
+        if (current == record.objectTail) break;
+        previous = current;
+    }
+    return false;
+}
+
+std::vector<uint16_t> MapViewModel::objectsAt(int32_t hex) const {
+    std::vector<uint16_t> pictures;
+    if (!validHex(hex)) return pictures;
+    const int16_t tail = records[size_t(hex)].objectTail;
+    if (tail < 0) return pictures;
+    int16_t current = tail;
+    do {
+        current = pool.node(current).next;
+        pictures.push_back(pool.node(current).picture);
+    } while (current != tail && pictures.size() < size_t(ObjectPool::kNodes));
+    return pictures;
+}
+
+void MapViewModel::loadLightRecord(std::span<const uint8_t> record) {
+    lightRecord.assign(record.begin(), record.begin() + std::min(record.size(), kLightRecordKept));
+    lightMap.fillAmbient();
+    lightMap.applyLightState(lightRecord);
+    lightMap.addAllLights();
+    lightChanged = true;
+}
+
+void MapViewModel::clearTerrain() {
+    resetAutotileGrid(grids.walls);
+    resetAutotileGrid(grids.objectTiles);
+    resetAutotileGrid(grids.effects);
+    for (int32_t hex = 0; hex < kMapViewHexes; ++hex) resetRecord(records[size_t(hex)], hex, true);
+    pool.reset();
+}
