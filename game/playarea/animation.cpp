@@ -1,6 +1,7 @@
 #include "game/playarea/animation.h"
 
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -173,14 +174,19 @@ void IconAnimation::currentAnimPicture() {
         currentPicture = picture;
     };
     const uint16_t fp = framePicture;
+    // The simple kinds: frames 1 to 3 from the given sets (kBaseFrame: the
+    // picture itself), every other frame the picture itself.
+    constexpr int32_t kBaseFrame = INT32_MIN;
+    const auto cycle = [&](int32_t first, int32_t second, int32_t third) {
+        const int32_t chosen = frame == 1 ? first : frame == 2 ? second : frame == 3 ? third : kBaseFrame;
+        if (chosen == kBaseFrame)
+            show(sets.hv48, base);
+        else
+            show(chosen, fp);
+    };
     switch (kind) {
         case 1:
-            if (frame == 1 || frame == 3)
-                show(sets.oan2, fp);
-            else if (frame == 2)
-                show(sets.oan3, fp);
-            else
-                show(sets.hv48, base);
+            cycle(sets.oan2, sets.oan3, sets.oan2);
             break;
         case 2:
             // A burst: the middle frames run at double rate.
@@ -217,12 +223,7 @@ void IconAnimation::currentAnimPicture() {
             }
             break;
         case 3:
-            if (frame == 1)
-                show(sets.oan2, fp);
-            else if (frame == 2)
-                show(sets.oan3, fp);
-            else
-                show(sets.hv48, base);
+            cycle(sets.oan2, sets.oan3, kBaseFrame);
             break;
         case 4: {
             const bool gamePicture = sets.hv48 >= 0 && set == sets.hv48;
@@ -237,20 +238,10 @@ void IconAnimation::currentAnimPicture() {
             break;
         }
         case 5:
-            if (frame == 1 || frame == 3)
-                show(sets.oan1, fp);
-            else if (frame == 2)
-                show(sets.oan2, fp);
-            else
-                show(sets.hv48, base);
+            cycle(sets.oan1, sets.oan2, sets.oan1);
             break;
         case 6:
-            if (frame == 1)
-                show(sets.oan1, fp);
-            else if (frame == 2)
-                show(sets.oan2, fp);
-            else
-                show(sets.hv48, base);
+            cycle(sets.oan1, sets.oan2, kBaseFrame);
             break;
         default:
             break;
