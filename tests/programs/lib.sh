@@ -39,7 +39,10 @@ start_virtual_x() {
   command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
   local numbers i
   numbers=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$numbers" 2>"$numbers.log" &
+  # -noreset: the polling xwininfo is often the last client to leave, and a
+  # reset then can refuse the program's own connection, after which SDL
+  # quietly falls back to a window-less driver.
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$numbers" 2>"$numbers.log" &
   xvfb_pid=$!
   for ((i = 0; i < 100; i++)); do [ "$(wc -l <"$numbers")" -ge 1 ] && break; sleep 0.1; done
   if [ "$(wc -l <"$numbers")" -lt 1 ]; then
@@ -48,6 +51,8 @@ start_virtual_x() {
     exit 77
   fi
   export DISPLAY=:$(head -n 1 "$numbers")
+  # Only X will do: a failed connection must fail loudly.
+  export SDL_VIDEODRIVER=x11
   rm -f "$numbers" "$numbers.log"
 }
 
