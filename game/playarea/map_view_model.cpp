@@ -22,6 +22,31 @@ void forEachNeighbour(int32_t hex, Visit visit) {
 
 }  // namespace
 
+int32_t hexNeighbour(int32_t hex, int32_t direction) {
+    if (hex < 0 || hex >= kMapViewHexes || direction < 0 || direction > 7) return -1;
+    static constexpr int32_t kRowStep[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    static constexpr int32_t kColumnStep[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    const int32_t row = hex / 9 + kRowStep[direction];
+    const int32_t column = hex % 9 + kColumnStep[direction];
+    if (row < 0 || row > 8 || column < 0 || column > 8) return -1;
+    return row * 9 + column;
+}
+
+int32_t hexEdgeClass(int32_t hex) {
+    switch (hex) {
+        case 0: return 2;
+        case 8: return 3;
+        case 80: return 4;
+        case 72: return 5;
+        default: break;
+    }
+    if (hex > 0 && hex < 8) return 6;
+    if (hex > 72 && hex < 80) return 8;
+    if (hex % 9 == 0) return 9;
+    if (hex % 9 == 8) return 7;
+    return 1;
+}
+
 void ObjectPool::reset() {
     for (int32_t i = 0; i < kNodes; ++i) {
         nodes[size_t(i)] = Node{};
@@ -67,6 +92,7 @@ void MapViewModel::resetRecord(HexRecord& record, int32_t hex, bool cleared) {
         record.floorAnim.initAnimation(kBlankPicture, animationSets().hv48);
         record.floor2Anim.initAnimation(kBlankPicture, animationSets().hv48);
     }
+    record.targetAnim.initAnimation(kTargetMarkerPicture, animationSets().hv48);
 }
 
 void MapViewModel::markHexDirty(int32_t hex, int32_t level) {
@@ -112,10 +138,64 @@ void MapViewModel::setFloorIcon(int32_t hex, uint16_t picture) {
     if (record.floor == picture) return;
     startInStep(hex, &HexRecord::floorAnim, picture);
     // Blank floors blend into their neighbours' edges.
-    if (record.floor == kBlankPicture || picture == kBlankPicture)
-        forEachNeighbour(hex, [this](int32_t neighbour) { records[size_t(neighbour)].dirty = 2; });
+    if (record.floor == kBlankPicture || picture == kBlankPicture) dirtyNeighbours(hex);
     record.floor = picture;
+    uint16_t edge = floorEdgeOf ? floorEdgeOf(picture) : kBlankPicture;
+    if (edge == 0) edge = kBlankPicture;
+    if (edge != record.floorEdge) {
+        record.floorEdge = edge;
+        dirtyEdgeNeighbours(hex);
+    }
     record.dirty = 2;
+}
+
+bool MapViewModel::setHexFlag(int32_t hex, uint32_t bit, bool on) {
+    if (!validHex(hex)) return false;
+    HexRecord& record = records[size_t(hex)];
+    const uint32_t flags = on ? record.flags | bit : record.flags & ~bit;
+    if (flags == record.flags) return false;
+    record.flags = flags;
+    record.dirty = 2;
+    return true;
+}
+
+bool MapViewModel::setHexTargetMark(int32_t hex, uint16_t frame) {
+    return store(hex, &HexRecord::targetMark, frame);
+}
+
+void MapViewModel::dirtyNeighbours(int32_t hex) {
+    if (!validHex(hex)) return;
+    forEachNeighbour(hex, [this](int32_t neighbour) { records[size_t(neighbour)].dirty = 2; });
+}
+
+void MapViewModel::dirtyEdgeNeighbours(int32_t hex) {
+    if (!validHex(hex)) return;
+    forEachNeighbour(hex, [this](int32_t neighbour) {
+        HexRecord& record = records[size_t(neighbour)];
+        if (record.wall != 0 && record.floor != kBlankPicture) record.dirty = 2;
+    });
+}
+
+bool MapViewModel::isNeighbourFloorBlank(int32_t hex, int32_t direction) const {
+    const int32_t neighbour = hexNeighbour(hex, direction);
+    return neighbour < 0 || records[size_t(neighbour)].floor == kBlankPicture;
+}
+
+bool MapViewModel::tickHexAnimations(uint32_t now) {
+    bool any = false;
+    for (HexRecord& record : records) {
+        bool changed = false;
+        for (IconAnimation HexRecord::*animation :
+             {&HexRecord::floorAnim, &HexRecord::floor2Anim, &HexRecord::wallAnim, &HexRecord::fxAnim,
+              &HexRecord::layerAAnim, &HexRecord::layerGAnim, &HexRecord::layerVAnim})
+            changed |= (record.*animation).tickAnimation(now) != 0;
+        if (record.targetMark != 0) changed |= record.targetAnim.tickAnimation(now) != 0;
+        if (changed) {
+            record.dirty = 2;
+            any = true;
+        }
+    }
+    return any;
 }
 
 void MapViewModel::setSecondLayerIcon(int32_t hex, uint16_t picture) {

@@ -49,6 +49,7 @@ struct HexRecord {
     IconAnimation layerAAnim;
     IconAnimation layerGAnim;
     IconAnimation layerVAnim;
+    IconAnimation targetAnim;  // the target marker, picture 3
     // The creatures standing here, in arrival order.
     std::vector<const void*> creatures;
     // Tail node of the circular object list in the pool, -1 when empty.
@@ -82,6 +83,16 @@ private:
     int32_t freeNodes = 0;
 };
 
+// The cell one step away in direction 0 N, 1 NE, 2 E, 3 SE, 4 S, 5 SW, 6 W,
+// 7 NW; -1 off the 9 x 9 view, for a cell outside it or another direction.
+int32_t hexNeighbour(int32_t hex, int32_t direction);
+// Where the cell lies on the view's rim: 1 inside, 2..5 the corners
+// (top-left, top-right, bottom-right, bottom-left), 6 top row, 7 right
+// column, 8 bottom row, 9 left column.
+int32_t hexEdgeClass(int32_t hex);
+
+constexpr uint16_t kTargetMarkerPicture = 3;
+
 class MapViewModel {
 public:
     // The grids default to the global ones the redraw composes.
@@ -113,6 +124,26 @@ public:
     void setDoorState(int32_t hex, int16_t value);
     void setDoorPicture(int32_t hex, uint16_t value);
     void setHexCellFlags(int32_t hex, uint8_t value);
+    // Sets or clears a highlight bit (1, 2 or 4); true when it changed.
+    bool setHexFlag(int32_t hex, uint32_t bit, bool on);
+    // The target marker frame, 0 none; true when it changed.
+    bool setHexTargetMark(int32_t hex, uint16_t frame);
+
+    // dirty = 2 for every neighbour on the view.
+    void dirtyNeighbours(int32_t hex);
+    // dirty = 2 for every neighbour with a wall on a floor that is not blank.
+    void dirtyEdgeNeighbours(int32_t hex);
+    // true when the neighbour that way is off the view or has a blank floor.
+    bool isNeighbourFloorBlank(int32_t hex, int32_t direction) const;
+
+    // Steps every cell's animations (the object tile's never; the marker's
+    // while one is set) to the clock; a cell that changed a frame becomes
+    // dirty 2. true when any did.
+    bool tickHexAnimations(uint32_t now);
+
+    // A floor's edge picture: the first word of its picture item, which
+    // the icon cache knows. Unset, every floor has the blank edge.
+    std::function<uint16_t(uint16_t floor)> floorEdgeOf;
     uint8_t hexCellFlags(int32_t hex) const { return validHex(hex) ? records[size_t(hex)].cellFlags : 0; }
 
     // false (and nothing added) when the cell is outside the map.

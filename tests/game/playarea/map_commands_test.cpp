@@ -474,4 +474,37 @@ TEST(MapViewModel, FloorChangesToAndFromBlankDirtyTheNeighbours) {
     EXPECT_EQ(map.record(40).dirty, 2);
 }
 
+TEST(MapViewModel, NeighboursAndEdgeClassesFollowTheRim) {
+    struct Case {
+        int hex, direction, expected;
+    };
+    for (const Case& c : {Case{0, 0, -1}, Case{0, 7, -1}, Case{40, 3, 50}, Case{8, 2, -1}, Case{72, 4, -1},
+                          Case{72, 7, -1}, Case{40, 0, 31}, Case{40, 6, 39}, Case{10, 7, 0}, Case{40, 8, -1},
+                          Case{40, -1, -1}, Case{81, 0, -1}, Case{-1, 4, -1}})
+        EXPECT_EQ(hexNeighbour(c.hex, c.direction), c.expected) << c.hex << " " << c.direction;
+    const std::pair<int, int> classes[] = {{0, 2}, {4, 6}, {8, 3}, {17, 7}, {80, 4}, {75, 8}, {72, 5}, {36, 9}, {40, 1}};
+    for (const auto& [hex, edge] : classes) EXPECT_EQ(hexEdgeClass(hex), edge) << hex;
+}
+
+TEST(MapViewModel, FloorEdgesDirtyWalledNeighboursAndFlagsMarkOnlyChanges) {
+    AutotileState grids;
+    MapViewModel map{grids};
+    map.floorEdgeOf = [](uint16_t floor) -> uint16_t { return floor == 500 ? 600 : 0; };
+    map.setWallIcon(41, 15649);
+    map.setFloorIcon(40, 501);  // edge 0 counts as blank: unchanged
+    EXPECT_EQ(map.record(40).floorEdge, kBlankPicture);
+    map.clearDirty();
+    map.setFloorIcon(40, 500);
+    EXPECT_EQ(map.record(40).floorEdge, 600);
+    EXPECT_EQ(map.record(41).dirty, 2);  // walled neighbour blends anew
+    EXPECT_EQ(map.record(39).dirty, 0);
+    map.clearDirty();
+    EXPECT_TRUE(map.setHexFlag(40, 4, true));
+    EXPECT_FALSE(map.setHexFlag(40, 4, true));
+    EXPECT_FALSE(map.setHexFlag(81, 4, true));
+    EXPECT_EQ(map.record(40).flags, 4u);
+    EXPECT_TRUE(map.isNeighbourFloorBlank(0, 0));
+    EXPECT_FALSE(map.isNeighbourFloorBlank(40, 2));
+}
+
 }  // namespace
