@@ -13,6 +13,12 @@ struct dCharStat {
     uint32_t statusPicture = 0;  // 0: none
     uint32_t advisorPicture = 0;
     uint32_t facePicture = kBlankPicture;
+    // The player's figure on the map: figurePicture + 40 * pose. The pose
+    // is 3 standing, 8, 9 and 10 idle moves.
+    uint16_t figurePicture = 0;
+    uint8_t pose = 3;
+    // Bit 0x40: the figure is not drawn on the map.
+    uint8_t figureFlags = 0;
 
     // Stores the byte and rebuilds the effect list.
     void setEffectFlags(uint8_t flags) {

@@ -224,7 +224,7 @@ void MapViewModel::setDoorState(int32_t hex, int16_t value) { store(hex, &HexRec
 void MapViewModel::setDoorPicture(int32_t hex, uint16_t value) { store(hex, &HexRecord::doorPicture, value); }
 void MapViewModel::setHexCellFlags(int32_t hex, uint8_t value) { store(hex, &HexRecord::cellFlags, value); }
 
-bool MapViewModel::addCreatureToHex(int32_t hex, const void* creature) {
+bool MapViewModel::addCreatureToHex(int32_t hex, const MapCreature* creature) {
     if (!validHex(hex)) return false;
     HexRecord& record = records[size_t(hex)];
     record.creatures.push_back(creature);
@@ -232,7 +232,7 @@ bool MapViewModel::addCreatureToHex(int32_t hex, const void* creature) {
     return true;
 }
 
-bool MapViewModel::removeCreatureFromHex(int32_t hex, const void* creature) {
+bool MapViewModel::removeCreatureFromHex(int32_t hex, const MapCreature* creature) {
     if (!validHex(hex)) return false;
     HexRecord& record = records[size_t(hex)];
     record.dirty = 2;

@@ -21,6 +21,13 @@ constexpr uint16_t kStartFloor = 13145;
 // A wall value ('door') of none.
 constexpr int16_t kNoDoor = -1;
 
+// What a creature standing on a cell shows; the creature records point here.
+struct MapCreature {
+    uint16_t picture = 0;
+    uint8_t flags = 0;   // 0x10: drawn first and highlighted; 4: the hex marker blinks over it
+    uint8_t number = 0;  // 1..103: its number label
+};
+
 struct HexRecord {
     uint32_t flags = 0;     // highlight bits 1, 2, 4
     uint8_t dirty = 0;      // 0 clean, 1 copy to the screen, 2 draw again
@@ -51,7 +58,7 @@ struct HexRecord {
     IconAnimation layerVAnim;
     IconAnimation targetAnim;  // the target marker, picture 3
     // The creatures standing here, in arrival order.
-    std::vector<const void*> creatures;
+    std::vector<const MapCreature*> creatures;
     // Tail node of the circular object list in the pool, -1 when empty.
     int16_t objectTail = -1;
 };
@@ -147,10 +154,10 @@ public:
     uint8_t hexCellFlags(int32_t hex) const { return validHex(hex) ? records[size_t(hex)].cellFlags : 0; }
 
     // false (and nothing added) when the cell is outside the map.
-    bool addCreatureToHex(int32_t hex, const void* creature);
+    bool addCreatureToHex(int32_t hex, const MapCreature* creature);
     // false when the cell is outside the map or the creature is not on it;
     // a cell on the map is dirty either way.
-    bool removeCreatureFromHex(int32_t hex, const void* creature);
+    bool removeCreatureFromHex(int32_t hex, const MapCreature* creature);
 
     // Appends at the tail; false when the cell is outside the map or the pool
     // is empty (the object is dropped).

@@ -410,7 +410,7 @@ TEST(MapObjectPool, AFullPoolDropsObjectsAndKeepsListsWhole) {
 
 TEST(MapViewModel, ClearTerrainEmptiesEverything) {
     MapRig rig;
-    int creature = 0;
+    MapCreature creature;
     rig.interpreter.interpretBytes(Stream{}
                                        .text("I")
                                        .b({hexByte(4)})
@@ -447,7 +447,7 @@ TEST(MapViewModel, ClearTerrainEmptiesEverything) {
 TEST(MapViewModel, CreaturesOnlyOnTheMap) {
     AutotileState grids;
     MapViewModel map{grids};
-    int a = 0, b = 0;
+    MapCreature a, b, stranger;
     EXPECT_FALSE(map.addCreatureToHex(-1, &a));
     EXPECT_FALSE(map.addCreatureToHex(81, &a));
     EXPECT_FALSE(map.removeCreatureFromHex(-1, &a));
@@ -455,10 +455,10 @@ TEST(MapViewModel, CreaturesOnlyOnTheMap) {
     EXPECT_TRUE(map.addCreatureToHex(40, &a));
     EXPECT_TRUE(map.addCreatureToHex(40, &b));
     map.clearDirty();
-    EXPECT_FALSE(map.removeCreatureFromHex(40, &map));
+    EXPECT_FALSE(map.removeCreatureFromHex(40, &stranger));
     EXPECT_EQ(map.record(40).dirty, 2);  // a missing creature still redraws the cell
     EXPECT_TRUE(map.removeCreatureFromHex(40, &a));
-    EXPECT_EQ(map.record(40).creatures, (std::vector<const void*>{&b}));
+    EXPECT_EQ(map.record(40).creatures, (std::vector<const MapCreature*>{&b}));
 }
 
 TEST(MapViewModel, FloorChangesToAndFromBlankDirtyTheNeighbours) {
