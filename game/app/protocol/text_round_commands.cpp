@@ -61,6 +61,7 @@ void endOfPlay(HalvrenGameState& game) {
 }
 
 void resetGame(HalvrenGameState& game) {
+    game.frameOpen = false;
     call(game.hooks.clearTerrain);
     call(game.hooks.clearCreatures);
     game.character->reset();
@@ -120,8 +121,12 @@ void installTextAndRoundCommands(CommandHandlers& handlers, HalvrenGameState& ga
         g_SendPacing.serverReady(g->connection.get(), g->character->effectFlags);
     };
     handlers.serverBusy = [] { g_SendPacing.serverBusy(); };
-    handlers.round = [g](const RoundFields& fields) { applyRound(*g, fields.round); };
+    handlers.round = [g](const RoundFields& fields) {
+        g->frameOpen = true;
+        applyRound(*g, fields.round);
+    };
     handlers.frameEnd = [g](const FrameEndFields& fields) {
+        g->frameOpen = false;
         call(g->hooks.redrawTerrain, fields.mapChanged || fields.lightChanged);
         call(g->hooks.refreshCreatures);
         g->firstFrame = 0;
