@@ -143,6 +143,8 @@ void resetMci();
 void resetDrops();
 // Forgets the beeps asked for and silences one still sounding.
 void resetBeeps();
+// The double-click time back to 500 ms.
+void resetDoubleClickTime();
 
 // Writes the main window's contents to MORROWFEN_CAPTURE as a binary PPM.
 void writeCapture();

@@ -267,6 +267,8 @@ int32_t MessageBox(HWND owner, const char* text, const char* caption, UINT flags
 BOOL WinHelp(HWND window, const char* file, UINT command, uintptr_t data);
 // Sounds a short beep through the audio output, over whatever else plays.
 BOOL MessageBeep(UINT type);
+// Milliseconds within which a second click makes a double click.
+UINT GetDoubleClickTime();
 
 // ---- device contexts, bitmaps and palettes ---------------------------------
 
@@ -336,6 +338,8 @@ struct MessageBoxRecord {
 std::vector<MessageBoxRecord> MessageBoxes();
 // The types MessageBeep was called with, in order.
 std::vector<UINT> Beeps();
+// What GetDoubleClickTime answers until the next Reset (500).
+void SetDoubleClickTime(UINT milliseconds);
 // Which cursor this is: "arrow", "help", "target"...; null for none.
 const char* CursorName(HCURSOR cursor);
 

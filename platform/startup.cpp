@@ -153,6 +153,7 @@ void Reset() {
     resetMci();
     resetDrops();
     resetBeeps();
+    resetDoubleClickTime();
     std::lock_guard lock(recordsMutex);
     messageBoxes.clear();
 }

@@ -22,7 +22,10 @@
 #include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
 #include "game/playarea/autotile.h"
+#include "game/playarea/hex_marker.h"
 #include "game/playarea/map_commands.h"
+#include "game/playarea/move_hex.h"
+#include "game/playarea/terrain_view.h"
 #include "game/playarea/map_view_model.h"
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
@@ -53,8 +56,6 @@ void resetMacroStore() {}
 void constructGroundAndCounterCatalogues() {}
 void clearObjectListPool() {}
 void reopenContainerDialogs() {}
-void endTargeting() {}
-void refreshMarkedHex() {}
 void closeContainerDialogs() {}
 
 }  // namespace
@@ -101,6 +102,9 @@ int32_t AppMain(int32_t argc, char** argv) {
     if (app->mapModel) {
         installMapCommands(handlers, *app->mapModel);
         app->hooks.clearTerrain = [map = app->mapModel.get()] { map->clearTerrain(); };
+        app->hooks.redrawTerrain = [](bool all) {
+            if (HalvTerrain* view = terrainView()) view->redrawTerrain(all);
+        };
     }
     if (app->soundCache) installSoundCommands(handlers, *app, *app->soundCache);
     handlers.appendText = printFault;
@@ -125,7 +129,7 @@ int32_t AppMain(int32_t argc, char** argv) {
 
     runApplicationLoop(app);
 
-    refreshMarkedHex();
+    if (app->hexMarker) app->hexMarker->refreshMarkedHex();
     if (GwEventMgr* manager = theEventMgr()) manager->hook = nullptr;
     deleteStreamCallBack();
     if (app->shell) app->shell->Popdown();

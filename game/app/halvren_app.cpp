@@ -1,5 +1,8 @@
 #include "game/app/halvren_app.h"
 
+#include "game/playarea/combat_back.h"
+#include "game/playarea/hex_marker.h"
+
 #include "game/app/game_services.h"
 #include "game/app/icon_cache.h"
 #include "game/app/main_window.h"
@@ -8,7 +11,9 @@
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
+#include "game/playarea/combat_back.h"
 #include "game/playarea/command_line.h"
+#include "game/playarea/hex_marker.h"
 #include "game/playarea/map_view_model.h"
 #include "toolkit/hideaway_menu.h"
 #include "toolkit/thin_title.h"
@@ -74,6 +79,10 @@ HalvrenApp::HalvrenApp() : GwApplication(0, nullptr) {
 HalvrenApp::~HalvrenApp() {
     // Character files and the macro store are saved by their own Part.
     savePreferences();
+    // The periodic work draws on the map: it goes before the map.
+    delete combatBack;
+    combatBack = nullptr;
+    hexMarker.reset();
     setCommandLine(nullptr);
     commandLine = nullptr;
     delete commandWindow;
@@ -163,4 +172,8 @@ void HalvrenApp::loadFonts() {
 // The advisor, the inventory manager and the hex marker come with their Parts.
 void HalvrenApp::createAdvisor() {}
 void HalvrenApp::createInventoryManager() {}
-void HalvrenApp::createHexMarker() {}
+void HalvrenApp::createHexMarker() {
+    hexMarker = std::make_unique<HexMarker>();
+    combatBack = new CombatBack(hexMarker.get());
+    if (GwEventMgr* manager = theEventMgr()) manager->AddWorkProc(combatBack);
+}

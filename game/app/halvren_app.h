@@ -15,6 +15,8 @@ class GwFont;
 class GwResourceFile;
 class GwDrawnButton;
 class MapViewModel;
+class HexMarker;
+class CombatBack;
 class GwHideawayMenu;
 class GwPulldownMenu;
 class GwScrollBox;
@@ -108,6 +110,9 @@ public:
     std::unique_ptr<SoundCache> soundCache;
     // The map's cells, objects and light; the map view draws them once it exists.
     std::unique_ptr<MapViewModel> mapModel;
+    // The blinking marker and the play area's periodic work that drives it.
+    std::unique_ptr<HexMarker> hexMarker;
+    CombatBack* combatBack = nullptr;
 
 private:
     void openArchives();

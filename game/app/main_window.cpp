@@ -4,12 +4,16 @@
 #include "frontend/window_proc.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
+#include "game/app/icon_cache.h"
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/text_window.h"
 #include "game/macros/macro_store.h"
 #include "game/playarea/command_line.h"
+#include "game/playarea/floating_numbers.h"
+#include "game/playarea/move_hex.h"
 #include "game/playarea/map_view_model.h"
+#include "game/playarea/terrain_view.h"
 #include "graphics/palette.h"
 #include "graphics/ports.h"
 #include "platform/platform.h"
@@ -28,6 +32,15 @@
 #include "toolkit/toolkit_state.h"
 
 namespace {
+
+// A floor's edge picture is the first word of its picture item.
+uint16_t floorEdgePicture(uint16_t floor) {
+    IconCache* cache = iconCache();
+    if (!cache) return kBlankPicture;
+    const uint16_t edge = cache->lookup(floor, cache->mainSet()).dataWord;
+    return edge != 0 ? edge : kBlankPicture;
+}
+
 
 constexpr MainWindowLayout kLarge{800, 603, 565, 304, 789, 14, 606, 475, 568, 475, 764, 475, 730, 475};
 constexpr MainWindowLayout kSmall{640, 465, 414, 210, 629, 14, 452, 361, 418, 361, 604, 361, 570, 361};
@@ -177,6 +190,7 @@ void buildCommandWindow(HalvrenApp& app) {
     app.commandWindow = window;
     app.commandLine = line;
     setCommandLine(line);
+    connectCommandLineToMap(*line);
 }
 
 void buildScenarioList(HalvrenApp& app) {
@@ -240,8 +254,33 @@ void HalvrenApp::buildMainWindow() {
     auto* board = new GwBulletinBoard(uint16_t(layout.boardWidth), uint16_t(layout.boardHeight), 0);
 
     // The round display, the map and the creature list come first, in
-    // that order, when they exist; so far the map is its cells only.
+    // that order, when they exist.
     mapModel = std::make_unique<MapViewModel>();
+    mapModel->floorEdgeOf = floorEdgePicture;
+    auto* terrain = new HalvTerrain(*mapModel, g_GameStart.tileSize);
+    terrain->MoveTo(3, 35);
+    board->AddChild(terrain);
+    setTerrainView(terrain);
+    MapClickContext clicks;
+    clicks.map = mapModel.get();
+    clicks.game = this;
+    clicks.redraw = [terrain](bool all) { terrain->redrawTerrain(all); };
+    clicks.useMarkerSet = [terrain](uint8_t set) { terrain->useMarkerSet(set); };
+    const std::array<MoveHex*, kMapViewHexes> cells = createMoveHexes(*terrain, terrain->tileSize(), std::move(clicks));
+    // Each click widget lies over its cell of the shifted picture.
+    const int32_t tile = terrain->tileSize();
+    for (int32_t hex = 0; hex < kMapViewHexes; ++hex) {
+        MoveHex* cell = cells[size_t(hex)];
+        cell->MoveTo(int16_t(terrain->rect.left + hex % 9 * tile - terrain->boardShift()),
+                     int16_t(terrain->rect.top + hex / 9 * tile - terrain->boardShift()));
+        // The rim cells are cut to the board.
+        GwRect inside;
+        terrain->rect.Intersect(inside, cell->rect);
+        cell->rect = inside;
+        terrain->setMoveHex(hex, cell);
+    }
+    // The round display joins here once it exists.
+    terrain->afterRedraw = [] { drawFloatingNumbers(); };
     textWindow = new dispScroll(textFont());
     textWindow->MoveTo(layout.textX, layout.textY);
     textWindow->EnableToolTip(1017);

@@ -89,9 +89,11 @@ void MapViewModel::resetRecord(HexRecord& record, int32_t hex, bool cleared) {
         record.dirty = 2;
         record.floor = kBlankPicture;
         record.floor2 = kBlankPicture;
-        record.floorAnim.initAnimation(kBlankPicture, animationSets().hv48);
-        record.floor2Anim.initAnimation(kBlankPicture, animationSets().hv48);
     }
+    // The floor layers show their pictures from the start: a floor the
+    // server sends equal to the first one is no change and restarts nothing.
+    record.floorAnim.initAnimation(record.floor, animationSets().hv48);
+    record.floor2Anim.initAnimation(record.floor2, animationSets().hv48);
     record.targetAnim.initAnimation(kTargetMarkerPicture, animationSets().hv48);
 }
 

@@ -10,10 +10,14 @@
 #include <memory>
 
 #include "game/playarea/map_view_model.h"
+#include "graphics/graphics_types.h"
 #include "toolkit/geometry_managers.h"
 
+struct GwBitmap;
 struct GwPort;
+struct dCharStat;
 class MoveHex;
+class PixMapWithMask;
 
 class HalvTerrain : public GwBulletinBoard {
 public:
@@ -32,6 +36,11 @@ public:
     void redrawTerrain(bool force);
     // Draws one cell into the current port and cleans it.
     void drawHex(int32_t hex);
+    // The floor of a cell a wall splits, blended into the neighbour's floor
+    // edge; false when nothing was drawn (the plain floor is then drawn).
+    bool drawFloorSplit(int32_t hex);
+    // The wall and its edge overlays towards blank floors.
+    void drawWall(int32_t hex);
     // Copies a drawn cell through the light map to the screen.
     void showCell(int32_t hex);
     void computeDoorPictures();
@@ -45,6 +54,28 @@ public:
 
     // The click widget of a cell, null outside 0..80.
     MoveHex* moveHex(int32_t hex);
+    // Records the click widget made for a cell (the board's child); cells
+    // outside 0..80 are ignored.
+    void setMoveHex(int32_t hex, MoveHex* widget);
+
+    // The cell's pixels in both off-screen ports (right and bottom
+    // exclusive); empty outside 0..80.
+    Rect cellRect(int32_t hex) const;
+    // Copies to the screen made by the last redraw: one per changed cell up
+    // to nine, one for the whole board from ten on.
+    int32_t screenCopies() const { return lastScreenCopies; }
+    // The cell whose door a cell shows (-1 none), as the last door pass found.
+    int32_t doorOwner(int32_t hex) const;
+
+    // The 24 target-marker pictures of a target mode's set ("DOBS" from
+    // 3000 + 24 * set), loaded when the set differs from the loaded one.
+    void useMarkerSet(int32_t set);
+    int32_t markerSet() const { return loadedMarkerSet; }
+
+    // The character whose figure stands on cell 40; the application's when null.
+    const dCharStat* character = nullptr;
+    // First picture of the creatures' 103 number labels; 0 draws no labels.
+    uint16_t numberLabelBase = 0;
 
     // Called after every redraw (the round display, the floating numbers).
     std::function<void()> afterRedraw;
@@ -55,7 +86,30 @@ private:
     bool drawn = false;
     std::unique_ptr<GwPort> cellsPort;
     std::unique_ptr<GwPort> lightPort;
+    std::unique_ptr<GwBitmap> cellsBitmap;
+    std::unique_ptr<Bitmap> litBitmap;
     std::array<MoveHex*, kMapViewHexes> hexWidgets{};
+    std::array<int8_t, kMapViewHexes> doorOwners{};
+    // The "Lighting" preference at the last redraw; -1 before the first.
+    int32_t rememberedLighting = -1;
+    int32_t lastScreenCopies = 0;
+    static constexpr int32_t kMarkerPictures = 24;
+    std::array<std::unique_ptr<PixMapWithMask>, kMarkerPictures> markers;
+    int32_t loadedMarkerSet = -1;
+
+    void composeTiles();
+    void lightCell(int32_t hex);
+    // The lit pixels of `area` (picture coordinates) to the screen.
+    void copyToScreen(const Rect& area);
+    GrafPort* screenPort();
+    const dCharStat* figureOwner() const;
+    // Pictures at the tile size into the current port.
+    void drawSeeThrough(uint16_t picture, int32_t set, int32_t x, int32_t y, bool outline);
+    void drawOpaque(uint16_t picture, int32_t set, int32_t x, int32_t y);
+    bool masksFitTile(uint16_t picture);
+    void drawWallEdges(int32_t hex);
+    void drawCreature(int32_t hex);
+    void drawTargetMarker(int32_t hex);
 };
 
 // The one map view, null while there is none.

@@ -181,7 +181,7 @@ for tile in 48 64; do
   cp "$work/layout$tile.ppm" "$work/layout$tile.ppm.kept"
   kill -TERM "$layout_pid"
   wait_for_exit "$layout_pid" 20 || fail "layout $tile: the program did not end on the close request"
-  small=$("$region" "$work/layout$tile.ppm.kept" 430 240 16 16 | cut -d' ' -f2) || fail "layout $tile: no capture"
+  small=$("$region" "$work/layout$tile.ppm.kept" 548 240 8 8 | cut -d' ' -f2) || fail "layout $tile: no capture"
   large=$("$region" "$work/layout$tile.ppm.kept" 590 340 16 16 | cut -d' ' -f2) || fail "layout $tile: no capture"
   eval "small$tile=$small large$tile=$large"
 done

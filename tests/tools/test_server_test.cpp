@@ -374,9 +374,9 @@ TEST(Echo, IsTheLastStepAndNotRepeated) {
     EXPECT_EQ(steps[1].kind, ScriptStep::Kind::Echo);
 }
 
-// The demo that scripts/run.sh plays: a welcome, about two minutes of lines
-// in rounds that count up, then the player's lines echoed until the player quits.
-TEST(DemoScript, PlaysRoundsInOrderThenEchoesUntilThePlayerQuits) {
+// The demo that scripts/run.sh plays: a welcome, then the demo world shown
+// in one update frame, then the player's lines answered until the player quits.
+TEST(DemoScript, PlaysTheWelcomeThenTheWorldAndEchoesUntilThePlayerQuits) {
     std::ifstream file(DEMO_SCRIPT, std::ios::binary);
     ASSERT_TRUE(file) << DEMO_SCRIPT;
     std::stringstream text;
@@ -385,10 +385,10 @@ TEST(DemoScript, PlaysRoundsInOrderThenEchoesUntilThePlayerQuits) {
     ScriptedClient client({"V3.35RC1\n\r", "hello there\r", "*\r", "quit", "\r", "ignored\r"});
     EXPECT_FALSE(playScript(steps, client));
     EXPECT_FALSE(client.closed);
-    EXPECT_GE(client.sleptMs, 20'000u);
-    EXPECT_LE(client.sleptMs, 60'000u);
+    // A newcomer sees the world within seconds.
+    EXPECT_LE(client.sleptMs, 5'000u);
 
-    // The player's lines come back once the news is over, then the end of play.
+    // The player's lines come back after the world, then the end of play.
     const std::string log = framesLog(client);
     const std::string echoed = "Dhello there@22 B@22 B@24 e@29";
     ASSERT_GE(log.size(), echoed.size());
@@ -402,11 +402,18 @@ TEST(DemoScript, PlaysRoundsInOrderThenEchoesUntilThePlayerQuits) {
         ASSERT_FALSE(payload->empty());
         payloads.push_back(*payload);
     }
-    ASSERT_FALSE(payloads.empty());
+    ASSERT_GE(payloads.size(), 2u);
     EXPECT_EQ(payloads[0], bytesOf(std::string("DWelcome to Morrowfen.") + '\0'));
-    bool inRound = false;
-    uint32_t lastRound = 0;
-    size_t rounds = 0, texts = 0, readies = 0, messages = 0, sounds = 0;
+    // The world last: one update frame that opens with its floors, then ready.
+    const auto& world = payloads[payloads.size() - 2];
+    ASSERT_GT(world.size(), 6u);
+    EXPECT_EQ(world[0], 'R');
+    EXPECT_EQ(world[5], 'T');
+    EXPECT_EQ(world.back(), 'r');
+    EXPECT_EQ(payloads.back(), std::vector<uint8_t>{'B'});
+    payloads.resize(payloads.size() - 2);
+
+    size_t texts = 0, readies = 0, messages = 0, sounds = 0;
     for (const auto& payload : payloads) {
         const std::string shown(payload.begin(), payload.end());
         switch (payload[0]) {
@@ -416,20 +423,6 @@ TEST(DemoScript, PlaysRoundsInOrderThenEchoesUntilThePlayerQuits) {
                 EXPECT_EQ(std::count(payload.begin(), payload.end(), 0), 1) << shown;
                 EXPECT_EQ(payload.back(), 0) << shown;
                 EXPECT_NE(payload[payload.size() - 2], '\r') << "the client breaks the line itself: " << shown;
-                break;
-            case 'R': {
-                ASSERT_EQ(payload.size(), 5u);
-                EXPECT_FALSE(inRound) << "a round inside a round";
-                const uint32_t round = payload[1] | payload[2] << 8 | payload[3] << 16 | uint32_t(payload[4]) << 24;
-                EXPECT_GT(round, lastRound);
-                lastRound = round;
-                inRound = true;
-                ++rounds;
-                break;
-            }
-            case 'r':
-                EXPECT_TRUE(inRound) << "a round end without a round";
-                inRound = false;
                 break;
             case 'B':
                 ++readies;
@@ -447,13 +440,10 @@ TEST(DemoScript, PlaysRoundsInOrderThenEchoesUntilThePlayerQuits) {
                 ADD_FAILURE() << "unexpected command " << shown;
         }
     }
-    EXPECT_FALSE(inRound);
-    EXPECT_GE(rounds, 3u);
-    EXPECT_GE(texts, 50u);
+    EXPECT_GE(texts, 3u);
+    EXPECT_GE(readies, 1u);
     EXPECT_GE(messages, 1u);
     EXPECT_EQ(sounds, 2u);
-    EXPECT_GE(readies, texts / 5);
-    EXPECT_EQ(payloads.back()[0], 'B');
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tools/data_maker/catalogue_files.h"
 #include "tools/data_maker/demo_art.h"
 #include "tools/data_maker/demo_check.h"
+#include "tools/data_maker/demo_preferences.h"
 #include "tools/data_maker/demo_sounds.h"
 #include "tools/data_maker/font_writer.h"
 #include "tools/data_maker/game_archives.h"
@@ -111,6 +112,7 @@ bool writeDemoData(const std::string& folder, const std::string& fontsFolder, st
     if (!writeCatalogueFiles(folder, error)) return false;
     if (!writeDemoMusic(folder, error)) return false;
     if (!writeMainWindowFiles(folder, error)) return false;
+    if (!writeDemoPreferences(folder, error)) return false;
     return writeGameArchives(folder, error) && checkGameArchives(folder, error) &&
            checkMainWindowPictures(folder, error);
 }

@@ -29,7 +29,8 @@ constexpr uint16_t kBarCloseId = 136;
 // Writes "system.dat" and "system.ndx" (the toolkit's archive: "BTNS" with
 // the bar buttons, then an empty "TOOL"), "tile.pcx" (the desktop
 // tile, whose palette the programs take as theirs), the game's main board and
-// start pictures (main_window_art.h), the fonts converted from
+// start pictures (main_window_art.h), "halvren.prm" when there is none
+// (demo_preferences.h), the fonts converted from
 // the misc-fixed fonts in fontsFolder, and in the folder "data" the game's
 // fonts and archives (game_archives.h), which are then read back with the
 // toolkit's reader. False with a reason when a file can't be made.

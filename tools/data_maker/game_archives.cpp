@@ -6,6 +6,7 @@
 #include "tools/data_maker/demo_sounds.h"
 #include "tools/data_maker/icon_pictures.h"
 #include "tools/data_maker/main_window_art.h"
+#include "tools/data_maker/map_pictures.h"
 #include "tools/data_maker/pictures.h"
 #include "tools/data_maker/text_window_art.h"
 
@@ -51,6 +52,7 @@ bool writeGameArchives(const std::string& folder, std::string* error) {
     ArchiveWriter pictures24;
     addSections(pictures24, kGameArchive24Tags);
     addIconPictures(pictures8, pictures24);
+    addMapPictures(pictures8, pictures24);
     addTextWindowPictures(pictures8);
     addMainWindowPictures(pictures8, pictures24);
     addDemoSounds(pictures8);

@@ -7,93 +7,19 @@
 #include <numbers>
 #include <vector>
 
-#include "game/app/icon_descramble.h"
 #include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/demo_art.h"
-#include "tools/data_maker/pictures.h"
+#include "tools/data_maker/picture_drawing.h"
 
 namespace datamaker {
 
 namespace {
 
-constexpr int32_t kSide8 = 48;
-constexpr int32_t kSide24 = 64;
+constexpr int32_t kSide8 = kPictureSide8;
 constexpr int32_t kSmallSide = 24;
-constexpr uint8_t kSeeThrough = kDemoKey;
 constexpr double kPi = std::numbers::pi;
 
-// A picture as a function of the point (u, v) in the unit square, y down:
-// a palette index, kSeeThrough where the picture is not.
-using Drawing = std::function<uint8_t(double u, double v)>;
-
-struct Rgb {
-    int32_t red, green, blue;
-};
-
-// The palette entry nearest to a colour, never the see-through one.
-uint8_t nearest(Rgb colour) {
-    static const std::array<uint8_t, 768> palette = demoPalette();
-    int32_t best = 0, bestDistance = INT32_MAX;
-    for (int32_t i = 0; i < 256; ++i) {
-        if (i == kSeeThrough) continue;
-        const int32_t dr = palette[3 * i] - colour.red, dg = palette[3 * i + 1] - colour.green,
-                      db = palette[3 * i + 2] - colour.blue;
-        const int32_t distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    return uint8_t(best);
-}
-
-// Entries for shades between two colours, darkest first.
-std::vector<uint8_t> shades(Rgb dark, Rgb light, int32_t count) {
-    std::vector<uint8_t> out;
-    for (int32_t i = 0; i < count; ++i) {
-        auto at = [&](int32_t a, int32_t b) { return a + (b - a) * i / std::max(count - 1, 1); };
-        out.push_back(nearest(Rgb{at(dark.red, light.red), at(dark.green, light.green), at(dark.blue, light.blue)}));
-    }
-    return out;
-}
-
-uint8_t pick(const std::vector<uint8_t>& entries, double t) {
-    const auto i = int32_t(std::clamp(t, 0.0, 0.999) * double(entries.size()));
-    return entries[size_t(i)];
-}
-
-uint8_t ramp(uint8_t first, double t) { return uint8_t(first + int32_t(std::clamp(t, 0.0, 0.999) * kDemoRampShades)); }
-
 double hash01(int32_t x, int32_t y, uint32_t seed) { return demoHash01(x, y, seed); }
-
-// Smooth noise 0..1 over a lattice of `cells` to the unit, wrapping at the
-// square's edge so terrain tiles join.
-double noise(double u, double v, int32_t cells, uint32_t seed) {
-    const double x = u * cells, y = v * cells;
-    const auto cx = int32_t(std::floor(x)), cy = int32_t(std::floor(y));
-    const double fx = x - cx, fy = y - cy;
-    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    auto at = [&](int32_t i, int32_t j) {
-        return hash01(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed);
-    };
-    const double top = at(cx, cy) * (1 - sx) + at(cx + 1, cy) * sx;
-    const double bottom = at(cx, cy + 1) * (1 - sx) + at(cx + 1, cy + 1) * sx;
-    return top * (1 - sy) + bottom * sy;
-}
-
-double texture(double u, double v, uint32_t seed) {
-    return 0.65 * noise(u, v, 4, seed) + 0.35 * noise(u, v, 12, seed + 7);
-}
-
-bool inEllipse(double u, double v, double cu, double cv, double ru, double rv) {
-    const double du = (u - cu) / ru, dv = (v - cv) / rv;
-    return du * du + dv * dv <= 1;
-}
-
-// Light from the upper left over a round body: 0 dark to 1 lit.
-double lit(double u, double v, double cu, double cv, double radius) {
-    return std::clamp(0.55 - ((u - cu) + (v - cv)) / (2 * radius), 0.0, 1.0);
-}
 
 // --- Terrain and walls ----------------------------------------------------------
 
@@ -279,40 +205,13 @@ uint8_t shield(double u, double v) {
 
 // --- Writing -----------------------------------------------------------------------
 
-std::vector<uint8_t> indicesOf(const Drawing& drawing, int32_t side) {
-    std::vector<uint8_t> out(size_t(side) * side);
-    for (int32_t y = 0; y < side; ++y)
-        for (int32_t x = 0; x < side; ++x) out[size_t(y) * side + x] = drawing((x + 0.5) / side, (y + 0.5) / side);
-    return out;
-}
+std::vector<uint8_t> item8(const Drawing& drawing, int32_t side) { return drawnItem8(drawing, side); }
 
-std::vector<uint8_t> item8(const Drawing& drawing, int32_t side) {
-    Picture picture;
-    picture.width = picture.height = side;
-    picture.channels = 1;
-    picture.pixels = indicesOf(drawing, side);
-    return encodePictureItem(picture);
-}
+std::vector<uint8_t> item24(const Drawing& drawing, int32_t side) { return drawnItem24(drawing, side); }
 
-// The palette's colours, and 0x010101 where the picture is see-through.
-std::vector<uint8_t> item24(const Drawing& drawing, int32_t side, uint16_t scrambleKey = 0) {
-    static const std::array<uint8_t, 768> palette = demoPalette();
-    Picture picture;
-    picture.width = picture.height = side;
-    picture.channels = 3;
-    for (const uint8_t index : indicesOf(drawing, side)) {
-        for (int32_t c = 0; c < 3; ++c) picture.pixels.push_back(index == kSeeThrough ? 1 : palette[3 * index + c]);
-    }
-    std::vector<uint8_t> item = encodePictureItem(picture);
-    if (scrambleKey) descrambleIconItem(item.data(), uint32_t(item.size()), scrambleKey);
-    return item;
-}
-
-// A picture in both archives: at 48 in set8, at 64 in set24.
 void addBoth(ArchiveWriter& pictures8, const char* set8, ArchiveWriter& pictures24, const char* set24, bool scrambled,
              uint16_t id, const Drawing& drawing) {
-    pictures8.AddItem(set8, id, item8(drawing, kSide8));
-    pictures24.AddItem(set24, id, item24(drawing, kSide24, scrambled ? id : 0));
+    addDrawnToBoth(pictures8, set8, pictures24, set24, scrambled, id, drawing);
 }
 
 void addSmall(ArchiveWriter& pictures8, ArchiveWriter& pictures24, const char* set, uint16_t id,

@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "  data_maker demo FOLDER [--fonts DIR]\n"
     "      writes the demo data set into FOLDER: the \"system\" archive,\n"
     "      tile.pcx, nmarble2.pcx, halvren.pcx and the fonts system72.fnt,\n"
-    "      6x10.fnt and chicago.fnt, and in\n"
+    "      6x10.fnt and chicago.fnt, halvren.prm unless there is one, and in\n"
     "      FOLDER/data the game's archives halvren and halv24 and its fonts\n"
     "      small.fnt, medium.fnt and large.fnt; the fonts are made from the\n"
     "      misc-fixed fonts in DIR (default /usr/share/fonts/X11/misc)\n";

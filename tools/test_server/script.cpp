@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "tools/test_server/frames.h"
+#include "tools/test_server/map_world.h"
 
 namespace test_server {
 namespace {
@@ -60,9 +61,11 @@ std::string parseLine(std::string_view command, std::string_view argument, Scrip
                      : command == "repeat" ? ScriptStep::Kind::Repeat
                                            : ScriptStep::Kind::WaitBytes;
         return {};
-    } else if (command == "close" || command == "echo") {
+    } else if (command == "close" || command == "echo" || command == "map-world") {
         if (!argument.empty()) return std::string(command) + " takes nothing";
-        step->kind = command == "close" ? ScriptStep::Kind::Close : ScriptStep::Kind::Echo;
+        step->kind = command == "close"  ? ScriptStep::Kind::Close
+                     : command == "echo" ? ScriptStep::Kind::Echo
+                                         : ScriptStep::Kind::MapWorld;
         return {};
     } else {
         return "unknown step \"" + std::string(command) + "\"";
@@ -106,7 +109,10 @@ public:
                     link_.close();
                     return true;
                 case ScriptStep::Kind::Echo:
-                    echoLines();
+                    answerLines([](std::string_view) { return false; });
+                    break;
+                case ScriptStep::Kind::MapWorld:
+                    playMapWorld();
                     break;
             }
         }
@@ -135,8 +141,10 @@ private:
         if (buildFrame(payload, &frame)) link_.send(frame);
     }
 
-    // Answers the client's lines until it says "quit" or leaves.
-    void echoLines() {
+    // Answers the client's lines until it says "quit" or leaves: each line
+    // goes to `answer` first, and comes back as text when that did not take it.
+    template <typename Answer>
+    void answerLines(Answer answer) {
         // Start with the line the client is part-way through, if any.
         size_t lineStart = 0;
         {
@@ -156,11 +164,29 @@ private:
                     sendFrame({'e'});
                     return;
                 }
+                if (answer(line)) continue;
                 if (line != "*") sendFrame(echoedText(line));
                 sendFrame({'B'});
             }
             if (!link_.receiveMore()) return;
         }
+    }
+
+    // The world's first view, then for each walk line a step and what it
+    // changed; the client may send again after each 'B'.
+    void playMapWorld() {
+        MapWorld world;
+        sendFrame(world.nextFrame());
+        sendFrame({'B'});
+        answerLines([&](std::string_view line) {
+            int32_t column = 0, row = 0;
+            if (!parseMoveLine(line, &column, &row)) return false;
+            const MapWorld::Step step = world.stepToward(column, row);
+            if (step == MapWorld::Step::Moved) sendFrame(world.nextFrame());
+            if (step == MapWorld::Step::Blocked) sendFrame(echoedText("There is a wall there."));
+            sendFrame({'B'});
+            return true;
+        });
     }
 
     // 'D', the line and its end: a zero inside would end the text early and
@@ -196,7 +222,7 @@ bool parseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
     const auto innermost = [&]() -> std::vector<ScriptStep>& { return open.empty() ? *steps : open.back().step.body; };
 
     size_t lineNumber = 0;
-    bool echoing = false;
+    std::string lastStep;  // the echo or the world, which only end when the client does
     while (!text.empty()) {
         ++lineNumber;
         const size_t end = text.find('\n');
@@ -208,8 +234,7 @@ bool parseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
         const size_t blank = line.find(' ');
         const std::string_view command = line.substr(0, blank);
         const std::string_view argument = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
-        // The echo only ends when the client does.
-        if (echoing) return fail(lineNumber, "nothing may follow echo");
+        if (!lastStep.empty()) return fail(lineNumber, "nothing may follow " + lastStep);
         if (command == "end") {
             if (!argument.empty()) return fail(lineNumber, "end takes nothing");
             if (open.empty()) return fail(lineNumber, "end without repeat");
@@ -221,9 +246,9 @@ bool parseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
         ScriptStep step;
         const std::string problem = parseLine(command, argument, &step);
         if (!problem.empty()) return fail(lineNumber, problem);
-        if (step.kind == ScriptStep::Kind::Echo) {
-            if (!open.empty()) return fail(lineNumber, "echo can't be repeated");
-            echoing = true;
+        if (step.kind == ScriptStep::Kind::Echo || step.kind == ScriptStep::Kind::MapWorld) {
+            if (!open.empty()) return fail(lineNumber, std::string(command) + " can't be repeated");
+            lastStep = command;
         }
         if (step.kind == ScriptStep::Kind::Repeat) {
             if (open.size() == kMaxRepeatDepth)

@@ -24,6 +24,13 @@
 //                            through counts, whole lines sent before do not.
 //                            The echo runs until the client quits or leaves, so
 //                            it is the script's last step and not in a repeat.
+//   map-world                the demo world (map_world.h) instead of the echo:
+//                            its first view in one update frame and 'B', then
+//                            each walk line "*M column row" steps the player a
+//                            cell towards that view cell and gets what changed
+//                            in one update frame and 'B' (a wall in the way
+//                            gets a line of text and 'B'); every other line is
+//                            answered as the echo answers it. Last step too.
 // The waits give up when the client goes away; the script then goes on.
 #include <cstdint>
 #include <string>
@@ -33,7 +40,7 @@
 namespace test_server {
 
 struct ScriptStep {
-    enum class Kind { Send, WaitBytes, WaitText, Sleep, Repeat, Close, Echo };
+    enum class Kind { Send, WaitBytes, WaitText, Sleep, Repeat, Close, Echo, MapWorld };
     Kind kind = Kind::Send;
     std::vector<uint8_t> bytes;    // Send: the bytes as they go on the wire; WaitText: the text
     uint64_t amount = 0;           // WaitBytes: total bytes; Sleep: milliseconds; Repeat: times

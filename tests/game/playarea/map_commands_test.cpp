@@ -474,6 +474,14 @@ TEST(MapViewModel, FloorChangesToAndFromBlankDirtyTheNeighbours) {
     EXPECT_EQ(map.record(40).dirty, 2);
 }
 
+TEST(MapViewModel, TheFirstFloorIsShownBeforeTheServerSendsAny) {
+    AutotileState grids;
+    MapViewModel map{grids};
+    map.setFloorIcon(40, kStartFloor);  // the same floor: no change
+    EXPECT_EQ(map.record(40).floorAnim.shown().picture, kStartFloor);
+    EXPECT_EQ(map.record(40).dirty, 0);
+}
+
 TEST(MapViewModel, NeighboursAndEdgeClassesFollowTheRim) {
     struct Case {
         int hex, direction, expected;

@@ -1,0 +1,166 @@
+#include "game/playarea/combat_back.h"
+
+#include <cstdlib>
+
+#include "game/app/character_record.h"
+#include "game/app/halvren_app.h"
+#include "game/app/preferences.h"
+#include "game/playarea/floating_numbers.h"
+#include "game/playarea/hex_marker.h"
+#include "game/playarea/map_view_model.h"
+#include "game/playarea/terrain_view.h"
+#include "toolkit/event_mgr.h"
+#include "toolkit/pointer_list.h"
+#include "toolkit/widget.h"
+
+namespace {
+
+constexpr int32_t kPlayerHex = 40;
+constexpr uint8_t kIdlePose = 10;
+constexpr uint8_t kStretchPose = 8;
+constexpr uint8_t kLookPose = 9;
+
+bool anyDirty(const MapViewModel& model) {
+    for (const HexRecord& record : model.allRecords())
+        if (record.dirty != 0) return true;
+    return false;
+}
+
+// The dragged item's picture floats over the screen; it is taken off around
+// drawing there so that the drawing does not bury it.
+template <typename Drawing>
+void aroundDraggedPicture(Drawing drawing) {
+    HalvrenApp* app = halvrenApp();
+    if (app && app->hooks.hideDraggedPicture) app->hooks.hideDraggedPicture();
+    drawing();
+    if (app && app->hooks.repaintDraggedItem) app->hooks.repaintDraggedItem();
+}
+
+bool onWorkList(const GwEventMgr& manager, const GwWorkCallBack* procedure) {
+    PointerListIter it(manager.workProcs);
+    for (const PointerListNode* node = it.current; node; node = it.NextNode())
+        if (node->value == procedure) return true;
+    return false;
+}
+
+}  // namespace
+
+CombatBack::CombatBack(HexMarker* hexMarker) : hexMarker(hexMarker) {
+    const uint32_t now = toolkitMilliseconds();
+    deadline = now + period;
+    lastPoseSecond = now / 1000;
+    nextNumbers = now;
+    lightingSeen = g_Preferences.record.lightingMode();
+}
+
+CombatBack::~CombatBack() {
+    // Only when still listed: a removal flags the list and ends the loop's sweep.
+    GwEventMgr* manager = theEventMgr();
+    if (manager && onWorkList(*manager, this)) manager->RemoveWorkProc(this);
+}
+
+HalvTerrain* CombatBack::terrain() const { return view ? view : terrainView(); }
+
+dCharStat* CombatBack::player() const {
+    if (character) return character;
+    HalvrenApp* app = halvrenApp();
+    return app ? app->character.get() : nullptr;
+}
+
+bool CombatBack::windowShown() const {
+    if (hooks.windowShown) return hooks.windowShown();
+    const HalvrenApp* app = halvrenApp();
+    return app && app->windowReady != 0;
+}
+
+bool CombatBack::updateFrameOpen() const {
+    if (frameOpen) return true;
+    const HalvrenApp* app = halvrenApp();
+    return app && app->frameOpen;
+}
+
+uint32_t CombatBack::drawRandom() { return random ? random() : uint32_t(std::rand()); }
+
+void CombatBack::Run() {
+    const uint32_t now = toolkitMilliseconds();
+    HalvTerrain* map = terrain();
+    if (!map || !windowShown() || !map->mapDrawn()) return;
+    MapViewModel& model = map->model();
+
+    if (hooks.blinkDisciplines) hooks.blinkDisciplines(now);
+
+    if (g_Preferences.record.animations) {
+        if (model.tickHexAnimations(toolkitMilliseconds())) redrawChanged(*map);
+        if (hooks.tickItemAnimations) hooks.tickItemAnimations(now);
+        if (hooks.tickCreatureRows) hooks.tickCreatureRows(now);
+        if (hooks.tickHands) hooks.tickHands(now);
+    }
+
+    if (int32_t(toolkitMilliseconds() - deadline) >= 0) {
+        if (hexMarker && !updateFrameOpen()) hexMarker->draw();
+        deadline = toolkitMilliseconds() + period;
+    }
+
+    const uint32_t second = now / 1000;
+    if (second != lastPoseSecond) {
+        lastPoseSecond = second;
+        if (dCharStat* figure = player()) stepPose(*figure, model);
+    }
+
+    relight(model, now);
+    redrawChanged(*map);
+    stepNumbers(*map, now);
+}
+
+void CombatBack::stepPose(dCharStat& figure, MapViewModel& model) {
+    const uint8_t pose = figure.pose;
+    uint8_t next = pose;
+    if (drawRandom() % 4 == 2) {
+        if (pose == kStanding) {
+            const uint32_t move = drawRandom() % 10;
+            next = move <= 7 ? kIdlePose : move == 8 ? kStretchPose : kLookPose;
+        } else {
+            next = kStanding;
+        }
+    } else if (pose == kIdlePose) {
+        next = kStanding;
+    }
+    if (next == pose) return;
+    figure.pose = next;
+    if (hooks.drawPoseWidget) hooks.drawPoseWidget();
+    figure.refreshEffectList();
+    model.markHexDirty(kPlayerHex, 1);
+}
+
+void CombatBack::relight(MapViewModel& model, uint32_t now) {
+    const uint8_t mode = uint8_t(g_Preferences.record.lightingMode());
+    if (!lighting.due(mode, now)) return;
+    // Before the server has sent its light there is nothing that flickers.
+    const std::span<const uint8_t> record = model.currentLightRecord();
+    if (record.empty()) return;
+    const std::bitset<kMapViewHexes> changed = model.lights().relight(record);
+    for (int32_t hex = 0; hex < kMapViewHexes; ++hex)
+        if (changed.test(size_t(hex))) model.markHexDirty(hex, 0);
+}
+
+void CombatBack::redrawChanged(HalvTerrain& map) {
+    if (updateFrameOpen()) return;
+    // The view notices a changed "Lighting" preference by itself; it only
+    // has to be asked even though no cell is dirty.
+    const int32_t lightingNow = g_Preferences.record.lightingMode();
+    const bool lightingChanged = lightingNow != lightingSeen;
+    if (!lightingChanged && !anyDirty(map.model())) return;
+    lightingSeen = lightingNow;
+    map.redrawTerrain(false);
+}
+
+void CombatBack::stepNumbers(HalvTerrain& map, uint32_t now) {
+    if (int32_t(now - nextNumbers) <= 0) return;
+    nextNumbers = now + kNumberPeriod;
+    FloatingNumbers& shown = numbers ? *numbers : floatingNumbers();
+    if (!shown.busy()) return;
+    aroundDraggedPicture([&] {
+        shown.rise(now);
+        shown.draw(map);
+    });
+}

@@ -1,0 +1,57 @@
+# Runs halvren headless on the demo data against the test server's demo
+# world. The world's update frame comes after the client has been quiet for
+# over three seconds, so the ready that follows it draws the keep-alive: the
+# server's record then shows the start-up lines and that the client read the
+# whole frame. The game must go on running and end cleanly when closed.
+source "$(dirname "$0")/lib.sh"
+program=$(realpath "$1")
+server=$(realpath "$2")
+data_maker=$(realpath "$3")
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+export MORROWFEN_BACKEND=headless MORROWFEN_SCREEN=1024x768x24
+
+mkdir -p "$work/run"
+"$data_maker" demo "$work/run" >/dev/null || fail "the data maker did not write the demo data"
+# The demo set's preferences light the map: "Dynamic (low)" at offset 34.
+[ "$(od -An -tu1 -j 34 -N1 "$work/run/halvren.prm" | tr -d ' ')" = 2 ] ||
+  fail "the demo set's preferences do not light the map"
+
+printf 'wait-text \\r\nsleep 4000\nmap-world\n' >"$work/world.script"
+"$server" --port 0 --record "$work/world.bytes" --script "$work/world.script" --lifetime 120 \
+  >"$work/server.out" 2>"$work/server.err" &
+pids+=($!)
+wait_for_line "$work/server.out" '^[0-9]' 10 || fail "the server printed no port"
+port=$(head -n 1 "$work/server.out")
+
+(cd "$work/run" && MORROWFEN_CAPTURE="$work/window.ppm" MORROWFEN_REGISTRY="$work/registry" \
+  exec "$program" "PORT=$port" 2>"$work/stderr") &
+program_pid=$!
+pids+=($program_pid)
+
+# The version line and the first keep-alive, then the keep-alive the ready
+# after the world draws.
+expected=$(printf 'V3.35RC1\n\r*\r*\r' | od -An -tx1)
+for ((i = 0; i < 300; i++)); do
+  [ "$(stat -c %s "$work/world.bytes" 2>/dev/null || echo 0)" -ge 14 ] && break
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+actual=$(od -An -tx1 "$work/world.bytes" 2>/dev/null)
+[ "$actual" = "$expected" ] || { cat "$work/stderr" >&2; fail "the server received [$actual], expected [$expected]"; }
+
+# Still running and still drawing after the world.
+kill -0 "$program_pid" 2>/dev/null || { cat "$work/stderr" >&2; fail "halvren ended after the world's frame"; }
+kill -USR1 "$program_pid"
+for ((i = 0; i < 100; i++)); do
+  [ "$(stat -c %s "$work/window.ppm" 2>/dev/null || echo 0)" -ge $((16 + 1024 * 768 * 3)) ] && break
+  sleep 0.1
+done
+[ -s "$work/window.ppm" ] || fail "no capture after the world's frame"
+
+kill -TERM "$program_pid"
+wait_for_exit "$program_pid" 20 || fail "the program did not end on the close request"
+[ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
+! grep -q 'runtime error\|AddressSanitizer\|LeakSanitizer' "$work/stderr" || { cat "$work/stderr" >&2; fail "sanitizer report"; }
+echo "ok: halvren read the demo world's frame and ended cleanly"

@@ -1,0 +1,32 @@
+#include "tools/data_maker/demo_preferences.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/app/preferences.h"
+#include "game/playarea/lighting.h"
+
+namespace datamaker {
+
+bool writeDemoPreferences(const std::string& folder, std::string* error) {
+    const std::filesystem::path path = std::filesystem::path(folder) / kPreferencesFileName;
+    std::error_code failure;
+    const bool present = std::filesystem::exists(path, failure);
+    if (failure) {
+        *error = "can't look at " + path.string();
+        return false;
+    }
+    if (present) return true;
+
+    LocalPreferences preferences;
+    applyPreferenceDefaults(preferences);
+    preferences.lighting = kLightingDynamicLow;
+    const auto image = writePreferences(preferences);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    if (out) return true;
+    *error = "can't write " + path.string();
+    return false;
+}
+
+}  // namespace datamaker

@@ -1,0 +1,102 @@
+#pragma once
+// The test server's small demo world: a 20 x 20 map of meadow and earth with
+// a walled house (an auto-tiled wall with a door, a carpet, a chest and a
+// torch inside), a fountain, trees and boulders, a patch of mist and lights.
+// The player sees the 9 x 9 cells around them; every view goes to the client
+// as one update frame of map letters: 'R' round, 'T' floors, 'w'/'W' walls,
+// 'o' the door, 'i'/'I' objects (the carpet among them), 'x'/'X' effects,
+// 'a'/'A' animated pictures, '9' the light record, 'r'. After the first
+// frame, which paints every cell, a frame carries only what changed.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace test_server {
+
+constexpr int32_t kViewSide = 9;
+constexpr int32_t kViewCells = kViewSide * kViewSide;
+// The auto-tile grids: the view and a one-cell border.
+constexpr int32_t kGridSide = kViewSide + 2;
+constexpr int32_t kGridCells = kGridSide * kGridSide;
+constexpr int32_t kPlayerViewCell = 40;
+
+// What the client is told about the view: by view cell (row * 9 + column)
+// or by grid cell (row * 11 + column of the 11 x 11 grid).
+struct MapView {
+    std::array<uint16_t, kViewCells> floors{};
+    std::array<uint16_t, kGridCells> walls{};  // the base picture the server names, 0 none
+    std::array<int16_t, kViewCells> doors{};   // the door's wall value, -1 none
+    std::array<std::vector<uint16_t>, kViewCells> objects;
+    std::array<uint16_t, kGridCells> effects{};
+    std::array<uint16_t, kViewCells> animated{};  // the first animated layer
+    std::vector<uint8_t> light;                   // the '9' record
+};
+
+class MapWorld {
+public:
+    static constexpr int32_t kSide = 20;
+    static constexpr int32_t kStartX = 8;
+    static constexpr int32_t kStartY = 11;
+
+    MapWorld();
+
+    int32_t playerX() const { return x_; }
+    int32_t playerY() const { return y_; }
+    // Whether the world cell (x, y) holds a wall; cells off the world do.
+    bool blocked(int32_t x, int32_t y) const;
+
+    enum class Step { Moved, Blocked, Stayed };
+    // One step toward view cell (column, row), diagonals included: Stayed for
+    // the player's own cell or one off the view, Blocked when a wall or the
+    // world's edge is in the way.
+    Step stepToward(int32_t column, int32_t row);
+
+    // What the view shows with the player at (x, y).
+    MapView viewAt(int32_t x, int32_t y) const;
+    // The payload of the next update frame: the whole view the first time,
+    // then what changed since the frame before.
+    std::vector<uint8_t> nextFrame();
+
+private:
+    struct Cell {
+        uint16_t floor = 0;
+        uint16_t wall = 0;
+        int16_t door = -1;
+        std::vector<uint16_t> objects;
+        uint16_t effect = 0;
+        uint16_t animated = 0;
+        uint8_t ambient = 0;
+    };
+    struct Light {
+        int32_t x, y;  // world cell
+        uint16_t intensity, flicker;
+    };
+    // A wall that casts shadows, in world samples (8 to a cell).
+    struct Segment {
+        int32_t x1, y1, x2, y2;
+    };
+
+    const Cell* cellAt(int32_t x, int32_t y) const;
+    Cell& cell(int32_t x, int32_t y) { return cells_[size_t(y * kSide + x)]; }
+    std::vector<uint8_t> lightRecord(int32_t x, int32_t y) const;
+
+    std::array<Cell, kSide * kSide> cells_;
+    std::vector<Light> lights_;
+    std::vector<Segment> segments_;
+    int32_t x_ = kStartX;
+    int32_t y_ = kStartY;
+    uint32_t round_ = 0;
+    MapView shown_;
+    bool anyShown_ = false;
+};
+
+// The update frame that takes the client from `before` to `now`; with no
+// `before` every floor is painted and everything else is added to an empty map.
+std::vector<uint8_t> mapFrame(uint32_t round, const MapView* before, const MapView& now);
+
+// A click's walk line "*M column row" (without its \r): true with the view
+// cell when it is one.
+bool parseMoveLine(std::string_view line, int32_t* column, int32_t* row);
+
+}  // namespace test_server
