@@ -3,7 +3,8 @@
 // objects, a creature, the target marker and layer V, the player's figure on
 // the centre), copied to the lit port, lit, and copied to the screen as one
 // board; against one plain copy of a 576 x 576 24-bit area, the floor under
-// which no redraw can go.
+// which no redraw can go. Then an idle pass of the map's periodic work (no
+// step due, nothing changed) against an empty work procedure.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "game/app/icon_cache.h"
 #include "game/app/icon_descramble.h"
 #include "game/app/preferences.h"
+#include "game/playarea/combat_back.h"
 #include "game/playarea/terrain_view.h"
 #include "graphics/copy_blit.h"
 #include "graphics/ports.h"
@@ -84,7 +86,7 @@ struct MapScene {
         };
         for (int32_t n = 0; n < kLayerPictures; ++n) add(uint16_t(kFirstPicture + n), n);
         add(kBlankPicture, 0);
-        add(kTargetMarkerPicture, 13);
+        base.AddItem("DOBS", 3000, layerPicture(13));  // the target marker
         // The edge overlay of the walls on the rim: with no wall base it is
         // 15649 + the wall picture.
         for (const char* tag : {"MSKN", "MKNE", "MSKE", "MKSE", "MSKS", "MKSW", "MSKW", "MKNW"})
@@ -100,6 +102,7 @@ struct MapScene {
             g_ArchiveSections.data24[i] = data24->FindSection(kDataArchive24Tags[i]);
         setToolkitTestClock(1000);
         createIconCaches(IconArchives{game.get(), data24.get(), nullptr});
+        g_Toolkit.gameResources = game.get();
 
         model = std::make_unique<MapViewModel>(grids);
         grids.walls.changed = grids.objectTiles.changed = grids.effects.changed = 0;
@@ -148,6 +151,7 @@ struct MapScene {
         view.reset();
         model.reset();
         destroyIconCaches();
+        g_Toolkit.gameResources = nullptr;
         gwgxCloseBitmap(&source);
         gwgxCloseBitmap(&target);
         std::error_code ignored;
@@ -193,13 +197,42 @@ void Plain_board_copy(benchmark::State& state) {
 BENCHMARK(Ours_forced_redraw)->Name("Ours/redraw_9x9_64px_lit")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Plain_board_copy)->Name("Copy/redraw_9x9_64px_lit")->Unit(benchmark::kMicrosecond);
 
-// An idle pass of the map's periodic work goes here, with the periodic work
-// itself.
+// The periodic work on the drawn map with the clock standing still: every
+// step's own clock test says no, and nothing is dirty.
+void Ours_idle_periodic_pass(benchmark::State& state) {
+    MapScene& s = scene();
+    s.view->redrawTerrain(true);
+    g_Preferences.record.animations = 1;  // the cells' animations are looked at too
+    CombatBack work(nullptr);
+    work.view = s.view.get();
+    work.character = &s.player;
+    work.hooks.windowShown = [] { return true; };
+    work.Run();  // the first pass takes every step once
+    for (auto _ : state) {
+        work.Run();
+        benchmark::ClobberMemory();
+    }
+}
+
+struct EmptyWork : GwWorkCallBack {
+    void Run() override { benchmark::ClobberMemory(); }
+};
+
+void Empty_work_procedure(benchmark::State& state) {
+    EmptyWork work;
+    for (auto _ : state) {
+        work.Run();
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(Ours_idle_periodic_pass)->Name("Ours/idle_periodic_pass")->Unit(benchmark::kNanosecond);
+BENCHMARK(Empty_work_procedure)->Name("Empty/idle_periodic_pass")->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int result = runWithRatios(argc, argv, "Copy");
+    const int result = runWithRatios(argc, argv, std::vector<std::string>{"Copy", "Empty"});
     delete mapScene;
     return result;
 }

@@ -120,6 +120,24 @@ void copyRows(uint8_t* t, const uint8_t* s, int32_t w, int32_t h, ptrdiff_t sStr
             }
             Dst::store(tp, Convert<Src, Dst>::apply(Src::load(sp)));
         }
+    } else if constexpr (R::kind == RopKind::keyDiffers && Dir > 0 && Src::bits == 24 && Dst::bits == 24) {
+        // Pictures keep their see-through parts together: runs of drawn
+        // pixels are found and copied whole, see-through runs skipped.
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* sp = s + y * sStride;
+            uint8_t* tp = t + y * tStride;
+            const auto at = [sp](int32_t x) {
+                const uint8_t* p = sp + x * 3;
+                return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            };
+            int32_t x = 0;
+            while (x < w) {
+                while (x < w && at(x) == key) ++x;
+                const int32_t start = x;
+                while (x < w && at(x) != key) ++x;
+                if (x > start) std::memmove(tp + start * 3, sp + start * 3, size_t(x - start) * 3);
+            }
+        }
     } else if constexpr (R::kind == RopKind::transparent || R::kind == RopKind::keyDiffers ||
                          R::kind == RopKind::keyEquals) {
         // Whether a pixel is drawn follows the picture, not a pattern the

@@ -125,6 +125,29 @@ TEST(RasterOps, KeyColourCopies24Bit) {
               (std::vector<uint8_t>{0xFF, 0x00, 0xFF, 0, 0, 0, 0xFF, 0x00, 0xFF}));
 }
 
+TEST(RasterOps, KeyColourRunsKeepRowsAndSkips) {
+    // Rows of 13 pixels whose drawn runs start and end at either edge, with
+    // padding after each row of source and target that must stay as it is.
+    constexpr int32_t w = 13, h = 5, sSkip = 2, tSkip = 3;
+    constexpr uint32_t key = 0x010101;
+    std::vector<uint8_t> source(size_t((w + sSkip) * h * 3)), target(size_t((w + tSkip) * h * 3));
+    uint32_t seed = 7;
+    for (size_t i = 0; i < source.size(); i += 3) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t colour = (seed >> 16) % 5 < 2 ? key : (seed >> 8) & 0xFFFFFF;
+        Pixel24::store(&source[i], colour);
+    }
+    for (size_t i = 0; i < target.size(); ++i) target[i] = uint8_t(i * 7);
+    std::vector<uint8_t> expected = target;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t colour = Pixel24::load(&source[size_t(((w + sSkip) * y + x) * 3)]);
+            if (colour != key) Pixel24::store(&expected[size_t(((w + tSkip) * y + x) * 3)], colour);
+        }
+    gwgxBlit24To24(32, target.data(), source.data(), w, h, sSkip, tSkip, key, 0);
+    EXPECT_EQ(target, expected);
+}
+
 // A 6x6 key background holding a 4x4 square of value v; op 36 copies it with
 // highlight h on its border.
 template <typename Pixel>

@@ -1,8 +1,9 @@
 # Starts halvren with the SDL back end under a virtual X server on the demo
-# data against the test server answering each line, looks for its window on
-# the screen, types a line that must reach the server as typed, then "quit",
-# which the server answers with the end of play. Skipped (77) only when no
-# X server can start.
+# data against the test server's demo world, looks for its window on the
+# screen, types a line that must reach the server as typed, clicks the map
+# cell east of the player, which must send the walk there, then types
+# "quit", which the server answers with the end of play. Skipped (77) only
+# when no X server can start.
 source "$(dirname "$0")/lib.sh"
 program=$(realpath "$1")
 data_maker=$(realpath "$2")
@@ -17,8 +18,8 @@ start_virtual_x 1280x1024x24
 "$data_maker" demo "$work/run" >/dev/null || fail "the data maker did not write the demo data"
 cd "$work/run"
 
-printf 'echo\n' >"$work/echo.script"
-"$server" --port 0 --record "$work/sent.bytes" --script "$work/echo.script" --lifetime 120 >"$work/server.out" &
+printf 'map-world\n' >"$work/world.script"
+"$server" --port 0 --record "$work/sent.bytes" --script "$work/world.script" --lifetime 120 >"$work/server.out" &
 server_pid=$!
 wait_for_line "$work/server.out" '^[0-9]' 10 || fail "the test server printed no port"
 port=$(head -n 1 "$work/server.out")
@@ -61,9 +62,16 @@ for ((i = 0; i < 100; i++)); do grep -q 'look around' "$work/sent.bytes" 2>/dev/
 grep -q "$(printf 'look around\r')" "$work/sent.bytes" ||
   fail "the typed line did not reach the server: [$(od -An -c "$work/sent.bytes" | tr -s ' ')]"
 
+# The map lies at (3, 35) of the board, its picture shifted up and left by
+# 17 pixels: cell 41 (column 5, row 4) is centred at (337, 306).
+xdotool mousemove --window "$window" 337 306 click 1
+for ((i = 0; i < 100; i++)); do grep -q '\*M 5 4' "$work/sent.bytes" 2>/dev/null && break; sleep 0.1; done
+grep -q "$(printf '\*M 5 4\r')" "$work/sent.bytes" ||
+  fail "the click on the map did not send the walk: [$(od -An -c "$work/sent.bytes" | tr -s ' ')]"
+
 # The server answers "quit" with the end of play, which ends the game.
 xdotool type --window "$window" --delay 20 "quit"
 xdotool key --window "$window" Return
 wait_for_exit "$pid" 20 || fail "halvren did not end when the server ended play"
 [ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
-echo "ok: halvren showed its window under X, sent a typed line and ended with the end of play"
+echo "ok: halvren showed its window under X, sent a typed line and a walk and ended with the end of play"
