@@ -427,7 +427,8 @@ IconCache::IconCache(const IconArchives& from)
       picturePool(allocatePool(size_t(kEntries) * kBlockBytes)),
       outlinePool(allocatePool(size_t(kEntries) * 2 * kBlockBytes)),
       readBuffer(allocatePool(kReadBufferBytes)),
-      scratch(allocatePool(kBlockBytes)) {
+      scratch(allocatePool(kBlockBytes)),
+      maskScratch(allocatePool(kBlockBytes)) {
     for (const SetName& name : kIconSets) {
         const int32_t set = sectionOf(archives.game, name.game);
         if (!isSlot(set)) continue;
@@ -586,13 +587,19 @@ void IconCache::drawIconHalf(uint16_t icon, int32_t x, int32_t y, int32_t set) {
 }
 
 void IconCache::drawIconEdgeMasked(uint16_t icon, int32_t x, int32_t y, uint16_t maskIcon, int32_t maskSet,
-                                   int32_t secondMaskSet) {
+                                   int32_t secondMaskSet, int32_t side) {
     IconCacheEntry& pictureEntry = lookup(icon, hv48Set);
     pictureEntry.lastUse = now();
     const bool pictureFound = pictureEntry.found != 0;
     // The mask's lookups may take the picture's entry: draw from a copy.
     auto* picture = reinterpret_cast<ImageBlock*>(scratch.get());
-    std::memcpy(picture, pictureEntry.picture, blockBytes(pictureEntry.picture));
+    // On 48-pixel cells a 64-pixel picture and its mask lose the same rows
+    // and columns, as drawIcon48 does.
+    const auto keep = [](int32_t i) { return i % 4 != 2; };
+    if (side == 48 && pictureFound && pictureEntry.picture->height == kSide)
+        reduce(pictureEntry.picture, picture, keep, keep);
+    else
+        std::memcpy(picture, pictureEntry.picture, blockBytes(pictureEntry.picture));
 
     IconCacheEntry* mask = &lookup(maskIcon, maskSet);
     mask->lastUse = now();
@@ -605,7 +612,10 @@ void IconCache::drawIconEdgeMasked(uint16_t icon, int32_t x, int32_t y, uint16_t
         if (mask->found) maskSkip = 0x000000;
     }
     if (!pictureFound || !mask->found) return;
-    writeThroughMask(picture, mask->picture, maskSkip, x, y);
+    const ImageBlock* maskPicture = mask->picture;
+    if (side == 48 && maskPicture->height == kSide)
+        maskPicture = reduce(maskPicture, reinterpret_cast<ImageBlock*>(maskScratch.get()), keep, keep);
+    writeThroughMask(picture, maskPicture, maskSkip, x, y);
 }
 
 // --- SmallIconCache -----------------------------------------------------------------

@@ -97,9 +97,10 @@ public:
     void drawIconHalf(uint16_t icon, int32_t x, int32_t y, int32_t set);
     // The "HV48" picture written into the port's bitmap where the mask is
     // not see-through; a mask that is see-through everywhere is taken
-    // inverted from the second mask set.
+    // inverted from the second mask set. With side 48, 64-pixel pictures and
+    // masks are reduced to 48 first.
     void drawIconEdgeMasked(uint16_t icon, int32_t x, int32_t y, uint16_t maskIcon, int32_t maskSet,
-                            int32_t secondMaskSet);
+                            int32_t secondMaskSet, int32_t side = kSide);
 
     // Empties every entry and clears every block of the pools (the artwork
     // switch changed).
@@ -122,6 +123,7 @@ private:
     iconcache_detail::Pool outlinePool;
     iconcache_detail::Pool readBuffer;
     iconcache_detail::Pool scratch;  // a reduced picture, or the masked draw's picture
+    iconcache_detail::Pool maskScratch;  // the masked draw's reduced mask
     std::array<IconCacheEntry, kEntries> entries;
     IconCacheStatistics stats;
 };

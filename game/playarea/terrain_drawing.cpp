@@ -91,16 +91,6 @@ bool diagonalLeftOut(int32_t direction, int32_t low, int32_t hex) {
 
 }  // namespace
 
-bool HalvTerrain::masksFitTile(uint16_t picture) {
-    // The masked draw writes pictures at their own size: only where that is
-    // the tile does it stay inside the cell.
-    IconCache* cache = iconCache();
-    if (!cache) return false;
-    if (tile == IconCache::kSide) return true;
-    const ImageBlock* image = cache->getPixels(picture, cache->mainSet());
-    return image && image->height == tile && image->width == tile;
-}
-
 void HalvTerrain::drawSeeThrough(uint16_t picture, int32_t set, int32_t x, int32_t y, bool outline) {
     IconCache* cache = iconCache();
     if (!cache) return;
@@ -195,10 +185,9 @@ bool HalvTerrain::drawFloorSplit(int32_t hex) {
         baseMask = secondMask, awayMask = firstMask;
         if (!usable(base)) return false;
     }
-    if (!masksFitTile(r.floor)) return false;
     const Rect cell = cellRect(hex);
     drawOpaque(base, mainSet(), cell.left, cell.top);
-    cache->drawIconEdgeMasked(r.floor, cell.left, cell.top, maskPicture, maskSet(awayMask), maskSet(baseMask));
+    cache->drawIconEdgeMasked(r.floor, cell.left, cell.top, maskPicture, maskSet(awayMask), maskSet(baseMask), tile);
     return true;
 }
 
@@ -207,14 +196,14 @@ void HalvTerrain::drawWallEdges(int32_t hex) {
     IconCache* cache = iconCache();
     if (!cache || r.wall == 0 || wallWithoutEdges(r.wall)) return;
     const uint16_t overlay = edgeOverlayOf(r.wall, r.wallBase);
-    if (!masksFitTile(kBlankPicture)) return;
     const Rect cell = cellRect(hex);
     const int32_t low = r.wall & 0xFF;
     // The void beyond a blank or missing floor is cut into the wall through
     // the overlay of that side.
     for (const int32_t side : {kE, kW, kN, kS, kSW, kNW, kNE, kSE}) {
         if (!map.isNeighbourFloorBlank(hex, side) || diagonalLeftOut(side, low, hex)) continue;
-        cache->drawIconEdgeMasked(kBlankPicture, cell.left, cell.top, overlay, maskSet(side), maskSet((side + 4) % 8));
+        cache->drawIconEdgeMasked(kBlankPicture, cell.left, cell.top, overlay, maskSet(side), maskSet((side + 4) % 8),
+                                  tile);
     }
 }
 

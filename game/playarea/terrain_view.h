@@ -106,7 +106,6 @@ private:
     // Pictures at the tile size into the current port.
     void drawSeeThrough(uint16_t picture, int32_t set, int32_t x, int32_t y, bool outline);
     void drawOpaque(uint16_t picture, int32_t set, int32_t x, int32_t y);
-    bool masksFitTile(uint16_t picture);
     void drawWallEdges(int32_t hex);
     void drawCreature(int32_t hex);
     void drawTargetMarker(int32_t hex);

@@ -505,6 +505,21 @@ TEST_F(IconCacheTest, EdgeMaskedDrawsWriteThePictureWhereTheMaskIsNotSeeThrough)
     EXPECT_EQ(screen(0, 0, 64, 64, legend), std::vector<std::string>(64, std::string(64, ' ')));
 }
 
+TEST_F(IconCacheTest, EdgeMaskedDrawsOnFortyEightPixelCellsReducePictureAndMaskAlike) {
+    const uint32_t P = 0x30A030, K = 0x010101;
+    set.data24.AddItem("HV64", 3001, scrambled(solid24(64, 64, P), 3001));
+    // The mask's left half: 32 of 64 columns, of which 24 stay at 48.
+    std::vector<uint32_t> half(64 * 64);
+    for (size_t i = 0; i < half.size(); ++i) half[i] = i % 64 < 32 ? 0 : K;
+    set.data24.AddItem("MSKW", 44, item24(64, 64, half));
+    IconCache& c = makeCache();
+    const std::map<uint32_t, char> legend = {{P, 'P'}};
+    c.drawIconEdgeMasked(3001, 0, 0, 44, section("MSKW"), section("MSKE"), 48);
+    const std::vector<std::string> rows = screen(0, 0, 64, 64, legend);
+    const std::string drawn = std::string(24, 'P') + std::string(40, ' ');
+    for (int32_t y = 0; y < 64; ++y) EXPECT_EQ(rows[size_t(y)], y < 48 ? drawn : std::string(64, ' ')) << y;
+}
+
 // --- Items the cache refuses ----------------------------------------------------------
 
 TEST_F(IconCacheTest, PicturesTooLargeOfAnotherDepthOrCutShortAreNotFound) {
