@@ -103,6 +103,13 @@ void GwEventMgr::RemoveWorkProc(GwWorkCallBack* procedure) {
     ++workListChanges;
 }
 
+bool GwEventMgr::HasWorkProc(const GwWorkCallBack* procedure) const {
+    PointerListIter it(workProcs);
+    for (const PointerListNode* node = it.current; node; node = it.NextNode())
+        if (node->value == procedure) return true;
+    return false;
+}
+
 void GwEventMgr::RunWorkProcedures(bool selectScreen) {
     if (workProcs.IsEmpty()) return;
     listChanged = 0;

@@ -36,6 +36,7 @@ public:
     void ForgetWidget(GwWidget* widget);
     void AddWorkProc(GwWorkCallBack* procedure);
     void RemoveWorkProc(GwWorkCallBack* procedure);
+    bool HasWorkProc(const GwWorkCallBack* procedure) const;
     // 1 when an event waits for the loop.
     int32_t FetchEvent();
     // Takes the waiting event, or fills the event with zeros.

@@ -131,6 +131,16 @@ public:
 // The one application object; null outside its lifetime.
 HalvrenApp* halvrenApp();
 
+// The dragged item's picture floats over the screen; it is taken off around
+// drawing there so that the drawing does not bury it.
+template <typename Drawing>
+void aroundDraggedPicture(Drawing drawing) {
+    HalvrenApp* app = halvrenApp();
+    if (app && app->hooks.hideDraggedPicture) app->hooks.hideDraggedPicture();
+    drawing();
+    if (app && app->hooks.repaintDraggedItem) app->hooks.repaintDraggedItem();
+}
+
 // Values the start-up sets for the rest of the game.
 struct GameStartState {
     // Pixels of a map tile: 64, or 48 for the small layout.

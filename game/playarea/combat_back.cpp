@@ -10,7 +10,6 @@
 #include "game/playarea/map_view_model.h"
 #include "game/playarea/terrain_view.h"
 #include "toolkit/event_mgr.h"
-#include "toolkit/pointer_list.h"
 #include "toolkit/widget.h"
 
 namespace {
@@ -26,22 +25,7 @@ bool anyDirty(const MapViewModel& model) {
     return false;
 }
 
-// The dragged item's picture floats over the screen; it is taken off around
-// drawing there so that the drawing does not bury it.
-template <typename Drawing>
-void aroundDraggedPicture(Drawing drawing) {
-    HalvrenApp* app = halvrenApp();
-    if (app && app->hooks.hideDraggedPicture) app->hooks.hideDraggedPicture();
-    drawing();
-    if (app && app->hooks.repaintDraggedItem) app->hooks.repaintDraggedItem();
-}
 
-bool onWorkList(const GwEventMgr& manager, const GwWorkCallBack* procedure) {
-    PointerListIter it(manager.workProcs);
-    for (const PointerListNode* node = it.current; node; node = it.NextNode())
-        if (node->value == procedure) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -56,7 +40,7 @@ CombatBack::CombatBack(HexMarker* hexMarker) : hexMarker(hexMarker) {
 CombatBack::~CombatBack() {
     // Only when still listed: a removal flags the list and ends the loop's sweep.
     GwEventMgr* manager = theEventMgr();
-    if (manager && onWorkList(*manager, this)) manager->RemoveWorkProc(this);
+    if (manager && manager->HasWorkProc(this)) manager->RemoveWorkProc(this);
 }
 
 HalvTerrain* CombatBack::terrain() const { return view ? view : terrainView(); }

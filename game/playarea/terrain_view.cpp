@@ -25,15 +25,6 @@ constexpr int32_t kRedraw = 1;  // dirty 2
 
 uint16_t boardSide(int32_t tile) { return uint16_t(std::max(0, 9 * tile - 2 - tile / 2)); }
 
-// The dragged item's picture floats over the screen; it is taken off
-// around every copy there so that the copy does not bury it.
-template <typename Copy>
-void aroundDraggedPicture(Copy copy) {
-    HalvrenApp* app = halvrenApp();
-    if (app && app->hooks.hideDraggedPicture) app->hooks.hideDraggedPicture();
-    copy();
-    if (app && app->hooks.repaintDraggedItem) app->hooks.repaintDraggedItem();
-}
 
 Rect intersection(const Rect& a, const Rect& b) {
     Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};

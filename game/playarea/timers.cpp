@@ -1,17 +1,10 @@
 #include "game/playarea/timers.h"
 
 #include "toolkit/event_mgr.h"
-#include "toolkit/pointer_list.h"
 #include "toolkit/widget.h"
 
 namespace {
 
-bool onWorkList(const GwEventMgr& manager, const GwWorkCallBack* procedure) {
-    PointerListIter it(manager.workProcs);
-    for (const PointerListNode* node = it.current; node; node = it.NextNode())
-        if (node->value == procedure) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -20,7 +13,7 @@ TimerBack::TimerBack(int32_t delay) { restart(delay); }
 TimerBack::~TimerBack() {
     // Only when still listed: a removal flags the list and ends the loop's sweep.
     GwEventMgr* manager = theEventMgr();
-    if (manager && onWorkList(*manager, this)) manager->RemoveWorkProc(this);
+    if (manager && manager->HasWorkProc(this)) manager->RemoveWorkProc(this);
 }
 
 void TimerBack::restart(int32_t delay) { deadline = toolkitMilliseconds() + uint32_t(delay); }
