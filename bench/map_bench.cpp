@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/character_record.h"
+#include "game/character/character_record.h"
 #include "game/app/halvren_app.h"
 #include "game/app/icon_cache.h"
 #include "game/app/icon_descramble.h"
@@ -123,8 +123,8 @@ struct MapScene {
             m.setHexTargetMark(hex, 1);
             m.setLayerVIcon(hex, picture(11));
         }
-        player.figurePicture = picture(12);
-        player.pose = 0;
+        player.playerPicture = picture(12);
+        player.statusFrame = 0;
         LightMap& lights = m.lights();
         lights.fillAmbient();
         g_Preferences.record.lighting = kLightingStatic;

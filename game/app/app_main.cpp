@@ -12,21 +12,27 @@
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
+#include "game/app/protocol/advanced_commands.h"
+#include "game/app/protocol/advisor_commands.h"
 #include "game/app/protocol/catalogue_commands.h"
+#include "game/app/protocol/character_commands.h"
 #include "game/app/protocol/handlers.h"
-#include "game/app/protocol/sound_commands.h"
 #include "game/app/protocol/interpreter.h"
+#include "game/app/protocol/sound_commands.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/protocol/text_round_commands.h"
 #include "game/app/send_pacing.h"
 #include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
 #include "game/playarea/autotile.h"
+#include "game/playarea/combat_back.h"
+#include "game/playarea/creature_commands.h"
+#include "game/playarea/creature_table.h"
 #include "game/playarea/hex_marker.h"
 #include "game/playarea/map_commands.h"
+#include "game/playarea/map_view_model.h"
 #include "game/playarea/move_hex.h"
 #include "game/playarea/terrain_view.h"
-#include "game/playarea/map_view_model.h"
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/hideaway_menu.h"
@@ -99,6 +105,44 @@ int32_t AppMain(int32_t argc, char** argv) {
     CommandHandlers& handlers = commandHandlers();
     installTextAndRoundCommands(handlers, *app);
     installCatalogueCommands(handlers, *app, app->messageCatalog);
+    installCharacterCommands(handlers, *app);
+    installAdvancedCommands(handlers, *app);
+    connectAdvancedCommandServices(*app, {app->soundCache.get(), app->scenarioList, app->showMenu});
+    installCreatureCommands(handlers, [app](uint16_t sample) {
+        if (app->soundCache)
+            app->soundCache->play(sample, GameArchiveSections::of(g_ArchiveSections.base, kBaseArchiveTags, "SNDS"), 0,
+                                  0);
+    });
+    installCreatureHooks(app->hooks);
+    if (app->combatBack) app->combatBack->hooks.tickCreatureRows = tickCreatureRows;
+    if (app->advisor) {
+        AdvisorCommandSources sources;
+        sources.selectedCreature = [] {
+            SelectedCreature selected;
+            creatureTable* creatures = creatureList();
+            if (creatures && creatures->findSelectedCreature() >= 0) {
+                selected.name = creatures->selectedCreatureName();
+                selected.flags = creatures->selectedCreatureFlags();
+            }
+            return selected;
+        };
+        sources.merchantPicture = [] {
+            creatureTable* creatures = creatureList();
+            return creatures ? uint32_t(creatures->advisorPictures[0]) : 0u;
+        };
+        installAdvisorCommands(handlers, *app, *app->advisor, std::move(sources));
+    }
+    dCharStat& player = *app->character;
+    player.links.redrawPlayerHex = [map = app->mapModel.get()] {
+        if (map) map->markHexDirty(40, 1);
+    };
+    player.links.hexMarkerControl = [app](bool pending) {
+        if (!app->hexMarker) return;
+        if (pending)
+            app->hexMarker->pending = true;
+        else
+            app->hexMarker->refreshMarkedHex();
+    };
     if (app->mapModel) {
         installMapCommands(handlers, *app->mapModel);
         app->hooks.clearTerrain = [map = app->mapModel.get()] { map->clearTerrain(); };

@@ -10,6 +10,7 @@
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/playarea/command_line.h"
+#include "game/playarea/creature_table.h"
 #include "graphics/kernel_seam.h"
 #include "toolkit/button.h"
 #include "toolkit/event.h"
@@ -150,7 +151,12 @@ void toggleCreatureLayout() {
     HalvrenApp* app = halvrenApp();
     uint8_t& layout = g_Preferences.record.creatureListLayout;
     layout = layout ? 0 : 1;
-    // The creature list lays itself out again once it exists.
+    if (creatureTable* creatures = creatureList()) {
+        if (layout)
+            creatures->layoutCreaturePanel();
+        else
+            creatures->layoutCreatureRows();
+    }
     if (!app || !app->layoutButton) return;
     GwDrawnButton* button = app->layoutButton;
     GwResourceFile* base = g_Toolkit.gameResources;

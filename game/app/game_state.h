@@ -7,22 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "game/app/character_record.h"
+#include "game/character/character_record.h"
 #include "game/app/server_link.h"
+#include "game/app/server_tables.h"
 
 class dispScroll;
-
-// A discipline that can't be used again before its ready round.
-struct RechargeEntry {
-    uint32_t disciplineId = 0;
-    uint32_t readyRound = 0;
-};
-
-// A discipline acting on the character for some rounds yet.
-struct ActiveEffect {
-    uint32_t discipline = 0;
-    int32_t roundsLeft = 0;
-};
 
 // Calls into parts of the game that are not there yet; empty ones do nothing.
 struct GameHooks {
@@ -47,9 +36,6 @@ struct GameHooks {
 };
 
 struct HalvrenGameState {
-    static constexpr int kRechargeEntries = 512;
-    static constexpr int kActiveEffects = 256;
-
     // The panel every text for the player goes to; null before it exists.
     dispScroll* textWindow = nullptr;
     // Non-null: online.
@@ -63,7 +49,7 @@ struct HalvrenGameState {
     uint32_t currentRound = 0;
     uint32_t previousRound = 0;
     uint16_t areaMusic = 0;
-    std::array<RechargeEntry, kRechargeEntries> recharge{};
-    std::array<ActiveEffect, kActiveEffects> activeEffects{};
+    // Disciplines, recharge rounds, effects, slots, abilities and party.
+    ServerTables tables;
     GameHooks hooks;
 };

@@ -1,8 +1,6 @@
 #include "game/app/halvren_app.h"
 
-#include "game/playarea/combat_back.h"
-#include "game/playarea/hex_marker.h"
-
+#include "game/app/advisor.h"
 #include "game/app/game_services.h"
 #include "game/app/icon_cache.h"
 #include "game/app/main_window.h"
@@ -15,12 +13,12 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/hex_marker.h"
 #include "game/playarea/map_view_model.h"
-#include "toolkit/hideaway_menu.h"
-#include "toolkit/thin_title.h"
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/hideaway_menu.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
 
 GameArchiveSections g_ArchiveSections;
@@ -48,8 +46,6 @@ HalvrenApp* halvrenApp() { return theApplication; }
 
 HalvrenApp::HalvrenApp() : GwApplication(0, nullptr) {
     messageCatalog.load();
-    playerRecord.fill(0);
-    arcaneAndPartyValues = {0, 0, 0, 0, 0, 0, 100, 100};
     if (GwEventMgr* manager = theEventMgr()) manager->application = this;
     // The click-sound manager of the game's own buttons comes with them.
     showStartupPicture();
@@ -88,6 +84,7 @@ HalvrenApp::~HalvrenApp() {
     delete commandWindow;
     commandWindow = nullptr;
     connection.reset();
+    advisor.reset();
     // The text window draws with the fonts: it goes first.
     delete scenarioShell;
     scenarioShell = nullptr;
@@ -170,7 +167,16 @@ void HalvrenApp::loadFonts() {
 }
 
 // The advisor, the inventory manager and the hex marker come with their Parts.
-void HalvrenApp::createAdvisor() {}
+void HalvrenApp::createAdvisor() {
+    advisor = std::make_unique<Advisor>(g_Toolkit.gameResources, g_Toolkit.resources24);
+    GameBoardCallBacks callBacks;
+    // Board 7's six targets name where a spell goes.
+    const char* const words[6] = {"wall", "clear", "fire", "path", "water", "clear"};
+    for (size_t k = 0; k < 6; ++k) callBacks.spellTargets[k] = makeSpellTargetCallBack(words[k]);
+    // Board 6's "yes" adds the discipline to a macro group once the macro store has groups.
+    callBacks.addDiscipline = std::make_unique<AdvisorFunctionCallBack>([](GwWidget*, GwEvent*) {});
+    layOutGameBoards(*advisor, std::move(callBacks));
+}
 void HalvrenApp::createInventoryManager() {}
 void HalvrenApp::createHexMarker() {
     hexMarker = std::make_unique<HexMarker>();

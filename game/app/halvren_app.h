@@ -15,6 +15,7 @@ class GwFont;
 class GwResourceFile;
 class GwDrawnButton;
 class MapViewModel;
+class Advisor;
 class HexMarker;
 class CombatBack;
 class GwHideawayMenu;
@@ -102,14 +103,14 @@ public:
     GwPulldownMenu* showMenu = nullptr;
     uint32_t windowReady = 0;
     uint32_t mapReady = 0;
-    std::array<uint8_t, 300> playerRecord{};
-    std::array<uint32_t, 8> arcaneAndPartyValues{};
     std::array<std::unique_ptr<GwFont>, 3> fonts;
     std::unique_ptr<StreamInterpreter> interpreter;
     MessageCatalog messageCatalog;
     std::unique_ptr<SoundCache> soundCache;
     // The map's cells, objects and light; the map view draws them once it exists.
     std::unique_ptr<MapViewModel> mapModel;
+    // The boards that show the server's advice.
+    std::unique_ptr<Advisor> advisor;
     // The blinking marker and the play area's periodic work that drives it.
     std::unique_ptr<HexMarker> hexMarker;
     CombatBack* combatBack = nullptr;

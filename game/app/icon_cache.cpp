@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "game/app/character_record.h"
+#include "game/character/character_record.h"
 #include "game/app/halvren_app.h"
 #include "game/app/icon_descramble.h"
 #include "graphics/images.h"

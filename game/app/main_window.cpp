@@ -10,6 +10,7 @@
 #include "game/app/text_window.h"
 #include "game/macros/macro_store.h"
 #include "game/playarea/command_line.h"
+#include "game/playarea/creature_table.h"
 #include "game/playarea/floating_numbers.h"
 #include "game/playarea/move_hex.h"
 #include "game/playarea/map_view_model.h"
@@ -42,8 +43,8 @@ uint16_t floorEdgePicture(uint16_t floor) {
 }
 
 
-constexpr MainWindowLayout kLarge{800, 603, 565, 304, 789, 14, 606, 475, 568, 475, 764, 475, 730, 475};
-constexpr MainWindowLayout kSmall{640, 465, 414, 210, 629, 14, 452, 361, 418, 361, 604, 361, 570, 361};
+constexpr MainWindowLayout kLarge{800, 603, 565, 304, 789, 14, 606, 475, 568, 475, 764, 475, 730, 475, 552, 28};
+constexpr MainWindowLayout kSmall{640, 465, 414, 210, 629, 14, 452, 361, 418, 361, 604, 361, 570, 361, 414, 28};
 
 // The command-line window's pieces.
 constexpr uint16_t kCommandBoardPicture = 2320;
@@ -281,6 +282,14 @@ void HalvrenApp::buildMainWindow() {
     }
     // The round display joins here once it exists.
     terrain->afterRedraw = [] { drawFloatingNumbers(); };
+
+    auto* creatures = new creatureTable(g_GameStart.tileSize);
+    creatures->context.map = mapModel.get();
+    creatures->context.game = this;
+    creatures->MoveTo(layout.creaturesX, layout.creaturesY);
+    setCreatureList(creatures);
+    if (g_Preferences.record.creatureListLayout) creatures->layoutCreaturePanel();
+    board->AddChild(creatures);
     textWindow = new dispScroll(textFont());
     textWindow->MoveTo(layout.textX, layout.textY);
     textWindow->EnableToolTip(1017);

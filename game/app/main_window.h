@@ -22,6 +22,7 @@ struct MainWindowLayout {
     int16_t textX, textY;
     int16_t layoutButtonX, layoutButtonY;
     int16_t sackX, sackY, pouchX, pouchY, beltX, beltY, inventoryX, inventoryY;
+    int16_t creaturesX, creaturesY;
 };
 const MainWindowLayout& mainWindowLayout();
 

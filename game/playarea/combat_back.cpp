@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "game/app/character_record.h"
+#include "game/character/character_record.h"
 #include "game/app/halvren_app.h"
 #include "game/app/preferences.h"
 #include "game/playarea/floating_numbers.h"
@@ -97,7 +97,7 @@ void CombatBack::Run() {
 }
 
 void CombatBack::stepPose(dCharStat& figure, MapViewModel& model) {
-    const uint8_t pose = figure.pose;
+    const uint8_t pose = figure.statusFrame;
     uint8_t next = pose;
     if (drawRandom() % 4 == 2) {
         if (pose == kStanding) {
@@ -110,7 +110,7 @@ void CombatBack::stepPose(dCharStat& figure, MapViewModel& model) {
         next = kStanding;
     }
     if (next == pose) return;
-    figure.pose = next;
+    figure.statusFrame = next;
     if (hooks.drawPoseWidget) hooks.drawPoseWidget();
     figure.refreshEffectList();
     model.markHexDirty(kPlayerHex, 1);

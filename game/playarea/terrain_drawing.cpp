@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "game/app/character_record.h"
+#include "game/character/character_record.h"
 #include "game/app/halvren_app.h"
 #include "game/app/icon_cache.h"
 #include "game/playarea/terrain_view.h"
@@ -274,8 +274,8 @@ void HalvTerrain::drawHex(int32_t hex) {
     }
     if (hex == kPlayerHex) {
         const dCharStat* player = figureOwner();
-        if (player && !(player->figureFlags & kFigureHidden))
-            drawSeeThrough(uint16_t(player->figurePicture + 40 * player->pose), mainSet(), x, y, false);
+        if (player && !(player->effectFlags & kFigureHidden))
+            drawSeeThrough(uint16_t(player->playerPicture + 40 * player->statusFrame), mainSet(), x, y, false);
     }
     if (r.doorPicture != 0) {
         if (r.door < 0) {

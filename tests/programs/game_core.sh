@@ -163,8 +163,10 @@ for tile in 48 64; do
   layout_pid=$!
   pids+=($layout_pid)
   wait_for_line "$work/layout$tile.stderr" 'window title: Morrowfen (4.35r2)' 20 || fail "layout $tile: no title"
-  # Captures until two agree: the window has been drawn.
+  # Captures until two agree after the first changed: the start-up picture
+  # has given way to the drawn window.
   previous=""
+  first=""
   for ((i = 0; i < 50; i++)); do
     rm -f "$work/layout$tile.ppm"
     kill -USR1 "$layout_pid"
@@ -173,7 +175,8 @@ for tile in 48 64; do
       sleep 0.1
     done
     current=$("$region" "$work/layout$tile.ppm" 0 0 800 600) || fail "layout $tile: no capture"
-    [ "$current" = "$previous" ] && break
+    [ -n "$first" ] || first=$current
+    [ "$current" = "$previous" ] && [ "$current" != "$first" ] && break
     previous=$current
     sleep 0.1
   done

@@ -660,7 +660,8 @@ TEST_F(DataMakerCommandTest, WritesTheGamesArchivesAndFontsInItsDataFolder) {
     ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
 
     // Each archive holds every section the game looks up, in the order it
-    // looks them up, and nothing is found for a tag of the other archive.
+    // looks them up, and nothing is found for a picture set of the other
+    // archive (the advisor's sets follow in the game archive).
     const struct {
         const char* base;
         std::vector<const char*> tags;
@@ -669,7 +670,7 @@ TEST_F(DataMakerCommandTest, WritesTheGamesArchivesAndFontsInItsDataFolder) {
         {"data/halvren",
          {"HV24", "HV48", "O241", "O242", "O243", "OAN1", "OAN2", "OAN3", "DOBS", "MSKN", "MKNE", "MSKE", "MKSE",
           "MSKS", "MKSW", "MSKW", "MKNW", "SNDS", "FONT"},
-         "ADVS"},
+         "HV64"},
         {"data/halv24",
          {"HV64", "HV24", "O241", "O242", "O243", "OAN1", "OAN2", "OAN3", "DOBS", "MSKN",
           "MKNE", "MSKE", "MKSE", "MSKS", "MKSW", "MSKW", "MKNW", "SNDS", "ADVS", "FONT"},

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "tools/data_maker/advisor_pictures.h"
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/demo_sounds.h"
 #include "tools/data_maker/icon_pictures.h"
 #include "tools/data_maker/main_window_art.h"
@@ -55,7 +57,10 @@ bool writeGameArchives(const std::string& folder, std::string* error) {
     addMapPictures(pictures8, pictures24);
     addTextWindowPictures(pictures8);
     addMainWindowPictures(pictures8, pictures24);
+    addAdvisorPictures(pictures8);
     addDemoSounds(pictures8);
+    // After the demo sounds: it fills the combat samples they leave out.
+    addCreaturePictures(pictures8, pictures24);
     if (!pictures8.Write((base / kGameArchive8).string(), error)) return false;
 
     addDemoSounds24(pictures24);

@@ -205,8 +205,8 @@ struct ExperienceFields {
     double value = 0;
 };
 
-// `F` '.': one known discipline: its name, number, flag byte and id
-// (107 minus the entry's last byte).
+// `F` '.': one known discipline: its name (at most 63 characters), number,
+// flag byte and id (107 minus the entry's last byte, 0..127).
 struct DisciplineEntryFields {
     std::string_view name;
     int32_t number = 0;

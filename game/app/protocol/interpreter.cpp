@@ -77,6 +77,9 @@ bool slotRecordKind(uint8_t kind) { return kind <= 4 || kind == 7 || kind == 8; 
 // Field codes of `F`.
 constexpr uint8_t kEquipmentFirst = '0';
 constexpr uint8_t kEquipmentLast = '>';
+// Discipline entries of `F` '.': names are cut, ids index a 128-bit map.
+constexpr size_t kDisciplineNameLimit = 63;
+constexpr int32_t kLastDisciplineId = 127;
 
 }  // namespace
 
@@ -1004,7 +1007,7 @@ void StreamInterpreter::readDisciplines(uint8_t byte) {
                 field = 1;
                 return;
             }
-            textA.keep(byte);
+            textA.keep(byte, kDisciplineNameLimit);
             return;
         case 1:
             // ... and inside the number it ends the command without closing the list.
@@ -1014,6 +1017,7 @@ void StreamInterpreter::readDisciplines(uint8_t byte) {
             }
             if (byte == ':') {
                 tail[0] = tail[1] = 0;
+                received = 0;
                 field = 2;
                 return;
             }
@@ -1023,11 +1027,16 @@ void StreamInterpreter::readDisciplines(uint8_t byte) {
             if (byte != 0xFF) {
                 tail[0] = tail[1];
                 tail[1] = byte;
+                ++received;
                 return;
             }
-            const DisciplineEntryFields entry{textA.text(), decimalInteger(textB.text()), int8_t(tail[0]),
-                                              107 - int32_t(int8_t(tail[1]))};
-            callHandler(handlers->discipline, entry);
+            // An entry without its flag and id bytes, or with an id outside
+            // the discipline bitmap, is read to its end and skipped.
+            const int32_t id = 107 - int32_t(int8_t(tail[1]));
+            if (received >= 2 && id >= 0 && id <= kLastDisciplineId) {
+                const DisciplineEntryFields entry{textA.text(), decimalInteger(textB.text()), int8_t(tail[0]), id};
+                callHandler(handlers->discipline, entry);
+            }
             textA.clear();
             textB.clear();
             field = 0;

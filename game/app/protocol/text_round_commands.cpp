@@ -78,15 +78,15 @@ void applyRound(HalvrenGameState& game, uint32_t round) {
     game.currentRound = round;
     if (round == game.previousRound) return;
     call(game.hooks.syncDisciplineMacros);
-    for (const RechargeEntry& entry : game.recharge) {
+    for (const AdvancedDiscipline& entry : game.tables.advancedDisciplines) {
         if (entry.disciplineId == 0) continue;
         const uint32_t key = (entry.disciplineId & 0xFFFF) + 256;
-        if (entry.readyRound > round)
+        if (entry.availableRound > round)
             call(game.hooks.disableDisciplineMacro, key);
         else
             call(game.hooks.enableDisciplineMacro, key);
     }
-    for (ActiveEffect& effect : game.activeEffects) {
+    for (ActiveEffect& effect : game.tables.activeEffects) {
         if (effect.discipline == 0 || effect.roundsLeft == 0) continue;
         // Wide enough that no jump of rounds can wrap the count; a round
         // counter that went backwards can't push it past the largest count.
@@ -110,10 +110,6 @@ void installTextAndRoundCommands(CommandHandlers& handlers, HalvrenGameState& ga
     handlers.advertisementPreference = [](const AdvertisementFields& fields) {
         uint8_t& flags = g_Preferences.record.advertisementFlags;
         flags = (fields.flags & 1) ? uint8_t(flags | 3) : uint8_t(flags & ~1);
-    };
-    handlers.setEffectFlags = [g](const ByteFields& fields) {
-        g->character->setEffectFlags(fields.value);
-        call(g->hooks.redrawStatus);
     };
     handlers.serverReady = [g] {
         if (g->character->effectFlags & 1) return;

@@ -1,7 +1,6 @@
 #pragma once
 // What the game does with the server's text, price, advertisement, ready,
-// busy, round, frame-end, end-of-play and reset letters, and with the
-// character's effect-flag field, which holds back the ready letter.
+// busy, round, frame-end, end-of-play and reset letters.
 #include "game/app/game_state.h"
 #include "game/app/protocol/handlers.h"
 

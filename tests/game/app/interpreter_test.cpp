@@ -423,11 +423,11 @@ const std::vector<Case>& letterCases() {
          cat({raw("F/"), counting(100), raw("FE"), counting(32, 7), raw("FF"), text("Bob"), repeat(11, 'z')}),
          {"setFlagBytes " + countingPart(100), "setStatBytes " + countingPart(32, 7), R"(setName "Bob")"}},
         {"F unknown code ends at once", raw("FZb"), {"serverBusy"}},
+        // "X" lacks its flag byte: read to its 0xFF and skipped.
         {"F . disciplines",
          cat({raw("F."), raw("Sword-12:ab"), Bytes{0x05, 0xFA, 0xFF}, raw("Fire-3:"), Bytes{0x01, 0x02, 0xFF},
               raw("X-1:"), Bytes{0x07, 0xFF}, Bytes{0x20}}),
-         {"disciplinesBegin", R"(discipline "Sword" 12 5 113)", R"(discipline "Fire" 3 1 105)",
-          R"(discipline "X" 1 0 100)", "disciplinesEnd"}},
+         {"disciplinesBegin", R"(discipline "Sword" 12 5 113)", R"(discipline "Fire" 3 1 105)", "disciplinesEnd"}},
         {"F . a blank in the number ends without closing the list",
          cat({raw("F."), raw("Axe-1"), Bytes{0x0D}}),
          {"disciplinesBegin"}},

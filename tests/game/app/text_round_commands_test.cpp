@@ -9,6 +9,7 @@
 
 #include "frontend/comm_link.h"
 #include "game/app/preferences.h"
+#include "game/app/protocol/character_commands.h"
 #include "game/app/protocol/interpreter.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/protocol/text_round_commands.h"
@@ -45,6 +46,7 @@ protected:
         resetPreferencesState();
         game.textWindow = new dispScroll(nullptr);
         installTextAndRoundCommands(handlers, game);
+        installCharacterCommands(handlers, game);
         interpreter = std::make_unique<StreamInterpreter>(handlers);
     }
     void TearDown() override {
@@ -178,20 +180,20 @@ TEST_F(TextRoundCommandsTest, RoundsSwitchRechargingMacrosAndCountEffectsDown) {
     game.hooks.syncDisciplineMacros = [&] { calls.push_back("sync"); };
     game.hooks.disableDisciplineMacro = [&](uint32_t key) { calls.push_back("off " + std::to_string(key)); };
     game.hooks.enableDisciplineMacro = [&](uint32_t key) { calls.push_back("on " + std::to_string(key)); };
-    game.recharge[0] = {0x10005, 12};  // ready after round 12
-    game.recharge[3] = {7, 10};
-    game.activeEffects[0] = {4, 9};
-    game.activeEffects[1] = {5, 2};  // a jump of more rounds than are left keeps it
-    game.activeEffects[2] = {0, 9};  // no discipline: left alone
+    game.tables.advancedDisciplines[0] = {0x10005, 12};  // ready after round 12
+    game.tables.advancedDisciplines[3] = {7, 10};
+    game.tables.activeEffects[0] = {4, 9};
+    game.tables.activeEffects[1] = {5, 2};  // a jump of more rounds than are left keeps it
+    game.tables.activeEffects[2] = {0, 9};  // no discipline: left alone
     game.previousRound = 5;
 
     feed("R" + le32(10) + "r");
     EXPECT_EQ(game.currentRound, 10u);
     EXPECT_EQ(game.previousRound, 10u);
     EXPECT_EQ(calls, std::vector<std::string>({"sync", "off 261", "on 263"}));
-    EXPECT_EQ(game.activeEffects[0].roundsLeft, 4);
-    EXPECT_EQ(game.activeEffects[1].roundsLeft, 2);
-    EXPECT_EQ(game.activeEffects[2].roundsLeft, 9);
+    EXPECT_EQ(game.tables.activeEffects[0].roundsLeft, 4);
+    EXPECT_EQ(game.tables.activeEffects[1].roundsLeft, 2);
+    EXPECT_EQ(game.tables.activeEffects[2].roundsLeft, 9);
 
     // The same round again changes nothing.
     calls.clear();
@@ -199,13 +201,13 @@ TEST_F(TextRoundCommandsTest, RoundsSwitchRechargingMacrosAndCountEffectsDown) {
     EXPECT_TRUE(calls.empty());
 
     // Far-apart rounds can't wrap the count.
-    game.activeEffects[0] = {4, 0x7FFFFFFF};
+    game.tables.activeEffects[0] = {4, 0x7FFFFFFF};
     game.previousRound = 0xFFFFFFF0u;
     feed("R" + le32(0) + "r");
-    EXPECT_EQ(game.activeEffects[0].roundsLeft, 0x7FFFFFFF);
+    EXPECT_EQ(game.tables.activeEffects[0].roundsLeft, 0x7FFFFFFF);
     game.previousRound = 0;
     feed("R" + le32(0xFFFFFFF0u) + "r");
-    EXPECT_EQ(game.activeEffects[0].roundsLeft, 0x7FFFFFFF);
+    EXPECT_EQ(game.tables.activeEffects[0].roundsLeft, 0x7FFFFFFF);
 }
 
 TEST_F(TextRoundCommandsTest, FrameEndRedrawsOnceAndClearsTheFirstFrameFlag) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frontend/frame_buffer.h"
-#include "game/app/character_record.h"
+#include "game/character/character_record.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
 #include "game/app/preferences.h"
@@ -111,7 +111,7 @@ protected:
         view->rect.MoveTo(kBoardLeft, kBoardTop);
         view->character = &player;
         player = dCharStat{};
-        player.figureFlags = 0x40;
+        player.effectFlags = 0x40;
         redraws = 0;
         view->afterRedraw = [this] { ++redraws; };
         marker = std::make_unique<HexMarker>();
@@ -216,7 +216,7 @@ TEST_F(CombatBackTest, NothingHappensBeforeTheWindowIsShownAndTheMapDrawn) {
         EXPECT_EQ(model->record(10).dirty, 2);
         EXPECT_EQ(animationTicks, 0);
         EXPECT_EQ(marker->frame, 0);
-        EXPECT_EQ(player.pose, CombatBack::kStanding);
+        EXPECT_EQ(player.statusFrame, CombatBack::kStanding);
         EXPECT_EQ(lightDraws, 0u);
         EXPECT_EQ(numbers.health.slots[0].y, 9 * kTile - 32);
 
@@ -228,7 +228,7 @@ TEST_F(CombatBackTest, NothingHappensBeforeTheWindowIsShownAndTheMapDrawn) {
         runAt(2100);
         EXPECT_EQ(animationTicks, 1);
         EXPECT_EQ(marker->frame, 1);
-        EXPECT_EQ(player.pose, 10);
+        EXPECT_EQ(player.statusFrame, 10);
         EXPECT_EQ(lightDraws, 2u);
         EXPECT_GE(redraws, 1);
         EXPECT_EQ(model->record(10).dirty, 0);
@@ -378,13 +378,13 @@ TEST_F(CombatBackTest, TheIdlePoseChangesOnceASecondByTheTable) {
         build();
         makeReady();
         combat->frameOpen = true;  // keeps cell 40's mark to be read
-        player.pose = c.pose;
+        player.statusFrame = c.pose;
         runAt(999);  // still the second the work was made in
-        EXPECT_EQ(player.pose, c.pose);
+        EXPECT_EQ(player.statusFrame, c.pose);
         script = c.draws;
         script.push_back(2);  // must stay: one step a second
         runAt(1000);
-        EXPECT_EQ(player.pose, c.expected);
+        EXPECT_EQ(player.statusFrame, c.expected);
         const bool changed = c.expected != c.pose;
         EXPECT_EQ(poseDraws, changed ? 1 : 0);
         EXPECT_EQ(model->record(40).dirty, changed ? 2 : 0);

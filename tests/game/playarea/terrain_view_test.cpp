@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/character_record.h"
+#include "game/character/character_record.h"
 #include "game/app/halvren_app.h"
 #include "game/app/icon_cache.h"
 #include "game/app/icon_descramble.h"
@@ -126,7 +126,7 @@ protected:
         view = std::make_unique<HalvTerrain>(*model, tile);
         view->rect.MoveTo(kBoardLeft, kBoardTop);
         view->character = &player;
-        player.figureFlags = 0x40;  // no figure unless a test shows it
+        player.effectFlags = 0x40;  // no figure unless a test shows it
         setTerrainView(view.get());
     }
 
@@ -187,9 +187,9 @@ TEST_F(TerrainViewTest, LayersOfACellLieInDrawingOrder) {
     m.addObjectToHex(hex, 5108);
     const MapCreature creature{5109, 0, 0};
     m.addCreatureToHex(hex, &creature);
-    player.figurePicture = 5030;
-    player.pose = 2;  // 5030 + 40 * 2
-    player.figureFlags = 0;
+    player.playerPicture = 5030;
+    player.statusFrame = 2;  // 5030 + 40 * 2
+    player.effectFlags = 0;
     m.setHexTargetMark(hex, 1);
     m.setLayerVIcon(hex, 5111);
     view->redrawTerrain(true);
@@ -200,7 +200,7 @@ TEST_F(TerrainViewTest, LayersOfACellLieInDrawingOrder) {
     EXPECT_EQ(cellPixel(hex, 60, 63), colourNumber(int32_t(std::size(layers)) - 1));
 
     // The figure hides on its flag, and stands on cell 40 only.
-    player.figureFlags = 0x40;
+    player.effectFlags = 0x40;
     m.markHexDirty(hex, 1);
     view->redrawTerrain(false);
     EXPECT_EQ(cellPixel(hex, 40, 20), colourNumber(9));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,8 @@ class ActionTimer : public TimerBack {
 public:
     ActionTimer(int32_t delay, std::vector<std::string>& log, std::string name)
         : TimerBack(delay), log(log), name(std::move(name)) {}
+    // Built with the default constructor.
+    ActionTimer(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
     ~ActionTimer() override { log.push_back(name + " gone"); }
     void expire() override {
         log.push_back(name);
@@ -216,6 +219,109 @@ TEST_F(TimerTest, AnOverriddenExpireActsOnceWhetherDueOrCompletedEarly) {
     advanceToolkitTestClock(500);
     runApplicationPasses(3);
     EXPECT_EQ(log, (std::vector<std::string>{"early", "early gone", "due", "due gone"}));
+}
+
+TEST_F(TimerTest, TheDefaultConstructorFiresOnTheFirstPassWhateverTheClock) {
+    // Past 2^31 a deadline of 0 compared as a signed 32-bit difference would
+    // wait another 24 days.
+    for (const uint32_t clock : {0u, 5000u, 0x90000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(clock);
+        setToolkitTestClock(clock);
+        std::vector<std::string> log;
+        manager().AddWorkProc(new ActionTimer(log, "first pass"));
+        runApplicationPasses(1);
+        EXPECT_EQ(log, (std::vector<std::string>{"first pass", "first pass gone"}));
+    }
+}
+
+// A gauge that keeps a change highlighted, as the HUD's gauges do.
+struct Gauge {
+    TimerSlot slot;
+    int32_t fallBacks = 0;
+    bool highlighted = false;
+    void change(int32_t delay) {
+        highlighted = true;
+        slot.arm(delay, [this] { return new HealthBack(50, [this] { fallBack(); }); });
+    }
+    void fallBack() {
+        ++fallBacks;
+        highlighted = false;
+    }
+};
+
+TEST_F(TimerTest, OnePendingHighlightPerOwnerPushedBackByEachChange) {
+    enum Op { Change, Advance, Reset, OwnerGone };
+    struct Step {
+        Op op;
+        uint32_t value;  // milliseconds the clock moves
+        bool highlighted;
+        int32_t fallBacks;
+        bool pending;
+    };
+    struct Case {
+        const char* name;
+        uint32_t clock;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"2000 ms whatever delay it is given, firing on the equal deadline",
+         1000,
+         {{Change, 0, true, 0, true}, {Advance, 1999, true, 0, true}, {Advance, 1, false, 1, false},
+          {Advance, 5000, false, 1, false}}},
+        {"a change before the end pushes the same timer back",
+         1000,
+         {{Change, 0, true, 0, true}, {Advance, 1500, true, 0, true}, {Change, 0, true, 0, true},
+          {Advance, 1999, true, 0, true}, {Advance, 1, false, 1, false}, {Change, 0, true, 1, true},
+          {Advance, 2000, false, 2, false}}},
+        {"a reset fires it at once, and only once",
+         1000,
+         {{Change, 0, true, 0, true}, {Advance, 100, true, 0, true}, {Reset, 0, false, 1, false},
+          {Reset, 0, false, 1, false}, {Advance, 5000, false, 1, false}}},
+        {"across the 32-bit wrap", 0xFFFFFF00u, {{Change, 0, true, 0, true}, {Advance, 0x100, true, 0, true},
+                                                  {Advance, 1743, true, 0, true}, {Advance, 1, false, 1, false}}},
+        {"an owner that goes first takes its timer along, without the action",
+         1000,
+         {{Change, 0, true, 0, true}, {OwnerGone, 0, true, 0, false}, {Advance, 5000, true, 0, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setToolkitTestClock(c.clock);
+        auto gauge = std::make_unique<Gauge>();
+        int32_t fallBacks = 0;
+        bool highlighted = false;
+        TimerBack* first = nullptr;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            switch (s.op) {
+                case Change:
+                    gauge->change(2000);
+                    if (!first) first = gauge->slot.pending();
+                    break;
+                case Advance:
+                    advanceToolkitTestClock(s.value);
+                    break;
+                case Reset:
+                    gauge->slot.fireNow();
+                    break;
+                case OwnerGone:
+                    fallBacks = gauge->fallBacks;
+                    highlighted = gauge->highlighted;
+                    gauge.reset();
+                    break;
+            }
+            runApplicationPasses(1);
+            if (gauge) {
+                fallBacks = gauge->fallBacks;
+                highlighted = gauge->highlighted;
+            }
+            EXPECT_EQ(highlighted, s.highlighted) << "step " << i;
+            EXPECT_EQ(fallBacks, s.fallBacks) << "step " << i;
+            const TimerBack* pending = gauge ? gauge->slot.pending() : nullptr;
+            EXPECT_EQ(pending != nullptr, s.pending) << "step " << i;
+            EXPECT_EQ(first != nullptr && listed(first), s.pending && pending == first) << "step " << i;
+            if (!pending) first = nullptr;
+        }
+    }
 }
 
 }  // namespace

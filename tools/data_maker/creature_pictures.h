@@ -1,0 +1,52 @@
+#pragma once
+// The creature panel's pictures and sounds in the demo set: creatures in
+// the map's picture sets, the small 24 x 24 item pictures ("HV24"), the
+// health gauges, the status and marker pictures, the flag markers ("DOBS"),
+// the result frames ("ANIM") and the combat samples ("SNDS") the demo
+// set's other sounds leave out.
+//
+// Only constants here besides the writer, so that the test server can name
+// the same pictures without linking the maker.
+#include <array>
+#include <cstdint>
+
+namespace datamaker {
+
+class ArchiveWriter;
+
+// Creature pictures of "HV48" (48 x 48) and "HV64" (64 x 64).
+constexpr uint16_t kCreatureRat = 4100;
+constexpr uint16_t kCreatureGoblin = 4101;
+constexpr uint16_t kCreatureMerchant = 4102;
+constexpr uint16_t kCreatureTrainer = 4103;
+constexpr uint16_t kCreatureWolf = 4104;
+constexpr int32_t kCreaturePictures = 5;
+
+// Items the creatures carry, 24 x 24 in "HV24".
+constexpr uint16_t kItemSword = 4200;
+constexpr uint16_t kItemShield = 4201;
+constexpr uint16_t kItemPotion = 4202;
+constexpr uint16_t kItemCoins = 4203;
+constexpr int32_t kItemPictures = 4;
+
+// "DOBS": the gauges 1501..1507 and the alternate set 1508..1514 (full to
+// nearly empty: the game counts them down from 1507 and 1514), the status
+// picture 1801, the marker 1901, flags 6000..6103.
+constexpr uint16_t kGaugeFirst = 1501;
+constexpr uint16_t kAlternateGaugeFirst = 1508;
+constexpr int32_t kGaugeSteps = 7;
+constexpr uint16_t kStatusPicture = 1801;
+constexpr uint16_t kMarkerPicture = 1901;
+constexpr uint16_t kFlagFirst = 6000;
+constexpr int32_t kFlags = 104;
+// "ANIM" 1..48: sixteen results of three frames.
+constexpr int32_t kResultFrames = 48;
+
+// Combat samples 3000..3040 of "SNDS" that the demo sounds do not make.
+constexpr uint16_t kCombatSampleFirst = 3000;
+constexpr uint16_t kCombatSampleLast = 3040;
+
+// Adds the pictures and samples to the two archives.
+void addCreaturePictures(ArchiveWriter& pictures8, ArchiveWriter& pictures24);
+
+}  // namespace datamaker
