@@ -114,6 +114,13 @@ int32_t AppMain(int32_t argc, char** argv) {
                                   0);
     });
     installCreatureHooks(app->hooks);
+    // The catalogue's "N" names a row of the panel, cut at its length.
+    app->messageCatalog.creatureRowName = [](int32_t row) -> std::string_view {
+        creatureTable* creatures = creatureList();
+        if (!creatures || row < 0 || row >= kCreatureRows) return {};
+        const std::array<char, 16>& name = creatures->row(row).live.name;
+        return {name.data(), strnlen(name.data(), name.size())};
+    };
     if (app->combatBack) app->combatBack->hooks.tickCreatureRows = tickCreatureRows;
     if (app->advisor) {
         AdvisorCommandSources sources;

@@ -192,6 +192,10 @@ void buildCommandWindow(HalvrenApp& app) {
     app.commandLine = line;
     setCommandLine(line);
     connectCommandLineToMap(*line);
+    // Alt+1..8 act on the creature panel's rows.
+    line->hooks.activateCreatureRow = [](int32_t row) {
+        if (creatureTable* creatures = creatureList()) creatures->activateRow(row);
+    };
 }
 
 void buildScenarioList(HalvrenApp& app) {

@@ -308,12 +308,16 @@ int32_t creature::HandleEvent(GwEvent* event) {
         return 0;
     }
     if (!event->Button1Pressed()) return 0;
+    activate();
+    return 0;
+}
+
+void creature::activate() {
     if (table) table->disableCreatureRows();
     if (isServiceKind(live.kind))
         sendShopCommands();
     else
         targetClick();
-    return 0;
 }
 
 void creature::sendShopCommands() {

@@ -83,6 +83,8 @@ public:
 
     void Draw(GwRect area) override;
     int32_t HandleEvent(GwEvent* event) override;
+    // What a left press on the row does.
+    void activate();
     void MouseEnter() override;
     void MouseLeave() override;
     void MoveBy(int16_t dx, int16_t dy) override;

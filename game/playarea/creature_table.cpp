@@ -132,6 +132,12 @@ void creatureTable::layoutCreatureRows() {
     }
 }
 
+void creatureTable::activateRow(int32_t number) {
+    if (number < 1 || number > kRows) return;
+    creature& target = rows[size_t(number - 1)];
+    if (target.IsShowing()) target.activate();
+}
+
 void creatureTable::refresh() {
     for (int32_t i = 0; i < kRows; ++i) {
         creature& row = rows[size_t(i)];

@@ -56,6 +56,8 @@ public:
     void layoutCreatureRows();
     void refresh();
     void clear();
+    // Row `number` (1 based) acts as if clicked, when it is shown.
+    void activateRow(int32_t number);
 
     // --- The selected creature ---
     int32_t findSelectedCreature() const;

@@ -55,9 +55,7 @@ void endOfPlay(HalvrenGameState& game) {
     if (!gwgxStoreEvent(&quit)) {
         if (GwApplication* application = currentApplication()) application->Quit(0);
     }
-    game.character->statusPicture = 0;
-    call(game.hooks.redrawStatus);
-    game.character->refreshEffectList();
+    game.character->setStatus(0);
 }
 
 void resetGame(HalvrenGameState& game) {

@@ -322,6 +322,16 @@ TEST_F(CreaturePanelTest, OrdinaryRowsPutTheirNameOrIdOnTheCommandLine) {
         EXPECT_TRUE(sent.empty());
     }
 
+    // Alt+1..8 act on rows 1..8 as a click would; a number past the rows does nothing.
+    line->clear();
+    table->wakeCreatureRows();
+    table->activateRow(3);
+    EXPECT_EQ(std::string(line->Text()), "#1234");
+    table->wakeCreatureRows();
+    table->activateRow(0);
+    table->activateRow(27);
+    EXPECT_EQ(std::string(line->Text()), "#1234");
+
     // A macro that takes the click leaves the line alone.
     int32_t macroClicks = 0;
     table->context.macroClick = [&macroClicks](creature&) { return ++macroClicks > 0; };
