@@ -18,6 +18,7 @@
 
 #include "game/app/game_state.h"
 #include "game/app/protocol/advanced_commands.h"
+#include "game/app/protocol/character_commands.h"
 #include "game/app/protocol/interpreter.h"
 #include "game/app/protocol/text_round_commands.h"
 
@@ -308,10 +309,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool installed = false;
     if (!installed) {
         installTextAndRoundCommands(handlers, game);
+        installCharacterCommands(handlers, game);
         installAdvancedCommands(handlers, game);
         installed = true;
     }
     game.tables = ServerTables{};
+    game.character->reset();
     if (size == 0) return 0;
 
     auto* interpreter = new StreamInterpreter(handlers);
