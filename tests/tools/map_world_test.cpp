@@ -3,12 +3,19 @@
 // the map a fresh client is shown at the same place.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/app/protocol/interpreter.h"
 #include "game/playarea/map_commands.h"
+#include "tests/support/temp_names.h"
+#include "toolkit/resource_file.h"
+#include "tools/data_maker/creature_pictures.h"
+#include "tools/data_maker/game_archives.h"
 #include "tools/data_maker/map_pictures.h"
 #include "tools/test_server/frames.h"
 #include "tools/test_server/map_world.h"
@@ -19,6 +26,34 @@ namespace {
 using namespace test_server;
 using Bytes = std::vector<uint8_t>;
 
+// What the creature panel and the character record would hold: a plain
+// model of the letters' effects, the fields as the interpreter decoded them.
+struct PanelRow {
+    int32_t hex = -1;
+    uint16_t picture = 0;
+    int8_t facing = 0;
+    int32_t flag = 0, health = 0;
+    uint16_t itemA = 0, itemB = 0, itemC = 0;
+    uint8_t kind = 0, sex = 0;
+    uint16_t flags = 0;
+    uint32_t id = 0;
+    std::string name;
+};
+
+struct CharacterSeen {
+    uint16_t picture = 0;
+    std::string name;
+    std::vector<int32_t> healths;
+    int32_t maxHealth = 0, ep = 0, maxEP = 0, level = 0;
+    std::vector<double> experiences;
+    std::vector<std::string> disciplines;
+    std::vector<AdvancedDisciplinePair> advanced;
+    std::vector<ActiveEffectFields> effects;
+    std::vector<SlotStateFields> slots;
+    std::vector<std::string> texts;
+    std::vector<std::string> advisorTexts;
+};
+
 // A map wired to the real interpreter, as the game wires it.
 struct MapRig {
     AutotileState grids;
@@ -26,10 +61,74 @@ struct MapRig {
     CommandHandlers handlers;
     StreamInterpreter interpreter{handlers};
     uint32_t frames = 0;
+    std::array<PanelRow, kCreatureRows> rows;
+    std::array<PanelRow, kCreatureRows> batchCopy;
+    std::array<bool, kCreatureRows> filled{};
+    std::vector<CombatResultFields> combats;
+    CharacterSeen character;
 
     MapRig() {
         installMapCommands(handlers, map);
         handlers.frameEnd = [this](const FrameEndFields&) { ++frames; };
+        installCreatureModel();
+        installCharacterModel();
+    }
+
+    void installCreatureModel() {
+        handlers.creature = [this](const CreatureFields& f) {
+            rows[size_t(f.slot)] = PanelRow{f.hex,   f.picture, f.facing, f.number1, f.number2, f.itemA, f.itemB,
+                                            f.itemC, f.kind,    f.sex,    f.flags,   0,         std::string(f.name)};
+        };
+        handlers.removeCreature = [this](const CreatureSlotFields& f) { rows[size_t(f.slot)] = PanelRow{}; };
+        handlers.creatureBatchBegin = [this] {
+            batchCopy = rows;
+            filled.fill(false);
+        };
+        handlers.creatureMove = [this](const CreatureMoveFields& f) {
+            PanelRow& to = rows[size_t(f.toRow)];
+            if (f.fromRow != f.toRow) {
+                to = batchCopy[size_t(f.fromRow)];
+                filled[size_t(f.toRow)] = true;
+                if (!filled[size_t(f.fromRow)]) rows[size_t(f.fromRow)] = PanelRow{};
+            }
+            to.hex = f.hex;
+            to.picture = f.picture;
+            to.flag = f.number1;
+            to.health = f.number2;
+            to.facing = f.facing;
+        };
+        handlers.creatureId = [this](const CreatureIdFields& f) { rows[size_t(f.row)].id = f.id; };
+        handlers.combatResult = [this](const CombatResultFields& f) { combats.push_back(f); };
+    }
+
+    void installCharacterModel() {
+        CharacterSeen& c = character;
+        handlers.playerPicture = [&c](const WordFields& f) { c.picture = f.value; };
+        handlers.setName = [&c](const CharacterNameFields& f) { c.name = f.name; };
+        handlers.setHealth = [&c](const NumberFields& f) { c.healths.push_back(f.value); };
+        handlers.setMaxHealth = [&c](const NumberFields& f) { c.maxHealth = f.value; };
+        handlers.setEP = [&c](const NumberFields& f) { c.ep = f.value; };
+        handlers.setMaxEP = [&c](const NumberFields& f) { c.maxEP = f.value; };
+        handlers.setLevel = [&c](const NumberFields& f) { c.level = f.value; };
+        handlers.setExperience = [&c](const ExperienceFields& f) { c.experiences.push_back(f.value); };
+        handlers.disciplineDescription = [&c](const DisciplineDescriptionFields& f) {
+            c.disciplines.push_back(std::to_string(f.id) + " " + std::string(f.name) + " " +
+                                    std::to_string(f.values[2]));
+        };
+        handlers.advancedDisciplines = [&c](const AdvancedDisciplinesFields& f) {
+            c.advanced.assign(f.pairs.begin(), f.pairs.end());
+        };
+        handlers.activeEffect = [&c](const ActiveEffectFields& f) { c.effects.push_back(f); };
+        handlers.slotState = [&c](const SlotStateFields& f) { c.slots.push_back(f); };
+        handlers.serverText = [&c](const ServerTextFields& f) { c.texts.emplace_back(f.text); };
+        handlers.advisorText = [&c](const AdvisorTextFields& f) { c.advisorTexts.emplace_back(f.text); };
+    }
+
+    // The row whose name is `name` (the first), or null.
+    const PanelRow* rowNamed(std::string_view name) const {
+        for (const PanelRow& row : rows)
+            if (row.hex >= 0 && row.name == name) return &row;
+        return nullptr;
     }
 
     void feed(const Bytes& payload) { interpreter.interpretBytes(payload); }
@@ -112,6 +211,220 @@ TEST(MapWorld, TheFirstFrameShowsTheViewAroundThePlayer) {
     const uint8_t lights = record[kViewCells + 1 + 4 * segments];
     EXPECT_EQ(lights, 2) << "the torch by the door and the player's lantern";
     EXPECT_EQ(record.size(), size_t(kViewCells + 2 + 4 * segments + 6 * lights));
+}
+
+TEST(MapWorld, TheFirstFrameBringsTheCreaturesAndTheCharacter) {
+    using namespace datamaker;
+    MapWorld world;
+    MapRig rig;
+    rig.feed(world.nextFrame());
+    EXPECT_TRUE(rig.interpreter.idle());
+    EXPECT_EQ(rig.frames, 1u);
+
+    // Rows in world order, on their cells (view column = x - 4, row = y - 7),
+    // each with the id 'm' gave it; the wolf alone attackable (status 0x04).
+    struct Expected {
+        const char* name;
+        int32_t hex;
+        uint16_t picture;
+        int8_t status;
+        uint8_t kind, sex;
+        uint16_t itemA, itemB;
+        int32_t flag;
+        uint32_t id;
+    };
+    const Expected expected[] = {
+        {"Merchant Olva", hexOf(7, 3), kCreatureMerchant, 0x10, 18, 'F', kItemCoins, kItemPotion, 3, 1001},
+        {"Trainer Brann", hexOf(2, 5), kCreatureTrainer, 0, 50, 'M', kItemSword, kItemShield, 7, 1002},
+        {"Grey wolf", hexOf(0, 7), kCreatureWolf, 0x04, 0, 'M', 0x2020, 0x2020, 0, 1003},
+        {"Villager", hexOf(7, 5), kCreatureGoblin, 0, 0, 'M', 0x2020, 0x2020, 0, 1004},
+        {"Villager", hexOf(8, 6), kCreatureGoblin, 0, 0, 'M', 0x2020, 0x2020, 0, 1005},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Expected& e = expected[i];
+        const PanelRow& row = rig.rows[i];
+        EXPECT_EQ(row.name, e.name) << i;
+        EXPECT_EQ(row.hex, e.hex) << e.name;
+        EXPECT_EQ(row.picture, e.picture) << e.name;
+        EXPECT_EQ(row.facing, e.status) << e.name;
+        EXPECT_EQ(row.kind, e.kind) << e.name;
+        EXPECT_EQ(row.sex, e.sex) << e.name;
+        EXPECT_EQ(row.itemA, e.itemA) << e.name;
+        EXPECT_EQ(row.itemB, e.itemB) << e.name;
+        EXPECT_EQ(row.flag, e.flag) << e.name;
+        EXPECT_EQ(row.health, 100) << e.name;
+        EXPECT_EQ(row.id, e.id) << e.name;
+    }
+    EXPECT_EQ(rig.rows[2].flags, 0x0001);
+    EXPECT_EQ(rig.rows[3].itemC, kItemPotion);
+    for (size_t i = std::size(expected); i < rig.rows.size(); ++i) EXPECT_EQ(rig.rows[i].hex, -1) << i;
+
+    const CharacterSeen& c = rig.character;
+    EXPECT_EQ(c.picture, kPlayerPicture);
+    EXPECT_EQ(c.name, "Wanderer");
+    EXPECT_EQ(c.healths, std::vector<int32_t>{40});
+    EXPECT_EQ(c.maxHealth, 40);
+    EXPECT_EQ(c.ep, 12);
+    EXPECT_EQ(c.maxEP, 12);
+    EXPECT_EQ(c.level, 3);
+    EXPECT_EQ(c.experiences, std::vector<double>{1250});
+    EXPECT_EQ(c.disciplines, (std::vector<std::string>{"101 Stoneskin 3", "102 Swift feet 5"}));
+    ASSERT_EQ(c.advanced.size(), 1u);
+    EXPECT_EQ(c.advanced[0].disciplineId, 102u);
+    ASSERT_EQ(c.effects.size(), 1u);
+    EXPECT_EQ(c.effects[0].effectId, 0);
+    EXPECT_EQ(c.effects[0].disciplineId, 101u);
+    EXPECT_EQ(c.effects[0].duration, 12u);
+    ASSERT_EQ(c.slots.size(), 1u);
+    EXPECT_EQ(c.slots[0].slot, 0);
+    EXPECT_EQ(c.slots[0].d, 1);
+
+    // The cell east of the player is free to walk onto (the program tests
+    // click it and expect a walk).
+    ASSERT_EQ(world.stepToward(5, 4), MapWorld::Step::Moved);
+    EXPECT_EQ(world.playerX(), MapWorld::kStartX + 1);
+    rig.feed(world.nextFrame());
+    EXPECT_TRUE(rig.combats.empty());
+
+    // The advisor's welcome comes after the second step, once; its board
+    // would take the keys of a player typing at once.
+    EXPECT_TRUE(rig.character.advisorTexts.empty());
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
+        rig.feed(world.nextFrame());
+    }
+    ASSERT_EQ(rig.character.advisorTexts.size(), 1u);
+    EXPECT_EQ(rig.character.advisorTexts[0].rfind("Welcome to the village", 0), 0u);
+    EXPECT_TRUE(rig.interpreter.idle());
+}
+
+TEST(MapWorld, CreaturesKeepTheirPlacesInTheWorldAsTheViewMoves) {
+    MapWorld world;
+    MapRig rig;
+    rig.feed(world.nextFrame());
+    // Round the village: the merchant and the villagers leave the view and
+    // come back; the wolf is never reached.
+    const std::pair<int32_t, int32_t> clicks[] = {{4, 8}, {4, 8}, {4, 8}, {4, 8}, {8, 4}, {8, 4}, {8, 4},
+                                                  {8, 4}, {8, 4}, {4, 0}, {4, 0}, {4, 0}, {0, 4}, {0, 4},
+                                                  {0, 4}, {0, 4}, {0, 4}, {4, 0}, {4, 0}, {8, 8}, {8, 8}};
+    size_t left = 0, shown = 0;
+    for (const auto& [column, row] : clicks) {
+        ASSERT_EQ(world.stepToward(column, row), MapWorld::Step::Moved) << column << ", " << row;
+        rig.feed(world.nextFrame());
+        ASSERT_TRUE(rig.interpreter.idle());
+        for (size_t i = 0; i < world.creatures().size(); ++i) {
+            const WorldCreature& c = world.creatures()[i];
+            const int32_t hex = MapWorld::viewCellOf(c.x, c.y, world.playerX(), world.playerY());
+            EXPECT_EQ(rig.rows[i].hex, hex) << c.name << " at " << world.playerX() << ", " << world.playerY();
+            if (hex < 0) {
+                ++left;
+                continue;
+            }
+            ++shown;
+            EXPECT_EQ(rig.rows[i].name, c.name);
+            EXPECT_EQ(rig.rows[i].id, c.id) << c.name;
+        }
+    }
+    EXPECT_GT(left, 5u);
+    EXPECT_GT(shown, 5u);
+    EXPECT_TRUE(rig.combats.empty());
+}
+
+TEST(MapWorld, TheWolfBitesThoseWhoComeNearAndFallsAfterThreeBlows) {
+    MapWorld world;
+    MapRig rig;
+    rig.feed(world.nextFrame());
+    // South-west twice, past the trainer: not yet next to the wolf.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(world.stepToward(0, 8), MapWorld::Step::Moved);
+        rig.feed(world.nextFrame());
+    }
+    EXPECT_TRUE(rig.combats.empty());
+    // One more and it bites: a sound of the combat table, the player's id,
+    // the health lower.
+    ASSERT_EQ(world.stepToward(0, 8), MapWorld::Step::Moved);
+    rig.feed(world.nextFrame());
+    ASSERT_EQ(rig.combats.size(), 1u);
+    EXPECT_EQ(rig.combats[0].kind, 1);
+    EXPECT_EQ(rig.combats[0].sound, 19) << "sample 3000";
+    EXPECT_EQ(rig.combats[0].idA, 1003u);
+    EXPECT_EQ(rig.combats[0].idB, kPlayerId);
+    EXPECT_EQ(rig.character.healths, (std::vector<int32_t>{40, 36}));
+
+    // Walking into it strikes it: the player stays, its gauge drops, it bites back.
+    const PanelRow* wolf = rig.rowNamed("Grey wolf");
+    ASSERT_NE(wolf, nullptr);
+    const int32_t x = world.playerX(), y = world.playerY();
+    ASSERT_EQ(wolf->hex, hexOf(3, 4));
+    ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
+    EXPECT_EQ(world.playerX(), x);
+    EXPECT_EQ(world.playerY(), y);
+    rig.feed(world.nextFrame());
+    ASSERT_EQ(rig.combats.size(), 3u);
+    EXPECT_EQ(rig.combats[1].sound, 12) << "sample 3003";
+    EXPECT_EQ(rig.combats[1].idA, kPlayerId);
+    EXPECT_EQ(rig.combats[1].idB, 1003u);
+    EXPECT_EQ(rig.combats[2].idA, 1003u);
+    EXPECT_EQ(wolf->health, 66);
+    EXPECT_EQ(wolf->hex, hexOf(3, 4));
+    EXPECT_EQ(rig.character.healths.back(), 32);
+
+    for (int blow = 0; blow < 2; ++blow) {
+        ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
+        rig.feed(world.nextFrame());
+    }
+    // The last blow: its fall shown on its row (result 7), experience gained.
+    EXPECT_EQ(wolf->health, 0);
+    EXPECT_EQ(rig.combats.back().kind, 0);
+    EXPECT_EQ(rig.combats.back().idA, 1003u);
+    EXPECT_EQ(rig.combats.back().result, 7);
+    EXPECT_EQ(rig.character.experiences, (std::vector<double>{1250, 1325}));
+    EXPECT_EQ(rig.character.texts, std::vector<std::string>{"The grey wolf falls."});
+    EXPECT_EQ(rig.character.healths.back(), 28);
+
+    // The next frame takes it away; then its cell is free.
+    const size_t combats = rig.combats.size();
+    ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
+    rig.feed(world.nextFrame());
+    EXPECT_EQ(rig.rowNamed("Grey wolf"), nullptr);
+    EXPECT_EQ(rig.combats.size(), combats);
+    ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
+    EXPECT_EQ(world.playerX(), x - 1);
+    rig.feed(world.nextFrame());
+    EXPECT_TRUE(rig.interpreter.idle());
+}
+
+// What the world names, the demo set holds: creature and player pictures at
+// both depths (the player in every pose the map draws), the items, the
+// combat samples.
+TEST(MapWorld, EveryPictureAndSoundItNamesIsInTheDemoSet) {
+    using namespace datamaker;
+    const std::filesystem::path folder = processTempPath("map_world_set");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "data");
+    std::string error;
+    ASSERT_TRUE(writeGameArchives(folder.string(), &error)) << error;
+    {
+        GwResourceFile game((folder / kGameArchive8).c_str()), data24((folder / kGameArchive24).c_str());
+        ASSERT_TRUE(game.IsOpen() && data24.IsOpen());
+        std::vector<uint16_t> pictures;
+        MapWorld world;
+        for (const WorldCreature& c : world.creatures()) {
+            pictures.push_back(c.picture);
+            for (const uint16_t item : {c.itemA, c.itemB, c.itemC}) {
+                if (item == 0x2020) continue;
+                EXPECT_GT(game.ItemSizeByTag(item, "HV24"), 0u) << c.name << ' ' << item;
+            }
+        }
+        for (const int32_t pose : kPlayerPoses) pictures.push_back(uint16_t(kPlayerFigure + 40 * pose));
+        for (const uint16_t picture : pictures) {
+            EXPECT_GT(game.ItemSizeByTag(picture, "HV48"), 0u) << picture;
+            EXPECT_GT(data24.ItemSizeByTag(picture, "HV64"), 0u) << picture;
+        }
+        for (const uint16_t sample : {3000, 3003}) EXPECT_GT(game.ItemSizeByTag(sample, "SNDS"), 0u) << sample;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST(MapWorld, AWalkedMapIsTheMapShownAfreshAtEveryStep) {

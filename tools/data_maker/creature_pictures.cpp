@@ -47,6 +47,30 @@ uint8_t creatureBody(double u, double v, int32_t which) {
     return nearest({int32_t(c.red * shade), int32_t(c.green * shade), int32_t(c.blue * shade)});
 }
 
+// --- The player: a cloaked figure; the idle moves lift an arm, stretch
+// both, or turn the head.
+
+uint8_t playerFigure(double u, double v, int32_t pose) {
+    static const uint8_t cloak = nearest({150, 40, 50});
+    static const uint8_t skin = nearest({225, 180, 140});
+    const double headU = pose == 10 ? 0.56 : 0.5;
+    const bool head = inEllipse(u, v, headU, 0.24, 0.12, 0.12);
+    const bool body = inEllipse(u, v, 0.5, 0.62, 0.2, 0.3);
+    const auto arm = [&](double side, bool raised) {
+        const double x = 0.5 + side * 0.26;
+        return raised ? std::fabs(u - x) < 0.05 && v > 0.18 && v < 0.55 : std::fabs(u - x) < 0.05 && v > 0.45 && v < 0.8;
+    };
+    const bool arms = arm(-1, pose == 9) || arm(1, pose == 8 || pose == 9);
+    if (head) {
+        if (inEllipse(u, v, headU - 0.04, 0.23, 0.02, 0.02) || inEllipse(u, v, headU + 0.04, 0.23, 0.02, 0.02))
+            return kDemoBlack;
+        return skin;
+    }
+    if (!body && !arms) return kSeeThrough;
+    const double shade = 0.5 + 0.5 * lit(u, v, 0.5, 0.62, 0.3);
+    return body ? nearest({int32_t(150 * shade), int32_t(40 * shade), int32_t(50 * shade)}) : cloak;
+}
+
 // --- Items, 24 x 24.
 
 uint8_t itemPicture(double u, double v, int32_t which) {
@@ -141,6 +165,9 @@ void addCreaturePictures(ArchiveWriter& pictures8, ArchiveWriter& pictures24) {
     for (int32_t which = 0; which < kCreaturePictures; ++which)
         addDrawnToBoth(pictures8, "HV48", pictures24, "HV64", true, uint16_t(kCreatureRat + which),
                        [which](double u, double v) { return creatureBody(u, v, which); });
+    for (const int32_t pose : kPlayerPoses)
+        addDrawnToBoth(pictures8, "HV48", pictures24, "HV64", true, playerPosePicture(pose),
+                       [pose](double u, double v) { return playerFigure(u, v, pose); });
     for (int32_t which = 0; which < kItemPictures; ++which)
         pictures8.AddItem("HV24", uint16_t(kItemSword + which),
                           drawnItem8([which](double u, double v) { return itemPicture(u, v, which); }, 24));

@@ -22,6 +22,15 @@ constexpr uint16_t kCreatureTrainer = 4103;
 constexpr uint16_t kCreatureWolf = 4104;
 constexpr int32_t kCreaturePictures = 5;
 
+// The player's figure. The server sends kPlayerPicture; the game keeps it
+// 1536 higher (its low byte names the second set) and draws pose p as
+// kPlayerFigure + 40 * p: standing 3, the idle moves 8, 9 and 10. Each pose
+// is in "HV48" and "HV64" like the creatures.
+constexpr uint16_t kPlayerPicture = 17591;
+constexpr uint16_t kPlayerFigure = kPlayerPicture + 1536;
+constexpr std::array<int32_t, 4> kPlayerPoses = {3, 8, 9, 10};
+constexpr uint16_t playerPosePicture(int32_t pose) { return uint16_t(kPlayerFigure + 40 * pose); }
+
 // Items the creatures carry, 24 x 24 in "HV24".
 constexpr uint16_t kItemSword = 4200;
 constexpr uint16_t kItemShield = 4201;

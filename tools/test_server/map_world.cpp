@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <utility>
 
+#include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/map_pictures.h"
 
 namespace test_server {
@@ -33,7 +36,50 @@ void putWord(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(uint8_t(value));
 }
 
+void putLowFirst(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));
+}
+void putText(std::vector<uint8_t>& out, std::string_view text) {
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+}
+uint8_t smallNumberByte(int32_t value) { return uint8_t(value + 0x20); }
+uint8_t facingByte(uint8_t status) { return status == 0 ? uint8_t(0x20) : uint8_t(status + 64); }
+uint8_t rowByte(size_t row) { return uint8_t(row + 0x21); }
+
 int32_t sign(int32_t value) { return (value > 0) - (value < 0); }
+
+// Indexes of the client's combat sound table: 3003 and 3000.
+constexpr uint8_t kPlayerBlowSound = 12;
+constexpr uint8_t kWolfBiteSound = 19;
+constexpr uint8_t kFallResult = 7;  // the result frames the beaten wolf shows
+constexpr int32_t kPlayerBlow = 34;  // of the wolf's health in percent
+constexpr int32_t kWolfBite = 4;
+constexpr int32_t kLowestHealth = 5;  // the demo's player never falls
+constexpr int32_t kWolfExperience = 75;
+
+// The creature record is always 52 bytes after the letter: the name fills
+// bytes 18..51 (the client keeps 15), then one byte is read and dropped.
+constexpr size_t kCreatureNameBytes = 34;
+
+// Disciplines the character knows, one of them active.
+struct Discipline {
+    uint32_t id;
+    uint32_t rechargeRounds;
+    const char* name;
+};
+constexpr Discipline kDisciplines[] = {{101, 3, "Stoneskin"}, {102, 5, "Swift feet"}};
+constexpr uint32_t kActiveDiscipline = 101;
+constexpr uint32_t kActiveRounds = 12;
+constexpr uint32_t kAdvancedDiscipline = 102;
+
+// The advisor's welcome waits for the player's second step: its board takes
+// every key until it closes, and a newcomer (or a test) types first.
+constexpr int32_t kStepsBeforeWelcome = 2;
+constexpr std::string_view kWelcome =
+    "Welcome to the village, Wanderer. The merchant and the trainer in the panel answer a click; the grey "
+    "wolf to the south-west bites when you come near, and walking into it strikes it. A key or a click "
+    "closes this board.";
 
 // Cells grouped by the picture they get, in picture order, for the letters
 // that name a picture once for many cells.
@@ -220,6 +266,43 @@ MapWorld::MapWorld() {
          Places{{14, 14}, {15, 14}, {14, 15}, {15, 15}, {16, 15}, {15, 16}, {16, 16}, {17, 16}, {16, 17}})
         cell(x, y).effect = kMapMistEffect;
 
+    // Off the paths the walks take, and never east of the start (the first
+    // click of many a test walks there).
+    const auto make = [](int32_t x, int32_t y, uint16_t picture, const char* name, uint32_t id) {
+        WorldCreature c;
+        c.x = x;
+        c.y = y;
+        c.picture = picture;
+        c.name = name;
+        c.id = id;
+        return c;
+    };
+    WorldCreature merchant = make(11, 10, kCreatureMerchant, "Merchant Olva", 1001);
+    merchant.kind = 18;
+    merchant.sex = 'F';
+    merchant.status = 0x10;
+    merchant.flag = 3;
+    merchant.itemA = kItemCoins;
+    merchant.itemB = kItemPotion;
+    WorldCreature trainer = make(6, 12, kCreatureTrainer, "Trainer Brann", 1002);
+    trainer.kind = 50;
+    trainer.flag = 7;
+    trainer.itemA = kItemSword;
+    trainer.itemB = kItemShield;
+    WorldCreature wolf = make(4, 14, kCreatureWolf, "Grey wolf", 1003);
+    wolf.status = 0x04;
+    wolf.flags = 0x0001;
+    wolf.hostile = true;
+    WorldCreature villager = make(11, 12, kCreatureGoblin, "Villager", 1004);
+    villager.itemC = kItemPotion;
+    WorldCreature neighbour = villager;
+    neighbour.x = 12;
+    neighbour.y = 13;
+    neighbour.id = 1005;
+    creatures_ = {merchant, trainer, wolf, villager, neighbour};
+    shownHexes_.assign(creatures_.size(), -1);
+    shownHealth_.assign(creatures_.size(), -1);
+
     lights_ = {{6, 4, 180, 30}, {10, 10, 180, 30}};
     // The house's walls through their cells' middles, open at the door.
     const auto middle = [](int32_t cell) { return cell * kSamplesPerCell + kSamplesPerCell / 2; };
@@ -244,14 +327,73 @@ bool MapWorld::blocked(int32_t x, int32_t y) const {
     return !c || (c->wall != 0 && c->door < 0);
 }
 
+WorldCreature* MapWorld::creatureAt(int32_t x, int32_t y) {
+    for (WorldCreature& c : creatures_)
+        if (!c.gone && c.x == x && c.y == y) return &c;
+    return nullptr;
+}
+
+int32_t MapWorld::viewCellOf(int32_t x, int32_t y, int32_t playerX, int32_t playerY) {
+    const int32_t column = x - playerX + kViewSide / 2, row = y - playerY + kViewSide / 2;
+    if (column < 0 || row < 0 || column >= kViewSide || row >= kViewSide) return -1;
+    return row * kViewSide + column;
+}
+
 MapWorld::Step MapWorld::stepToward(int32_t column, int32_t row) {
     if (column < 0 || row < 0 || column >= kViewSide || row >= kViewSide) return Step::Stayed;
     const int32_t dx = sign(column - kViewSide / 2), dy = sign(row - kViewSide / 2);
     if (dx == 0 && dy == 0) return Step::Stayed;
     if (blocked(x_ + dx, y_ + dy)) return Step::Blocked;
+    if (WorldCreature* c = creatureAt(x_ + dx, y_ + dy)) {
+        if (c->hostile && c->health > 0) {
+            playerStrikes(*c);
+        } else if (!c->hostile) {
+            pending_.push_back('D');
+            putText(pending_, std::string(c->name) + " greets you.");
+        }
+        return Step::Moved;
+    }
     x_ += dx;
     y_ += dy;
+    ++steps_;
+    for (WorldCreature& c : creatures_)
+        if (c.hostile && c.health > 0 && std::abs(c.x - x_) <= 1 && std::abs(c.y - y_) <= 1) wolfStrikes(c);
     return Step::Moved;
+}
+
+// A bite: its sound, and the player's health falls (a number floats up).
+void MapWorld::wolfStrikes(WorldCreature& wolf) {
+    pending_.insert(pending_.end(), {'c', 1, kWolfBiteSound, 0, 0, kWolfBiteSound});
+    putLowFirst(pending_, wolf.id);
+    putLowFirst(pending_, kPlayerId);
+    pending_.insert(pending_.end(), {0, 0, 0});
+    character_.health = std::max(kLowestHealth, character_.health - kWolfBite);
+    pending_.insert(pending_.end(), {'F', '!'});
+    putText(pending_, std::to_string(character_.health));
+}
+
+// A blow: its sound and result frames over the wolf's row, its gauge drops;
+// beaten, it shows its fall, the player gains experience, and it is gone
+// from the next frame. Otherwise it bites back.
+void MapWorld::playerStrikes(WorldCreature& wolf) {
+    pending_.insert(pending_.end(), {'c', 1, kPlayerBlowSound, 0, 0, kPlayerBlowSound});
+    putLowFirst(pending_, kPlayerId);
+    putLowFirst(pending_, wolf.id);
+    pending_.insert(pending_.end(), {0, 0, 0});
+    wolf.health = std::max(0, wolf.health - kPlayerBlow);
+    if (wolf.health > 0) {
+        wolfStrikes(wolf);
+        return;
+    }
+    pending_.push_back('c');
+    pending_.push_back(0);
+    putLowFirst(pending_, wolf.id);
+    pending_.push_back(kFallResult);
+    character_.experience += kWolfExperience;
+    pending_.insert(pending_.end(), {'F', '('});
+    putText(pending_, std::to_string(character_.experience));
+    pending_.push_back('D');
+    putText(pending_, "The grey wolf falls.");
 }
 
 MapView MapWorld::viewAt(int32_t x, int32_t y) const {
@@ -326,11 +468,116 @@ std::vector<uint8_t> MapWorld::lightRecord(int32_t x, int32_t y) const {
     return record;
 }
 
+// The creatures against what the client was shown: those that left the
+// view (or fell) leave their rows, those that moved in the view or changed
+// health move in one batch, newcomers get their whole record and their id.
+void MapWorld::creatureCommands(std::vector<uint8_t>& out) {
+    std::vector<uint8_t> moves, records, ids;
+    for (size_t row = 0; row < creatures_.size(); ++row) {
+        WorldCreature& c = creatures_[row];
+        // A beaten wolf stays one frame to show its fall.
+        if (c.hostile && c.health == 0 && shownHealth_[row] == 0) c.gone = true;
+        const int32_t hex = c.gone ? -1 : viewCellOf(c.x, c.y, x_, y_);
+        int32_t& shown = shownHexes_[row];
+        if (hex < 0) {
+            if (shown >= 0) out.insert(out.end(), {'C', rowByte(row), 0});
+            shown = -1;
+            continue;
+        }
+        if (shown < 0) {
+            records.insert(records.end(), {'C', rowByte(row), hexByte(hex)});
+            putWord(records, c.picture);
+            records.insert(records.end(), {facingByte(c.status), smallNumberByte(c.flag), smallNumberByte(c.health)});
+            putWord(records, c.itemB);
+            putWord(records, c.itemA);
+            putWord(records, c.itemC);
+            records.insert(records.end(), {c.kind, c.sex, uint8_t(c.flags >> 8 & 0x7F), uint8_t(c.flags)});
+            const std::string_view name = std::string_view(c.name).substr(0, kCreatureNameBytes);
+            records.insert(records.end(), name.begin(), name.end());
+            records.resize(records.size() + kCreatureNameBytes - name.size() + 1, 0);
+            ids.push_back(uint8_t(row));
+            putLowFirst(ids, c.id);
+        } else if (hex != shown || c.health != shownHealth_[row]) {
+            moves.insert(moves.end(), {rowByte(row), rowByte(row), hexByte(hex)});
+            putWord(moves, c.picture);
+            moves.insert(moves.end(), {smallNumberByte(c.flag), smallNumberByte(c.health), facingByte(c.status)});
+        }
+        shown = hex;
+        shownHealth_[row] = c.health;
+    }
+    if (!moves.empty()) {
+        out.push_back('M');
+        out.insert(out.end(), moves.begin(), moves.end());
+        out.push_back(0);  // a row byte below 0x21 ends the batch
+    }
+    out.insert(out.end(), records.begin(), records.end());
+    if (!ids.empty()) {
+        out.push_back('m');
+        out.insert(out.end(), ids.begin(), ids.end());
+        out.push_back(0xFF);
+    }
+}
+
+// The player's picture, the character fields and the discipline, effect
+// and slot packets.
+void MapWorld::characterCommands(std::vector<uint8_t>& out) const {
+    out.push_back('P');
+    putWord(out, kPlayerPicture);
+    out.insert(out.end(), {'F', 'F'});
+    const std::string_view name = std::string_view(character_.name).substr(0, 15);
+    out.insert(out.end(), name.begin(), name.end());
+    out.resize(out.size() + 15 - name.size(), 0);
+    // Maxima before the values, so that no bar is ever over full.
+    const std::pair<uint8_t, int32_t> numbers[] = {
+        {',', character_.maxHealth}, {'!', character_.health}, {'-', character_.maxEP},
+        {'*', character_.ep},        {'+', character_.level},  {'(', character_.experience},
+    };
+    for (const auto& [code, value] : numbers) {
+        out.insert(out.end(), {'F', code});
+        putText(out, std::to_string(value));
+    }
+
+    // 20: an id and five values (picture, second flags, recharge rounds,
+    // spare, flags), a name; four zero bytes end the list.
+    out.insert(out.end(), {'n', 20});
+    for (const Discipline& d : kDisciplines) {
+        for (const uint32_t value : {d.id, 0u, 0u, d.rechargeRounds, 0u, 0u}) putLowFirst(out, value);
+        putText(out, d.name);
+    }
+    putLowFirst(out, 0);
+    // 21: the advanced disciplines learned, usable from round 0.
+    out.insert(out.end(), {'n', 21});
+    putLowFirst(out, 1);
+    putLowFirst(out, kAdvancedDiscipline);
+    putLowFirst(out, 0);
+    // 22: effect 0 is the active discipline, for some rounds.
+    out.insert(out.end(), {'n', 22, 0});
+    putLowFirst(out, kActiveDiscipline);
+    putLowFirst(out, kActiveRounds);
+    // 23: the first equipment slot marked (bit 0 of its fourth value), 0xFF ends.
+    out.insert(out.end(), {'n', 23, 0});
+    for (int i = 0; i < 3; ++i) putLowFirst(out, 0);
+    out.insert(out.end(), {1, 0, 0xFF});
+}
+
 std::vector<uint8_t> MapWorld::nextFrame() {
     MapView view = viewAt(x_, y_);
+    const bool first = !anyShown_;
     std::vector<uint8_t> frame = mapFrame(++round_, anyShown_ ? &shown_ : nullptr, view);
     shown_ = std::move(view);
     anyShown_ = true;
+    // Everything else goes inside the frame, before its closing 'r'.
+    frame.pop_back();
+    if (first) characterCommands(frame);
+    creatureCommands(frame);
+    frame.insert(frame.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+    frame.push_back('r');
+    if (!welcomed_ && steps_ >= kStepsBeforeWelcome) {
+        welcomed_ = true;
+        frame.push_back('1');
+        putText(frame, kWelcome);
+    }
     return frame;
 }
 

@@ -7,6 +7,15 @@
 // 'o' the door, 'i'/'I' objects (the carpet among them), 'x'/'X' effects,
 // 'a'/'A' animated pictures, '9' the light record, 'r'. After the first
 // frame, which paints every cell, a frame carries only what changed.
+//
+// Creatures live in the world too: a merchant, a trainer, a grey wolf that
+// fights and two alike villagers. Each keeps a row of the client's creature
+// panel ('C' when it comes into view, 'M' as the view slides over it, 'C'
+// with hex byte 0 when it leaves, 'm' for its id). The first frame also
+// carries the player's picture ('P'), the character fields ('F') and the
+// discipline, effect and slot packets ('n' 20 to 23); the advisor's welcome
+// ('1') follows the frame of the player's second step. Walking into the wolf strikes it ('c' and its gauge);
+// standing next to it, it strikes back ('c' and the player's health).
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -20,6 +29,34 @@ constexpr int32_t kViewCells = kViewSide * kViewSide;
 constexpr int32_t kGridSide = kViewSide + 2;
 constexpr int32_t kGridCells = kGridSide * kGridSide;
 constexpr int32_t kPlayerViewCell = 40;
+// The ids of combat results: the player's and the creatures' own.
+constexpr uint32_t kPlayerId = 1;
+
+// A creature of the world and what its record tells the client.
+struct WorldCreature {
+    int32_t x = 0, y = 0;  // world cell
+    uint16_t picture = 0;
+    uint8_t status = 0;  // sent as the facing value: 0x04 attackable, 0x10 marked
+    int32_t flag = 0;    // flag marker, 0 none
+    int32_t health = 100;  // percent; 0 once beaten, gone from the next frame
+    uint16_t itemA = 0x2020, itemB = 0x2020, itemC = 0x2020;  // 0x2020 empty
+    uint8_t kind = 0;
+    uint8_t sex = 'M';
+    uint16_t flags = 0;
+    uint32_t id = 0;
+    const char* name = "";
+    bool hostile = false;
+    bool gone = false;
+};
+
+// The player's character record as the world keeps it.
+struct WorldCharacter {
+    const char* name = "Wanderer";
+    int32_t health = 40, maxHealth = 40;
+    int32_t ep = 12, maxEP = 12;
+    int32_t level = 3;
+    int32_t experience = 1250;
+};
 
 // What the client is told about the view: by view cell (row * 9 + column)
 // or by grid cell (row * 11 + column of the 11 x 11 grid).
@@ -46,16 +83,25 @@ public:
     // Whether the world cell (x, y) holds a wall; cells off the world do.
     bool blocked(int32_t x, int32_t y) const;
 
+    // Moved: the world answers with a frame, because the player stepped, or
+    // struck the wolf or greeted a creature standing in the way (and stayed).
     enum class Step { Moved, Blocked, Stayed };
     // One step toward view cell (column, row), diagonals included: Stayed for
     // the player's own cell or one off the view, Blocked when a wall or the
     // world's edge is in the way.
     Step stepToward(int32_t column, int32_t row);
 
+    const std::vector<WorldCreature>& creatures() const { return creatures_; }
+    const WorldCharacter& character() const { return character_; }
+    // The view cell of world cell (x, y) with the player at (playerX, playerY),
+    // -1 off the view.
+    static int32_t viewCellOf(int32_t x, int32_t y, int32_t playerX, int32_t playerY);
+
     // What the view shows with the player at (x, y).
     MapView viewAt(int32_t x, int32_t y) const;
     // The payload of the next update frame: the whole view the first time,
-    // then what changed since the frame before.
+    // then what changed since the frame before, the creatures and the fight
+    // included; the first also carries the character.
     std::vector<uint8_t> nextFrame();
 
 private:
@@ -80,6 +126,11 @@ private:
     const Cell* cellAt(int32_t x, int32_t y) const;
     Cell& cell(int32_t x, int32_t y) { return cells_[size_t(y * kSide + x)]; }
     std::vector<uint8_t> lightRecord(int32_t x, int32_t y) const;
+    WorldCreature* creatureAt(int32_t x, int32_t y);
+    void wolfStrikes(WorldCreature& wolf);
+    void playerStrikes(WorldCreature& wolf);
+    void creatureCommands(std::vector<uint8_t>& out);
+    void characterCommands(std::vector<uint8_t>& out) const;
 
     std::array<Cell, kSide * kSide> cells_;
     std::vector<Light> lights_;
@@ -89,6 +140,14 @@ private:
     uint32_t round_ = 0;
     MapView shown_;
     bool anyShown_ = false;
+
+    std::vector<WorldCreature> creatures_;  // creature i keeps panel row i
+    std::vector<int32_t> shownHexes_;       // by row, -1 not shown
+    std::vector<int32_t> shownHealth_;      // by row
+    WorldCharacter character_;
+    std::vector<uint8_t> pending_;  // commands for the next frame: the fight
+    int32_t steps_ = 0;
+    bool welcomed_ = false;
 };
 
 // The update frame that takes the client from `before` to `now`; with no
