@@ -52,6 +52,7 @@ struct CharacterSeen {
     std::vector<SlotStateFields> slots;
     std::vector<std::string> texts;
     std::vector<std::string> advisorTexts;
+    std::vector<std::string> notices;
 };
 
 // A map wired to the real interpreter, as the game wires it.
@@ -122,6 +123,7 @@ struct MapRig {
         handlers.slotState = [&c](const SlotStateFields& f) { c.slots.push_back(f); };
         handlers.serverText = [&c](const ServerTextFields& f) { c.texts.emplace_back(f.text); };
         handlers.advisorText = [&c](const AdvisorTextFields& f) { c.advisorTexts.emplace_back(f.text); };
+        handlers.advisorNotice = [&c](const AdvisorNoticeFields& f) { c.notices.emplace_back(f.text); };
     }
 
     // The row whose name is `name` (the first), or null.
@@ -350,6 +352,8 @@ TEST(MapWorld, TheWolfBitesThoseWhoComeNearAndFallsAfterThreeBlows) {
     EXPECT_EQ(rig.combats[0].idA, 1003u);
     EXPECT_EQ(rig.combats[0].idB, kPlayerId);
     EXPECT_EQ(rig.character.healths, (std::vector<int32_t>{40, 36}));
+    // The first bite, and only that one, brings a notice.
+    EXPECT_EQ(rig.character.notices, std::vector<std::string>{"The grey wolf bites you! Walk into it to strike back."});
 
     // Walking into it strikes it: the player stays, its gauge drops, it bites back.
     const PanelRow* wolf = rig.rowNamed("Grey wolf");
@@ -381,6 +385,7 @@ TEST(MapWorld, TheWolfBitesThoseWhoComeNearAndFallsAfterThreeBlows) {
     EXPECT_EQ(rig.character.experiences, (std::vector<double>{1250, 1325}));
     EXPECT_EQ(rig.character.texts, std::vector<std::string>{"The grey wolf falls."});
     EXPECT_EQ(rig.character.healths.back(), 28);
+    EXPECT_EQ(rig.character.notices.size(), 1u);
 
     // The next frame takes it away; then its cell is free.
     const size_t combats = rig.combats.size();

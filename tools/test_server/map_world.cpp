@@ -78,8 +78,13 @@ constexpr uint32_t kAdvancedDiscipline = 102;
 constexpr int32_t kStepsBeforeWelcome = 2;
 constexpr std::string_view kWelcome =
     "Welcome to the village, Wanderer. The merchant and the trainer in the panel answer a click; the grey "
-    "wolf to the south-west bites when you come near, and walking into it strikes it. A key or a click "
-    "closes this board.";
+    "wolf to the south-west bites when you come near, and walking into it strikes it. The house to the "
+    "north keeps a carpet and a chest behind its door; the fountain in the square is the heart of the "
+    "village, and the torches burn all night. Your lantern lights the way wherever you walk, and the "
+    "mist to the east is only mist. A click on a cell of the map walks one step that way. A key or a "
+    "click turns this board's pages and closes it after the last.";
+// The notice on the small board at the wolf's first bite.
+constexpr std::string_view kBiteNotice = "The grey wolf bites you! Walk into it to strike back.";
 
 // Cells grouped by the picture they get, in picture order, for the letters
 // that name a picture once for many cells.
@@ -370,6 +375,13 @@ void MapWorld::wolfStrikes(WorldCreature& wolf) {
     character_.health = std::max(kLowestHealth, character_.health - kWolfBite);
     pending_.insert(pending_.end(), {'F', '!'});
     putText(pending_, std::to_string(character_.health));
+    if (!bitten_) {
+        bitten_ = true;
+        pending_.push_back('5');
+        pending_.push_back(uint8_t(kBiteNotice.size() >> 8));
+        pending_.push_back(uint8_t(kBiteNotice.size()));
+        pending_.insert(pending_.end(), kBiteNotice.begin(), kBiteNotice.end());
+    }
 }
 
 // A blow: its sound and result frames over the wolf's row, its gauge drops;

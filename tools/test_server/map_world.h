@@ -148,6 +148,7 @@ private:
     std::vector<uint8_t> pending_;  // commands for the next frame: the fight
     int32_t steps_ = 0;
     bool welcomed_ = false;
+    bool bitten_ = false;  // the first bite also sends a notice
 };
 
 // The update frame that takes the client from `before` to `now`; with no
