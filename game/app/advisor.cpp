@@ -352,12 +352,12 @@ void Advisor::openBoard() {
     text->MoveTo(board.textX, board.textY);
     panel->AddChild(text);
     for (size_t k = 0; k < buttons.size(); ++k) {
-        const AdvisorButtonSpec& spec = board.buttons[k];
+        const AdvisorButtonSpec& wanted = board.buttons[k];
         buttons[k] = nullptr;
-        if (!spec.enabled) continue;
-        const int32_t section = pictures && pictures->IsOpen() ? pictures->FindSection(spec.tag) : -1;
-        auto* button = new GwDrawnButton(pictures, section, spec.picture, new AdvisorCallBack(this));
-        button->MoveTo(spec.x, spec.y);
+        if (!wanted.enabled) continue;
+        const int32_t section = pictures && pictures->IsOpen() ? pictures->FindSection(wanted.tag) : -1;
+        auto* button = new GwDrawnButton(pictures, section, wanted.picture, new AdvisorCallBack(this));
+        button->MoveTo(wanted.x, wanted.y);
         panel->AddChild(button);
         buttons[k] = button;
     }
@@ -519,9 +519,9 @@ void Advisor::buttonPressed(GwWidget* widget, void* data) {
     if (!widget || found == buttons.end()) return;
     const auto k = size_t(found - buttons.begin());
     lastPressed = uint16_t(k + 1);
-    const AdvisorButtonSpec& spec = current->buttons[k];
-    const bool closes = spec.closes != 0;
-    if (GwCallBack* callBack = spec.callBack) {
+    const AdvisorButtonSpec& pressed = current->buttons[k];
+    const bool closes = pressed.closes != 0;
+    if (GwCallBack* callBack = pressed.callBack) {
         GwEvent local;
         GwEvent* event = data ? static_cast<GwEvent*>(data) : &local;
         const AdvisorAnswers answers = queue.empty() ? AdvisorAnswers{} : queue.front().answers;
