@@ -58,8 +58,8 @@ Line lineThrough(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
 std::unique_ptr<uint8_t[]> makeScaleTable() {
     std::unique_ptr<uint8_t[]> table(new (std::nothrow) uint8_t[256 * 512]);
     if (!table) return table;
-    for (uint32_t p = 0; p < 256; ++p)
-        for (uint32_t l = 0; l < 512; ++l) table[p * 512 + l] = uint8_t(std::min<uint32_t>(255, (l * p + 127) / 255));
+    for (uint32_t l = 0; l < 512; ++l)
+        for (uint32_t p = 0; p < 256; ++p) table[l * 256 + p] = uint8_t(std::min<uint32_t>(255, (l * p + 127) / 255));
     return table;
 }
 

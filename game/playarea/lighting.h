@@ -110,7 +110,9 @@ public:
     // "Lighting" preference None or an invalid map.
     std::optional<CellLightLevels> cellLevels(int32_t row, int32_t column, uint8_t lightingMode) const;
     // A pixel byte scaled by a level 0..511: min(255, round(p * level / 255)).
-    uint8_t scaled(uint8_t pixel, uint32_t level) const { return scaleTable[size_t(pixel) * 512 + (level & 511)]; }
+    uint8_t scaled(uint8_t pixel, uint32_t level) const { return scaleRow(level)[pixel]; }
+    // The 256 scaled values of one level, for scaling many bytes alike.
+    const uint8_t* scaleRow(uint32_t level) const { return &scaleTable[size_t(level & 511) * 256]; }
 
     // Draws 0..32767 for the flicker; tests replace it.
     std::function<uint32_t()> random;
@@ -119,7 +121,7 @@ public:
     std::array<uint8_t, 4> ambient{0, 0, 0, 128};  // red, green, blue, level
     std::array<PointLight, kMaxLights> lights{};
     uint32_t lightCount = kMaxLights;
-    std::unique_ptr<uint8_t[]> scaleTable;  // [pixel 0..255][level 0..511]
+    std::unique_ptr<uint8_t[]> scaleTable;  // [level 0..511][pixel 0..255]
     std::unique_ptr<LightSamples> samples;
     uint32_t samplesPerCell = kSamplesPerCell;
     uint32_t spare = 0;

@@ -224,6 +224,9 @@ void MapViewModel::setLayerVIcon(int32_t hex, uint16_t picture) {
 void MapViewModel::setWallBase(int32_t hex, uint16_t value) { store(hex, &HexRecord::wallBase, value); }
 void MapViewModel::setDoorState(int32_t hex, int16_t value) { store(hex, &HexRecord::door, value); }
 void MapViewModel::setDoorPicture(int32_t hex, uint16_t value) { store(hex, &HexRecord::doorPicture, value); }
+void MapViewModel::setDoorOwner(int32_t hex, int8_t owner) {
+    if (validHex(hex)) records[size_t(hex)].doorOwner = owner;
+}
 void MapViewModel::setHexCellFlags(int32_t hex, uint8_t value) { store(hex, &HexRecord::cellFlags, value); }
 
 bool MapViewModel::addCreatureToHex(int32_t hex, const MapCreature* creature) {

@@ -130,6 +130,9 @@ public:
     void setWallBase(int32_t hex, uint16_t value);
     void setDoorState(int32_t hex, int16_t value);
     void setDoorPicture(int32_t hex, uint16_t value);
+    // Which cell's door this cell shows (-1 none), as the door pass finds;
+    // the door picture's own change marks the cell.
+    void setDoorOwner(int32_t hex, int8_t owner);
     void setHexCellFlags(int32_t hex, uint8_t value);
     // Sets or clears a highlight bit (1, 2 or 4); true when it changed.
     bool setHexFlag(int32_t hex, uint32_t bit, bool on);

@@ -280,7 +280,7 @@ void HalvTerrain::drawHex(int32_t hex) {
     if (r.doorPicture != 0) {
         if (r.door < 0) {
             // A neighbour's door reaches into this cell.
-            const int32_t owner = doorOwners[size_t(hex)];
+            const int32_t owner = r.doorOwner;
             const bool highlighted = owner >= 0 && (map.record(owner).flags & kHighlightWalls) != 0;
             drawSeeThrough(r.doorPicture, mainSet(), x, y, highlighted);
             drawWallEdges(hex);
@@ -364,7 +364,9 @@ void HalvTerrain::computeDoorPictures() {
             }
         }
     }
-    doorOwners = owners;
-    // The setter leaves an unchanged picture alone and makes a changed cell dirty 2.
-    for (int32_t hex = 0; hex < kMapViewHexes; ++hex) map.setDoorPicture(hex, pictures[size_t(hex)]);
+    // The picture's setter leaves an unchanged picture alone and makes a changed cell dirty 2.
+    for (int32_t hex = 0; hex < kMapViewHexes; ++hex) {
+        map.setDoorOwner(hex, owners[size_t(hex)]);
+        map.setDoorPicture(hex, pictures[size_t(hex)]);
+    }
 }

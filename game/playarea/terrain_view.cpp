@@ -39,7 +39,6 @@ void setTerrainView(HalvTerrain* view) { g_terrainView = view; }
 
 HalvTerrain::HalvTerrain(MapViewModel& model, int32_t tileSize)
     : GwBulletinBoard(boardSide(tileSize), boardSide(tileSize), 0), map(model), tile(tileSize) {
-    doorOwners.fill(-1);
     useMarkerSet(0);
     const int32_t side = 9 * tile;
     if (tile <= 0 || !g_Graphics.defaultPort || !GwBitmap::CanHold(side, side)) return;
@@ -111,7 +110,7 @@ Rect HalvTerrain::cellRect(int32_t hex) const {
     return Rect{int16_t(left), int16_t(top), int16_t(left + tile), int16_t(top + tile)};
 }
 
-int32_t HalvTerrain::doorOwner(int32_t hex) const { return MapViewModel::validHex(hex) ? doorOwners[size_t(hex)] : -1; }
+int32_t HalvTerrain::doorOwner(int32_t hex) const { return MapViewModel::validHex(hex) ? map.record(hex).doorOwner : -1; }
 
 GrafPort* HalvTerrain::screenPort() {
     if (GwShell* holder = GetShell()) return &holder->port;
@@ -145,19 +144,12 @@ void HalvTerrain::lightCell(int32_t hex) {
     const Rect cell = cellRect(hex);
     const int32_t step = tile / LightMap::kSamplesPerCell;
     if (step <= 0) return;
-    // Neighbouring samples mostly share a level: the byte table of the last
-    // one is kept rather than striding through the scale table per byte.
-    std::array<uint8_t, 256> scale{};
-    uint32_t scaleLevel = 256 * 2;  // none yet
     for (int32_t sampleRow = 0; sampleRow < LightMap::kSamplesPerCell; ++sampleRow) {
         for (int32_t sampleColumn = 0; sampleColumn < LightMap::kSamplesPerCell; ++sampleColumn) {
             const uint32_t level = (*levels)[size_t(sampleRow * LightMap::kSamplesPerCell + sampleColumn)];
             // Level 255 leaves pixels as they are.
             if (level == 255) continue;
-            if (level != scaleLevel) {
-                for (uint32_t p = 0; p < 256; ++p) scale[p] = lights.scaled(uint8_t(p), level);
-                scaleLevel = level;
-            }
+            const uint8_t* scale = lights.scaleRow(level);
             const int32_t x = cell.left + sampleColumn * step;
             for (int32_t y = cell.top + sampleRow * step, end = y + step; y < end; ++y) {
                 uint8_t* p = litBitmap->rows[y] + x * 3;

@@ -89,7 +89,6 @@ private:
     std::unique_ptr<GwBitmap> cellsBitmap;
     std::unique_ptr<Bitmap> litBitmap;
     std::array<MoveHex*, kMapViewHexes> hexWidgets{};
-    std::array<int8_t, kMapViewHexes> doorOwners{};
     // The "Lighting" preference at the last redraw; -1 before the first.
     int32_t rememberedLighting = -1;
     int32_t lastScreenCopies = 0;
