@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/app/call_hook.h"
 #include "game/app/game_state.h"
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
@@ -39,11 +40,6 @@ int32_t leadingNumber(const char* text) {
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return int32_t(value);
-}
-
-template <typename... Arguments>
-void call(const std::function<void(Arguments...)>& hook, Arguments... arguments) {
-    if (hook) hook(arguments...);
 }
 
 }  // namespace
@@ -229,7 +225,7 @@ void MessageCatalog::closeMessage(HalvrenGameState& game) {
     if (!tail.empty()) appendText(game.textWindow, tail.c_str(), currentColour, false);
     // Inside a poll the reader shows all its texts at once at the poll's end.
     if (g_StreamReader.polling) return;
-    call(game.hooks.hideDraggedPicture);
+    callHook(game.hooks.hideDraggedPicture);
     flushText(game.textWindow);
-    call(game.hooks.repaintDraggedItem);
+    callHook(game.hooks.repaintDraggedItem);
 }

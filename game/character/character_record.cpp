@@ -6,15 +6,11 @@
 #include <cstring>
 #include <limits>
 
+#include "game/app/call_hook.h"
 #include "game/app/game_state.h"
 #include "game/playarea/floating_numbers.h"
 
 namespace {
-
-template <typename... Arguments>
-void call(const std::function<void(Arguments...)>& hook, Arguments... arguments) {
-    if (hook) hook(arguments...);
-}
 
 struct EffectName {
     int32_t index;
@@ -103,7 +99,7 @@ void dCharStat::reset() {
     level = 0;
     effectFlags = 0;
     effectLevels.fill(0);
-    call(hud.resetGauges);
+    callHook(hud.resetGauges);
     // The row must not go on showing effects the record no longer has.
     refreshEffectList();
 }
@@ -111,14 +107,14 @@ void dCharStat::reset() {
 void dCharStat::setHealth(int32_t value) {
     if (health != 0 && health != value) showHealthNumber(clampedDifference(int64_t(value) - int64_t(health)));
     health = value;
-    call(hud.healthValue, value);
+    callHook(hud.healthValue, value);
 }
 
 void dCharStat::setEffectFlags(uint8_t flags) {
     effectFlags = flags;
-    call(hud.redrawStatus);
+    callHook(hud.redrawStatus);
     refreshEffectList();
-    call(links.redrawPlayerHex);
+    callHook(links.redrawPlayerHex);
 }
 
 void dCharStat::setExperience(double value) {
@@ -132,39 +128,39 @@ void dCharStat::setExperience(double value) {
         }
     }
     experience = value;
-    call(hud.experience, value);
+    callHook(hud.experience, value);
 }
 
 void dCharStat::setEncumbrance(int32_t value) {
     encumbrance = uint8_t(value);
-    call(hud.encumbrance, value);
+    callHook(hud.encumbrance, value);
 }
 
 void dCharStat::setEP(int32_t value) {
     energy = value;
-    call(hud.energyValue, value);
+    callHook(hud.energyValue, value);
 }
 
 void dCharStat::setLevel(int32_t value) {
     level = value;
-    call(hud.level, value);
+    callHook(hud.level, value);
 }
 
 void dCharStat::setMaxHealth(int32_t value) {
     maxHealth = value;
-    call(hud.healthMaximum, value);
+    callHook(hud.healthMaximum, value);
 }
 
 void dCharStat::setMaxEP(int32_t value) {
     maxEnergy = value;
-    call(hud.energyMaximum, value);
+    callHook(hud.energyMaximum, value);
 }
 
 void dCharStat::setFlagByte(size_t index, uint8_t byte) {
     if (index >= kFlagBytes) return;
     flagBytes[index] = int8_t(byte);
     if (index == 47) age = int8_t(byte);
-    if (index == 49) call(links.hexMarkerControl, (byte & 0x04) != 0);
+    if (index == 49) callHook(links.hexMarkerControl, (byte & 0x04) != 0);
 }
 
 void dCharStat::setFigure(int32_t kind, uint8_t byte) {
@@ -175,12 +171,12 @@ void dCharStat::setFigure(int32_t kind, uint8_t byte) {
     } else {
         return;
     }
-    call(links.updateFigure, male != 0);
+    callHook(links.updateFigure, male != 0);
 }
 
 void dCharStat::setClassMask(uint32_t value) {
     classMask = value;
-    call(links.classMaskChanged);
+    callHook(links.classMaskChanged);
 }
 
 void dCharStat::setEffectByte(size_t index, uint8_t byte) {
@@ -204,13 +200,13 @@ void dCharStat::setPictureVariant(uint8_t byte) {
 
 void dCharStat::setStatus(uint32_t value) {
     statusPicture = value;
-    call(hud.redrawStatus);
+    callHook(hud.redrawStatus);
     refreshEffectList();
 }
 
 void dCharStat::setStatusFrame(uint8_t frame) {
     statusFrame = frame;
-    call(hud.redrawStatus);
+    callHook(hud.redrawStatus);
     refreshEffectList();
 }
 
@@ -218,7 +214,7 @@ void dCharStat::setFace(uint32_t value) { playerPicture = value; }
 
 void dCharStat::setPlayerPicture(uint16_t value) {
     playerPicture = value;
-    call(links.redrawPlayerHex);
+    callHook(links.redrawPlayerHex);
     if (statusPicture == 0) {
         uint32_t status = kOtherStatusPicture, advisor = 0;
         for (const PictureChoice& choice : kPictureChoices) {
@@ -228,7 +224,7 @@ void dCharStat::setPlayerPicture(uint16_t value) {
         }
         statusPicture = status;
         advisorPicture = advisor;
-        call(hud.redrawStatus);
+        callHook(hud.redrawStatus);
         refreshEffectList();
     }
     const uint8_t low = uint8_t(value);
@@ -284,5 +280,5 @@ void dCharStat::refreshEffectList() {
         field.blink = effect.roundsLeft < kBlinkBelowRounds && (discipline.flags & kNeverBlinks) == 0;
     }
     for (; used < kEffectRowUsed; ++used) effectList[used] = EffectIcon{};
-    call(hud.effectRowChanged);
+    callHook(hud.effectRowChanged);
 }

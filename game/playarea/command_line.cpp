@@ -8,6 +8,7 @@
 
 #include "frontend/kernel_globals.h"
 #include "frontend/window_proc.h"
+#include "game/app/call_hook.h"
 #include "game/app/game_state.h"
 #include "game/app/preferences.h"
 #include "game/app/send_pacing.h"
@@ -26,11 +27,6 @@ HalvCommandLine* theCommandLine = nullptr;
 constexpr const char* kDirectionWords[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 constexpr uint16_t kFirstDirectionKey = 140;
 constexpr uint16_t kMaxHistoryCopy = HalvCommandLine::kMaxLength + 1;
-
-template <typename... Arguments>
-void call(const std::function<void(Arguments...)>& hook, Arguments... arguments) {
-    if (hook) hook(arguments...);
-}
 
 void showCursor(platform::HCURSOR cursor) {
     g_CurrentCursor = cursor;
@@ -133,8 +129,8 @@ void HalvCommandLine::sendLine(uint8_t newMode) {
         setMode();
     }
     arrowCursor();
-    call(hooks.setTargetMode, uint8_t(0));
-    call(hooks.endTargeting);
+    callHook(hooks.setTargetMode, uint8_t(0));
+    callHook(hooks.endTargeting);
 }
 
 void HalvCommandLine::appendWord(const char* text) {
@@ -152,7 +148,7 @@ void HalvCommandLine::clear() {
     if (IsShowing()) SetCursor(0);
     mode = defaultMode();
     arrowCursor();
-    call(hooks.setTargetMode, uint8_t(0));
+    callHook(hooks.setTargetMode, uint8_t(0));
 }
 
 void HalvCommandLine::setMode() {
@@ -204,8 +200,8 @@ void HalvCommandLine::cancel() {
     } else {
         clear();
     }
-    call(hooks.setTargetMode, uint8_t(0));
-    call(hooks.endTargeting);
+    callHook(hooks.setTargetMode, uint8_t(0));
+    callHook(hooks.endTargeting);
 }
 
 void HalvCommandLine::showHistory() {
@@ -260,8 +256,8 @@ int32_t HalvCommandLine::HandleEvent(GwEvent* event) {
     if (key >= kFirstDirectionKey && key < kFirstDirectionKey + 8) {
         const int32_t direction = key - kFirstDirectionKey;
         if (blank) {
-            call(hooks.setTargetMode, uint8_t(16));
-            call(hooks.endTargeting);
+            callHook(hooks.setTargetMode, uint8_t(16));
+            callHook(hooks.endTargeting);
         }
         const uint8_t targeting = hooks.targetMode ? hooks.targetMode() : 0;
         if (targeting == 0 || !hooks.chooseNeighbour || !hooks.chooseNeighbour(direction))
@@ -269,7 +265,7 @@ int32_t HalvCommandLine::HandleEvent(GwEvent* event) {
         return 0;
     }
     if ((event->modifiers & kModAlt) && key >= '1' && key <= '8') {
-        call(hooks.activateCreatureRow, int32_t(key - '0'));
+        callHook(hooks.activateCreatureRow, int32_t(key - '0'));
         return 0;
     }
     if (window && !window->IsShown() && key >= 32 && key < 127) {

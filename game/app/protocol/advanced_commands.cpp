@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/call_hook.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
 #include "game/app/sound_cache.h"
@@ -12,11 +13,6 @@
 #include "toolkit/scroll_box.h"
 
 namespace {
-
-template <typename... Arguments>
-void call(const std::function<void(Arguments...)>& hook, Arguments... arguments) {
-    if (hook) hook(arguments...);
-}
 
 void addDisciplineDescription(ServerTables& tables, const DisciplineDescriptionFields& fields) {
     DisciplineRecord record;
@@ -37,8 +33,8 @@ void replaceAdvancedDisciplines(ServerTables& tables, const AdvancedDisciplinesF
     for (size_t i = 0; i < count; ++i) pairs[i] = {fields.pairs[i].disciplineId, fields.pairs[i].availableRound};
     tables.setAdvancedDisciplines(pairs.data(), count);
     for (size_t i = 0; i < count; ++i)
-        if (pairs[i].disciplineId != 0) call(tables.hooks.addAdvancedDisciplineMacro, pairs[i].disciplineId);
-    call(tables.hooks.disableUnlistedAdvancedMacros);
+        if (pairs[i].disciplineId != 0) callHook(tables.hooks.addAdvancedDisciplineMacro, pairs[i].disciplineId);
+    callHook(tables.hooks.disableUnlistedAdvancedMacros);
 }
 
 void setViewedPlayer(ServerTables& tables, const ViewPlayerFields& fields) {
@@ -49,23 +45,23 @@ void setViewedPlayer(ServerTables& tables, const ViewPlayerFields& fields) {
     player.male = fields.sex == 'M';
     player.bodyKind = fields.bodyKind;
     copyTableText(player.name, sizeof player.name, fields.name);
-    call(tables.hooks.showViewedPlayer);
+    callHook(tables.hooks.showViewedPlayer);
 }
 
 void setSecondaryAbilities(ServerTables& tables, const SecondaryAbilitiesFields& fields) {
     // The first packet only tells what there is; later ones sound when a
     // pool grew.
     const bool grew = tables.abilityPointsKnown &&
-                      (fields.unspentPoints > tables.unspentAbilityPoints || fields.primalPoints > tables.primalPoints ||
-                       fields.arcanePoints > tables.arcanePoints);
+                      (fields.unspentPoints > tables.unspentAbilityPoints ||
+                       fields.primalPoints > tables.primalPoints || fields.arcanePoints > tables.arcanePoints);
     tables.maxAbilityPoints = fields.maximumPoints;
     tables.unspentAbilityPoints = fields.unspentPoints;
     tables.primalPoints = fields.primalPoints;
     tables.arcanePoints = fields.arcanePoints;
     tables.abilityPointsKnown = 1;
-    if (grew) call(tables.hooks.playSound, ServerTables::kMorePointsSound);
+    if (grew) callHook(tables.hooks.playSound, ServerTables::kMorePointsSound);
     std::copy(fields.levels.begin(), fields.levels.end(), tables.abilityLevels.begin());
-    call(tables.hooks.secondaryAbilitiesChanged);
+    callHook(tables.hooks.secondaryAbilitiesChanged);
 }
 
 void setPartyMember(ServerTables& tables, const PartyMemberFields& fields) {
@@ -77,7 +73,7 @@ void setPartyMember(ServerTables& tables, const PartyMemberFields& fields) {
     if (fields.mask & PartyMemberFields::kLevel) member.level = fields.level;
     if (fields.mask & PartyMemberFields::kHealth) member.health = fields.health;
     if (fields.mask & PartyMemberFields::kEnergy) member.energy = fields.energy;
-    call(tables.hooks.partyMemberChanged, fields.index);
+    callHook(tables.hooks.partyMemberChanged, fields.index);
 }
 
 }  // namespace
@@ -86,7 +82,7 @@ void installAdvancedCommands(CommandHandlers& handlers, HalvrenGameState& game) 
     HalvrenGameState* const g = &game;
     ServerTables* const t = &game.tables;
     handlers.brewSlot = [t](const BrewSlotFields& f) {
-        if (f.slot >= 0 && f.slot < 10) call(t->hooks.setBrewerySlot, f.slot, f.itemCode);
+        if (f.slot >= 0 && f.slot < 10) callHook(t->hooks.setBrewerySlot, f.slot, f.itemCode);
     };
     handlers.disciplineDescription = [t](const DisciplineDescriptionFields& f) { addDisciplineDescription(*t, f); };
     handlers.advancedDisciplines = [t](const AdvancedDisciplinesFields& f) { replaceAdvancedDisciplines(*t, f); };
@@ -97,13 +93,13 @@ void installAdvancedCommands(CommandHandlers& handlers, HalvrenGameState& game) 
     handlers.slotState = [t](const SlotStateFields& f) {
         if (f.slot < 0 || f.slot >= ServerTables::kEquipmentSlots) return;
         t->slotStates[size_t(f.slot)] = {f.a, f.b, f.c, f.d, f.e};
-        call(t->hooks.redrawSlot, f.slot);
+        callHook(t->hooks.redrawSlot, f.slot);
     };
     handlers.viewPlayer = [t](const ViewPlayerFields& f) { setViewedPlayer(*t, f); };
     handlers.secondaryAbilities = [t](const SecondaryAbilitiesFields& f) { setSecondaryAbilities(*t, f); };
-    handlers.brewEnable = [t](const BrewEnableFields& f) { call(t->hooks.setBrewingAllowed, f.allowed); };
-    handlers.scenarioItemsBegin = [t] { call(t->hooks.clearScenarioItems); };
-    handlers.scenarioItem = [t](const ScenarioItemFields& f) { call(t->hooks.addScenarioItem, f.text); };
+    handlers.brewEnable = [t](const BrewEnableFields& f) { callHook(t->hooks.setBrewingAllowed, f.allowed); };
+    handlers.scenarioItemsBegin = [t] { callHook(t->hooks.clearScenarioItems); };
+    handlers.scenarioItem = [t](const ScenarioItemFields& f) { callHook(t->hooks.addScenarioItem, f.text); };
     handlers.itemsMenu = [t] {
         if (t->itemsMenuAdded || !t->hooks.addItemsMenu) return;
         t->itemsMenuAdded = true;
@@ -113,32 +109,32 @@ void installAdvancedCommands(CommandHandlers& handlers, HalvrenGameState& game) 
         t->partyBarValue = f.barValue;
         t->partyLeaderPoints = f.leaderPoints;
         t->partyBarMaximum = f.barMaximum;
-        call(t->hooks.partyBarsChanged);
+        callHook(t->hooks.partyBarsChanged);
     };
     handlers.partyAbility = [t](const PartyAbilityFields& f) {
         PartyAbilityLevel* ability = t->findPartyAbility(f.id);
         if (!ability) return;
         *ability = {f.level, f.secondValue};
-        call(t->hooks.partyAbilityChanged, f.id);
+        callHook(t->hooks.partyAbilityChanged, f.id);
     };
     handlers.arcaneAbility = [t](const ArcaneAbilityFields& f) {
         uint32_t* level = t->findArcaneAbility(f.id);
         if (!level) return;
         *level = f.level;
-        call(t->hooks.arcaneAbilityChanged, f.id);
+        callHook(t->hooks.arcaneAbilityChanged, f.id);
     };
     handlers.arcaneExperience = [t](const ArcaneExperienceFields& f) {
         t->arcaneExperience = f.experience;
         t->unspentArcanePoints = f.unspentPoints;
         t->arcaneExperienceMaximum = f.maximum;
-        call(t->hooks.arcaneExperienceChanged);
+        callHook(t->hooks.arcaneExperienceChanged);
     };
     handlers.partyName = [t](const PartyNameFields& f) {
         t->setPartyName(f.name);
-        call(t->hooks.partyNameChanged);
+        callHook(t->hooks.partyNameChanged);
     };
     handlers.partyMember = [t](const PartyMemberFields& f) { setPartyMember(*t, f); };
-    handlers.partyMembersEnd = [t] { call(t->hooks.partyMembersChanged); };
+    handlers.partyMembersEnd = [t] { callHook(t->hooks.partyMembersChanged); };
 }
 
 void connectAdvancedCommandServices(HalvrenGameState& game, const AdvancedCommandServices& services) {

@@ -2,14 +2,10 @@
 
 #include <cstddef>
 
+#include "game/app/call_hook.h"
 #include "game/character/character_record.h"
 
 namespace {
-
-template <typename... Arguments>
-void call(const std::function<void(Arguments...)>& hook, Arguments... arguments) {
-    if (hook) hook(arguments...);
-}
 
 // The record reads the game's timed effects and discipline list for its
 // effect row and redraws the status portrait through the game's hook.
@@ -26,7 +22,7 @@ void linkRecord(HalvrenGameState& game) {
         discipline.flags = record->flags;
         return true;
     };
-    if (!character.hud.redrawStatus) character.hud.redrawStatus = [g] { call(g->hooks.redrawStatus); };
+    if (!character.hud.redrawStatus) character.hud.redrawStatus = [g] { callHook(g->hooks.redrawStatus); };
 }
 
 }  // namespace
@@ -44,11 +40,11 @@ void installCharacterCommands(CommandHandlers& handlers, HalvrenGameState& game,
     handlers.setMaxEP = [g](const NumberFields& f) { g->character->setMaxEP(f.value); };
     handlers.disciplinesBegin = seams.clearDisciplines;
     handlers.discipline = seams.addDisciplineMacro;
-    handlers.disciplinesEnd = [g] { call(g->hooks.syncDisciplineMacros); };
+    handlers.disciplinesEnd = [g] { callHook(g->hooks.syncDisciplineMacros); };
     handlers.setFlagBytes = [g](const CharacterBytesFields& f) {
         for (size_t i = 0; i < f.bytes.size(); ++i) g->character->setFlagByte(i, f.bytes[i]);
     };
-    handlers.setEquipment = [set = seams.setEquipment](const EquipmentFields& f) { call(set, f.slot, f.itemCode); };
+    handlers.setEquipment = [set = seams.setEquipment](const EquipmentFields& f) { callHook(set, f.slot, f.itemCode); };
     handlers.setSex = [g](const ByteFields& f) { g->character->setFigure(1, f.value); };
     handlers.setFigure = [g](const ByteFields& f) { g->character->setFigure(2, f.value); };
     handlers.setTrainingField = [g](const WordFields& f) { g->character->setClassMask(f.value); };
@@ -57,6 +53,6 @@ void installCharacterCommands(CommandHandlers& handlers, HalvrenGameState& game,
     };
     handlers.setName = [g](const CharacterNameFields& f) { g->character->setName(f.name); };
     handlers.setEffectFlagsExtra = [g](const ByteFields& f) { g->character->setPictureVariant(f.value); };
-    handlers.handItem = [set = seams.setHandItem](const HandItemFields& f) { call(set, f.hand, f.itemCode); };
+    handlers.handItem = [set = seams.setHandItem](const HandItemFields& f) { callHook(set, f.hand, f.itemCode); };
     handlers.playerPicture = [g](const WordFields& f) { g->character->setPlayerPicture(f.value); };
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "game/app/call_hook.h"
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/send_pacing.h"
@@ -11,20 +12,11 @@
 #include "graphics/event_queue.h"
 #include "toolkit/application.h"
 
-namespace {
-
-template <typename... Arguments>
-void call(const std::function<void(Arguments...)>& hook, Arguments... arguments) {
-    if (hook) hook(arguments...);
-}
-
-}  // namespace
-
 void showPendingText(HalvrenGameState& game) {
     if (!g_TextWindowState.textRedrawPending) return;
-    call(game.hooks.hideDraggedPicture);
+    callHook(game.hooks.hideDraggedPicture);
     flushText(game.textWindow);
-    call(game.hooks.repaintDraggedItem);
+    callHook(game.hooks.repaintDraggedItem);
 }
 
 namespace {
@@ -47,7 +39,7 @@ void showServerText(HalvrenGameState& game, std::string_view text) {
 }
 
 void endOfPlay(HalvrenGameState& game) {
-    call(game.hooks.stopSound);
+    callHook(game.hooks.stopSound);
     EventRecord quit{};
     quit.type = 0x20;
     quit.extra = 1;
@@ -60,10 +52,10 @@ void endOfPlay(HalvrenGameState& game) {
 
 void resetGame(HalvrenGameState& game) {
     game.frameOpen = false;
-    call(game.hooks.clearTerrain);
-    call(game.hooks.clearCreatures);
+    callHook(game.hooks.clearTerrain);
+    callHook(game.hooks.clearCreatures);
     game.character->reset();
-    call(game.hooks.clearInventory);
+    callHook(game.hooks.clearInventory);
 }
 
 }  // namespace
@@ -75,14 +67,14 @@ void formatPriceLine(char* buffer, size_t size, char hand, uint32_t price) {
 void applyRound(HalvrenGameState& game, uint32_t round) {
     game.currentRound = round;
     if (round == game.previousRound) return;
-    call(game.hooks.syncDisciplineMacros);
+    callHook(game.hooks.syncDisciplineMacros);
     for (const AdvancedDiscipline& entry : game.tables.advancedDisciplines) {
         if (entry.disciplineId == 0) continue;
         const uint32_t key = (entry.disciplineId & 0xFFFF) + 256;
         if (entry.availableRound > round)
-            call(game.hooks.disableDisciplineMacro, key);
+            callHook(game.hooks.disableDisciplineMacro, key);
         else
-            call(game.hooks.enableDisciplineMacro, key);
+            callHook(game.hooks.enableDisciplineMacro, key);
     }
     for (ActiveEffect& effect : game.tables.activeEffects) {
         if (effect.discipline == 0 || effect.roundsLeft == 0) continue;
@@ -101,9 +93,9 @@ void installTextAndRoundCommands(CommandHandlers& handlers, HalvrenGameState& ga
     handlers.price = [g](const PriceFields& fields) {
         char line[64];
         formatPriceLine(line, sizeof line, fields.hand, fields.price);
-        call(g->hooks.hideDraggedPicture);
+        callHook(g->hooks.hideDraggedPicture);
         appendText(g->textWindow, line, 0, true);
-        call(g->hooks.repaintDraggedItem);
+        callHook(g->hooks.repaintDraggedItem);
     };
     handlers.advertisementPreference = [](const AdvertisementFields& fields) {
         uint8_t& flags = g_Preferences.record.advertisementFlags;
@@ -111,7 +103,7 @@ void installTextAndRoundCommands(CommandHandlers& handlers, HalvrenGameState& ga
     };
     handlers.serverReady = [g] {
         if (g->character->effectFlags & 1) return;
-        call(g->hooks.wakeCreatureRows);
+        callHook(g->hooks.wakeCreatureRows);
         g_SendPacing.serverReady(g->connection.get(), g->character->effectFlags);
     };
     handlers.serverBusy = [] { g_SendPacing.serverBusy(); };
@@ -121,8 +113,8 @@ void installTextAndRoundCommands(CommandHandlers& handlers, HalvrenGameState& ga
     };
     handlers.frameEnd = [g](const FrameEndFields& fields) {
         g->frameOpen = false;
-        call(g->hooks.redrawTerrain, fields.mapChanged || fields.lightChanged);
-        call(g->hooks.refreshCreatures);
+        callHook(g->hooks.redrawTerrain, fields.mapChanged || fields.lightChanged);
+        callHook(g->hooks.refreshCreatures);
         g->firstFrame = 0;
     };
     handlers.endOfPlay = [g] {
