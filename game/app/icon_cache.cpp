@@ -558,11 +558,15 @@ void IconCache::drawIcon(uint16_t icon, int32_t x, int32_t y, int32_t set, bool 
     drawSeeThrough(image, x, y);
 }
 
-void IconCache::drawIcon48(uint16_t icon, int32_t x, int32_t y, int32_t set) {
+void IconCache::drawIcon48(uint16_t icon, int32_t x, int32_t y, int32_t set, bool outline, int32_t outlineKind) {
     IconCacheEntry& e = lookup(icon, set);
     e.lastUse = now();
     if (!e.found) return;
     const ImageBlock* image = e.picture;
+    // Reduced from the outline form, so that a marked creature keeps its
+    // mark on the smaller cells.
+    if (outline)
+        if (const ImageBlock* framed = outlineOf(e, outlineKind)) image = framed;
     if (image->height != 48) {
         const auto keep = [](int32_t i) { return i % 4 != 2; };
         image = reduce(image, reinterpret_cast<ImageBlock*>(scratch.get()), keep, keep);

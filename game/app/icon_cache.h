@@ -93,7 +93,7 @@ public:
     void drawTerrainIcon(uint16_t icon, int32_t x, int32_t y, int32_t set);
     // See-through at native size; with the flag, its outline of the kind.
     void drawIcon(uint16_t icon, int32_t x, int32_t y, int32_t set, bool outline = false, int32_t outlineKind = 0);
-    void drawIcon48(uint16_t icon, int32_t x, int32_t y, int32_t set);
+    void drawIcon48(uint16_t icon, int32_t x, int32_t y, int32_t set, bool outline = false, int32_t outlineKind = 0);
     void drawIconHalf(uint16_t icon, int32_t x, int32_t y, int32_t set);
     // The "HV48" picture written into the port's bitmap where the mask is
     // not see-through; a mask that is see-through everywhere is taken

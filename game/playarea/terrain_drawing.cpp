@@ -102,7 +102,7 @@ void HalvTerrain::drawSeeThrough(uint16_t picture, int32_t set, int32_t x, int32
     if (image && image->height == tile)
         cache->drawIcon(picture, x, y, set, outline, 0);
     else
-        cache->drawIcon48(picture, x, y, set);
+        cache->drawIcon48(picture, x, y, set, outline, 0);
 }
 
 void HalvTerrain::drawOpaque(uint16_t picture, int32_t set, int32_t x, int32_t y) {

@@ -3,6 +3,7 @@
 // the map a fresh client is shown at the same place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iterator>
@@ -66,6 +67,7 @@ struct MapRig {
     std::array<PanelRow, kCreatureRows> batchCopy;
     std::array<bool, kCreatureRows> filled{};
     std::vector<CombatResultFields> combats;
+    size_t rowTrades = 0;  // batch records that moved a creature to another row
     CharacterSeen character;
 
     MapRig() {
@@ -88,6 +90,7 @@ struct MapRig {
         handlers.creatureMove = [this](const CreatureMoveFields& f) {
             PanelRow& to = rows[size_t(f.toRow)];
             if (f.fromRow != f.toRow) {
+                ++rowTrades;
                 to = batchCopy[size_t(f.fromRow)];
                 filled[size_t(f.toRow)] = true;
                 if (!filled[size_t(f.fromRow)]) rows[size_t(f.fromRow)] = PanelRow{};
@@ -223,8 +226,9 @@ TEST(MapWorld, TheFirstFrameBringsTheCreaturesAndTheCharacter) {
     EXPECT_TRUE(rig.interpreter.idle());
     EXPECT_EQ(rig.frames, 1u);
 
-    // Rows in world order, on their cells (view column = x - 4, row = y - 7),
-    // each with the id 'm' gave it; the wolf alone attackable (status 0x04).
+    // Rows nearest first (ties in world order), on their cells (view column =
+    // x - 4, row = y - 7), each with the id 'm' gave it; the wolf alone
+    // attackable (status 0x04).
     struct Expected {
         const char* name;
         int32_t hex;
@@ -236,10 +240,10 @@ TEST(MapWorld, TheFirstFrameBringsTheCreaturesAndTheCharacter) {
         uint32_t id;
     };
     const Expected expected[] = {
-        {"Merchant Olva", hexOf(7, 3), kCreatureMerchant, 0x10, 18, 'F', kItemCoins, kItemPotion, 3, 1001},
         {"Trainer Brann", hexOf(2, 5), kCreatureTrainer, 0, 50, 'M', kItemSword, kItemShield, 7, 1002},
-        {"Grey wolf", hexOf(0, 7), kCreatureWolf, 0x04, 0, 'M', 0x2020, 0x2020, 0, 1003},
+        {"Merchant Olva", hexOf(7, 3), kCreatureMerchant, 0x10, 18, 'F', kItemCoins, kItemPotion, 3, 1001},
         {"Villager", hexOf(7, 5), kCreatureGoblin, 0, 0, 'M', 0x2020, 0x2020, 0, 1004},
+        {"Grey wolf", hexOf(0, 7), kCreatureWolf, 0x04, 0, 'M', 0x2020, 0x2020, 0, 1003},
         {"Villager", hexOf(8, 6), kCreatureGoblin, 0, 0, 'M', 0x2020, 0x2020, 0, 1005},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -257,8 +261,8 @@ TEST(MapWorld, TheFirstFrameBringsTheCreaturesAndTheCharacter) {
         EXPECT_EQ(row.health, 100) << e.name;
         EXPECT_EQ(row.id, e.id) << e.name;
     }
-    EXPECT_EQ(rig.rows[2].flags, 0x0001);
-    EXPECT_EQ(rig.rows[3].itemC, kItemPotion);
+    EXPECT_EQ(rig.rows[3].flags, 0x0001);
+    EXPECT_EQ(rig.rows[2].itemC, kItemPotion);
     for (size_t i = std::size(expected); i < rig.rows.size(); ++i) EXPECT_EQ(rig.rows[i].hex, -1) << i;
 
     const CharacterSeen& c = rig.character;
@@ -300,7 +304,7 @@ TEST(MapWorld, TheFirstFrameBringsTheCreaturesAndTheCharacter) {
     EXPECT_TRUE(rig.interpreter.idle());
 }
 
-TEST(MapWorld, CreaturesKeepTheirPlacesInTheWorldAsTheViewMoves) {
+TEST(MapWorld, ThePanelListsTheCreaturesInViewNearestFirstAsTheViewMoves) {
     MapWorld world;
     MapRig rig;
     rig.feed(world.nextFrame());
@@ -314,21 +318,39 @@ TEST(MapWorld, CreaturesKeepTheirPlacesInTheWorldAsTheViewMoves) {
         ASSERT_EQ(world.stepToward(column, row), MapWorld::Step::Moved) << column << ", " << row;
         rig.feed(world.nextFrame());
         ASSERT_TRUE(rig.interpreter.idle());
-        for (size_t i = 0; i < world.creatures().size(); ++i) {
-            const WorldCreature& c = world.creatures()[i];
+        const auto distance = [&world](const WorldCreature& c) {
+            return std::max(std::abs(c.x - world.playerX()), std::abs(c.y - world.playerY()));
+        };
+        // Rows 0.. hold the creatures in view, each once, nearest first.
+        size_t inView = 0;
+        for (const WorldCreature& c : world.creatures()) {
             const int32_t hex = MapWorld::viewCellOf(c.x, c.y, world.playerX(), world.playerY());
-            EXPECT_EQ(rig.rows[i].hex, hex) << c.name << " at " << world.playerX() << ", " << world.playerY();
+            const auto named = [&c](const PanelRow& r) { return r.hex >= 0 && r.id == c.id; };
+            const auto count = std::count_if(rig.rows.begin(), rig.rows.end(), named);
             if (hex < 0) {
+                EXPECT_EQ(count, 0) << c.name;
                 ++left;
                 continue;
             }
             ++shown;
-            EXPECT_EQ(rig.rows[i].name, c.name);
-            EXPECT_EQ(rig.rows[i].id, c.id) << c.name;
+            ++inView;
+            ASSERT_EQ(count, 1) << c.name << " at " << world.playerX() << ", " << world.playerY();
+            const PanelRow& r = *std::find_if(rig.rows.begin(), rig.rows.end(), named);
+            EXPECT_EQ(r.hex, hex) << c.name;
+            EXPECT_EQ(r.name, c.name);
+        }
+        for (size_t r = 0; r < rig.rows.size(); ++r) EXPECT_EQ(rig.rows[r].hex >= 0, r < inView) << "row " << r;
+        for (size_t r = 1; r < inView; ++r) {
+            const auto creatureOf = [&](size_t row) {
+                return *std::find_if(world.creatures().begin(), world.creatures().end(),
+                                     [&](const WorldCreature& c) { return c.id == rig.rows[row].id; });
+            };
+            EXPECT_LE(distance(creatureOf(r - 1)), distance(creatureOf(r))) << "rows " << r - 1 << ", " << r;
         }
     }
     EXPECT_GT(left, 5u);
     EXPECT_GT(shown, 5u);
+    EXPECT_GT(rig.rowTrades, 0u);
     EXPECT_TRUE(rig.combats.empty());
 }
 
@@ -360,6 +382,9 @@ TEST(MapWorld, TheWolfBitesThoseWhoComeNearAndFallsAfterThreeBlows) {
     ASSERT_NE(wolf, nullptr);
     const int32_t x = world.playerX(), y = world.playerY();
     ASSERT_EQ(wolf->hex, hexOf(3, 4));
+    // Its cell, and only its cell, is flagged attackable.
+    for (int32_t hex = 0; hex < kViewCells; ++hex)
+        EXPECT_EQ(rig.at(hex).cellFlags, hex == hexOf(3, 4) ? 0x60 : 0) << hex;
     ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
     EXPECT_EQ(world.playerX(), x);
     EXPECT_EQ(world.playerY(), y);
@@ -392,6 +417,7 @@ TEST(MapWorld, TheWolfBitesThoseWhoComeNearAndFallsAfterThreeBlows) {
     ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
     rig.feed(world.nextFrame());
     EXPECT_EQ(rig.rowNamed("Grey wolf"), nullptr);
+    EXPECT_EQ(rig.at(hexOf(3, 4)).cellFlags, 0);
     EXPECT_EQ(rig.combats.size(), combats);
     ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
     EXPECT_EQ(world.playerX(), x - 1);
@@ -500,7 +526,8 @@ TEST(MapWorld, WalkLinesParseOnlyInTheirShape) {
     };
     const std::vector<Case> cases = {
         {"*M 4 3", true, 4, 3},   {"*M 0 8", true, 0, 8},    {"*M 12 -1", true, 12, -1},
-        {"*M 4", false, 0, 0},    {"*M 4 3 0", false, 0, 0}, {"*A 4 3 0", false, 0, 0},
+        {"*M 4", false, 0, 0},    {"*M 4 3 0", false, 0, 0}, {"*A 4 3 0", true, 4, 3},
+        {"*A 4 3", false, 0, 0},  {"*A 4 3 0 1", false, 0, 0}, {"*A 4 3 x", false, 0, 0},
         {"*M  4 3", false, 0, 0}, {"*M x 3", false, 0, 0},   {"*M 4 ", false, 0, 0},
     };
     for (const Case& c : cases) {

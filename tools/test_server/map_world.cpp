@@ -52,7 +52,9 @@ int32_t sign(int32_t value) { return (value > 0) - (value < 0); }
 // Indexes of the client's combat sound table: 3003 and 3000.
 constexpr uint8_t kPlayerBlowSound = 12;
 constexpr uint8_t kWolfBiteSound = 19;
-constexpr uint8_t kFallResult = 7;  // the result frames the beaten wolf shows
+constexpr uint8_t kFallResult = 7;
+// A cell flag: what a left click attacks (and the pointer lights up).
+constexpr uint8_t kAttackableCell = 0x60;  // the result frames the beaten wolf shows
 constexpr int32_t kPlayerBlow = 34;  // of the wolf's health in percent
 constexpr int32_t kWolfBite = 4;
 constexpr int32_t kLowestHealth = 5;  // the demo's player never falls
@@ -305,6 +307,7 @@ MapWorld::MapWorld() {
     neighbour.y = 13;
     neighbour.id = 1005;
     creatures_ = {merchant, trainer, wolf, villager, neighbour};
+    shownRows_.assign(creatures_.size(), -1);
     shownHexes_.assign(creatures_.size(), -1);
     shownHealth_.assign(creatures_.size(), -1);
 
@@ -480,24 +483,40 @@ std::vector<uint8_t> MapWorld::lightRecord(int32_t x, int32_t y) const {
     return record;
 }
 
-// The creatures against what the client was shown: those that left the
-// view (or fell) leave their rows, those that moved in the view or changed
-// health move in one batch, newcomers get their whole record and their id.
+// The creatures against what the client was shown. The panel lists those in
+// view nearest first (ties by their order in the world), so rows change as
+// the player walks: those that left the view (or fell) leave their rows,
+// those still in view move to their new rows in one batch (two trading rows
+// swap), newcomers get their whole record and their id. The cells of living
+// foes are flagged attackable, which also lights them under the pointer.
 void MapWorld::creatureCommands(std::vector<uint8_t>& out) {
-    std::vector<uint8_t> moves, records, ids;
-    for (size_t row = 0; row < creatures_.size(); ++row) {
-        WorldCreature& c = creatures_[row];
+    std::vector<size_t> inView;
+    for (size_t i = 0; i < creatures_.size(); ++i) {
+        WorldCreature& c = creatures_[i];
         // A beaten wolf stays one frame to show its fall.
-        if (c.hostile && c.health == 0 && shownHealth_[row] == 0) c.gone = true;
-        const int32_t hex = c.gone ? -1 : viewCellOf(c.x, c.y, x_, y_);
-        int32_t& shown = shownHexes_[row];
-        if (hex < 0) {
-            if (shown >= 0) out.insert(out.end(), {'C', rowByte(row), 0});
-            shown = -1;
+        if (c.hostile && c.health == 0 && shownHealth_[i] == 0) c.gone = true;
+        if (!c.gone && viewCellOf(c.x, c.y, x_, y_) >= 0) inView.push_back(i);
+    }
+    const auto distance = [this](size_t i) {
+        return std::max(std::abs(creatures_[i].x - x_), std::abs(creatures_[i].y - y_));
+    };
+    std::stable_sort(inView.begin(), inView.end(), [&](size_t a, size_t b) { return distance(a) < distance(b); });
+    std::vector<int32_t> rows(creatures_.size(), -1);
+    for (size_t r = 0; r < inView.size(); ++r) rows[inView[r]] = int32_t(r);
+
+    std::vector<uint8_t> moves, records, ids;
+    for (size_t i = 0; i < creatures_.size(); ++i) {
+        const WorldCreature& c = creatures_[i];
+        const int32_t row = rows[i], shownRow = shownRows_[i];
+        if (row < 0) {
+            // Before the batch, which may move another creature into the row.
+            if (shownRow >= 0) out.insert(out.end(), {'C', rowByte(size_t(shownRow)), 0});
+            shownRows_[i] = -1;
             continue;
         }
-        if (shown < 0) {
-            records.insert(records.end(), {'C', rowByte(row), hexByte(hex)});
+        const int32_t hex = viewCellOf(c.x, c.y, x_, y_);
+        if (shownRow < 0) {
+            records.insert(records.end(), {'C', rowByte(size_t(row)), hexByte(hex)});
             putWord(records, c.picture);
             records.insert(records.end(), {facingByte(c.status), smallNumberByte(c.flag), smallNumberByte(c.health)});
             putWord(records, c.itemB);
@@ -509,13 +528,14 @@ void MapWorld::creatureCommands(std::vector<uint8_t>& out) {
             records.resize(records.size() + kCreatureNameBytes - name.size() + 1, 0);
             ids.push_back(uint8_t(row));
             putLowFirst(ids, c.id);
-        } else if (hex != shown || c.health != shownHealth_[row]) {
-            moves.insert(moves.end(), {rowByte(row), rowByte(row), hexByte(hex)});
+        } else if (row != shownRow || hex != shownHexes_[i] || c.health != shownHealth_[i]) {
+            moves.insert(moves.end(), {rowByte(size_t(shownRow)), rowByte(size_t(row)), hexByte(hex)});
             putWord(moves, c.picture);
             moves.insert(moves.end(), {smallNumberByte(c.flag), smallNumberByte(c.health), facingByte(c.status)});
         }
-        shown = hex;
-        shownHealth_[row] = c.health;
+        shownRows_[i] = row;
+        shownHexes_[i] = hex;
+        shownHealth_[i] = c.health;
     }
     if (!moves.empty()) {
         out.push_back('M');
@@ -527,6 +547,16 @@ void MapWorld::creatureCommands(std::vector<uint8_t>& out) {
         out.push_back('m');
         out.insert(out.end(), ids.begin(), ids.end());
         out.push_back(0xFF);
+    }
+
+    std::array<uint8_t, kViewCells> flags{};
+    for (const size_t i : inView)
+        if (creatures_[i].hostile && creatures_[i].health > 0)
+            flags[size_t(viewCellOf(creatures_[i].x, creatures_[i].y, x_, y_))] = kAttackableCell;
+    if (flags != shownFlags_) {
+        out.push_back('h');
+        out.insert(out.end(), flags.begin(), flags.end());
+        shownFlags_ = flags;
     }
 }
 
@@ -594,15 +624,23 @@ std::vector<uint8_t> MapWorld::nextFrame() {
 }
 
 bool parseMoveLine(std::string_view line, int32_t* column, int32_t* row) {
-    if (line.substr(0, 3) != "*M ") return false;
+    const bool attack = line.substr(0, 3) == "*A ";
+    if (!attack && line.substr(0, 3) != "*M ") return false;
     line.remove_prefix(3);
-    const size_t blank = line.find(' ');
-    if (blank == std::string_view::npos) return false;
-    const auto number = [](std::string_view text, int32_t* value) {
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
-        return error == std::errc() && end == text.data() + text.size() && !text.empty();
-    };
-    return number(line.substr(0, blank), column) && number(line.substr(blank + 1), row);
+    // "*M column row", or "*A column row n" when the cell is flagged attackable.
+    int32_t numbers[3] = {};
+    const size_t count = attack ? 3 : 2;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t blank = line.find(' ');
+        if ((blank == std::string_view::npos) != (i + 1 == count)) return false;
+        const std::string_view text = line.substr(0, blank);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), numbers[i]);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
+        line = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+    }
+    *column = numbers[0];
+    *row = numbers[1];
+    return true;
 }
 
 }  // namespace test_server

@@ -9,9 +9,10 @@
 // frame, which paints every cell, a frame carries only what changed.
 //
 // Creatures live in the world too: a merchant, a trainer, a grey wolf that
-// fights and two alike villagers. Each keeps a row of the client's creature
-// panel ('C' when it comes into view, 'M' as the view slides over it, 'C'
-// with hex byte 0 when it leaves, 'm' for its id). The first frame also
+// fights and two alike villagers. Those in view fill the client's creature
+// panel nearest first ('C' when one comes into view, 'M' as the view slides
+// over them and rows trade places, 'C' with hex byte 0 when one leaves, 'm'
+// for its id); the wolf's cell is flagged attackable ('h'). The first frame also
 // carries the player's picture ('P'), the character fields ('F') and the
 // discipline, effect and slot packets ('n' 20 to 23); the advisor's welcome
 // ('1') follows the frame of the player's second step. Walking into the wolf strikes it ('c' and its gauge);
@@ -141,9 +142,13 @@ private:
     MapView shown_;
     bool anyShown_ = false;
 
-    std::vector<WorldCreature> creatures_;  // creature i keeps panel row i
-    std::vector<int32_t> shownHexes_;       // by row, -1 not shown
-    std::vector<int32_t> shownHealth_;      // by row
+    std::vector<WorldCreature> creatures_;
+    // What the client was shown, by creature: its panel row and view cell
+    // (-1 not shown) and its health.
+    std::vector<int32_t> shownRows_;
+    std::vector<int32_t> shownHexes_;
+    std::vector<int32_t> shownHealth_;
+    std::array<uint8_t, kViewCells> shownFlags_{};  // the cell flags ('h')
     WorldCharacter character_;
     std::vector<uint8_t> pending_;  // commands for the next frame: the fight
     int32_t steps_ = 0;
@@ -155,8 +160,9 @@ private:
 // `before` every floor is painted and everything else is added to an empty map.
 std::vector<uint8_t> mapFrame(uint32_t round, const MapView* before, const MapView& now);
 
-// A click's walk line "*M column row" (without its \r): true with the view
-// cell when it is one.
+// A click's walk line "*M column row", or its attack line "*A column row n"
+// (without the \r): true with the view cell when it is one. The world
+// answers both alike: a step toward the cell, a blow when the foe is there.
 bool parseMoveLine(std::string_view line, int32_t* column, int32_t* row);
 
 }  // namespace test_server

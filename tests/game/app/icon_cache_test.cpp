@@ -2,6 +2,7 @@
 // picture comes from, hits and the least-recently-used choice, the pixels of
 // every kind of draw, pictures the cache refuses, the scrambling stream, and
 // the demo set's pictures read back through the cache.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -390,6 +391,30 @@ TEST_F(IconCacheTest, OutlinesRingTheOpaquePixelsOrFrameAPictureThatLeavesTooFew
     EXPECT_EQ(screen(52, 2, 4, 4, legend), (std::vector<std::string>{"    ", " GG ", " GG ", "    "}));
     c.drawIcon(3, 70, 0, section("OAN2"), true, 0);
     EXPECT_EQ(screen(70, 0, 3, 1, legend), (std::vector<std::string>{"5  "}));
+}
+
+TEST_F(IconCacheTest, AReducedPictureKeepsItsOutlineOnFortyEightPixelCells) {
+    const uint32_t G = 0x208020, K = 0x010101;
+    std::vector<uint32_t> dot(64 * 64, K);
+    for (int32_t y = 28; y < 36; ++y)
+        for (int32_t x = 28; x < 36; ++x) dot[size_t(y * 64 + x)] = G;
+    set.data24.AddItem("OAN1", 1, item24(64, 64, dot));
+    IconCache& c = makeCache();
+    const std::map<uint32_t, char> legend = {{G, 'G'}, {kYellow, 'Y'}};
+    const auto count = [](const std::vector<std::string>& rows, char what) {
+        size_t n = 0;
+        for (const std::string& row : rows) n += size_t(std::count(row.begin(), row.end(), what));
+        return n;
+    };
+
+    c.drawIcon48(1, 0, 0, section("OAN1"));
+    const std::vector<std::string> plain = screen(0, 0, 48, 48, legend);
+    c.drawIcon48(1, 60, 0, section("OAN1"), true, 0);
+    const std::vector<std::string> marked = screen(60, 0, 48, 48, legend);
+    EXPECT_EQ(count(plain, 'Y'), 0u);
+    EXPECT_EQ(count(marked, 'G'), count(plain, 'G'));
+    EXPECT_GT(count(marked, 'Y'), 0u);
+    EXPECT_EQ(screen(108, 0, 1, 48, legend), std::vector<std::string>(48, " ")) << "drawn 48 wide";
 }
 
 TEST_F(IconCacheTest, AnEightBit48PixelPictureIsEnlargedTo64WithTheRowsAndColumnsBetweenBlended) {
