@@ -15,6 +15,20 @@ Cursor namedCursors[] = {
     {kFirstNamedCursorId + 1, "touch", CursorLook::Hand},
     {kFirstNamedCursorId + 2, "spell", CursorLook::Crosshair},
     {kFirstNamedCursorId + 3, "fire", CursorLook::Crosshair},
+    // The other cursors a macro waiting for its target shows.
+    {kFirstNamedCursorId + 4, "ice", CursorLook::Crosshair},
+    {kFirstNamedCursorId + 5, "blast", CursorLook::Crosshair},
+    {kFirstNamedCursorId + 6, "door", CursorLook::Hand},
+    {kFirstNamedCursorId + 7, "atkspell", CursorLook::Crosshair},
+    {kFirstNamedCursorId + 8, "earth", CursorLook::Crosshair},
+    {kFirstNamedCursorId + 9, "acid", CursorLook::Crosshair},
+    {kFirstNamedCursorId + 10, "dark", CursorLook::Crosshair},
+    {kFirstNamedCursorId + 11, "light", CursorLook::Crosshair},
+    {kFirstNamedCursorId + 12, "lightng", CursorLook::Crosshair},
+    {kFirstNamedCursorId + 13, "icebrth", CursorLook::Crosshair},
+    {kFirstNamedCursorId + 14, "firebrth", CursorLook::Crosshair},
+    {kFirstNamedCursorId + 15, "firestrm", CursorLook::Crosshair},
+    {kFirstNamedCursorId + 16, "path", CursorLook::Target},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "frontend/comm_link.h"
 #include "frontend/kernel_services.h"
 #include "frontend/startup.h"
+#include "game/app/advisor.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
@@ -24,6 +25,10 @@
 #include "game/app/send_pacing.h"
 #include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
+#include "game/items/inventory_manager.h"
+#include "game/items/item_commands.h"
+#include "game/macros/character_files.h"
+#include "game/macros/macro_store.h"
 #include "game/playarea/autotile.h"
 #include "game/playarea/combat_back.h"
 #include "game/playarea/creature_commands.h"
@@ -58,16 +63,39 @@ void showBox(const char* text, const char* caption) {
 }
 
 // The parts of the game that wait for later work: each a named step in its place.
-void resetMacroStore() {}
 void constructGroundAndCounterCatalogues() {}
 void clearObjectListPool() {}
 void reopenContainerDialogs() {}
 void closeContainerDialogs() {}
 
+// The macro store reads the game's discipline tables, asks through the
+// advisor and prints in the text window; the game's letters reach it.
+void connectMacroStore(HalvrenApp& app) {
+    MacroStoreContext& context = g_MacroStore.context;
+    context.game = &app;
+    context.askAdvisor = [&app](const std::string& text, int32_t macro) {
+        if (!app.advisor) return;
+        const AdvisorAnswers answers{uint16_t(macro), 0};
+        app.advisor->showMessage(6, text, &answers);
+    };
+    context.print = [&app](const std::string& line) {
+        if (!app.textWindow) return false;
+        appendText(app.textWindow, (line + "\r").c_str(), 0, true);
+        return true;
+    };
+    app.character->links.loadCharacterFiles = [](const std::string& name) { loadCharacterFiles(name); };
+    app.hooks.syncDisciplineMacros = syncDisciplineMacros;
+    app.hooks.disableDisciplineMacro = disableDisciplineMacro;
+    app.hooks.enableDisciplineMacro = enableDisciplineMacro;
+    app.tables.hooks.addAdvancedDisciplineMacro = addAdvancedDisciplineMacro;
+    app.tables.hooks.disableUnlistedAdvancedMacros = disableUnlistedAdvancedMacros;
+}
+
 }  // namespace
 
 void AppStaticStartUp() {
     resetMacroStore();
+    std::atexit(destroyMacroSetAtExit);
     loadPreferences();
     constructGroundAndCounterCatalogues();
     clearObjectListPool();
@@ -105,7 +133,15 @@ int32_t AppMain(int32_t argc, char** argv) {
     CommandHandlers& handlers = commandHandlers();
     installTextAndRoundCommands(handlers, *app);
     installCatalogueCommands(handlers, *app, app->messageCatalog);
-    installCharacterCommands(handlers, *app);
+    connectMacroStore(*app);
+    CharacterCommandSeams characterSeams;
+    characterSeams.clearDisciplines = clearKnownDisciplines;
+    characterSeams.addDisciplineMacro = [](const DisciplineEntryFields& e) {
+        addDisciplineMacro(e.name, e.number, e.flags, e.id);
+    };
+    installCharacterCommands(handlers, *app, std::move(characterSeams));
+    // After the character's letters: it takes the equipment fields over.
+    if (app->inventory) installItemCommands(handlers, *app, *app->inventory);
     installAdvancedCommands(handlers, *app);
     connectAdvancedCommandServices(*app, {app->soundCache.get(), app->scenarioList, app->showMenu});
     installCreatureCommands(handlers, [app](uint16_t sample) {
@@ -121,7 +157,11 @@ int32_t AppMain(int32_t argc, char** argv) {
         const std::array<char, 16>& name = creatures->row(row).live.name;
         return {name.data(), strnlen(name.data(), name.size())};
     };
-    if (app->combatBack) app->combatBack->hooks.tickCreatureRows = tickCreatureRows;
+    if (app->combatBack) {
+        app->combatBack->hooks.tickCreatureRows = tickCreatureRows;
+        if (InventoryManager* items = app->inventory.get())
+            app->combatBack->hooks.tickItemAnimations = [items](uint32_t now) { items->tickItemAnimations(now); };
+    }
     if (app->advisor) {
         AdvisorCommandSources sources;
         sources.selectedCreature = [] {

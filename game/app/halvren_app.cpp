@@ -1,19 +1,25 @@
 #include "game/app/halvren_app.h"
 
+#include "game/app/about_box.h"
 #include "game/app/advisor.h"
 #include "game/app/game_services.h"
 #include "game/app/icon_cache.h"
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
+#include "game/app/preferences_dialog.h"
 #include "game/app/protocol/interpreter.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
+#include "game/items/inventory_manager.h"
+#include "game/macros/character_files.h"
+#include "game/macros/macro_store.h"
 #include "game/playarea/combat_back.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/hex_marker.h"
 #include "game/playarea/map_view_model.h"
 #include "platform/platform.h"
+#include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/hideaway_menu.h"
@@ -73,8 +79,14 @@ HalvrenApp::HalvrenApp() : GwApplication(0, nullptr) {
 }
 
 HalvrenApp::~HalvrenApp() {
-    // Character files and the macro store are saved by their own Part.
+    // While the text window can still say that a save failed.
+    saveCharacterFiles();
+    g_MacroStore.context = MacroStoreContext{};
+    g_MacroStore.palette = nullptr;
     savePreferences();
+    // It takes back the slots the item windows still hold, before the
+    // windows go.
+    inventory.reset();
     // The periodic work draws on the map: it goes before the map.
     delete combatBack;
     combatBack = nullptr;
@@ -173,11 +185,17 @@ void HalvrenApp::createAdvisor() {
     // Board 7's six targets name where a spell goes.
     const char* const words[6] = {"wall", "clear", "fire", "path", "water", "clear"};
     for (size_t k = 0; k < 6; ++k) callBacks.spellTargets[k] = makeSpellTargetCallBack(words[k]);
-    // Board 6's "yes" adds the discipline to a macro group once the macro store has groups.
-    callBacks.addDiscipline = std::make_unique<AdvisorFunctionCallBack>([](GwWidget*, GwEvent*) {});
+    // Board 6's "yes" puts the new discipline's macro into a group (the
+    // macro number is the question's first answer word).
+    callBacks.addDiscipline = std::make_unique<AdvisorFunctionCallBack>([](GwWidget*, GwEvent* event) {
+        if (event) addMacroToGroup(int32_t(event->extra & 0xFFFF));
+    });
     layOutGameBoards(*advisor, std::move(callBacks));
 }
-void HalvrenApp::createInventoryManager() {}
+void HalvrenApp::openPreferences() { openPreferencesDialog(*this); }
+void HalvrenApp::showAbout() { showAboutBox(g_Toolkit.gameResources); }
+
+void HalvrenApp::createInventoryManager() { inventory = std::make_unique<InventoryManager>(); }
 void HalvrenApp::createHexMarker() {
     hexMarker = std::make_unique<HexMarker>();
     combatBack = new CombatBack(hexMarker.get());

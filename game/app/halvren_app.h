@@ -17,6 +17,8 @@ class GwDrawnButton;
 class MapViewModel;
 class Advisor;
 class HexMarker;
+class InventoryManager;
+class MacroPalette;
 class CombatBack;
 class GwHideawayMenu;
 class GwPulldownMenu;
@@ -83,6 +85,9 @@ public:
     void OnMessage(int32_t message) { handleMessage(uint32_t(message)); }
     // Pops the main window up again and resends the restart lines.
     void showMainWindow();
+    // The "Preferences..." dialog and the "About Halvren..." box.
+    void openPreferences();
+    void showAbout();
     // Builds the main window and everything on it.
     void buildMainWindow();
 
@@ -114,6 +119,10 @@ public:
     // The blinking marker and the play area's periodic work that drives it.
     std::unique_ptr<HexMarker> hexMarker;
     CombatBack* combatBack = nullptr;
+    // The strip of macro buttons under the map.
+    MacroPalette* macroPalette = nullptr;
+    // The item slots, the values the server reports and the open item windows.
+    std::unique_ptr<InventoryManager> inventory;
 
 private:
     void openArchives();

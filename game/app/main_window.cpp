@@ -8,6 +8,10 @@
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/text_window.h"
+#include "game/macros/macro_dialogs.h"
+#include "game/macros/macro_group_dialogs.h"
+#include "game/macros/macro_palette.h"
+#include "game/macros/macro_targets.h"
 #include "game/macros/macro_store.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
@@ -43,8 +47,8 @@ uint16_t floorEdgePicture(uint16_t floor) {
 }
 
 
-constexpr MainWindowLayout kLarge{800, 603, 565, 304, 789, 14, 606, 475, 568, 475, 764, 475, 730, 475, 552, 28};
-constexpr MainWindowLayout kSmall{640, 465, 414, 210, 629, 14, 452, 361, 418, 361, 604, 361, 570, 361, 414, 28};
+constexpr MainWindowLayout kLarge{800, 603, 565, 304, 789, 14, 606, 475, 568, 475, 764, 475, 730, 475, 552, 28, 1, 581};
+constexpr MainWindowLayout kSmall{640, 465, 414, 210, 629, 14, 452, 361, 418, 361, 604, 361, 570, 361, 414, 28, 1, 443};
 
 // The command-line window's pieces.
 constexpr uint16_t kCommandBoardPicture = 2320;
@@ -119,10 +123,6 @@ void openPartyDialog() {}
 void openPartyAbilities() {}
 void openSecondaryAbilities() {}
 void openArcaneAbilities() {}
-void openPreferences() {}
-void openChooseMacro() {}
-void openSetMacroGroup() {}
-void showAbout() {}
 // There is no help viewer: asking for help only remembers the file's name.
 void openHelpTopics() {}
 void startWhatIsHelp() {
@@ -146,13 +146,13 @@ void addMenus(HalvrenApp& app) {
     show->AddItem("Arcane Abilities", new GwGenericCallBack(openArcaneAbilities));
     app.showMenu = show;
     GwPulldownMenu* options = bar->AddCascade("Options");
-    options->AddItem("Preferences...", new GwGenericCallBack(openPreferences));
+    options->AddItem("Preferences...", new GwObCallBack<HalvrenApp>(&HalvrenApp::openPreferences, &app));
     options->AddItem("Clean up windows", new GwGenericCallBack(cleanUpWindows));
     GwPulldownMenu* macros = bar->AddCascade("Macros");
-    macros->AddItem("Set Macro...", new GwGenericCallBack(openChooseMacro));
-    macros->AddItem("Set Macro Group...", new GwGenericCallBack(openSetMacroGroup));
+    macros->AddItem("Set Macro...", new GwGenericCallBack([] { openChooseMacro(); }));
+    macros->AddItem("Set Macro Group...", new GwGenericCallBack([] { openSetMacroGroup(); }));
     GwPulldownMenu* help = bar->AddCascade("Help");
-    help->AddItem("About Halvren...", new GwGenericCallBack(showAbout));
+    help->AddItem("About Halvren...", new GwObCallBack<HalvrenApp>(&HalvrenApp::showAbout, &app));
     help->AddItem("Help Topics...", new GwGenericCallBack(openHelpTopics));
     help->AddItem("What is?", new GwGenericCallBack(startWhatIsHelp));
 }
@@ -217,8 +217,10 @@ int32_t HalvrenShell::HandleEvent(GwEvent* event) {
     if (!event->IsKey()) return GwShell::HandleEvent(event);
     if (event->key == GwKey::Escape) {
         if (GwEventMgr* manager = theEventMgr()) manager->RemoveGrab();
-        if (uint16_t(g_MacroStore.selectedMacro) < 65535) {
+        // The macro waiting for a target, and the one armed, give up.
+        if (uint16_t(g_MacroStore.selectedMacro) < 65535 || g_MacroStore.armedMacro != -1) {
             g_MacroStore.selectedMacro = -1;
+            g_MacroStore.armedMacro = -1;
             g_CurrentCursor = platform::LoadCursor(nullptr, platform::IDC_ARROW);
             if (g_MainWindow) platform::SendMessage(g_MainWindow, WM_KERNELSETCURSOR, 0, 0);
         }
@@ -290,6 +292,8 @@ void HalvrenApp::buildMainWindow() {
     auto* creatures = new creatureTable(g_GameStart.tileSize);
     creatures->context.map = mapModel.get();
     creatures->context.game = this;
+    creatures->context.macroClick = [](creature& row) { return sendMacroAtCreature(row.live.id, row.isAttackable()); };
+    creatures->context.selectedMacroCommand = selectedMacroCommand;
     creatures->MoveTo(layout.creaturesX, layout.creaturesY);
     setCreatureList(creatures);
     if (g_Preferences.record.creatureListLayout) creatures->layoutCreaturePanel();
@@ -345,6 +349,13 @@ void HalvrenApp::buildMainWindow() {
         button->EnableToolTip(c.help);
         button->SetToolTip(base, uint16_t(c.help));
         board->AddChild(button);
+        if (i == 1) {
+            // The macro palette draws between the Sack and the Pouch buttons.
+            macroPalette = new MacroPalette();
+            macroPalette->MoveTo(layout.paletteX, layout.paletteY);
+            macroPalette->openStatsWindow = openStatsWindow;
+            board->AddChild(macroPalette);
+        }
     }
     // The face box comes last when it exists.
 

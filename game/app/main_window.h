@@ -23,6 +23,7 @@ struct MainWindowLayout {
     int16_t layoutButtonX, layoutButtonY;
     int16_t sackX, sackY, pouchX, pouchY, beltX, beltY, inventoryX, inventoryY;
     int16_t creaturesX, creaturesY;
+    int16_t paletteX, paletteY;
 };
 const MainWindowLayout& mainWindowLayout();
 

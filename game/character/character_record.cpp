@@ -76,17 +76,6 @@ constexpr uint32_t kVariantLast = 20220;
 
 }  // namespace
 
-bool isSafeCharacterName(std::string_view name) {
-    if (name.empty()) return false;
-    bool onlyDots = true;
-    for (const char c : name) {
-        const auto byte = uint8_t(c);
-        if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\' || c == ':') return false;
-        if (c != '.') onlyDots = false;
-    }
-    return !onlyDots;
-}
-
 void dCharStat::reset() {
     playerPicture = kBlankPicture;
     experience = 0;
@@ -189,9 +178,9 @@ void dCharStat::setName(std::string_view text) {
     text = text.substr(0, std::min(text.find('\0'), kNameLength));
     std::memset(name, 0, sizeof name);
     std::memcpy(name, text.data(), text.size());
-    // The name becomes part of file names: one that could reach elsewhere
-    // loads nothing.
-    if (isSafeCharacterName(text) && links.loadCharacterFiles) links.loadCharacterFiles(std::string(text));
+    // The loader refuses names that are no file names (it says so and gives
+    // the system macros).
+    if (links.loadCharacterFiles) links.loadCharacterFiles(std::string(text));
 }
 
 void dCharStat::setPictureVariant(uint8_t byte) {

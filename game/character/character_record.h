@@ -175,6 +175,3 @@ struct dCharStat {
     int32_t effectLevel(int32_t index) const;
 };
 
-// A name that may become part of a file name: not empty, no path or drive
-// separators, no control bytes, not only dots.
-bool isSafeCharacterName(std::string_view name);

@@ -14,6 +14,7 @@
 #include "game/app/icon_cache.h"
 #include "game/app/preferences.h"
 #include "game/app/server_link.h"
+#include "game/macros/macro_targets.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/move_hex.h"
@@ -393,9 +394,12 @@ void creature::MouseEnter() {
         frameColour = 255;
         if (IsShowing()) Draw(rect);
     }
-    if (isAttackable() || live.id >= kHighIds || mode == MapTargeting::kUndirectedSpell) {
+    const char* armed = macroTargetCursor();
+    if (std::strcmp(armed, "touch") == 0) {
+        setCursor(platform::LoadCursor(nullptr, armed));
+    } else if (isAttackable() || live.id >= kHighIds || mode == MapTargeting::kUndirectedSpell) {
         const char* name = spellCursorName(mode);
-        setCursor(platform::LoadCursor(nullptr, name ? name : "target"));
+        setCursor(platform::LoadCursor(nullptr, name ? name : armed));
     }
 }
 

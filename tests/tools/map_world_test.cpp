@@ -49,6 +49,7 @@ struct CharacterSeen {
     std::vector<double> experiences;
     std::vector<std::string> disciplines;
     std::vector<AdvancedDisciplinePair> advanced;
+    std::vector<std::string> known;  // 'F' '.': name, number, flags, discipline
     std::vector<ActiveEffectFields> effects;
     std::vector<SlotStateFields> slots;
     std::vector<std::string> texts;
@@ -118,6 +119,10 @@ struct MapRig {
         handlers.disciplineDescription = [&c](const DisciplineDescriptionFields& f) {
             c.disciplines.push_back(std::to_string(f.id) + " " + std::string(f.name) + " " +
                                     std::to_string(f.values[2]));
+        };
+        handlers.discipline = [&c](const DisciplineEntryFields& f) {
+            c.known.push_back(std::string(f.name) + " " + std::to_string(f.number) + " " + std::to_string(f.flags) +
+                              " " + std::to_string(f.id));
         };
         handlers.advancedDisciplines = [&c](const AdvancedDisciplinesFields& f) {
             c.advanced.assign(f.pairs.begin(), f.pairs.end());
@@ -275,8 +280,7 @@ TEST(MapWorld, TheFirstFrameBringsTheCreaturesAndTheCharacter) {
     EXPECT_EQ(c.level, 3);
     EXPECT_EQ(c.experiences, std::vector<double>{1250});
     EXPECT_EQ(c.disciplines, (std::vector<std::string>{"101 Stoneskin 3", "102 Swift feet 5"}));
-    ASSERT_EQ(c.advanced.size(), 1u);
-    EXPECT_EQ(c.advanced[0].disciplineId, 102u);
+    EXPECT_TRUE(c.advanced.empty() && c.known.empty()) << "the disciplines are learned a few steps later";
     ASSERT_EQ(c.effects.size(), 1u);
     EXPECT_EQ(c.effects[0].effectId, 0);
     EXPECT_EQ(c.effects[0].disciplineId, 101u);
@@ -301,6 +305,12 @@ TEST(MapWorld, TheFirstFrameBringsTheCreaturesAndTheCharacter) {
     }
     ASSERT_EQ(rig.character.advisorTexts.size(), 1u);
     EXPECT_EQ(rig.character.advisorTexts[0].rfind("Welcome to the village", 0), 0u);
+    // The disciplines learned come with the fourth step (the advisor's
+    // questions about them take the keys too).
+    EXPECT_EQ(rig.character.known, (std::vector<std::string>{"Mend 1 1 3", "Stonefist 2 0 5"}));
+    ASSERT_EQ(rig.character.advanced.size(), 1u);
+    EXPECT_EQ(rig.character.advanced[0].disciplineId, 102u);
+    EXPECT_EQ(rig.character.advanced[0].availableRound, 5u + 2) << "two rounds after the fifth frame";
     EXPECT_TRUE(rig.interpreter.idle());
 }
 

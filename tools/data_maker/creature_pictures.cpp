@@ -71,9 +71,11 @@ uint8_t playerFigure(double u, double v, int32_t pose) {
     return body ? nearest({int32_t(150 * shade), int32_t(40 * shade), int32_t(50 * shade)}) : cloak;
 }
 
-// --- Items, 24 x 24.
+}  // namespace
 
-uint8_t itemPicture(double u, double v, int32_t which) {
+// --- Items, 24 x 24 here; the item pictures draw the same at 48 and 64.
+
+uint8_t carriedItemPicture(double u, double v, int32_t which) {
     static const uint8_t steel = nearest({190, 196, 206});
     static const uint8_t wood = nearest({120, 80, 40});
     static const uint8_t red = nearest({200, 40, 40});
@@ -96,6 +98,8 @@ uint8_t itemPicture(double u, double v, int32_t which) {
                        : kSeeThrough;
     }
 }
+
+namespace {
 
 // --- "DOBS": gauges fill from the left, a sixth at level 0 up to full at 6.
 
@@ -170,7 +174,7 @@ void addCreaturePictures(ArchiveWriter& pictures8, ArchiveWriter& pictures24) {
                        [pose](double u, double v) { return playerFigure(u, v, pose); });
     for (int32_t which = 0; which < kItemPictures; ++which)
         pictures8.AddItem("HV24", uint16_t(kItemSword + which),
-                          drawnItem8([which](double u, double v) { return itemPicture(u, v, which); }, 24));
+                          drawnItem8([which](double u, double v) { return carriedItemPicture(u, v, which); }, 24));
 
     // The gauge rect is 18 x 13; flags 18 x 15.
     for (int32_t step = 0; step < kGaugeSteps; ++step) {

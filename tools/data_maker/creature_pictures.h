@@ -37,6 +37,9 @@ constexpr uint16_t kItemShield = 4201;
 constexpr uint16_t kItemPotion = 4202;
 constexpr uint16_t kItemCoins = 4203;
 constexpr int32_t kItemPictures = 4;
+// The drawing of item `which` (0 .. kItemPictures - 1) at any size, so that
+// the item's large pictures look like its small one.
+uint8_t carriedItemPicture(double u, double v, int32_t which);
 
 // "DOBS": the gauges 1501..1507 and the alternate set 1508..1514 (full to
 // nearly empty: the game counts them down from 1507 and 1514), the status

@@ -5,12 +5,17 @@
 #include "tools/data_maker/advisor_pictures.h"
 #include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/creature_pictures.h"
+#include "tools/data_maker/credits_movie.h"
 #include "tools/data_maker/demo_sounds.h"
 #include "tools/data_maker/icon_pictures.h"
+#include "tools/data_maker/item_pictures.h"
 #include "tools/data_maker/main_window_art.h"
+#include "tools/data_maker/macro_palette_art.h"
 #include "tools/data_maker/map_pictures.h"
 #include "tools/data_maker/pictures.h"
+#include "tools/data_maker/system_macros.h"
 #include "tools/data_maker/text_window_art.h"
+#include "tools/data_maker/widget_pictures.h"
 
 namespace datamaker {
 
@@ -57,13 +62,18 @@ bool writeGameArchives(const std::string& folder, std::string* error) {
     addMapPictures(pictures8, pictures24);
     addTextWindowPictures(pictures8);
     addMainWindowPictures(pictures8, pictures24);
+    addMacroPaletteArt(pictures8);
     addAdvisorPictures(pictures8);
     addDemoSounds(pictures8);
     // After the demo sounds: it fills the combat samples they leave out.
     addCreaturePictures(pictures8, pictures24);
+    addItemPictures(pictures8, pictures24);
+    addSystemMacros(pictures8);
+    addCreditsMovie(pictures8);
     if (!pictures8.Write((base / kGameArchive8).string(), error)) return false;
 
     addDemoSounds24(pictures24);
+    addWidgetPictures(pictures24);
     return pictures24.Write((base / kGameArchive24).string(), error);
 }
 

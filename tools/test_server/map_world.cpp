@@ -64,16 +64,35 @@ constexpr int32_t kWolfExperience = 75;
 // bytes 18..51 (the client keeps 15), then one byte is read and dropped.
 constexpr size_t kCreatureNameBytes = 34;
 
-// Disciplines the character knows, one of them active.
+// Disciplines the character knows, one of them active; the advanced one is
+// used from its macro button (its picture) and needs no target (flags 0).
 struct Discipline {
     uint32_t id;
+    uint16_t picture;
     uint32_t rechargeRounds;
     const char* name;
 };
-constexpr Discipline kDisciplines[] = {{101, 3, "Stoneskin"}, {102, 5, "Swift feet"}};
+constexpr Discipline kDisciplines[] = {{101, 2610, 3, "Stoneskin"}, {102, 2640, 5, "Swift feet"}};
 constexpr uint32_t kActiveDiscipline = 101;
 constexpr uint32_t kActiveRounds = 12;
 constexpr uint32_t kAdvancedDiscipline = 102;
+// The advanced discipline is ready two rounds after it is learned.
+constexpr uint32_t kAdvancedReadyRounds = 2;
+
+// The disciplines the character has learned ('F' '.'), each a macro the game
+// offers to put into a group: name, a number, flags (0x01 sends at once, 0
+// waits for a target) and the discipline's number 0..127.
+struct KnownDiscipline {
+    const char* name;
+    int32_t number;
+    uint8_t flags;
+    uint8_t discipline;
+};
+constexpr KnownDiscipline kKnownDisciplines[] = {{"Mend", 1, 0x01, 3}, {"Stonefist", 2, 0x00, 5}};
+// They, and the advanced one, are learned on the player's fourth step: the
+// advisor's questions about them take the keys while they are open, like its
+// welcome.
+constexpr int32_t kStepsBeforeLearning = 4;
 
 // The advisor's welcome waits for the player's second step: its board takes
 // every key until it closes, and a newcomer (or a test) types first.
@@ -87,6 +106,23 @@ constexpr std::string_view kWelcome =
     "click turns this board's pages and closes it after the last.";
 // The notice on the small board at the wolf's first bite.
 constexpr std::string_view kBiteNotice = "The grey wolf bites you! Walk into it to strike back.";
+
+// The disciplines learned. 21: the advanced ones and the round each is
+// ready. 'F' '.': "name-number:" then the flags and the discipline's number
+// as 107 - n, each entry ended by 0xFF; a control byte ends the list.
+void learnedDisciplines(std::vector<uint8_t>& out, uint32_t round) {
+    out.insert(out.end(), {'n', 21});
+    putLowFirst(out, 1);
+    putLowFirst(out, kAdvancedDiscipline);
+    putLowFirst(out, round + kAdvancedReadyRounds);
+    out.insert(out.end(), {'F', '.'});
+    for (const KnownDiscipline& k : kKnownDisciplines) {
+        const std::string entry = std::string(k.name) + "-" + std::to_string(k.number) + ":";
+        out.insert(out.end(), entry.begin(), entry.end());
+        out.insert(out.end(), {k.flags, uint8_t(107 - k.discipline), 0xFF});
+    }
+    out.push_back(0);
+}
 
 // Cells grouped by the picture they get, in picture order, for the letters
 // that name a picture once for many cells.
@@ -583,14 +619,9 @@ void MapWorld::characterCommands(std::vector<uint8_t>& out) const {
     // spare, flags), a name; four zero bytes end the list.
     out.insert(out.end(), {'n', 20});
     for (const Discipline& d : kDisciplines) {
-        for (const uint32_t value : {d.id, 0u, 0u, d.rechargeRounds, 0u, 0u}) putLowFirst(out, value);
+        for (const uint32_t value : {d.id, uint32_t(d.picture), 0u, d.rechargeRounds, 0u, 0u}) putLowFirst(out, value);
         putText(out, d.name);
     }
-    putLowFirst(out, 0);
-    // 21: the advanced disciplines learned, usable from round 0.
-    out.insert(out.end(), {'n', 21});
-    putLowFirst(out, 1);
-    putLowFirst(out, kAdvancedDiscipline);
     putLowFirst(out, 0);
     // 22: effect 0 is the active discipline, for some rounds.
     out.insert(out.end(), {'n', 22, 0});
@@ -611,6 +642,10 @@ std::vector<uint8_t> MapWorld::nextFrame() {
     // Everything else goes inside the frame, before its closing 'r'.
     frame.pop_back();
     if (first) characterCommands(frame);
+    if (!learned_ && steps_ >= kStepsBeforeLearning) {
+        learned_ = true;
+        learnedDisciplines(frame, round_);
+    }
     creatureCommands(frame);
     frame.insert(frame.end(), pending_.begin(), pending_.end());
     pending_.clear();

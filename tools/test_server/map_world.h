@@ -15,7 +15,8 @@
 // for its id); the wolf's cell is flagged attackable ('h'). The first frame also
 // carries the player's picture ('P'), the character fields ('F') and the
 // discipline, effect and slot packets ('n' 20 to 23); the advisor's welcome
-// ('1') follows the frame of the player's second step. Walking into the wolf strikes it ('c' and its gauge);
+// ('1') follows the frame of the player's second step, and the fourth
+// step's frame names the disciplines learned ('F' '.'). Walking into the wolf strikes it ('c' and its gauge);
 // standing next to it, it strikes back ('c' and the player's health).
 #include <array>
 #include <cstdint>
@@ -153,6 +154,7 @@ private:
     std::vector<uint8_t> pending_;  // commands for the next frame: the fight
     int32_t steps_ = 0;
     bool welcomed_ = false;
+    bool learned_ = false;  // the known disciplines were sent
     bool bitten_ = false;  // the first bite also sends a notice
 };
 

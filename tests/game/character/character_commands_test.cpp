@@ -252,7 +252,7 @@ std::vector<Case> cases() {
          [](Rig& r) {
              EXPECT_EQ(r.calls, (std::vector<std::string>{"equip 0 4660", "equip 14 1", "hand 1 9", "hand 2 10"}));
          }});
-    all.push_back({"names: 15 bytes whole, cut at a 0, unsafe ones stored but never loaded",
+    all.push_back({"names: 15 bytes whole, cut at a 0, each handed to the loader (which refuses unsafe ones)",
                    Stream{}
                        .text("FFAbcdefghijklmno")
                        .text("FF")
@@ -276,7 +276,9 @@ std::vector<Case> cases() {
                        .bytes,
                    {},
                    [](Rig& r) {
-                       EXPECT_EQ(r.calls, (std::vector<std::string>{"load Abcdefghijklmno", "load Bob"}));
+                       EXPECT_EQ(r.calls, (std::vector<std::string>{"load Abcdefghijklmno", "load Bob",
+                                                                    "load ../etc/passwd", "load a:b", "load a\\b",
+                                                                    "load a\tb", "load ..", "load "}));
                        EXPECT_STREQ(r.character().name, "");
                    }});
     all.push_back({"the player picture: first P chooses status and advisor pictures, later ones keep them",
