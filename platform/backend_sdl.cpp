@@ -106,6 +106,8 @@ public:
         for (auto& [hwnd, w] : windows_) release(w);
         for (SDL_Cursor* cursor : cursors_)
             if (cursor) SDL_FreeCursor(cursor);
+        for (auto& [named, cursor] : pictureCursors_)
+            if (cursor) SDL_FreeCursor(cursor);
         SDL_Quit();
     }
 
@@ -335,13 +337,33 @@ private:
     void applyPointerChanges() {
         if (cursorPending_.exchange(false)) {
             const HCURSOR wanted = wantedCursor_;
-            if (SDL_Cursor* cursor = wanted ? sdlCursor(wanted->look) : nullptr) SDL_SetCursor(cursor);
+            if (SDL_Cursor* cursor = wanted ? sdlCursor(*wanted) : nullptr) SDL_SetCursor(cursor);
             SDL_ShowCursor(wanted ? SDL_ENABLE : SDL_DISABLE);
         }
         if (capturePending_.exchange(false)) SDL_CaptureMouse(wantedCapture_ ? SDL_TRUE : SDL_FALSE);
     }
 
-    // UI thread only.
+    // UI thread only. A cursor with a picture of the program's own shows it;
+    // the others, or one whose picture SDL refuses, a look of the system's.
+    SDL_Cursor* sdlCursor(const Cursor& wanted) {
+        if (wanted.pictured.load(std::memory_order_acquire)) {
+            auto [at, added] = pictureCursors_.try_emplace(&wanted, nullptr);
+            if (added) at->second = makePictureCursor(wanted);
+            if (at->second) return at->second;
+        }
+        return sdlCursor(wanted.look);
+    }
+
+    static SDL_Cursor* makePictureCursor(const Cursor& c) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(c.picture.data()), c.pictureWidth, c.pictureHeight, 32, c.pictureWidth * 4,
+            SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return nullptr;
+        SDL_Cursor* cursor = SDL_CreateColorCursor(surface, c.hotX, c.hotY);
+        SDL_FreeSurface(surface);
+        return cursor;
+    }
+
     SDL_Cursor* sdlCursor(CursorLook look) {
         SDL_Cursor*& cursor = cursors_[int(look)];
         if (!cursor) cursor = makeCursor(look);
@@ -523,6 +545,7 @@ private:
     std::thread::id uiThread_;
 
     SDL_Cursor* cursors_[kCursorLooks] = {};
+    std::map<const Cursor*, SDL_Cursor*> pictureCursors_;
     // Cursors live as long as the process, so the pointer stays good.
     std::atomic<HCURSOR> wantedCursor_{nullptr};
     std::atomic<bool> cursorPending_{false};

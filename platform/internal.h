@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -97,6 +98,11 @@ struct Cursor {
     uintptr_t id = 0;
     const char* name = nullptr;  // what tests see: "arrow", "help", "target"...
     CursorLook look = CursorLook::Arrow;
+    // A picture of the program's own, given once at start (SetCursorPicture);
+    // `pictured` publishes it to the window's thread.
+    std::vector<uint32_t> picture;  // 0xAARRGGBB, row by row
+    int32_t pictureWidth = 0, pictureHeight = 0, hotX = 0, hotY = 0;
+    std::atomic<bool> pictured{false};
 };
 
 // The part of the layer that differs between a real window and none.
@@ -145,6 +151,8 @@ void resetDrops();
 void resetBeeps();
 // The double-click time back to 500 ms.
 void resetDoubleClickTime();
+// The named cursors lose the pictures the program gave them.
+void resetCursorPictures();
 
 // Writes the main window's contents to MORROWFEN_CAPTURE as a binary PPM.
 void writeCapture();

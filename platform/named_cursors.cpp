@@ -43,9 +43,33 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
     return nullptr;
 }
 
+bool SetCursorPicture(const char* name, int32_t width, int32_t height, int32_t hotX, int32_t hotY,
+                      const uint32_t* argb) {
+    constexpr int32_t kLargest = 64;
+    if (!name || !argb || width < 1 || height < 1 || width > kLargest || height > kLargest) return false;
+    Cursor* cursor = LoadCursor(nullptr, name);
+    if (!cursor || cursor->pictured.load(std::memory_order_acquire)) return false;
+    cursor->picture.assign(argb, argb + size_t(width) * size_t(height));
+    cursor->pictureWidth = width;
+    cursor->pictureHeight = height;
+    cursor->hotX = std::clamp(hotX, 0, width - 1);
+    cursor->hotY = std::clamp(hotY, 0, height - 1);
+    cursor->pictured.store(true, std::memory_order_release);
+    return true;
+}
+
+void resetCursorPictures() {
+    for (Cursor& cursor : namedCursors) {
+        cursor.pictured.store(false, std::memory_order_release);
+        cursor.picture.clear();
+    }
+}
+
 namespace test {
 
 const char* CursorName(HCURSOR cursor) { return cursor ? cursor->name : nullptr; }
+
+bool CursorHasPicture(HCURSOR cursor) { return cursor && cursor->pictured.load(std::memory_order_acquire); }
 
 }  // namespace test
 

@@ -242,9 +242,16 @@ HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
 HCURSOR LoadCursor(HINSTANCE instance, uintptr_t idOrName);
-// The cursor resources "target", "touch", "spell" and "fire", whatever the
-// case of the name; null for any other name. Each call gives the same cursor.
+// The program's cursor resources ("target", "touch", "spell", "fire", "ice" and
+// the others a macro waiting for a target shows), whatever the case of the
+// name; null for any other name. Each call gives the same cursor.
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+// Gives a named cursor its picture: width x height pixels 0xAARRGGBB (alpha 0
+// see-through) with the hot spot at (hotX, hotY); until then it has a look of
+// the system's. Once, at start, before it is shown: false for an unknown
+// name, a picture already given or a size outside 1..64.
+bool SetCursorPicture(const char* name, int32_t width, int32_t height, int32_t hotX, int32_t hotY,
+                      const uint32_t* argb);
 // The programs carry no icon resources: always null.
 HICON LoadIcon(HINSTANCE instance, uintptr_t idOrName);
 HCURSOR SetCursor(HCURSOR cursor);
@@ -342,6 +349,8 @@ std::vector<UINT> Beeps();
 void SetDoubleClickTime(UINT milliseconds);
 // Which cursor this is: "arrow", "help", "target"...; null for none.
 const char* CursorName(HCURSOR cursor);
+// Whether the cursor has a picture of its own (SetCursorPicture).
+bool CursorHasPicture(HCURSOR cursor);
 
 // What the flushes have copied to the window: width x height pixels, BGR.
 struct WindowImage {

@@ -154,6 +154,7 @@ void Reset() {
     resetDrops();
     resetBeeps();
     resetDoubleClickTime();
+    resetCursorPictures();
     std::lock_guard lock(recordsMutex);
     messageBoxes.clear();
 }

@@ -9,6 +9,7 @@
 #include "frontend/kernel_services.h"
 #include "frontend/startup.h"
 #include "game/app/advisor.h"
+#include "game/app/cursor_pictures.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
@@ -129,6 +130,7 @@ int32_t AppMain(int32_t argc, char** argv) {
     if (app->soundCache && app->soundCache->flags != 0)
         app->soundCache->playAreaMusic(g_Preferences.record.musicVolume != 0, app->areaMusic);
     g_Toolkit.toolTipsOn = uint16_t(int16_t(int8_t(g_Preferences.record.toolTips)));
+    loadCursorPictures(g_Toolkit.resources24);
 
     CommandHandlers& handlers = commandHandlers();
     installTextAndRoundCommands(handlers, *app);

@@ -256,23 +256,11 @@ void loadSystemMacros() {
 }
 
 void copyMacroRecord(MacroRecord& to, const MacroRecord& from) {
-    if (&to == &from) return;
-    std::memcpy(to.name, from.name, sizeof to.name);
+    to = from;
     to.name[sizeof to.name - 1] = 0;
-    std::memcpy(to.command, from.command, sizeof to.command);
     to.command[sizeof to.command - 1] = 0;
-    std::memset(to.key, 0, sizeof to.key);
-    to.key[0] = from.key[0];
-    to.ctrl = from.ctrl;
-    to.alt = from.alt;
-    to.shift = from.shift;
-    to.ret = from.ret;
-    to.target = from.target;
-    to.disabled = from.disabled;
-    to.editable = from.editable;
-    to.path = from.path;
-    to.icon = from.icon;
-    to.discid = from.discid;
+    // Only the key's character is kept.
+    std::fill(std::begin(to.key) + 1, std::end(to.key), char(0));
 }
 
 void clearMacroRecord(MacroRecord& record) { record = MacroRecord{}; }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -21,7 +22,8 @@ protected:
 
 TEST_F(NamedCursors, EachKnownNameGivesOneStableCursorOfItsOwn) {
     std::set<HCURSOR> seen{LoadCursor(nullptr, IDC_ARROW), LoadCursor(nullptr, IDC_HELP)};
-    for (const std::string name : {"target", "touch", "spell", "fire"}) {
+    for (const std::string name : {"target", "touch", "spell", "fire", "ice", "blast", "door", "atkspell", "earth",
+                                   "acid", "dark", "light", "lightng", "icebrth", "firebrth", "firestrm", "path"}) {
         SCOPED_TRACE(name);
         const HCURSOR cursor = LoadCursor(&instance, name.c_str());
         ASSERT_NE(cursor, nullptr);
@@ -33,6 +35,32 @@ TEST_F(NamedCursors, EachKnownNameGivesOneStableCursorOfItsOwn) {
         EXPECT_STREQ(test::CursorName(cursor), name.c_str());
         EXPECT_TRUE(seen.insert(cursor).second) << "shares its cursor with another";
     }
+}
+
+// The program gives its cursors their pictures once, at start.
+TEST_F(NamedCursors, ACursorTakesItsPictureOnceWhateverTheCaseOfItsName) {
+    const std::vector<uint32_t> pixels(32 * 32, 0xFF102030u);
+    const HCURSOR fire = LoadCursor(nullptr, "fire");
+    EXPECT_FALSE(test::CursorHasPicture(fire));
+    EXPECT_TRUE(SetCursorPicture("FIRE", 32, 32, 16, 16, pixels.data()));
+    EXPECT_TRUE(test::CursorHasPicture(fire));
+    EXPECT_FALSE(SetCursorPicture("fire", 32, 32, 16, 16, pixels.data())) << "given already";
+    EXPECT_FALSE(test::CursorHasPicture(LoadCursor(nullptr, "ice")));
+
+    struct Refused {
+        const char* name;
+        int32_t width, height;
+        const uint32_t* pixels;
+    };
+    for (const Refused& r : {Refused{"nosuch", 32, 32, pixels.data()}, Refused{nullptr, 32, 32, pixels.data()},
+                             Refused{"ice", 0, 32, pixels.data()}, Refused{"ice", 32, 65, pixels.data()},
+                             Refused{"ice", 32, 32, nullptr}}) {
+        SCOPED_TRACE(r.name ? r.name : "(null)");
+        EXPECT_FALSE(SetCursorPicture(r.name, r.width, r.height, 0, 0, r.pixels));
+    }
+    EXPECT_FALSE(test::CursorHasPicture(LoadCursor(nullptr, "ice")));
+    test::Reset();
+    EXPECT_FALSE(test::CursorHasPicture(fire));
 }
 
 TEST_F(NamedCursors, UnknownNamesGiveNullAndNumbersInDisguiseGiveTheSystemCursors) {

@@ -5,6 +5,7 @@
 #include "tools/data_maker/advisor_pictures.h"
 #include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/creature_pictures.h"
+#include "tools/data_maker/cursor_pictures.h"
 #include "tools/data_maker/credits_movie.h"
 #include "tools/data_maker/demo_sounds.h"
 #include "tools/data_maker/icon_pictures.h"
@@ -73,6 +74,7 @@ bool writeGameArchives(const std::string& folder, std::string* error) {
     if (!pictures8.Write((base / kGameArchive8).string(), error)) return false;
 
     addDemoSounds24(pictures24);
+    addCursorPictures(pictures24);
     addWidgetPictures(pictures24);
     return pictures24.Write((base / kGameArchive24).string(), error);
 }

@@ -13,10 +13,12 @@
 #include <tuple>
 #include <vector>
 
+#include "game/app/cursor_pictures.h"
 #include "game/app/halvren_app.h"
 #include "game/app/icon_cache.h"
 #include "game/app/icon_descramble.h"
 #include "graphics/pen.h"
+#include "platform/platform.h"
 #include "graphics/shapes.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/resource_file.h"
@@ -734,6 +736,20 @@ TEST(IconScrambleTest, ConversionsOutsideThe32BitRangeGiveItsLowestValue) {
 }
 
 // --- The demo set through the cache -------------------------------------------------------
+
+TEST_F(IconCacheTest, TheDemoSetGivesEveryNamedCursorItsPicture) {
+    std::filesystem::create_directories(folder / "data");
+    std::string error;
+    ASSERT_TRUE(datamaker::writeGameArchives(folder.string(), &error)) << error;
+    GwResourceFile without((folder / datamaker::kGameArchive8).c_str());
+    EXPECT_EQ(loadCursorPictures(&without), 0) << "no cursor section there";
+    EXPECT_EQ(loadCursorPictures(nullptr), 0);
+
+    GwResourceFile archive24((folder / datamaker::kGameArchive24).c_str());
+    EXPECT_EQ(loadCursorPictures(&archive24), int32_t(kCursorNames.size()));
+    for (const char* name : kCursorNames) EXPECT_TRUE(platform::test::CursorHasPicture(platform::LoadCursor(nullptr, name))) << name;
+    platform::test::Reset();
+}
 
 TEST_F(IconCacheTest, EveryDemoPictureReadsBackThroughTheCache) {
     using namespace datamaker;
