@@ -240,6 +240,15 @@ void setCommandMode() { setLineMode(2); }
 void restoreCommandWindow() {
     HalvrenApp* app = halvrenApp();
     if (!app || !app->commandLine) return;
+    // Saving the preferences keeps where the window stands, or last stood.
+    g_Preferences.commandWindowPosition = [](int16_t* x, int16_t* y) {
+        HalvrenApp* game = halvrenApp();
+        if (!game || !game->commandLine || !game->commandWindow) return false;
+        const bool shown = game->commandWindow->IsShown();
+        *x = shown ? int16_t(game->commandWindow->WindowX()) : game->commandLine->savedX;
+        *y = shown ? int16_t(game->commandWindow->WindowY()) : game->commandLine->savedY;
+        return true;
+    };
     const LocalPreferences& prefs = g_Preferences.record;
     app->commandLine->savedX = prefs.commandWindow.x;
     app->commandLine->savedY = prefs.commandWindow.y;

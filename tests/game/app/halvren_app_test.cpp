@@ -9,6 +9,7 @@
 
 #include "frontend/comm_link.h"
 #include "game/app/halvren_app.h"
+#include "game/macros/macro_palette.h"
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
@@ -122,6 +123,9 @@ TEST_F(HalvrenAppTest, ShowingTheGameAgainKeepsTheReaderAndSendsTheRestartLinesO
 TEST_F(HalvrenAppTest, TheEndSavesThePreferences) {
     std::filesystem::remove("halvren.prm");
     g_Preferences.record.fontSize = 2;
+    // With where the command-line window stands.
+    restoreCommandWindow();
+    game->commandWindow->Popup(33, 44);
     deleteStreamCallBack();
     delete game;
     game = nullptr;
@@ -130,6 +134,8 @@ TEST_F(HalvrenAppTest, TheEndSavesThePreferences) {
     resetPreferencesState();
     ASSERT_EQ(loadPreferences(), PreferencesLoad::fileValid);
     EXPECT_EQ(g_Preferences.record.fontSize, 2);
+    EXPECT_EQ(g_Preferences.record.commandWindow.x, 33);
+    EXPECT_EQ(g_Preferences.record.commandWindow.y, 44);
 }
 
 // --- The main window.
@@ -207,8 +213,8 @@ TEST_F(HalvrenAppTest, CreateSendsTheScenarioRowOfThreeCharactersOrMore) {
 TEST_F(HalvrenAppTest, BothLayoutsPlaceTheBoardAndTheTextWindow) {
     struct Case {
         int32_t tile;
-        int32_t width, height, textX, textY;
-    } cases[] = {{64, 800, 603, 565, 304}, {48, 640, 465, 414, 210}};
+        int32_t width, height, textX, textY, paletteY;
+    } cases[] = {{64, 800, 603, 565, 304, 581}, {48, 640, 465, 414, 210, 443}};
     for (const Case& c : cases) {
         deleteStreamCallBack();
         delete game;
@@ -220,6 +226,10 @@ TEST_F(HalvrenAppTest, BothLayoutsPlaceTheBoardAndTheTextWindow) {
         EXPECT_EQ(board->rect.Height(), c.height) << c.tile;
         EXPECT_EQ(game->textWindow->rect.left, c.textX) << c.tile;
         EXPECT_EQ(game->textWindow->rect.top, c.textY) << c.tile;
+        ASSERT_NE(game->macroPalette, nullptr);
+        EXPECT_EQ(game->macroPalette->parent, board);
+        EXPECT_EQ(game->macroPalette->rect.left, 1) << c.tile;
+        EXPECT_EQ(game->macroPalette->rect.top, c.paletteY) << c.tile;
     }
     g_GameStart.tileSize = 64;
 }
