@@ -26,7 +26,12 @@
 #include "game/app/send_pacing.h"
 #include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
+#include "game/items/container_dialogs.h"
+#include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
+#include "game/items/quester_dialog.h"
+#include "game/items/shop_dialog.h"
+#include "game/items/trade_commands.h"
 #include "game/items/item_commands.h"
 #include "game/macros/character_files.h"
 #include "game/macros/macro_store.h"
@@ -66,8 +71,21 @@ void showBox(const char* text, const char* caption) {
 // The parts of the game that wait for later work: each a named step in its place.
 void constructGroundAndCounterCatalogues() {}
 void clearObjectListPool() {}
-void reopenContainerDialogs() {}
-void closeContainerDialogs() {}
+// The item windows that were open at the last exit open again, in the order
+// they draw; at the end each open one closes and is marked to reopen.
+void reopenItemWindows(HalvrenApp& app) {
+    if (!app.inventory) return;
+    if (g_Preferences.record.inventoryOpen) openInventoryDialog(*app.inventory);
+    reopenContainerDialogs(*app.inventory);
+}
+void closeItemWindows(HalvrenApp& app) {
+    if (!app.inventory) return;
+    if (InventoryDialog* open = app.inventory->inventoryDialog.window) {
+        open->close();
+        g_Preferences.record.inventoryOpen = 1;
+    }
+    closeContainerDialogs(*app.inventory);
+}
 
 // The macro store reads the game's discipline tables, asks through the
 // advisor and prints in the text window; the game's letters reach it.
@@ -144,6 +162,7 @@ int32_t AppMain(int32_t argc, char** argv) {
     installCharacterCommands(handlers, *app, std::move(characterSeams));
     // After the character's letters: it takes the equipment fields over.
     if (app->inventory) installItemCommands(handlers, *app, *app->inventory);
+    installContainerDialogHooks();
     installAdvancedCommands(handlers, *app);
     connectAdvancedCommandServices(*app, {app->soundCache.get(), app->scenarioList, app->showMenu});
     installCreatureCommands(handlers, [app](uint16_t sample) {
@@ -199,6 +218,18 @@ int32_t AppMain(int32_t argc, char** argv) {
             if (HalvTerrain* view = terrainView()) view->redrawTerrain(all);
         };
     }
+    // After the map's letters: 'T' closes the trade windows, then sets the floor.
+    if (app->inventory) installTradeCommands(handlers, *app, *app->inventory);
+    // The shop opens over the map's corner.
+    shopLinks().mapViewCorner = [] {
+        GwPoint corner;
+        if (HalvTerrain* view = terrainView()) {
+            view->SelectPort();
+            corner = {view->rect.left, view->rect.top};
+            corner.LocalToGlobal();
+        }
+        return corner;
+    };
     if (app->soundCache) installSoundCommands(handlers, *app, *app->soundCache);
     handlers.appendText = printFault;
     handlers.showMessageBox = showBox;
@@ -213,7 +244,7 @@ int32_t AppMain(int32_t argc, char** argv) {
 
     if (app->hideawayMenu) app->hideawayMenu->Show();
     if (app->shell) app->shell->PopupTitled(-4, -22, "Morrowfen");
-    reopenContainerDialogs();
+    reopenItemWindows(*app);
     restoreCommandWindow();
     endTargeting();
     createStreamCallBack(app->connection.get(), app->interpreter.get());
@@ -227,7 +258,10 @@ int32_t AppMain(int32_t argc, char** argv) {
     deleteStreamCallBack();
     if (app->shell) app->shell->Popdown();
     if (app->hideawayMenu) app->hideawayMenu->Hide();
-    closeContainerDialogs();
+    closeItemWindows(*app);
+    if (QuesterShell* quester = questerDialog()) quester->close();
+    destroyShopStock();
+    if (GwEventMgr* manager = theEventMgr()) manager->RunPassEndDeletions();
     delete app;
     g_StreamReader.linkLost = nullptr;
     g_StreamReader.pollEnded = nullptr;

@@ -9,6 +9,9 @@
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
+#include "game/items/container_dialogs.h"
+#include "game/items/inventory_dialog.h"
+#include "game/items/inventory_manager.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "graphics/kernel_seam.h"
@@ -182,11 +185,41 @@ void showScenarioItems() {
     if (app && app->scenarioShell) app->scenarioShell->PopupTitled(100, 100, nullptr);
 }
 
-void cycleInventoryDialogs() {}
-void openSackDialog() {}
-void openPouchDialog() {}
-void openBeltDialog() {}
-void openBrewDialog() {}
+namespace {
+
+// The application's item slots, null before and after the game.
+InventoryManager* inventoryOf() {
+    HalvrenApp* app = halvrenApp();
+    return app ? app->inventory.get() : nullptr;
+}
+
+}  // namespace
+
+// The Inventory button opens the inventory and closes it again (the ground
+// list joins the cycle with its window).
+void cycleInventoryDialogs() {
+    InventoryManager* items = inventoryOf();
+    if (!items) return;
+    if (InventoryDialog* open = items->inventoryDialog.window)
+        open->close();
+    else
+        openInventoryDialog(*items);
+}
+void openSackDialog() {
+    if (InventoryManager* items = inventoryOf()) openSackDialog(*items);
+}
+void openPouchDialog() {
+    if (InventoryManager* items = inventoryOf()) openPouchDialog(*items);
+}
+void openBeltDialog() {
+    if (InventoryManager* items = inventoryOf()) openBeltDialog(*items);
+}
+void openBrewDialog() {
+    if (InventoryManager* items = inventoryOf()) openBrewDialog(*items);
+}
+void openLocker() {
+    if (InventoryManager* items = inventoryOf()) openLockerDialog(*items);
+}
 
 int32_t rightClickSends(GwEvent* event) {
     constexpr uint16_t kRightButton = 2;

@@ -48,3 +48,4 @@ void openSackDialog();
 void openPouchDialog();
 void openBeltDialog();
 void openBrewDialog();
+void openLocker();

@@ -11,6 +11,7 @@
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
+#include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
 #include "game/macros/character_files.h"
 #include "game/macros/macro_store.h"
@@ -195,7 +196,12 @@ void HalvrenApp::createAdvisor() {
 void HalvrenApp::openPreferences() { openPreferencesDialog(*this); }
 void HalvrenApp::showAbout() { showAboutBox(g_Toolkit.gameResources); }
 
-void HalvrenApp::createInventoryManager() { inventory = std::make_unique<InventoryManager>(); }
+void HalvrenApp::createInventoryManager() {
+    inventory = std::make_unique<InventoryManager>();
+    // The inventory window follows the figure and the equipment slots' marks.
+    character->links.updateFigure = [this](bool male) { updateInventoryFigure(*inventory, male); };
+    tables.hooks.redrawSlot = [this](int32_t slot) { redrawEquipmentSlot(*inventory, slot); };
+}
 void HalvrenApp::createHexMarker() {
     hexMarker = std::make_unique<HexMarker>();
     combatBack = new CombatBack(hexMarker.get());

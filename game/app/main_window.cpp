@@ -112,7 +112,6 @@ void setLineMode(int index) {
 }
 
 // The menu entries whose targets come with later parts of the game.
-void openLocker() {}
 void openCounter() {
     // The counter dialog opens here once the containers exist.
     if (HalvrenApp* app = halvrenApp()) sendString(app->connection.get(), "*look c\r");

@@ -30,7 +30,16 @@ class BeltItem : public SlotItem {};
 class PouchItem : public SlotItem {};
 class LockerItem : public SlotItem {};
 class BrewItem : public SlotItem {};
-class InventoryItem : public SlotItem {};
+// An equipment slot: a secondary press uses the item, a drop moves the
+// selected equipment through a hand; on the figure it draws with no frame
+// over a copy of the figure under it.
+class InventoryItem : public SlotItem {
+public:
+    int32_t HandleEvent(GwEvent* event) override;
+    void Draw(GwRect area) override;
+    // The figure under the slot becomes its background picture.
+    void captureBackground();
+};
 
 // The windows the manager keeps track of; each is made by its own part.
 class SackDialog;

@@ -50,6 +50,7 @@ struct CharacterSeen {
     std::vector<std::string> disciplines;
     std::vector<AdvancedDisciplinePair> advanced;
     std::vector<std::string> known;  // 'F' '.': name, number, flags, discipline
+    std::vector<std::string> carried;  // 'O' slots and numbers, 'F' '0'..: kind:slot=item
     std::vector<ActiveEffectFields> effects;
     std::vector<SlotStateFields> slots;
     std::vector<std::string> texts;
@@ -123,6 +124,16 @@ struct MapRig {
         handlers.discipline = [&c](const DisciplineEntryFields& f) {
             c.known.push_back(std::string(f.name) + " " + std::to_string(f.number) + " " + std::to_string(f.flags) +
                               " " + std::to_string(f.id));
+        };
+        handlers.containerSlot = [&c](const ContainerSlotFields& f) {
+            c.carried.push_back(std::to_string(f.kind) + ":" + std::to_string(f.inventorySlot) + "=" +
+                                std::to_string(f.itemCode));
+        };
+        handlers.containerNumber = [&c](const ContainerNumberFields& f) {
+            c.carried.push_back(std::to_string(f.kind) + "=" + std::to_string(f.value));
+        };
+        handlers.setEquipment = [&c](const EquipmentFields& f) {
+            c.carried.push_back("worn:" + std::to_string(f.slot) + "=" + std::to_string(f.itemCode));
         };
         handlers.advancedDisciplines = [&c](const AdvancedDisciplinesFields& f) {
             c.advanced.assign(f.pairs.begin(), f.pairs.end());
@@ -281,6 +292,11 @@ TEST(MapWorld, TheFirstFrameBringsTheCreaturesAndTheCharacter) {
     EXPECT_EQ(c.experiences, std::vector<double>{1250});
     EXPECT_EQ(c.disciplines, (std::vector<std::string>{"101 Stoneskin 3", "102 Swift feet 5"}));
     EXPECT_TRUE(c.advanced.empty() && c.known.empty()) << "the disciplines are learned a few steps later";
+    // Sack (inventory slots 0..), belt (30..) and pouch (35..), the sack's
+    // coins, what is worn.
+    EXPECT_EQ(c.carried, (std::vector<std::string>{"1:0=4204", "1:1=4209", "1:2=4210", "1:3=4211", "1:4=30770",
+                                                   "2:30=4202", "2:31=4207", "3:35=4208", "6=125", "worn:0=4205",
+                                                   "worn:1=4213", "worn:2=4206", "worn:3=4212"}));
     ASSERT_EQ(c.effects.size(), 1u);
     EXPECT_EQ(c.effects[0].effectId, 0);
     EXPECT_EQ(c.effects[0].disciplineId, 101u);

@@ -4,11 +4,13 @@
 
 #include "tools/data_maker/advisor_pictures.h"
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/container_dialog_art.h"
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/cursor_pictures.h"
 #include "tools/data_maker/credits_movie.h"
 #include "tools/data_maker/demo_sounds.h"
 #include "tools/data_maker/icon_pictures.h"
+#include "tools/data_maker/inventory_art.h"
 #include "tools/data_maker/item_pictures.h"
 #include "tools/data_maker/main_window_art.h"
 #include "tools/data_maker/macro_palette_art.h"
@@ -16,6 +18,7 @@
 #include "tools/data_maker/pictures.h"
 #include "tools/data_maker/system_macros.h"
 #include "tools/data_maker/text_window_art.h"
+#include "tools/data_maker/trade_pictures.h"
 #include "tools/data_maker/widget_pictures.h"
 
 namespace datamaker {
@@ -69,8 +72,11 @@ bool writeGameArchives(const std::string& folder, std::string* error) {
     // After the demo sounds: it fills the combat samples they leave out.
     addCreaturePictures(pictures8, pictures24);
     addItemPictures(pictures8, pictures24);
+    addInventoryArt(pictures8, pictures24);
     addSystemMacros(pictures8);
     addCreditsMovie(pictures8);
+    addContainerDialogArt(pictures8);
+    addTradePictures(pictures8, pictures24);
     if (!pictures8.Write((base / kGameArchive8).string(), error)) return false;
 
     addDemoSounds24(pictures24);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "tools/data_maker/creature_pictures.h"
+#include "tools/data_maker/item_pictures.h"
 #include "tools/data_maker/map_pictures.h"
 
 namespace test_server {
@@ -59,6 +60,7 @@ constexpr int32_t kPlayerBlow = 34;  // of the wolf's health in percent
 constexpr int32_t kWolfBite = 4;
 constexpr int32_t kLowestHealth = 5;  // the demo's player never falls
 constexpr int32_t kWolfExperience = 75;
+constexpr int32_t kSackCoins = 125;
 
 // The creature record is always 52 bytes after the letter: the name fills
 // bytes 18..51 (the client keeps 15), then one byte is read and dropped.
@@ -623,6 +625,29 @@ void MapWorld::characterCommands(std::vector<uint8_t>& out) const {
         putText(out, d.name);
     }
     putLowFirst(out, 0);
+    // What the character carries: 'O' slot lists of the sack (1), belt (2)
+    // and pouch (3) as slot + 1 and the item code, a 0 ending each; the sack's
+    // coins (6); and the worn things ('F' '0'.. with the item code).
+    const std::pair<uint8_t, std::vector<uint16_t>> containers[] = {
+        {1, {kItemDagger, kItemBread, kItemKey, kItemScroll, kItemGoldCoins}},
+        {2, {kItemPotion, kItemRing}},
+        {3, {kItemAmulet}},
+    };
+    for (const auto& [kind, items] : containers) {
+        out.insert(out.end(), {'O', kind});
+        for (size_t slot = 0; slot < items.size(); ++slot) {
+            out.push_back(uint8_t(slot + 1));
+            putWord(out, items[slot]);
+        }
+        out.push_back(0);
+    }
+    out.insert(out.end(), {'O', 6});
+    putText(out, std::to_string(kSackCoins));
+    const std::pair<uint8_t, uint16_t> worn[] = {{'0', kItemHelm}, {'1', kItemRobe}, {'2', kItemBoots}, {'3', kItemBow}};
+    for (const auto& [slot, item] : worn) {
+        out.insert(out.end(), {'F', slot});
+        putWord(out, item);
+    }
     // 22: effect 0 is the active discipline, for some rounds.
     out.insert(out.end(), {'n', 22, 0});
     putLowFirst(out, kActiveDiscipline);

@@ -1,0 +1,279 @@
+#include "game/items/item_moves.h"
+
+#include <cstdio>
+
+#include "game/app/advisor.h"
+#include "game/app/halvren_app.h"
+#include "game/app/main_window.h"
+#include "game/app/text_window.h"
+#include "game/items/drag_item.h"
+#include "game/items/inventory_manager.h"
+#include "game/playarea/creature_table.h"
+#include "graphics/ports.h"
+#include "toolkit/event.h"
+#include "toolkit/gw_port.h"
+#include "toolkit/shell.h"
+#include "toolkit/toolkit_state.h"
+
+const char* const kHandsFullText = "You can't do that with your hands full!";
+
+namespace {
+
+ItemMoveLinks g_Links;
+
+// The equipment slots a use click may act on.
+constexpr int32_t kUsableSlots = 13;
+constexpr int32_t kEquipmentSlots = 19;
+
+uint16_t handItem(const std::function<DragItem*()>& hand) {
+    const DragItem* item = hand ? hand() : nullptr;
+    return item ? item->itemCode : kNoItem;
+}
+
+bool isHand(const std::function<DragItem*()>& hand, const GwWidget* widget) {
+    return widget && hand && static_cast<const GwWidget*>(hand()) == widget;
+}
+
+InventoryItem* equipmentSlot(InventoryManager& manager, int32_t k) {
+    return static_cast<InventoryItem*>(manager.slotOf(ItemContainer::inventory, k));
+}
+
+void redrawSlot(DragItem* slot) {
+    if (!slot || !slot->IsShowing()) return;
+    GrafPort* saved = nullptr;
+    gwgxGetPort(&saved);
+    slot->SelectPort();
+    slot->Draw(slot->rect);
+    if (saved) gwgxSetPort(saved);
+}
+
+// Clears one slot's selection, drawing it again when it was selected.
+void deselect(DragItem* slot) {
+    if (!slot || !slot->selected) return;
+    slot->selected = 0;
+    redrawSlot(slot);
+}
+
+void deselectEquipment(InventoryManager& manager) {
+    for (int32_t k = 0; k < kEquipmentSlots; ++k) deselect(equipmentSlot(manager, k));
+}
+
+// The creature row whose widget the drop landed on; -1 for none.
+int32_t creatureIndexOf(const GwWidget* widget) {
+    creatureTable* table = creatureList();
+    if (!table || !widget) return -1;
+    for (int32_t c = 0; c < creatureTable::kRows; ++c) {
+        creature& row = table->row(c);
+        if (widget == &row || widget == &row.flagWidget) return c;
+    }
+    return -1;
+}
+
+void sendFormatted(const char* format, char hand, int32_t number) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, hand, number);
+    sendItemText(text);
+}
+
+}  // namespace
+
+std::string moveCommandText(char source, char target, int16_t count) {
+    std::string text;
+    if (source == 'K')
+        text = "*LTO";
+    else if (source == 'E')
+        text = "*ETO";
+    else
+        text = {'*', source, 'T'};
+    text += target;
+    if (count != kNoCount) text += " " + std::to_string(count);
+    text += "\r";
+    return text;
+}
+
+void buildMoveCommand(char source, char target, int16_t count) {
+    sendItemText(moveCommandText(source, target, count).c_str());
+}
+
+ItemMoveLinks& itemMoveLinks() { return g_Links; }
+
+void resetItemMoveLinks() { g_Links = ItemMoveLinks(); }
+
+HalvrenGameState* itemGame() {
+    if (g_Links.game) return g_Links.game;
+    return halvrenApp();
+}
+
+InventoryManager* itemManager() {
+    if (g_Links.manager) return g_Links.manager;
+    HalvrenApp* app = halvrenApp();
+    return app ? app->inventory.get() : nullptr;
+}
+
+void sendItemText(const char* text) {
+    const HalvrenGameState* game = itemGame();
+    if (game && game->connection) sendString(game->connection.get(), text);
+}
+
+uint16_t leftHandItem() { return handItem(g_Links.leftHand); }
+uint16_t rightHandItem() { return handItem(g_Links.rightHand); }
+bool isLeftHand(const GwWidget* widget) { return isHand(g_Links.leftHand, widget); }
+bool isRightHand(const GwWidget* widget) { return isHand(g_Links.rightHand, widget); }
+
+bool handsFull() {
+    if (leftHandItem() == kNoItem || rightHandItem() == kNoItem) return false;
+    if (g_Links.refuse) {
+        g_Links.refuse(kHandsFullText);
+        return true;
+    }
+    HalvrenApp* app = halvrenApp();
+    if (app && app->advisor) {
+        app->advisor->setPicture(1, int32_t(app->character->advisorPicture), "ADVS");
+        app->advisor->showMessage(1, kHandsFullText);
+    }
+    return true;
+}
+
+char freeHand() {
+    if (rightHandItem() == kNoItem) return 'R';
+    if (leftHandItem() == kNoItem) return 'L';
+    return 0;
+}
+
+// --- The equipment slots -------------------------------------------------------
+
+namespace {
+
+// A secondary-button use of equipment slot i (0..12).
+void useEquipment(int32_t i) {
+    HalvrenGameState* game = itemGame();
+    if (!game) return;
+    SlotState& record = game->tables.slotStates[size_t(i)];
+    char text[64];
+    std::snprintf(text, sizeof text, "*UTX %d\r", int(i));
+    if (record.disciplineId == 0) {
+        sendItemText(text);
+        return;
+    }
+    if (record.availableRound > game->currentRound) {
+        char line[64];
+        std::snprintf(line, sizeof line, "\rNot available for %u more rounds.",
+                      unsigned(record.availableRound - game->currentRound));
+        appendText(game->textWindow, line, 0, true);
+        return;
+    }
+    sendItemText(text);
+    if (const DisciplineRecord* discipline = game->tables.findDiscipline(record.disciplineId))
+        record.availableRound = game->currentRound + discipline->rechargeRounds;
+}
+
+// The target letter of a drop shell; 0 for none. The shop answers 'p'.
+char targetLetterOf(InventoryManager& manager, GwShell* shell) {
+    if (!shell) return 0;
+    if (manager.pouchDialog && shell == manager.pouchDialog.shell) return 'P';
+    if (manager.groundDialog && shell == manager.groundDialog.shell) return 'G';
+    if (manager.sackDialog && shell == manager.sackDialog.shell) return 'S';
+    if (manager.lockerDialog && shell == manager.lockerDialog.shell) return 'L';
+    if (manager.brewDialog && shell == manager.brewDialog.shell) return 'E';
+    if (manager.counterDialog && shell == manager.counterDialog.shell) return 'C';
+    GwShell* mainPlay = nullptr;
+    if (g_Links.mainPlayShell) {
+        mainPlay = g_Links.mainPlayShell();
+    } else if (HalvrenApp* app = halvrenApp()) {
+        mainPlay = app->shell;
+    }
+    if (mainPlay && shell == mainPlay) return 'G';
+    if (manager.shopDialog && shell == manager.shopDialog.shell) return 'p';
+    if (manager.beltDialog && shell == manager.beltDialog.shell) return 'B';
+    return 0;
+}
+
+void dropEquipment(InventoryManager& manager) {
+    DragState& drag = g_DragState;
+    GwWidget* item = drag.dropTargetItem;
+    GwWidget* portrait = g_Links.statusPortrait ? g_Links.statusPortrait() : nullptr;
+    if (!item || item == portrait) {
+        deselectEquipment(manager);
+        return;
+    }
+
+    const bool toLeft = isLeftHand(item);
+    const bool toRight = !toLeft && isRightHand(item);
+    const char shellTarget = toLeft || toRight ? 0 : targetLetterOf(manager, drag.dropTargetShell);
+    const int32_t creatureTarget = toLeft || toRight || shellTarget ? -1 : creatureIndexOf(item);
+    if (!toLeft && !toRight && !shellTarget && creatureTarget < 0) {
+        if (!drag.dragExtended) deselectEquipment(manager);
+        handsFull();
+        return;
+    }
+
+    char hand = freeHand();
+    if (!hand) {
+        if (!drag.dragExtended) deselectEquipment(manager);
+        handsFull();
+        return;
+    }
+    if (toLeft) {
+        if (leftHandItem() != kNoItem && rightHandItem() == kNoItem) sendItemText("*swap\r");
+        hand = 'L';
+    } else if (toRight) {
+        if (rightHandItem() != kNoItem && leftHandItem() == kNoItem) sendItemText("*swap\r");
+        hand = 'R';
+    }
+
+    bool groundChanged = false;
+    for (int32_t k = 0; k < kEquipmentSlots; ++k) {
+        InventoryItem* slot = equipmentSlot(manager, k);
+        if (!slot) continue;
+        const bool moved = slot->selected != 0;
+        if (moved) sendFormatted("*INV%c %d\r", hand, k);
+        if (toLeft || toRight) {
+            deselect(slot);
+            continue;
+        }
+        if (creatureTarget >= 0) {
+            if (moved) sendFormatted("*SELL%c %d\r", hand, creatureTarget);
+            deselect(slot);
+            continue;
+        }
+        if (moved) {
+            if (shellTarget == 'p') {
+                const creatureTable* table = creatureList();
+                sendFormatted("*SELL%c %d\r", hand, table ? table->findSelectedCreature() : -1);
+            } else {
+                buildMoveCommand(hand, shellTarget, kNoCount);
+                if (shellTarget == 'G') groundChanged = true;
+            }
+        }
+        deselect(slot);
+    }
+    if (shellTarget == 'C')
+        sendItemText("*look c\r");
+    else if (shellTarget == 'G' || groundChanged)
+        sendItemText("*look g\r");
+    deselectEquipment(manager);
+}
+
+}  // namespace
+
+int32_t InventoryItem::HandleEvent(GwEvent* event) {
+    DragState& drag = g_DragState;
+    // The secondary button's edge: a press uses the item once.
+    const bool secondaryPressed = (event->type & (kEventPressed | kEventReleased)) && (event->buttons & 0x02) &&
+                                  !(g_Toolkit.previousButtons & 0x02);
+    const int32_t result = DragItem::HandleEvent(event);
+    InventoryManager* manager = itemManager();
+    if (result != kDragDropped) {
+        if (secondaryPressed && manager) {
+            const int32_t i = manager->globalIndexOf(this) - slotRangeOf(ItemContainer::inventory).first;
+            if (i >= 0 && i < kUsableSlots) useEquipment(i);
+        }
+        drag.dropTargetItem = nullptr;
+        drag.dropTargetShell = nullptr;
+        return result;
+    }
+    if (manager) dropEquipment(*manager);
+    drag.dropTargetItem = nullptr;
+    drag.dropTargetShell = nullptr;
+    return kDragConsumed;
+}
