@@ -28,10 +28,14 @@
 #include "game/app/text_window.h"
 #include "game/items/container_dialogs.h"
 #include "game/items/inventory_dialog.h"
+#include "game/items/bank_dialog.h"
+#include "game/items/corpse_dialog.h"
 #include "game/items/inventory_manager.h"
+#include "game/items/list_commands.h"
 #include "game/items/quester_dialog.h"
 #include "game/items/shop_dialog.h"
 #include "game/items/trade_commands.h"
+#include "game/items/view_player_dialog.h"
 #include "game/items/item_commands.h"
 #include "game/macros/character_files.h"
 #include "game/macros/macro_store.h"
@@ -219,7 +223,12 @@ int32_t AppMain(int32_t argc, char** argv) {
         };
     }
     // After the map's letters: 'T' closes the trade windows, then sets the floor.
-    if (app->inventory) installTradeCommands(handlers, *app, *app->inventory);
+    if (app->inventory) {
+        installTradeCommands(handlers, *app, *app->inventory, bankSeams(*app->inventory));
+        // It too wraps the floor letter: the ground list goes when the player moves.
+        installListCommands(handlers, *app->inventory);
+        app->tables.hooks.showViewedPlayer = [app] { showViewedPlayer(*app->inventory, app->tables.viewedPlayer); };
+    }
     // The shop opens over the map's corner.
     shopLinks().mapViewCorner = [] {
         GwPoint corner;
@@ -238,6 +247,9 @@ int32_t AppMain(int32_t argc, char** argv) {
         if (HalvrenApp* game = halvrenApp()) showPendingText(*game);
     };
     resetSendPacing();
+    // "search all" and the ready letter drive the corpse search.
+    g_SendPacing.hooks.corpseSearchStep = corpseSearchStep;
+    g_SendPacing.hooks.startCorpseSearch = startCorpseSearch;
 
     app->connection = std::make_unique<ServerConnection>();
     if (ServerLink.sendString) ServerLink.sendString("V3.35RC1\n\r");
@@ -260,6 +272,11 @@ int32_t AppMain(int32_t argc, char** argv) {
     if (app->hideawayMenu) app->hideawayMenu->Hide();
     closeItemWindows(*app);
     if (QuesterShell* quester = questerDialog()) quester->close();
+    // They hold the item slots' manager, which goes with the application.
+    if (app->inventory) {
+        closeBankDialog(*app->inventory);
+        if (ViewPlayerDialog* view = app->inventory->viewPlayerDialog.window) view->closeClicked();
+    }
     destroyShopStock();
     if (GwEventMgr* manager = theEventMgr()) manager->RunPassEndDeletions();
     delete app;

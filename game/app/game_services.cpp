@@ -10,6 +10,7 @@
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/items/container_dialogs.h"
+#include "game/items/ground_lists.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
 #include "game/playarea/command_line.h"
@@ -195,15 +196,21 @@ InventoryManager* inventoryOf() {
 
 }  // namespace
 
-// The Inventory button opens the inventory and closes it again (the ground
-// list joins the cycle with its window).
+// The Inventory button steps through the inventory, then the ground list
+// beside it, then neither.
 void cycleInventoryDialogs() {
     InventoryManager* items = inventoryOf();
     if (!items) return;
-    if (InventoryDialog* open = items->inventoryDialog.window)
-        open->close();
-    else
+    InventoryDialog* open = items->inventoryDialog.window;
+    if (!open) {
         openInventoryDialog(*items);
+    } else if (!items->groundDialog) {
+        openGroundDialog(*items);
+        if (HalvrenApp* app = halvrenApp()) sendString(app->connection.get(), "*look g\r");
+    } else {
+        open->close();
+        closeGroundDialog(*items);
+    }
 }
 void openSackDialog() {
     if (InventoryManager* items = inventoryOf()) openSackDialog(*items);

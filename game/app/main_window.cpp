@@ -8,6 +8,7 @@
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/text_window.h"
+#include "game/items/ground_lists.h"
 #include "game/macros/macro_dialogs.h"
 #include "game/macros/macro_group_dialogs.h"
 #include "game/macros/macro_palette.h"
@@ -113,8 +114,10 @@ void setLineMode(int index) {
 
 // The menu entries whose targets come with later parts of the game.
 void openCounter() {
-    // The counter dialog opens here once the containers exist.
-    if (HalvrenApp* app = halvrenApp()) sendString(app->connection.get(), "*look c\r");
+    HalvrenApp* app = halvrenApp();
+    if (!app) return;
+    if (app->inventory) openCounterDialog(*app->inventory);
+    sendString(app->connection.get(), "*look c\r");
 }
 void openStatsWindow() {}
 void openSkillsWindow() {}

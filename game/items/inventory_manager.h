@@ -17,19 +17,35 @@
 class GwComposite;
 class GwShell;
 
-// The slot kinds. Their items can be picked up and carried; what a drop
-// means comes with their windows, which override HandleEvent and act on
-// kDragDropped. Until then a drop changes nothing.
+// The slot kinds. Their items can be picked up and carried; each kind
+// overrides HandleEvent and acts on kDragDropped. On a bare SlotItem a drop
+// changes nothing.
 class SlotItem : public ContainerItem {
 public:
     SlotItem();
     int32_t HandleEvent(GwEvent* event) override;
 };
-class SackItem : public SlotItem {};
-class BeltItem : public SlotItem {};
-class PouchItem : public SlotItem {};
-class LockerItem : public SlotItem {};
-class BrewItem : public SlotItem {};
+// The five containers' clicks and drops are one procedure (container_drops.h).
+class SackItem : public SlotItem {
+public:
+    int32_t HandleEvent(GwEvent* event) override;
+};
+class BeltItem : public SlotItem {
+public:
+    int32_t HandleEvent(GwEvent* event) override;
+};
+class PouchItem : public SlotItem {
+public:
+    int32_t HandleEvent(GwEvent* event) override;
+};
+class LockerItem : public SlotItem {
+public:
+    int32_t HandleEvent(GwEvent* event) override;
+};
+class BrewItem : public SlotItem {
+public:
+    int32_t HandleEvent(GwEvent* event) override;
+};
 // An equipment slot: a secondary press uses the item, a drop moves the
 // selected equipment through a hand; on the figure it draws with no frame
 // over a copy of the figure under it.

@@ -11,6 +11,7 @@
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/item_pictures.h"
 #include "tools/data_maker/map_pictures.h"
+#include "tools/test_server/item_responder.h"
 
 namespace test_server {
 
@@ -60,7 +61,6 @@ constexpr int32_t kPlayerBlow = 34;  // of the wolf's health in percent
 constexpr int32_t kWolfBite = 4;
 constexpr int32_t kLowestHealth = 5;  // the demo's player never falls
 constexpr int32_t kWolfExperience = 75;
-constexpr int32_t kSackCoins = 125;
 
 // The creature record is always 52 bytes after the letter: the name fills
 // bytes 18..51 (the client keeps 15), then one byte is read and dropped.
@@ -363,6 +363,20 @@ MapWorld::MapWorld() {
     };
 }
 
+void MapWorld::addCreature(const WorldCreature& creature) {
+    creatures_.push_back(creature);
+    shownRows_.push_back(-1);
+    shownHexes_.push_back(-1);
+    shownHealth_.push_back(-1);
+}
+
+const WorldCreature* MapWorld::creatureInRow(int32_t row) const {
+    if (row < 0) return nullptr;
+    for (size_t i = 0; i < creatures_.size(); ++i)
+        if (shownRows_[i] == row) return &creatures_[i];
+    return nullptr;
+}
+
 const MapWorld::Cell* MapWorld::cellAt(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= kSide || y >= kSide) return nullptr;
     return &cells_[size_t(y * kSide + x)];
@@ -628,25 +642,25 @@ void MapWorld::characterCommands(std::vector<uint8_t>& out) const {
     // What the character carries: 'O' slot lists of the sack (1), belt (2)
     // and pouch (3) as slot + 1 and the item code, a 0 ending each; the sack's
     // coins (6); and the worn things ('F' '0'.. with the item code).
-    const std::pair<uint8_t, std::vector<uint16_t>> containers[] = {
-        {1, {kItemDagger, kItemBread, kItemKey, kItemScroll, kItemGoldCoins}},
-        {2, {kItemPotion, kItemRing}},
-        {3, {kItemAmulet}},
-    };
-    for (const auto& [kind, items] : containers) {
+    const CarriedItems carried = demoCarriedItems();
+    const auto slots = [&out](uint8_t kind, const auto& items) {
         out.insert(out.end(), {'O', kind});
         for (size_t slot = 0; slot < items.size(); ++slot) {
+            if (items[slot] == kEmptyItem) continue;
             out.push_back(uint8_t(slot + 1));
             putWord(out, items[slot]);
         }
         out.push_back(0);
-    }
+    };
+    slots(1, carried.sack);
+    slots(2, carried.belt);
+    slots(3, carried.pouch);
     out.insert(out.end(), {'O', 6});
-    putText(out, std::to_string(kSackCoins));
-    const std::pair<uint8_t, uint16_t> worn[] = {{'0', kItemHelm}, {'1', kItemRobe}, {'2', kItemBoots}, {'3', kItemBow}};
-    for (const auto& [slot, item] : worn) {
-        out.insert(out.end(), {'F', slot});
-        putWord(out, item);
+    putText(out, std::to_string(carried.coins));
+    for (size_t slot = 0; slot < kWornFields; ++slot) {
+        if (carried.worn[slot] == kEmptyItem) continue;
+        out.insert(out.end(), {'F', uint8_t('0' + slot)});
+        putWord(out, carried.worn[slot]);
     }
     // 22: effect 0 is the active discipline, for some rounds.
     out.insert(out.end(), {'n', 22, 0});

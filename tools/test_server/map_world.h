@@ -18,6 +18,8 @@
 // ('1') follows the frame of the player's second step, and the fourth
 // step's frame names the disciplines learned ('F' '.'). Walking into the wolf strikes it ('c' and its gauge);
 // standing next to it, it strikes back ('c' and the player's health).
+// What the character carries is item_responder.h's `demoCarriedItems`; that
+// responder, when the script turns it on, answers the item lines.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -94,6 +96,10 @@ public:
     Step stepToward(int32_t column, int32_t row);
 
     const std::vector<WorldCreature>& creatures() const { return creatures_; }
+    // Another creature, shown from the next frame on when in view.
+    void addCreature(const WorldCreature& creature);
+    // The creature in the client's panel row (as the last frame showed it), or null.
+    const WorldCreature* creatureInRow(int32_t row) const;
     const WorldCharacter& character() const { return character_; }
     // The view cell of world cell (x, y) with the player at (playerX, playerY),
     // -1 off the view.

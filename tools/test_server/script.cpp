@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "tools/test_server/frames.h"
+#include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
 
 namespace test_server {
@@ -61,8 +63,13 @@ std::string parseLine(std::string_view command, std::string_view argument, Scrip
                      : command == "repeat" ? ScriptStep::Kind::Repeat
                                            : ScriptStep::Kind::WaitBytes;
         return {};
+    } else if (command == "map-world" && argument == "items") {
+        step->kind = ScriptStep::Kind::MapWorld;
+        step->amount = 1;
+        return {};
     } else if (command == "close" || command == "echo" || command == "map-world") {
-        if (!argument.empty()) return std::string(command) + " takes nothing";
+        if (!argument.empty())
+            return std::string(command) + (command == "map-world" ? " takes nothing or \"items\"" : " takes nothing");
         step->kind = command == "close"  ? ScriptStep::Kind::Close
                      : command == "echo" ? ScriptStep::Kind::Echo
                                          : ScriptStep::Kind::MapWorld;
@@ -112,7 +119,7 @@ public:
                     answerLines([](std::string_view) { return false; });
                     break;
                 case ScriptStep::Kind::MapWorld:
-                    playMapWorld();
+                    playMapWorld(step.amount != 0);
                     break;
             }
         }
@@ -173,14 +180,23 @@ private:
     }
 
     // The world's first view, then for each walk line a step and what it
-    // changed; the client may send again after each 'B'.
-    void playMapWorld() {
+    // changed, and with the items each item line's answer; the client may
+    // send again after each 'B'.
+    void playMapWorld(bool withItems) {
         MapWorld world;
+        std::optional<ItemResponder> items;
+        if (withItems) items.emplace(world);
         sendFrame(world.nextFrame());
         sendFrame({'B'});
         answerLines([&](std::string_view line) {
             int32_t column = 0, row = 0;
-            if (!parseMoveLine(line, &column, &row)) return false;
+            if (!parseMoveLine(line, &column, &row)) {
+                std::vector<uint8_t> answer;
+                if (!items || !items->answer(line, &answer)) return false;
+                if (!answer.empty()) sendFrame(answer);
+                sendFrame({'B'});
+                return true;
+            }
             const MapWorld::Step step = world.stepToward(column, row);
             if (step == MapWorld::Step::Moved) sendFrame(world.nextFrame());
             if (step == MapWorld::Step::Blocked) sendFrame(echoedText("There is a wall there."));

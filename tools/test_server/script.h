@@ -31,6 +31,11 @@
 //                            in one update frame and 'B' (a wall in the way
 //                            gets a line of text and 'B'); every other line is
 //                            answered as the echo answers it. Last step too.
+//   map-world items          the demo world with its items (item_responder.h):
+//                            a shopkeeper, a banker and a pilgrim join it, and
+//                            the item, trade, talk and view lines are answered
+//                            with what they changed, then 'B' (a refusal is a
+//                            line of text).
 // The waits give up when the client goes away; the script then goes on.
 #include <cstdint>
 #include <string>
@@ -43,7 +48,8 @@ struct ScriptStep {
     enum class Kind { Send, WaitBytes, WaitText, Sleep, Repeat, Close, Echo, MapWorld };
     Kind kind = Kind::Send;
     std::vector<uint8_t> bytes;    // Send: the bytes as they go on the wire; WaitText: the text
-    uint64_t amount = 0;           // WaitBytes: total bytes; Sleep: milliseconds; Repeat: times
+    uint64_t amount = 0;           // WaitBytes: total bytes; Sleep: milliseconds; Repeat: times;
+                                   // MapWorld: 1 with the items
     std::vector<ScriptStep> body;  // Repeat: the steps repeated
 };
 

@@ -1,0 +1,187 @@
+#include "game/items/bank_dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/app/server_link.h"
+#include "game/app/sound_button.h"
+#include "game/app/text_prompt.h"
+#include "game/items/dialog_lifetime.h"
+#include "game/items/drag_item.h"
+#include "game/items/inventory_manager.h"
+#include "game/items/item_moves.h"
+#include "game/items/shop_dialog.h"
+#include "game/playarea/creature_table.h"
+#include "graphics/ports.h"
+#include "toolkit/pixmap.h"
+#include "toolkit/resource_file.h"
+#include "toolkit/shell.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/widget.h"
+
+namespace {
+
+// Bytes go to the link whether or not the game is online; the closed link drops them.
+void sendByte(uint8_t byte) {
+    if (ServerLink.sendByte) ServerLink.sendByte(byte);
+}
+
+// The prompt's answer: false when it could not run or no button ended it.
+bool askAmount(const char* question, std::string* typed, bool* secondButton) {
+    TextAdvisor prompt(question);
+    int32_t opened = -1;
+    {
+        ModalPromptScope running;
+        opened = prompt.open();
+    }
+    if (opened != 0) return false;
+    const auto* ended = reinterpret_cast<GwWidget*>(prompt.result);
+    if (!ended || (ended != prompt.firstButton && ended != prompt.secondButton)) return false;
+    *secondButton = ended == prompt.secondButton;
+    *typed = prompt.answer();
+    return true;
+}
+
+}  // namespace
+
+int32_t bankAmount(const BankAmountRule& rule, bool secondButton, int32_t typed, int32_t coins) {
+    int32_t amount = secondButton ? rule.secondButton : std::min(typed, rule.typedCap);
+    if (amount < 1) return 0;
+    if (rule.cappedByCoins) amount = std::min(amount, coins);
+    return amount < 1 ? 0 : amount;
+}
+
+int32_t bankBalance() {
+    const ShopStock* stock = shopStock();
+    return stock ? stock->table[0].price : 0;
+}
+
+int32_t selectedMerchant() {
+    const creatureTable* table = creatureList();
+    return table ? table->findSelectedCreature() : -1;
+}
+
+BankQuesterShell::BankQuesterShell(InventoryManager& manager)
+    : QuesterShell(2, kPortrait, 0, "", "Leave the bank"), manager(manager) {
+    GwResourceFile* archive = g_Toolkit.resources24;
+    const int32_t pictures = archive && archive->IsOpen() ? archive->FindSection("ADVS") : -1;
+    if (portrait && portrait->picture) portrait->picture->Reload(archive, pictures, uint16_t(kPortrait));
+    // The corner buttons leave the bank, which unregisters it at once.
+    for (GwWidget* corner : cornerButtons)
+        if (corner) delete corner->SetCallback(new GwObCallBack<BankQuesterShell>(&BankQuesterShell::leaveBank, this));
+    addChoice("I'd like to deposit some gold");
+    addChoice("I'd like to withdraw some gold");
+    updateBalance();
+    manager.bankDialog.open(this, shell);
+    manager.refreshes.bankBalance = [this] { updateBalance(); };
+    showConversation();
+}
+
+BankQuesterShell::~BankQuesterShell() { unregister(); }
+
+void BankQuesterShell::unregister() {
+    if (manager.bankDialog.window != this) return;
+    manager.windowClosing(manager.bankDialog.shell);
+    manager.bankDialog.close();
+    manager.refreshes.bankBalance = nullptr;
+}
+
+bool BankQuesterShell::stillOpen() const { return manager.bankDialog.window == this; }
+
+void BankQuesterShell::updateBalance() {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %d %s %d %s", "Welcome to the Bank of Zeva!  You have", int(bankBalance()),
+                  "gold coins on deposit and", int(manager.coinAmount()), "gold coins in your sack.");
+    greetingText = text;
+    scroll->setText(text);
+    if (!shell || !shell->IsShown()) return;
+    GrafPort* saved = nullptr;
+    gwgxGetPort(&saved);
+    shell->SelectPort();
+    hideDraggedPicture(nullRect);
+    shell->Draw(nullRect);
+    repaintDraggedItem();
+    if (saved) gwgxSetPort(saved);
+}
+
+void BankQuesterShell::respond(int32_t index) {
+    if (!stillOpen()) return;
+    switch (index) {
+        case kDepositLine:
+            deposit();
+            return;
+        case kWithdrawLine:
+            withdraw();
+            return;
+        case kLeaveLine:
+            closeBank();
+            return;
+        default:
+            return;
+    }
+}
+
+void BankQuesterShell::deposit() {
+    std::string typed;
+    bool all = false;
+    if (!askAmount("How many coins do you want to deposit?", &typed, &all)) return;
+    // The server may have closed the bank while the prompt ran.
+    if (!stillOpen()) return;
+    const int32_t amount = bankAmount(kDepositRule, all, typedAmount(typed), manager.coinAmount());
+    if (amount < 1) return;
+    const std::string merchant = std::to_string(selectedMerchant());
+    sendByte('*');
+    sendItemText(("SELL " + merchant + " " + std::to_string(amount) + "\r").c_str());
+    sendByte('*');
+    sendItemText("prices ");
+    sendItemText(merchant.c_str());
+    sendByte('\r');
+}
+
+void BankQuesterShell::withdraw() {
+    if (handsFull()) return;
+    std::string typed;
+    bool all = false;
+    if (!askAmount("How many coins do you want to withdraw?", &typed, &all)) return;
+    if (!stillOpen()) return;
+    const int32_t amount = bankAmount(kWithdrawRule, all, typedAmount(typed), manager.coinAmount());
+    if (amount < 1) return;
+    const std::string merchant = std::to_string(selectedMerchant());
+    sendByte('*');
+    sendItemText("buy ");
+    sendItemText(merchant.c_str());
+    sendByte(' ');
+    sendItemText(std::to_string(amount).c_str());
+    sendByte('\r');
+    sendByte('*');
+    sendItemText("prices ");
+    sendItemText(merchant.c_str());
+    sendByte('\r');
+}
+
+void BankQuesterShell::closeBank() {
+    unregister();
+    close();
+}
+
+void BankQuesterShell::leaveBank() {
+    unregister();
+    leave();
+}
+
+void bankStockArrived(InventoryManager& manager) {
+    if (BankQuesterShell* open = manager.bankDialog.window) {
+        open->updateBalance();
+        return;
+    }
+    new BankQuesterShell(manager);
+}
+
+void closeBankDialog(InventoryManager& manager) {
+    if (BankQuesterShell* open = manager.bankDialog.window) open->closeBank();
+}
+
+TradeCommandSeams bankSeams(InventoryManager& manager) {
+    InventoryManager* const m = &manager;
+    return TradeCommandSeams{[m] { bankStockArrived(*m); }, [m] { closeBankDialog(*m); }};
+}

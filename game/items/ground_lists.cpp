@@ -1,0 +1,674 @@
+#include "game/items/ground_lists.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/app/advisor.h"
+#include "game/app/halvren_app.h"
+#include "game/app/icon_cache.h"
+#include "game/app/main_window.h"
+#include "game/app/preferences.h"
+#include "game/app/text_window.h"
+#include "game/items/corpse_dialog.h"
+#include "game/items/dialog_lifetime.h"
+#include "game/items/inventory_manager.h"
+#include "game/items/item_moves.h"
+#include "game/playarea/creature_table.h"
+#include "graphics/ports.h"
+#include "platform/platform.h"
+#include "toolkit/callbacks.h"
+#include "toolkit/event.h"
+#include "toolkit/geometry_managers.h"
+#include "toolkit/gw_font.h"
+#include "toolkit/offscreen.h"
+#include "toolkit/resource_file.h"
+#include "toolkit/scroll_bar.h"
+#include "toolkit/shell.h"
+#include "toolkit/toolkit_state.h"
+
+namespace {
+
+// The drop pictures of the ground window in "SHOP" of the game archive.
+constexpr uint16_t kSackPicture = 3009;
+constexpr uint16_t kPouchPicture = 3007;
+constexpr uint16_t kBeltPicture = 3005;
+constexpr int32_t kVisibleRows = 6;
+constexpr const char* kSackFullText = "Your sack is full.";
+
+class PortScope {
+public:
+    PortScope() { gwgxGetPort(&saved); }
+    ~PortScope() {
+        if (saved) gwgxSetPort(saved);
+    }
+    PortScope(const PortScope&) = delete;
+    PortScope& operator=(const PortScope&) = delete;
+
+private:
+    GrafPort* saved = nullptr;
+};
+
+PreferencesPoint windowPlace(const GwShell* shell) {
+    if (!shell || !shell->window) return {};
+    return {int16_t(shell->WindowX()), int16_t(shell->WindowY())};
+}
+
+void sendFormatted(const char* format, auto... values) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, values...);
+    sendItemText(text);
+}
+
+void refuse(const char* text) {
+    ItemMoveLinks& links = itemMoveLinks();
+    if (links.refuse) {
+        links.refuse(text);
+        return;
+    }
+    HalvrenApp* app = halvrenApp();
+    if (app && app->advisor) {
+        app->advisor->setPicture(1, int32_t(app->character->advisorPicture), "ADVS");
+        app->advisor->showMessage(1, text);
+    }
+}
+
+void exceededSlots() {
+    HalvrenGameState* game = itemGame();
+    if (game && game->textWindow) appendText(game->textWindow, "\rexceeded slots", 0, true);
+}
+
+GwShell* mainPlayShell() {
+    ItemMoveLinks& links = itemMoveLinks();
+    if (links.mainPlayShell) return links.mainPlayShell();
+    HalvrenApp* app = halvrenApp();
+    return app ? app->shell : nullptr;
+}
+
+int32_t creatureIndexOf(const GwWidget* widget) {
+    creatureTable* table = creatureList();
+    if (!table || !widget) return -1;
+    for (int32_t c = 0; c < creatureTable::kRows; ++c) {
+        creature& row = table->row(c);
+        if (widget == &row || widget == &row.flagWidget) return c;
+    }
+    return -1;
+}
+
+template <class Window>
+bool isShellOf(const OpenWindow<Window>& open, const GwShell* shell) {
+    return open && shell && open.shell == shell;
+}
+
+}  // namespace
+
+// --- Rows ------------------------------------------------------------------------
+
+CatalogRow::CatalogRow() : DragItem(64, 64) { pictureRect = GwRect(0, 0, 63, 63); }
+
+void CatalogRow::setItemSize(uint8_t preference) {
+    const int32_t side = itemSizeSide(preference);
+    rect = GwRect(rect.left, rect.top, rect.left + side - 1, rect.top + side - 1);
+    pictureRect = rect;
+}
+
+bool CatalogRow::shownNumber(int32_t& value) const {
+    if (itemCode == kCoinsItem) {
+        InventoryManager* manager = itemManager();
+        if (!manager) return false;
+        const bool onCounter =
+            manager->counterDialog && const_cast<CatalogRow*>(this)->GetShell() == manager->counterDialog.shell;
+        value = onCounter ? manager->counterCoins() : manager->groundCoins();
+        return true;
+    }
+    value = count;
+    return true;
+}
+
+bool Category::shownNumber(int32_t& value) const {
+    if (itemCode == kCorpseHeading) {
+        InventoryManager* manager = itemManager();
+        if (!manager) return false;
+        value = manager->corpseCount();
+        return true;
+    }
+    if (itemCode == kUncountedHeading) return false;
+    return CatalogRow::shownNumber(value);
+}
+
+void CatalogRow::Draw(GwRect) {
+    rect.Erase(backColor);
+    if (itemCode != kNoItem) {
+        if (IconCache* cache = iconCache()) {
+            const AnimationPicture shown = shownPicture();
+            const int32_t side = itemSizeSide(g_Preferences.record.groundItemSize);
+            if (side >= 64)
+                cache->drawIcon(shown.picture, rect.left, rect.top, shown.set);
+            else if (side >= 48)
+                cache->drawIcon48(shown.picture, rect.left, rect.top, shown.set);
+            else
+                cache->drawIconHalf(shown.picture, rect.left, rect.top, shown.set);
+        }
+    }
+    int32_t value = 0;
+    GrafPort* port = g_Graphics.currentPort;
+    if (!port || !shownNumber(value)) return;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%ld", long(value));
+    HalvrenApp* app = halvrenApp();
+    GwFont* font = app ? app->fonts[HalvrenApp::kSmallFont].get() : nullptr;
+    FontHeader* const savedFont = port->font;
+    const GwFontText text(digits, font);
+    text.DrawOpaque(rect.left, rect.top, 0, backColor, -1, 0);
+    port->font = savedFont;
+}
+
+void CatalogRow::redraw() {
+    if (!IsShowing()) return;
+    PortScope scope;
+    SelectPort();
+    Draw(rect);
+}
+
+void Category::set(uint8_t pile, uint16_t code, uint8_t units) {
+    pileIndex = pile;
+    itemCode = code;
+    count = units;
+}
+
+void Item::set(uint16_t code, uint8_t units) {
+    itemCode = code;
+    count = units;
+}
+
+int32_t Category::HandleEvent(GwEvent* event) {
+    const int32_t result = DragItem::HandleEvent(event);
+    if (result != kDragDropped) return result;
+    DragState& s = g_DragState;
+    // The whole pile moves with its counts once its items arrive.
+    s.headingDropPending = true;
+    s.dragExtended = 1;
+    SelectPort();
+    const unsigned pile = unsigned(pileIndex) + 1;
+    catalog->currentPile = uint8_t(pile);
+    sendFormatted("*pile %c %u\r", catalog->listLetter(), pile);
+    InventoryManager* manager = itemManager();
+    if (event->HasShift() && itemCode == kCorpseHeading && manager && !manager->corpseDialog)
+        startCorpseDialog(*manager);
+    return kDragConsumed;
+}
+
+int32_t Item::HandleEvent(GwEvent* event) {
+    const int32_t result = DragItem::HandleEvent(event);
+    if (result != kDragDropped) return result;
+    DragState& s = g_DragState;
+    SelectPort();
+    bool doubleClick = false;
+    if (s.dropTargetItem == this) {
+        doubleClick = registerItemClick(this, toolkitMilliseconds(), platform::GetDoubleClickTime());
+        if (doubleClick)
+            sendFormatted(catalog->counter ? "*DESCRIBE COUNTER %d\r" : "*DESCRIBE GROUND %d\r", int(itemCode));
+    }
+    dropOnTarget();
+    if (!doubleClick) s.lastClickedItem = this;
+    s.dropTargetItem = nullptr;
+    s.dropTargetShell = nullptr;
+    return kDragConsumed;
+}
+
+void Item::dropOnTarget() {
+    InventoryManager* manager = itemManager();
+    if (!manager) return;
+    DragState& s = g_DragState;
+    PortScope scope;
+    SelectPort();
+    GwWidget* const target = s.dropTargetItem;
+    GwShell* const shell = s.dropTargetShell;
+    int32_t units = s.dragExtended ? int32_t(count) : 1;
+    if (!target) return;
+    const uint16_t code = itemCode;
+
+    if (isShellOf(manager->sackDialog, shell)) {
+        for (int32_t k = 0; k < units; ++k) {
+            sendFormatted("*GTS %d %d", 1, int(code));
+            sendItemText("\r");
+        }
+        sendItemText("*look g\r");
+        return;
+    }
+
+    if (handsFull()) return;
+    char hand = rightHandItem() == kNoItem ? 'R' : 'L';
+    const bool toLeft = isLeftHand(target);
+    const bool toRight = !toLeft && isRightHand(target);
+    if (toLeft) {
+        if (leftHandItem() != kNoItem && rightHandItem() == kNoItem) sendItemText("*swap\r");
+        hand = 'L';
+    } else if (toRight) {
+        if (rightHandItem() != kNoItem && leftHandItem() == kNoItem) sendItemText("*swap\r");
+        hand = 'R';
+    }
+
+    const char list = catalog->listLetter();
+    const bool onCounter = isShellOf(manager->counterDialog, shell);
+    const bool onGround = isShellOf(manager->groundDialog, shell);
+    if (catalog->counter && onCounter) return;
+    const char picture = onGround ? manager->groundDialog.window->pictureLetter(target) : 0;
+    if (!catalog->counter && onGround && !picture) return;
+
+    if (picture == 's') {
+        units = std::min(units, manager->freeSackSlots());
+        if (units <= 0 && code != kCoinsItem) refuse(kSackFullText);
+        if (code == kCoinsItem) units = 1;
+    }
+    const bool toPouch = picture == 'p' || isShellOf(manager->pouchDialog, shell);
+    const bool toBelt = picture == 'b' || isShellOf(manager->beltDialog, shell);
+    if (toPouch) units = std::min(units, manager->freePouchSlots());
+    if (toBelt) units = std::min(units, manager->freeBeltSlots());
+
+    ItemMoveLinks& links = itemMoveLinks();
+    GwWidget* const portrait = links.statusPortrait ? links.statusPortrait() : nullptr;
+    const bool toSelf = (portrait && target == portrait) || isShellOf(manager->inventoryDialog, shell);
+    const int32_t creatureSlot = toSelf ? -1 : creatureIndexOf(target);
+    const GwShell* const playShell = mainPlayShell();
+    bool groundChanged = false;
+    for (int32_t k = 0; k < units; ++k) {
+        sendFormatted("*it%c %c 1 *%d\r", hand, list, int(code));
+        if (toLeft || toRight) continue;
+        if (toSelf) {
+            sendFormatted("*UT%c\r", hand);
+            continue;
+        }
+        if (creatureSlot >= 0) {
+            sendFormatted("*SELL%c %d\r", hand, int(creatureSlot));
+            continue;
+        }
+        if (picture == 's') buildMoveCommand(hand, 'S', kNoCount);
+        if (toPouch) buildMoveCommand(hand, 'P', kNoCount);
+        if (toBelt) buildMoveCommand(hand, 'B', kNoCount);
+        if (isShellOf(manager->lockerDialog, shell)) buildMoveCommand(hand, 'L', kNoCount);
+        if (isShellOf(manager->brewDialog, shell)) buildMoveCommand(hand, 'E', kNoCount);
+        if (onCounter && !catalog->counter) buildMoveCommand(hand, 'C', kNoCount);
+        if ((onGround && !picture) || (playShell && shell == playShell && catalog->counter)) {
+            buildMoveCommand(hand, 'G', kNoCount);
+            groundChanged = true;
+        }
+    }
+    if (onCounter)
+        sendItemText("*look c\r");
+    else if (onGround || groundChanged)
+        sendItemText("*look g\r");
+    sendFormatted("*look %c\r", list);
+    if (catalog->currentPile != kNoPile) sendFormatted("*pile %c %u\r", list, unsigned(catalog->currentPile));
+}
+
+// --- Catalogues ------------------------------------------------------------------
+
+ItemCatalog::ItemCatalog(bool counter) : counter(counter) {
+    for (Category& row : categories) row.catalog = this;
+    for (Item& row : items) row.catalog = this;
+}
+
+void ItemCatalog::addCategory(uint8_t pileIndex, uint16_t code, uint8_t count) {
+    if (categoryCount >= kCatalogRows) {
+        exceededSlots();
+        return;
+    }
+    categories[size_t(categoryCount++)].set(pileIndex, code, count);
+}
+
+void ItemCatalog::addItem(uint16_t code, uint8_t count) {
+    if (itemCount >= kCatalogRows) {
+        exceededSlots();
+        return;
+    }
+    items[size_t(itemCount++)].set(code, count);
+}
+
+void ItemCatalog::cancelDrags() {
+    DragItem* source = g_DragState.dragSource;
+    if (source && holds(source)) source->cancelDrag();
+}
+
+bool ItemCatalog::holds(const GwWidget* widget) const {
+    if (!widget) return false;
+    for (const Category& row : categories)
+        if (widget == &row) return true;
+    for (const Item& row : items)
+        if (widget == &row) return true;
+    return false;
+}
+
+ItemCatalog& groundCatalog() {
+    static ItemCatalog* const catalog = new ItemCatalog(false);
+    return *catalog;
+}
+
+ItemCatalog& counterCatalog() {
+    static ItemCatalog* const catalog = new ItemCatalog(true);
+    return *catalog;
+}
+
+ItemCatalog& catalogOfList(uint8_t list) { return list == 1 ? groundCatalog() : counterCatalog(); }
+
+// --- ListRowBox --------------------------------------------------------------------
+
+ListRowBox::ListRowBox(int32_t visible, int32_t side)
+    : GwScrollArea(uint16_t(side), uint16_t(side * visible)), visibleRows(visible), edge(side) {
+    borderWidth = 1;
+    verticalBar = new GwScrollBar();
+    content = new GwBulletinBoard(uint16_t(edge), uint16_t(edge * visibleRows), 0);
+    AddChild(verticalBar);
+    AddChild(content);
+    Layout();
+}
+
+ListRowBox::~ListRowBox() {
+    // The rows are the catalogue's: off the board before the children go.
+    content->RemoveAllChildren();
+    DeleteChildren();
+    verticalBar = nullptr;
+    content = nullptr;
+}
+
+void ListRowBox::Draw(GwRect) {
+    content->rect.Erase(backColor);
+    rect.DrawBevel(borderWidth, darkColor, lightColor);
+    GwComposite::Draw(rect);
+}
+
+void ListRowBox::Layout() {
+    const int16_t left = rect.left, top = rect.top;
+    const int32_t barWidth = verticalBar->rect.Width();
+    content->SetSize(uint16_t(edge), uint16_t(edge * visibleRows));
+    content->MoveTo(left, top);
+    verticalBar->SetSize(uint16_t(barWidth), uint16_t(edge * visibleRows));
+    rect.SetOriginSize(left, top, edge + barWidth, edge * visibleRows);
+    verticalBar->Layout();
+    verticalBar->MoveTo(int16_t(rect.right - barWidth + 1), rect.top);
+    verticalBar->SetRange(0, int16_t(std::max(0, int32_t(rows.size()) - visibleRows)));
+    placeFrom(0);
+}
+
+void ListRowBox::placeFrom(int32_t start) {
+    first = std::clamp(start, 0, std::max(0, int32_t(rows.size()) - visibleRows));
+    content->RemoveAllChildren();
+    for (int32_t i = 0; i < visibleRows && first + i < int32_t(rows.size()); ++i) {
+        CatalogRow* row = rows[size_t(first + i)];
+        row->MoveTo(content->rect.left, int16_t(content->rect.top + i * edge));
+        content->AddChild(row);
+    }
+}
+
+void ListRowBox::ScrollUp() {
+    GwScrollArea::ScrollUp();
+    ScrollTo(0, y);
+}
+
+void ListRowBox::ScrollDown() {
+    GwScrollArea::ScrollDown();
+    ScrollTo(0, y);
+}
+
+void ListRowBox::ScrollTo(int16_t newX, int16_t newY) {
+    GwScrollArea::ScrollTo(newX, newY);
+    const int32_t old = first;
+    placeFrom(y);
+    y = int16_t(first);
+    if (first != old && IsShowing()) {
+        PortScope scope;
+        SelectPort();
+        Draw(rect);
+    }
+}
+
+void ListRowBox::addRow(CatalogRow* row) {
+    if (!row || std::find(rows.begin(), rows.end(), row) != rows.end()) return;
+    rows.push_back(row);
+    verticalBar->SetRange(0, int16_t(std::max(0, int32_t(rows.size()) - visibleRows)));
+}
+
+void ListRowBox::removeAllRows() {
+    content->RemoveAllChildren();
+    rows.clear();
+    first = 0;
+}
+
+void ListRowBox::refresh() {
+    Layout();
+    if (!IsShowing()) return;
+    PortScope scope;
+    SelectPort();
+    Draw(rect);
+}
+
+// --- The windows -------------------------------------------------------------------
+
+ItemListDialog::ItemListDialog(InventoryManager& manager, ItemCatalog& catalog, const char* title)
+    : GwDialog(0, 0, title), manager(manager), catalog(catalog) {}
+
+ItemListDialog::~ItemListDialog() {
+    closeNow();
+    removeAllBoxRows();
+}
+
+void ItemListDialog::removeAllBoxRows() {
+    if (categoriesBox) categoriesBox->removeAllRows();
+    if (itemsBox) itemsBox->removeAllRows();
+}
+
+void ItemListDialog::open(int16_t x, int16_t y) {
+    layout = new GwRowColumn();
+    layout->SetOrientation(1);
+    layout->SetPacking(1);
+    layout->SetLineCount(1);
+    shell->AddChild(layout);
+    build(g_Preferences.record.groundItemSize, {x, y});
+}
+
+bool ItemListDialog::showsWidget(const GwWidget* widget) const {
+    return widget && (widget == shell || catalog.holds(widget) || const_cast<GwWidget*>(widget)->GetShell() == shell);
+}
+
+void ItemListDialog::setItemSize(uint8_t size) {
+    if (closed) return;
+    build(size, windowPlace(shell));
+}
+
+void ItemListDialog::build(uint8_t size, PreferencesPoint at) {
+    catalog.cancelDrags();
+    shell->Popdown();
+    if (categoriesBox) {
+        categoriesBox->removeAllRows();
+        layout->RemoveChild(categoriesBox);
+        delete categoriesBox;
+    }
+    if (itemsBox) {
+        itemsBox->removeAllRows();
+        layout->RemoveChild(itemsBox);
+        delete itemsBox;
+    }
+    removeExtras();
+    const int32_t edge = itemSizeSide(size);
+    categoriesBox = new ListRowBox(kVisibleRows, edge);
+    itemsBox = new ListRowBox(kVisibleRows, edge);
+    for (Category& row : catalog.categories) row.setItemSize(size);
+    for (Item& row : catalog.items) row.setItemSize(size);
+    fill();
+    layout->AddChild(categoriesBox);
+    layout->AddChild(itemsBox);
+    addExtras();
+    shell->Layout();
+    shell->PopupTitled(at.x, at.y, new GwObCallBack<ItemListDialog>(&ItemListDialog::close, this));
+}
+
+void ItemListDialog::fill() {
+    for (int32_t i = 0; i < catalog.itemCount; ++i) itemsBox->addRow(&catalog.items[size_t(i)]);
+    for (int32_t i = 0; i < catalog.categoryCount; ++i) categoriesBox->addRow(&catalog.categories[size_t(i)]);
+}
+
+void ItemListDialog::refreshCategories() {
+    if (closed) return;
+    catalog.cancelDrags();
+    categoriesBox->removeAllRows();
+    itemsBox->removeAllRows();
+    for (int32_t i = 0; i < catalog.categoryCount; ++i) categoriesBox->addRow(&catalog.categories[size_t(i)]);
+    categoriesBox->refresh();
+    itemsBox->refresh();
+}
+
+void ItemListDialog::refreshItems() {
+    if (closed) return;
+    catalog.cancelDrags();
+    itemsBox->removeAllRows();
+    for (int32_t i = 0; i < catalog.itemCount; ++i) itemsBox->addRow(&catalog.items[size_t(i)]);
+    itemsBox->refresh();
+}
+
+void ItemListDialog::closeNow() {
+    if (closed) return;
+    closed = true;
+    DragState& s = g_DragState;
+    // Drags from heading rows end too, and a drop still waiting for a
+    // pile's items has nowhere to go.
+    catalog.cancelDrags();
+    if (showsWidget(s.dropTargetItem) || s.dropTargetShell == shell) {
+        s.dropTargetItem = nullptr;
+        s.dropTargetShell = nullptr;
+        s.headingDropPending = false;
+    }
+    if (shell->window) {
+        PreferencesPoint& place =
+            catalog.counter ? g_Preferences.record.counterDialog : g_Preferences.record.groundDialog;
+        place = windowPlace(shell);
+    }
+    forget();
+    forgetDragWindow(shell);
+    shell->Popdown();
+    removeAllBoxRows();
+    manager.windowClosing(shell);
+}
+
+void ItemListDialog::close() {
+    if (closed) return;
+    closeNow();
+    deleteAfterOutermostPass([this] { delete this; });
+}
+
+GroundDialog::GroundDialog(InventoryManager& manager, int16_t x, int16_t y)
+    : ItemListDialog(manager, groundCatalog(), "Ground") {
+    manager.groundDialog.open(this, shell);
+    manager.refreshes.groundCoinRows = [this] { refreshCoinRows(); };
+    manager.refreshes.groundCorpseRows = [this] { refreshCorpseRows(); };
+    open(x, y);
+}
+
+GroundDialog::~GroundDialog() {
+    closeNow();
+    removeAllBoxRows();
+    removeExtras();
+    // Made once and kept across rebuilds: they go with the window.
+    delete sackPicture;
+    delete pouchPicture;
+    delete beltPicture;
+}
+
+void GroundDialog::removeExtras() {
+    if (!pictureColumn) return;
+    pictureColumn->RemoveAllChildren();
+    layout->RemoveChild(pictureColumn);
+    delete pictureColumn;
+    pictureColumn = nullptr;
+}
+
+void GroundDialog::addExtras() {
+    GwResourceFile* archive = g_Toolkit.gameResources;
+    const int32_t section = archive && archive->IsOpen() ? archive->FindSection("SHOP") : -1;
+    if (!sackPicture) sackPicture = new TPixmapWidget(archive, section, kSackPicture);
+    if (!pouchPicture) pouchPicture = new TPixmapWidget(archive, section, kPouchPicture);
+    if (!beltPicture) beltPicture = new TPixmapWidget(archive, section, kBeltPicture);
+    pictureColumn = new GwRowColumn();
+    pictureColumn->SetLineCount(1);
+    pictureColumn->SetSpacing(3);
+    pictureColumn->spacingH = pictureColumn->spacingV = 3;
+    pictureColumn->AddChild(sackPicture);
+    pictureColumn->AddChild(pouchPicture);
+    pictureColumn->AddChild(beltPicture);
+    layout->AddChild(pictureColumn);
+}
+
+void GroundDialog::forget() {
+    if (manager.groundDialog.window == this) {
+        manager.groundDialog.close();
+        manager.refreshes.groundCoinRows = nullptr;
+        manager.refreshes.groundCorpseRows = nullptr;
+    }
+}
+
+bool GroundDialog::showsWidget(const GwWidget* widget) const {
+    return ItemListDialog::showsWidget(widget) || (widget && pictureLetter(widget) != 0);
+}
+
+char GroundDialog::pictureLetter(const GwWidget* widget) const {
+    if (!widget) return 0;
+    if (widget == sackPicture) return 's';
+    if (widget == pouchPicture) return 'p';
+    if (widget == beltPicture) return 'b';
+    return 0;
+}
+
+void GroundDialog::refreshRowsOf(uint16_t code) {
+    if (isClosed() || !shell->IsShowing()) return;
+    for (int32_t i = 0; i < catalog.categoryCount; ++i) {
+        if (catalog.categories[size_t(i)].itemCode != code) continue;
+        catalog.categories[size_t(i)].redraw();
+        break;
+    }
+    for (int32_t i = 0; i < catalog.itemCount; ++i) {
+        if (catalog.items[size_t(i)].itemCode != code) continue;
+        catalog.items[size_t(i)].redraw();
+        break;
+    }
+}
+
+void GroundDialog::refreshCoinRows() { refreshRowsOf(kCoinsItem); }
+void GroundDialog::refreshCorpseRows() { refreshRowsOf(kCorpseHeading); }
+
+CounterDialog::CounterDialog(InventoryManager& manager, int16_t x, int16_t y)
+    : ItemListDialog(manager, counterCatalog(), "Counter") {
+    manager.counterDialog.open(this, shell);
+    open(x, y);
+}
+
+CounterDialog::~CounterDialog() {
+    closeNow();
+    removeAllBoxRows();
+}
+
+void CounterDialog::forget() {
+    if (manager.counterDialog.window == this) manager.counterDialog.close();
+}
+
+void openGroundDialog(InventoryManager& manager) {
+    if (manager.groundDialog) return;
+    const PreferencesPoint at = g_Preferences.record.groundDialog;
+    new GroundDialog(manager, at.x, at.y);
+}
+
+void openCounterDialog(InventoryManager& manager) {
+    if (manager.counterDialog) return;
+    const PreferencesPoint at = g_Preferences.record.counterDialog;
+    new CounterDialog(manager, at.x, at.y);
+}
+
+void closeGroundDialog(InventoryManager& manager) {
+    if (manager.groundDialog) manager.groundDialog.window->close();
+}
+
+void closeCounterDialog(InventoryManager& manager) {
+    if (manager.counterDialog) manager.counterDialog.window->close();
+}
+
+ItemListDialog* listDialogOf(InventoryManager& manager, uint8_t list) {
+    if (list == 1) return manager.groundDialog.window;
+    return manager.counterDialog.window;
+}

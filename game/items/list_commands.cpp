@@ -1,0 +1,74 @@
+#include "game/items/list_commands.h"
+
+#include <memory>
+
+#include "game/app/preferences_dialog.h"
+#include "game/app/send_pacing.h"
+#include "game/items/corpse_dialog.h"
+#include "game/items/ground_lists.h"
+#include "game/items/inventory_manager.h"
+
+namespace {
+// The player stands on the centre cell of the view.
+constexpr int32_t kPlayerCell = 40;
+
+ItemListDialog* openedListDialog(InventoryManager& manager, uint8_t list) {
+    if (list == 1)
+        openGroundDialog(manager);
+    else
+        openCounterDialog(manager);
+    return listDialogOf(manager, list);
+}
+}  // namespace
+
+void installListCommands(CommandHandlers& handlers, InventoryManager& manager) {
+    InventoryManager* m = &manager;
+    // The rows carry no list byte: they belong to the list their letter named.
+    auto headings = std::make_shared<uint8_t>(1);
+    auto contents = std::make_shared<uint8_t>(1);
+
+    handlers.categoriesBegin = [headings](const ListFields& f) {
+        *headings = f.list;
+        catalogOfList(f.list).clearCategories();
+    };
+    handlers.category = [headings](const CategoryFields& f) {
+        catalogOfList(*headings).addCategory(f.pileIndex, f.itemCode, f.count);
+    };
+    handlers.categoriesEnd = [m](const ListFields& f) {
+        if (ItemListDialog* dialog = openedListDialog(*m, f.list)) dialog->refreshCategories();
+    };
+
+    handlers.itemsBegin = [contents](const ItemListFields& f) {
+        *contents = f.list;
+        ItemCatalog& catalog = catalogOfList(f.list);
+        catalog.clearItems();
+        catalog.currentPile = f.pile;
+    };
+    handlers.item = [contents](const ItemRowFields& f) { catalogOfList(*contents).addItem(f.itemCode, f.count); };
+    handlers.itemsEnd = [m](const ListFields& f) {
+        ItemCatalog& catalog = catalogOfList(f.list);
+        if (ItemListDialog* dialog = openedListDialog(*m, f.list)) dialog->refreshItems();
+        DragState& s = g_DragState;
+        if (s.headingDropPending) {
+            for (int32_t i = 0; i < catalog.itemCount && i < kCatalogRows; ++i) catalog.items[size_t(i)].dropOnTarget();
+        }
+        s.headingDropPending = false;
+        s.dropTargetItem = nullptr;
+        s.dropTargetShell = nullptr;
+    };
+
+    handlers.floorIcon = [m, floor = std::move(handlers.floorIcon)](const HexPictureFields& f) {
+        // The player moved: the ground around them is another one.
+        if (f.hex == kPlayerCell) closeGroundDialog(*m);
+        if (floor) floor(f);
+    };
+
+    // The preferences' ground size serves both lists.
+    g_ItemSizeHooks.ground = [m](uint8_t size) {
+        if (m->groundDialog) m->groundDialog.window->setItemSize(size);
+        if (m->counterDialog) m->counterDialog.window->setItemSize(size);
+    };
+
+    g_SendPacing.hooks.corpseSearchStep = corpseSearchStep;
+    g_SendPacing.hooks.startCorpseSearch = startCorpseSearch;
+}

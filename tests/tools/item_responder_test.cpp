@@ -1,0 +1,520 @@
+// The test server's item responder as the game sees it: every answer goes
+// through the game's own interpreter into a model of what the letters set.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/app/protocol/interpreter.h"
+#include "tools/data_maker/creature_pictures.h"
+#include "tools/data_maker/item_pictures.h"
+#include "tools/test_server/frames.h"
+#include "tools/test_server/item_responder.h"
+#include "tools/test_server/map_world.h"
+#include "tools/test_server/script.h"
+
+namespace {
+
+using namespace test_server;
+using namespace datamaker;
+using Bytes = std::vector<uint8_t>;
+
+// What the client would hold: slots by name ("S0" sack slot 0, "B", "P",
+// "K" locker, "E" brewery, "W" worn, "R"/"L" hands, "coins"), the lists, the
+// stock, the conversation, and the letters of the last answer in order.
+struct ItemRig {
+    CommandHandlers handlers;
+    StreamInterpreter interpreter{handlers};
+    std::map<std::string, int32_t> held;
+    std::vector<std::string> letters;
+    std::vector<std::string> piles, pileItems, stock, talk, texts;
+    std::string viewed;
+
+    ItemRig() {
+        handlers.containerSlot = [this](const ContainerSlotFields& f) {
+            static const char* names[] = {"", "S", "B", "P", "K"};
+            note("O" + std::to_string(f.kind));
+            if (f.kind >= 1 && f.kind <= 4 && f.inventorySlot >= 0)
+                held[names[f.kind] + std::to_string(f.slot)] = f.itemCode;
+        };
+        handlers.containerNumber = [this](const ContainerNumberFields& f) {
+            note("O" + std::to_string(f.kind));
+            if (f.kind == 6) held["coins"] = f.value;
+        };
+        handlers.handItem = [this](const HandItemFields& f) {
+            note("f");
+            held[f.hand == 1 ? "R" : "L"] = f.itemCode;
+        };
+        handlers.setEquipment = [this](const EquipmentFields& f) {
+            note("F");
+            held["W" + std::to_string(f.slot)] = f.itemCode;
+        };
+        handlers.brewSlot = [this](const BrewSlotFields& f) {
+            note("n0");
+            held["E" + std::to_string(f.slot)] = f.itemCode;
+        };
+        handlers.categoriesBegin = [this](const ListFields& f) {
+            note("L" + std::to_string(f.list));
+            piles.clear();
+        };
+        handlers.category = [this](const CategoryFields& f) {
+            piles.push_back(std::to_string(f.pileIndex) + ":" + std::to_string(f.itemCode) + "x" +
+                            std::to_string(f.count));
+        };
+        handlers.itemsBegin = [this](const ItemListFields& f) {
+            note("l" + std::to_string(f.list) + "/" + std::to_string(f.pile));
+            pileItems.clear();
+        };
+        handlers.item = [this](const ItemRowFields& f) {
+            pileItems.push_back(std::to_string(f.itemCode) + "x" + std::to_string(f.count));
+        };
+        handlers.shopStockBegin = [this] {
+            note("p");
+            stock.clear();
+        };
+        handlers.shopStockItem = [this](const StockFields& f) {
+            stock.push_back(std::to_string(f.itemCode) + "@" + std::to_string(f.price));
+        };
+        handlers.quester = [this](const QuesterFields& f) {
+            note("Q");
+            talk = {std::to_string(f.answerCount) + " " + std::to_string(f.number1) + " " + std::to_string(f.number2),
+                    std::string(f.text1), std::string(f.text2)};
+        };
+        handlers.questerAnswer = [this](const QuesterAnswerFields& f) {
+            talk.push_back(std::to_string(f.index) + " " + std::string(f.text));
+        };
+        handlers.viewPlayer = [this](const ViewPlayerFields& f) {
+            note("n24");
+            viewed = std::string(f.name) + " " + char(f.sex) + " " + std::to_string(f.bodyKind) + " " +
+                     std::to_string(f.value1) + " " + std::to_string(f.itemCodes[3]) + " " +
+                     std::to_string(f.itemCodes[2]);
+        };
+        handlers.serverText = [this](const ServerTextFields& f) {
+            note("D");
+            texts.emplace_back(f.text);
+        };
+    }
+
+    // Letters repeat per record; one entry per command.
+    void note(const std::string& letter) {
+        if (letter == "O1" || letter == "O2" || letter == "O3" || letter == "O4" || letter == "n0" || letter == "F") {
+            if (!letters.empty() && letters.back() == letter && !newCommand) return;
+        }
+        letters.push_back(letter);
+        newCommand = false;
+    }
+    bool newCommand = true;
+
+    void feed(const Bytes& payload) {
+        letters.clear();
+        // Each command letter in the payload starts a new entry.
+        for (const uint8_t byte : payload) {
+            if (interpreter.idle()) newCommand = true;
+            interpreter.interpretByte(byte);
+        }
+        EXPECT_TRUE(interpreter.idle());
+    }
+
+    std::string joined() const {
+        std::string all;
+        for (const auto& l : letters) all += (all.empty() ? "" : " ") + l;
+        return all;
+    }
+};
+
+// A world with the responder's creatures shown, the client told the first frame.
+struct Demo {
+    MapWorld world;
+    ItemResponder items{world};
+    ItemRig rig;
+
+    Demo() { rig.feed(world.nextFrame()); }
+
+    // The line's answer through the interpreter; false when not the responder's.
+    bool send(const std::string& line) {
+        Bytes payload;
+        if (!items.answer(line, &payload)) return false;
+        rig.feed(payload);
+        return true;
+    }
+    int32_t rowOf(const char* name) const {
+        for (int32_t row = 0; row < 26; ++row)
+            if (const WorldCreature* c = world.creatureInRow(row); c && std::string(c->name) == name) return row;
+        return -1;
+    }
+};
+
+TEST(ItemResponder, TheFirstFrameShowsWhatTheResponderKeeps) {
+    Demo demo;
+    const CarriedItems& c = demo.items.carried();
+    for (size_t slot = 0; slot < c.sack.size(); ++slot) {
+        if (c.sack[slot] != kEmptyItem) {
+            EXPECT_EQ(demo.rig.held["S" + std::to_string(slot)], c.sack[slot]) << slot;
+        }
+    }
+    EXPECT_EQ(demo.rig.held["B1"], c.belt[1]);
+    EXPECT_EQ(demo.rig.held["P0"], c.pouch[0]);
+    EXPECT_EQ(demo.rig.held["W3"], c.worn[3]);
+    EXPECT_EQ(demo.rig.held["coins"], c.coins);
+    // The new creatures are in the panel, with their kinds.
+    for (const auto& [name, kind] :
+         {std::pair{"Shopkeeper Tamsin", 10}, {"Banker Oswin", 15}, {"Pilgrim Sef", 0}, {"Merchant Olva", 18}}) {
+        const int32_t row = demo.rowOf(name);
+        ASSERT_GE(row, 0) << name;
+        EXPECT_EQ(demo.world.creatureInRow(row)->kind, kind) << name;
+    }
+}
+
+TEST(ItemResponder, MovesAnswerWithTheChangedSlotsAndHands) {
+    struct Case {
+        std::vector<std::string> before;
+        std::string line;
+        std::string letters;  // of the last answer
+        std::map<std::string, int32_t> held;
+    };
+    const std::vector<Case> cases = {
+        // Sack slot 1 (bread) into the left hand, and back into the first free slot.
+        {{}, "*STL 1", "O1 f f", {{"S1", kEmptyItem}, {"L", kItemBread}, {"R", kEmptyItem}}},
+        {{"*STL 1"}, "*LTS", "O1 f f", {{"S1", kItemBread}, {"L", kEmptyItem}}},
+        {{"*BTR 0"}, "*RTP", "O3 f f", {{"P1", kItemPotion}, {"R", kEmptyItem}}},
+        {{}, "*PTR 0", "O3 f f", {{"P0", kEmptyItem}, {"R", kItemAmulet}}},
+        // The shop's lower-case destinations are the containers.
+        {{"*STR 2"}, "*RTb", "O2 f f", {{"B2", kItemKey}}},
+        // From a hand 'L' is the locker; out of it by "*LTO".
+        {{"*STR 0"}, "*RTL", "O4 f f", {{"K0", kItemDagger}, {"R", kEmptyItem}}},
+        {{"*STR 0", "*RTL"}, "*LTOL 0", "O4 f f", {{"K0", kEmptyItem}, {"L", kItemDagger}}},
+        // The brewery answers with packet 0.
+        {{"*STR 3"}, "*RTE", "n0 f f", {{"E0", kItemScroll}, {"R", kEmptyItem}}},
+        {{"*STR 3", "*RTE"}, "*ETOL 0", "n0 f f", {{"E0", kEmptyItem}, {"L", kItemScroll}}},
+        // The ground and the counter change only the source: "*look" shows them.
+        {{}, "*STG 2", "O1", {{"S2", kEmptyItem}}},
+        {{"*STR 2"}, "*RTC", "f f", {{"R", kEmptyItem}}},
+        {{"*STR 1"}, "*swap", "f f", {{"L", kItemBread}, {"R", kEmptyItem}}},
+        {{"*STR 1"}, "*SWAP", "f f", {{"L", kItemBread}}},
+        // Worn things to a hand and back on.
+        {{}, "*INVR 3", "F f f", {{"W3", kEmptyItem}, {"R", kItemBow}}},
+        {{"*INVR 3"}, "*UTR", "F f f", {{"W3", kItemBow}, {"R", kEmptyItem}}},
+        // Coins out of the sack, into a hand, and back.
+        {{}, "take 25 coins from sack", "f f O6", {{"R", kItemGoldCoins}, {"coins", 100}}},
+        {{"take 25 coins from sack"}, "*RTS", "f f O6", {{"R", kEmptyItem}, {"coins", 125}}},
+        // Refusals: a line of text, nothing changed.
+        {{}, "*STL 7", "D", {{"S7", 0}, {"L", 0}}},
+        {{}, "*STL 29", "D", {}},
+        {{"*STR 0", "*STL 1"}, "*STR 2", "D", {{"S2", kItemKey}}},
+        {{}, "*INVR 5", "D", {}},
+        {{}, "*UTR", "D", {}},
+        {{}, "take 999 coins from sack", "D", {}},
+    };
+    for (const Case& c : cases) {
+        Demo demo;
+        for (const auto& line : c.before) ASSERT_TRUE(demo.send(line)) << line;
+        ASSERT_TRUE(demo.send(c.line)) << c.line;
+        EXPECT_EQ(demo.rig.joined(), c.letters) << c.line;
+        for (const auto& [name, value] : c.held) EXPECT_EQ(demo.rig.held[name], value) << c.line << " " << name;
+    }
+}
+
+TEST(ItemResponder, AMoveAnswersWithTheseBytes) {
+    Demo demo;
+    Bytes payload;
+    ASSERT_TRUE(demo.items.answer("*PTL 0", &payload));
+    const Bytes expected = {'O',
+                            3,
+                            1,
+                            0x20,
+                            0x20,
+                            2,
+                            0x20,
+                            0x20,
+                            3,
+                            0x20,
+                            0x20,
+                            4,
+                            0x20,
+                            0x20,
+                            5,
+                            0x20,
+                            0x20,
+                            0,
+                            'f',
+                            0x21,
+                            0x20,
+                            0x20,
+                            'f',
+                            0x22,
+                            uint8_t(kItemAmulet >> 8),
+                            uint8_t(kItemAmulet & 0xFF)};
+    EXPECT_EQ(payload, expected);
+}
+
+TEST(ItemResponder, GroundAndCounterListsAnswerLookAndPile) {
+    Demo demo;
+    ASSERT_TRUE(demo.send("*look g"));
+    EXPECT_EQ(demo.rig.joined(), "L1");
+    EXPECT_EQ(demo.rig.piles, (std::vector<std::string>{"0:" + std::to_string(kItemBread) + "x3",
+                                                        "1:" + std::to_string(kItemRing) + "x1"}));
+    ASSERT_TRUE(demo.send("*pile g 1"));
+    EXPECT_EQ(demo.rig.joined(), "l1/1");
+    EXPECT_EQ(demo.rig.pileItems,
+              (std::vector<std::string>{std::to_string(kItemBread) + "x2", std::to_string(kItemKey) + "x1"}));
+    // A pile that is not there has no items.
+    ASSERT_TRUE(demo.send("*pile g 9"));
+    EXPECT_EQ(demo.rig.joined(), "l1/9");
+    EXPECT_TRUE(demo.rig.pileItems.empty());
+
+    // Picking a unit up, then the sack's dagger put down joins the first pile.
+    ASSERT_TRUE(demo.send("*itR g 1 *" + std::to_string(kItemKey)));
+    EXPECT_EQ(demo.rig.held["R"], kItemKey);
+    ASSERT_TRUE(demo.send("*GTS 1 " + std::to_string(kItemRing)));
+    EXPECT_EQ(demo.rig.held["S5"], kItemRing);
+    ASSERT_TRUE(demo.send("*STG 0"));
+    ASSERT_TRUE(demo.send("*look g"));
+    EXPECT_EQ(demo.rig.piles, (std::vector<std::string>{"0:" + std::to_string(kItemBread) + "x3"}));
+    ASSERT_TRUE(demo.send("*pile g 1"));
+    EXPECT_EQ(demo.rig.pileItems,
+              (std::vector<std::string>{std::to_string(kItemBread) + "x2", std::to_string(kItemDagger) + "x1"}));
+    // Gone already: refused.
+    ASSERT_TRUE(demo.send("*itL g 1 *" + std::to_string(kItemKey)));
+    EXPECT_EQ(demo.rig.joined(), "D");
+
+    ASSERT_TRUE(demo.send("*look c"));
+    EXPECT_EQ(demo.rig.joined(), "L2");
+    EXPECT_EQ(demo.rig.piles, (std::vector<std::string>{"0:" + std::to_string(kItemScroll) + "x4"}));
+    ASSERT_TRUE(demo.send("*pile c 1"));
+    EXPECT_EQ(demo.rig.joined(), "l2/1");
+
+    Bytes payload;
+    ASSERT_TRUE(demo.items.answer("*pile c 1", &payload));
+    EXPECT_EQ(payload, (Bytes{'l', 2, 1, uint8_t(kItemScroll >> 8), uint8_t(kItemScroll), 1, uint8_t(kItemPotion >> 8),
+                              uint8_t(kItemPotion), 3, 0}));
+}
+
+TEST(ItemResponder, ShopSellsAndBuysByPanelRow) {
+    Demo demo;
+    const std::string shop = std::to_string(demo.rowOf("Shopkeeper Tamsin"));
+    ASSERT_TRUE(demo.send("*prices " + shop));
+    EXPECT_EQ(demo.rig.joined(), "p");
+    ASSERT_EQ(demo.rig.stock.size(), 5u);
+    EXPECT_EQ(demo.rig.stock[0], std::to_string(kItemSword) + "@60");
+
+    // A potion (12) into the right hand, then on into the pouch: "*RTp".
+    ASSERT_TRUE(demo.send("*buy " + shop + " 2"));
+    EXPECT_EQ(demo.rig.joined(), "f f O6");
+    EXPECT_EQ(demo.rig.held["R"], kItemPotion);
+    EXPECT_EQ(demo.rig.held["coins"], 113);
+    ASSERT_TRUE(demo.send("*RTp"));
+    EXPECT_EQ(demo.rig.held["P1"], kItemPotion);
+    // Sold back for half.
+    ASSERT_TRUE(demo.send("*PTL 1"));
+    ASSERT_TRUE(demo.send("*SELLL " + shop));
+    EXPECT_EQ(demo.rig.joined(), "f f O6");
+    EXPECT_EQ(demo.rig.held["L"], kEmptyItem);
+    EXPECT_EQ(demo.rig.held["coins"], 119);
+
+    // Refusals: too dear, no such slot, no merchant in that row, empty hand.
+    for (const std::string& line :
+         {"*buy " + shop + " 4", "*buy " + shop + " 5", std::string("*buy 25 0"), "*SELLR " + shop}) {
+        ASSERT_TRUE(demo.send(line)) << line;
+        EXPECT_EQ(demo.rig.joined(), "D") << line;
+    }
+    EXPECT_EQ(demo.rig.held["coins"], 119);
+    // The merchant who talks sells nothing: her prices are an empty answer.
+    Bytes payload;
+    ASSERT_TRUE(demo.items.answer("*prices " + std::to_string(demo.rowOf("Merchant Olva")), &payload));
+    EXPECT_TRUE(payload.empty());
+}
+
+TEST(ItemResponder, BankKeepsTheBalanceInItsOneStockEntry) {
+    Demo demo;
+    const std::string bank = std::to_string(demo.rowOf("Banker Oswin"));
+    Bytes payload;
+    ASSERT_TRUE(demo.items.answer("*prices " + bank, &payload));
+    EXPECT_EQ(payload, (Bytes{'p', 0x78, 0x32, 0, 0, 0, 40, 0}));
+
+    // Deposit 25 of the 125 coins, withdraw 10, deposit 20 from a hand.
+    ASSERT_TRUE(demo.send("*SELL " + bank + " 25"));
+    EXPECT_EQ(demo.rig.joined(), "O6");
+    EXPECT_EQ(demo.rig.held["coins"], 100);
+    ASSERT_TRUE(demo.send("*buy " + bank + " 10"));
+    EXPECT_EQ(demo.rig.held["coins"], 110);
+    ASSERT_TRUE(demo.send("take 20 coins from sack"));
+    ASSERT_TRUE(demo.send("*SELLR " + bank));
+    EXPECT_EQ(demo.rig.held["R"], kEmptyItem);
+    EXPECT_EQ(demo.rig.held["coins"], 90);
+    ASSERT_TRUE(demo.send("*prices " + bank));
+    EXPECT_EQ(demo.rig.stock, (std::vector<std::string>{std::to_string(kItemGoldCoins) + "@75"}));
+
+    // More than there is is refused; below 1 or past the cap is no line of the bank's.
+    ASSERT_TRUE(demo.send("*buy " + bank + " 76"));
+    EXPECT_EQ(demo.rig.joined(), "D");
+    ASSERT_TRUE(demo.send("*SELL " + bank + " 91"));
+    EXPECT_EQ(demo.rig.joined(), "D");
+    EXPECT_FALSE(demo.send("*SELL " + bank + " 0"));
+    EXPECT_FALSE(demo.send("*SELL " + bank + " -5"));
+    EXPECT_FALSE(demo.send("*buy " + bank + " 99999999999"));
+    EXPECT_EQ(demo.items.carried().balance, 75);
+}
+
+TEST(ItemResponder, TheMerchantTalksAndAnswersReplies) {
+    Demo demo;
+    const std::string olva = std::to_string(demo.rowOf("Merchant Olva"));
+    // No conversation yet: a reply is refused.
+    ASSERT_TRUE(demo.send(std::string("\x01\x01", 2)));
+    EXPECT_EQ(demo.rig.joined(), "D");
+
+    ASSERT_TRUE(demo.send("*discuss " + olva));
+    EXPECT_EQ(demo.rig.joined(), "Q");
+    ASSERT_EQ(demo.rig.talk.size(), 6u);
+    EXPECT_EQ(demo.rig.talk[0], "3 10005 0");
+    EXPECT_EQ(demo.rig.talk[2], "Farewell.");
+    EXPECT_EQ(demo.rig.talk[3], "0 What news from the road?");
+    EXPECT_EQ(demo.rig.talk[5], "2 Who is the pilgrim?");
+
+    ASSERT_TRUE(demo.send(std::string("\x01\x01", 2)));
+    EXPECT_EQ(demo.rig.joined(), "Q");
+    EXPECT_NE(demo.rig.talk[1].find("Tamsin keeps the shop"), std::string::npos);
+    ASSERT_TRUE(demo.send(std::string("\x01\x07", 2)));
+    EXPECT_EQ(demo.rig.joined(), "D");
+    // Leaving by a corner (0xFF) or the closing line ends it.
+    ASSERT_TRUE(demo.send(std::string("\x01\xFF", 2)));
+    EXPECT_EQ(demo.rig.joined(), "D");
+    ASSERT_TRUE(demo.send(std::string("\x01\x01", 2)));
+    EXPECT_EQ(demo.rig.texts.back(), "Nobody is listening.");
+    ASSERT_TRUE(demo.send("*discuss " + olva));
+    ASSERT_TRUE(demo.send(std::string("\x01\x03", 2)));
+    EXPECT_EQ(demo.rig.texts.back(), "Olva waves you goodbye.");
+
+    // Only she talks.
+    ASSERT_TRUE(demo.send("*discuss " + std::to_string(demo.rowOf("Banker Oswin"))));
+    EXPECT_EQ(demo.rig.joined(), "D");
+}
+
+TEST(ItemResponder, ThePilgrimAnswersALookWithPacket24) {
+    Demo demo;
+    ASSERT_TRUE(demo.send("*VIEWPLAYER " + std::to_string(demo.rowOf("Pilgrim Sef"))));
+    EXPECT_EQ(demo.rig.joined(), "n24");
+    EXPECT_EQ(demo.rig.viewed, "Pilgrim Sef M 1 1012 " + std::to_string(kItemSword) + " " + std::to_string(kEmptyItem));
+    Bytes payload;
+    ASSERT_TRUE(demo.items.answer("*VIEWPLAYER " + std::to_string(demo.rowOf("Pilgrim Sef")), &payload));
+    EXPECT_EQ(payload.size(), 2u + 101u);
+    ASSERT_TRUE(demo.send("*VIEWPLAYER " + std::to_string(demo.rowOf("Banker Oswin"))));
+    EXPECT_EQ(demo.rig.joined(), "D");
+}
+
+TEST(ItemResponder, MalformedLinesAreNotItsOwn) {
+    const char* lines[] = {
+        "*STL",
+        "*STL x",
+        "*STL 1 2",
+        "*STL -1",
+        "*STL 4000000000",
+        "*RTS 1",
+        "*XTS 1",
+        "*STQ 1",
+        "*STS 1",
+        "*LTO",
+        "*swap now",
+        "*look",
+        "*look x",
+        "*pile g",
+        "*pile g 0",
+        "*pile g 256",
+        "*pile q 1",
+        "*itR g 2 *4209",
+        "*itR g 1 4209",
+        "*itX g 1 *4209",
+        "*GTS 1",
+        "*GTS 1 0",
+        "*GTS 1 70000",
+        "*INVR",
+        "*INVR 19",
+        "*INVX 1",
+        "*UTR 1",
+        "*prices",
+        "*buy 1",
+        "*buy x 1",
+        "*SELLR",
+        "*SELLQ 1",
+        "*SELL 1",
+        "take coins from sack",
+        "take 5 coins",
+        "take x coins from sack",
+        "*discuss",
+        "*VIEWPLAYER",
+        "\x01",
+        "",
+        "hello",
+        "*",
+    };
+    for (const char* line : lines) {
+        Demo demo;
+        Bytes payload;
+        EXPECT_FALSE(demo.items.answer(line, &payload)) << line;
+    }
+    // Rows the panel does not have are refused, not crashed on.
+    Demo demo;
+    for (const char* line : {"*prices 25", "*prices 26", "*discuss 99", "*VIEWPLAYER 30", "*SELLR 40"}) {
+        ASSERT_TRUE(demo.send(line)) << line;
+        EXPECT_EQ(demo.rig.joined(), "D") << line;
+    }
+}
+
+// The script step: "map-world items" answers item lines, walks and the echo alike.
+class PiecesClient : public ScriptLink {
+public:
+    explicit PiecesClient(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
+    void send(const Bytes& bytes) override { sent.push_back(bytes); }
+    const Bytes& received() const override { return received_; }
+    bool receiveMore() override {
+        if (next_ == pieces_.size()) return false;
+        received_.insert(received_.end(), pieces_[next_].begin(), pieces_[next_].end());
+        ++next_;
+        return true;
+    }
+    void sleep(uint64_t) override {}
+    void close() override {}
+    std::vector<Bytes> sent;
+
+private:
+    std::vector<std::string> pieces_;
+    size_t next_ = 0;
+    Bytes received_;
+};
+
+TEST(ItemResponderStep, TheDemoWorldWithItemsAnswersItemLines) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("map-world items\n", &steps, &error)) << error;
+    PiecesClient client({"*STP 1\r", "hello\r", "*M 4 3\r", "quit\r"});
+    EXPECT_FALSE(playScript(steps, client));
+    ItemRig rig;
+    std::string letters;
+    for (const Bytes& frame : client.sent) {
+        Bytes payload;
+        for (size_t i = 2; i < frame.size(); ++i) payload.push_back(descrambleByte(frame[i], uint32_t(i - 2)));
+        ASSERT_FALSE(payload.empty());
+        letters += char(payload[0]);
+        rig.feed(payload);
+    }
+    // The world and ready, the move's slots and ready, the echo, a step, the end.
+    EXPECT_EQ(letters, "RBOBDBRBe");
+    EXPECT_EQ(rig.held["P1"], kItemBread);
+    EXPECT_EQ(rig.held["S1"], kEmptyItem);
+
+    // The demo turns the items on.
+    std::ifstream file(DEMO_SCRIPT, std::ios::binary);
+    std::stringstream demo;
+    demo << file.rdbuf();
+    ASSERT_TRUE(parseScript(demo.str(), &steps, &error)) << error;
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().kind, ScriptStep::Kind::MapWorld);
+    EXPECT_EQ(steps.back().amount, 1u);
+
+    EXPECT_FALSE(parseScript("map-world shop\n", &steps, &error));
+    EXPECT_EQ(error, "line 1: map-world takes nothing or \"items\"");
+}
+
+}  // namespace

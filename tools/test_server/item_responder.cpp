@@ -1,0 +1,719 @@
+#include "tools/test_server/item_responder.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "tools/data_maker/creature_pictures.h"
+#include "tools/data_maker/item_pictures.h"
+#include "tools/test_server/map_world.h"
+
+namespace test_server {
+
+namespace {
+
+using namespace datamaker;
+
+// The bank's caps: what a deposit or withdrawal may move at once.
+constexpr int64_t kMostCoins = 500'000'000;
+constexpr uint32_t kMerchantPortrait = 10005;
+constexpr uint16_t kHandCoins = kItemGoldCoins;
+constexpr uint8_t kGroundList = 1, kCounterList = 2;
+constexpr uint8_t kLeave = 0xFF;
+
+void putWord(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(uint8_t(value >> 8));
+    out.push_back(uint8_t(value));
+}
+void putHighFirst(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
+}
+void putLowFirst(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));
+}
+void putText(std::vector<uint8_t>& out, std::string_view text) {
+    for (const char c : text)
+        if (c != 0) out.push_back(uint8_t(c));
+    out.push_back(0);
+}
+void putNumber(std::vector<uint8_t>& out, uint8_t kind, int64_t value) {
+    out.insert(out.end(), {'O', kind});
+    putText(out, std::to_string(value));
+}
+
+// A whole decimal number, nothing else; false when it is not one or is
+// beyond the range.
+bool parseNumber(std::string_view text, int64_t* value, int64_t lowest, int64_t highest) {
+    int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
+    if (number < lowest || number > highest) return false;
+    *value = number;
+    return true;
+}
+
+// The words of a line, split at single blanks.
+std::vector<std::string_view> wordsOf(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (;;) {
+        const size_t blank = line.find(' ');
+        words.push_back(line.substr(0, blank));
+        if (blank == std::string_view::npos) return words;
+        line.remove_prefix(blank + 1);
+    }
+}
+
+bool isHand(char letter) { return letter == 'L' || letter == 'R'; }
+
+// The merchant's talk: what each answer leads to.
+struct Topic {
+    const char* choice;
+    const char* answer;
+};
+constexpr Topic kTopics[] = {
+    {"What news from the road?", "The road south is quiet, but a grey wolf has been seen near the village."},
+    {"Who keeps the shop here?", "Tamsin keeps the shop by the fountain; Oswin the banker guards our coins."},
+    {"Who is the pilgrim?", "A traveller like you. Look at him closely if you like."},
+};
+constexpr std::string_view kGreeting = "Welcome, Wanderer. Olva trades in news as much as in goods. Ask away.";
+constexpr std::string_view kFarewell = "Farewell.";
+
+}  // namespace
+
+CarriedItems demoCarriedItems() {
+    CarriedItems c;
+    c.sack.fill(kEmptyItem);
+    c.belt.fill(kEmptyItem);
+    c.pouch.fill(kEmptyItem);
+    c.locker.fill(kEmptyItem);
+    c.brewery.fill(kEmptyItem);
+    c.worn.fill(kEmptyItem);
+    const uint16_t sack[] = {kItemDagger, kItemBread, kItemKey, kItemScroll, kItemGoldCoins};
+    std::copy(std::begin(sack), std::end(sack), c.sack.begin());
+    c.belt[0] = kItemPotion;
+    c.belt[1] = kItemRing;
+    c.pouch[0] = kItemAmulet;
+    c.worn[0] = kItemHelm;
+    c.worn[1] = kItemRobe;
+    c.worn[2] = kItemBoots;
+    c.worn[3] = kItemBow;
+    c.coins = 125;
+    c.balance = 40;
+    return c;
+}
+
+ItemResponder::ItemResponder(MapWorld& world) : world_(world), carried_(demoCarriedItems()) {
+    const auto make = [](int32_t x, int32_t y, uint16_t picture, const char* name, uint32_t id, uint8_t kind) {
+        WorldCreature c;
+        c.x = x;
+        c.y = y;
+        c.picture = picture;
+        c.name = name;
+        c.id = id;
+        c.kind = kind;
+        return c;
+    };
+    // West of the path, where no walk of the demo's tests goes.
+    WorldCreature shopkeeper = make(5, 11, kCreatureMerchant, "Shopkeeper Tamsin", 1010, kShopkeeperKind);
+    shopkeeper.sex = 'F';
+    shopkeeper.itemA = kItemPotion;
+    world_.addCreature(shopkeeper);
+    WorldCreature banker = make(6, 10, kCreatureTrainer, "Banker Oswin", 1011, kBankerKind);
+    banker.itemA = kItemCoins;
+    world_.addCreature(banker);
+    WorldCreature pilgrim = make(5, 12, kCreatureGoblin, "Pilgrim Sef", 1012, 0);
+    pilgrim.itemA = kItemSword;
+    world_.addCreature(pilgrim);
+
+    stock_ = {{kItemSword, 60}, {kItemShield, 45}, {kItemPotion, 12}, {kItemBread, 2}, {kItemRing, 150}};
+    ground_[{world.playerX(), world.playerY()}] = {ItemPile{{{kItemBread, 2}, {kItemKey, 1}}},
+                                                   ItemPile{{{kItemRing, 1}}}};
+    counter_ = {ItemPile{{{kItemScroll, 1}, {kItemPotion, 3}}}};
+}
+
+const std::vector<ItemPile>& ItemResponder::groundHere() const {
+    static const std::vector<ItemPile> none;
+    const auto found = ground_.find({world_.playerX(), world_.playerY()});
+    return found == ground_.end() ? none : found->second;
+}
+
+std::vector<ItemPile>& ItemResponder::groundPiles() { return ground_[{world_.playerX(), world_.playerY()}]; }
+
+uint16_t* ItemResponder::slotOf(Place place, int32_t slot) {
+    const auto at = [slot](auto& slots) -> uint16_t* {
+        return slot >= 0 && size_t(slot) < slots.size() ? &slots[size_t(slot)] : nullptr;
+    };
+    switch (place) {
+        case Place::Sack:
+            return at(carried_.sack);
+        case Place::Belt:
+            return at(carried_.belt);
+        case Place::Pouch:
+            return at(carried_.pouch);
+        case Place::Locker:
+            return at(carried_.locker);
+        case Place::Brewery:
+            return at(carried_.brewery);
+        case Place::RightHand:
+            return &carried_.rightHand;
+        case Place::LeftHand:
+            return &carried_.leftHand;
+        default:
+            return nullptr;
+    }
+}
+
+uint16_t* ItemResponder::handOf(char letter) { return letter == 'L' ? &carried_.leftHand : &carried_.rightHand; }
+int32_t* ItemResponder::handCoinsOf(char letter) { return letter == 'L' ? &carried_.leftCoins : &carried_.rightCoins; }
+
+void ItemResponder::marked(Place place, Changes& changes) {
+    switch (place) {
+        case Place::Sack:
+            changes.sack = true;
+            break;
+        case Place::Belt:
+            changes.belt = true;
+            break;
+        case Place::Pouch:
+            changes.pouch = true;
+            break;
+        case Place::Locker:
+            changes.locker = true;
+            break;
+        case Place::Brewery:
+            changes.brewery = true;
+            break;
+        case Place::RightHand:
+        case Place::LeftHand:
+            changes.hands = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void ItemResponder::addToPile(std::vector<ItemPile>& piles, uint16_t item) {
+    if (piles.empty()) piles.emplace_back();
+    // What is put down joins the first pile, at the player's feet.
+    auto& items = piles.front().items;
+    const auto same = std::find_if(items.begin(), items.end(), [item](const auto& i) { return i.first == item; });
+    if (same != items.end() && same->second < 255)
+        ++same->second;
+    else
+        items.emplace_back(item, uint8_t(1));
+}
+
+bool ItemResponder::takeFromPiles(std::vector<ItemPile>& piles, uint16_t item) {
+    for (auto pile = piles.begin(); pile != piles.end(); ++pile) {
+        auto& items = pile->items;
+        const auto found = std::find_if(items.begin(), items.end(), [item](const auto& i) { return i.first == item; });
+        if (found == items.end()) continue;
+        if (--found->second == 0) items.erase(found);
+        if (items.empty()) piles.erase(pile);
+        return true;
+    }
+    return false;
+}
+
+// Into a container's first free slot, a hand, the ground or the counter.
+// Coins go back into the sack's count.
+bool ItemResponder::putInto(Place place, uint16_t item, int32_t coins, Changes& changes, std::string* refusal) {
+    if (item == kHandCoins && coins > 0 && place == Place::Sack) {
+        carried_.coins += coins;
+        changes.coins = true;
+        return true;
+    }
+    switch (place) {
+        case Place::Ground:
+            addToPile(groundPiles(), item);
+            return true;
+        case Place::Counter:
+            addToPile(counter_, item);
+            return true;
+        case Place::RightHand:
+        case Place::LeftHand: {
+            uint16_t* hand = slotOf(place, 0);
+            if (*hand != kEmptyItem) {
+                *refusal = "Your hand is full.";
+                return false;
+            }
+            *hand = item;
+            *handCoinsOf(place == Place::LeftHand ? 'L' : 'R') = coins;
+            changes.hands = true;
+            return true;
+        }
+        default:
+            break;
+    }
+    for (int32_t slot = 0;; ++slot) {
+        uint16_t* at = slotOf(place, slot);
+        if (!at) break;
+        if (*at != kEmptyItem) continue;
+        *at = item;
+        marked(place, changes);
+        return true;
+    }
+    *refusal = "There is no room for that.";
+    return false;
+}
+
+// "*" source 'T' target [count], "*LTO" target [count] (the locker), "*ETO"
+// target [count] (the brewery). A hand as source means the hand's item; a
+// container as source needs the slot in count.
+bool ItemResponder::move(std::string_view line, Changes& changes, std::string* refusal) {
+    std::vector<std::string_view> words = wordsOf(line);
+    if (words.size() > 2) return false;
+    const std::string_view head = words[0];
+    char source = 0, target = 0;
+    if (head.size() == 5 && (head.substr(0, 4) == "*LTO" || head.substr(0, 4) == "*ETO")) {
+        source = head[1] == 'L' ? 'K' : 'E';
+        target = head[4];
+    } else if (head.size() == 4 && head[0] == '*' && head[2] == 'T') {
+        source = head[1];
+        target = head[3];
+    } else {
+        return false;
+    }
+    int64_t count = -1;
+    if (words.size() == 2 && !parseNumber(words[1], &count, 0, 255)) return false;
+
+    Place from = Place::None;
+    switch (source) {
+        case 'S':
+            from = Place::Sack;
+            break;
+        case 'B':
+            from = Place::Belt;
+            break;
+        case 'P':
+            from = Place::Pouch;
+            break;
+        case 'K':
+            from = Place::Locker;
+            break;
+        case 'E':
+            from = Place::Brewery;
+            break;
+        case 'L':
+            from = Place::LeftHand;
+            break;
+        case 'R':
+            from = Place::RightHand;
+            break;
+        default:
+            return false;
+    }
+    const bool fromHand = isHand(source);
+    Place to = Place::None;
+    switch (target) {
+        case 'S':
+        case 's':
+            to = Place::Sack;
+            break;
+        case 'B':
+        case 'b':
+            to = Place::Belt;
+            break;
+        case 'P':
+        case 'p':
+            to = Place::Pouch;
+            break;
+        case 'E':
+            to = Place::Brewery;
+            break;
+        case 'C':
+            to = Place::Counter;
+            break;
+        case 'G':
+            to = Place::Ground;
+            break;
+        // 'L' from a hand is the locker, from a container the left hand.
+        case 'L':
+            to = fromHand ? Place::Locker : Place::LeftHand;
+            break;
+        case 'R':
+            to = Place::RightHand;
+            break;
+        default:
+            return false;
+    }
+    if (fromHand == (count >= 0) || from == to) return false;
+
+    uint16_t* at = slotOf(from, fromHand ? 0 : int32_t(count));
+    if (!at) {
+        *refusal = "There is no such slot.";
+        return true;
+    }
+    if (*at == kEmptyItem) {
+        *refusal = "There is nothing there.";
+        return true;
+    }
+    const uint16_t item = *at;
+    int32_t* coins = fromHand ? handCoinsOf(source) : nullptr;
+    if (!putInto(to, item, coins ? *coins : 0, changes, refusal)) return true;
+    *at = kEmptyItem;
+    if (coins) *coins = 0;
+    marked(from, changes);
+    return true;
+}
+
+const WorldCreature* ItemResponder::creatureInRow(std::string_view number) const {
+    int64_t row = 0;
+    if (!parseNumber(number, &row, 0, 255)) return nullptr;
+    return world_.creatureInRow(int32_t(row));
+}
+
+bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::vector<uint8_t>& out,
+                                std::string* refusal) {
+    const std::vector<std::string_view> words = wordsOf(line);
+    const std::string_view head = words[0];
+    // "take n coins from sack": into the right hand, else the left.
+    if (head == "take" && words.size() == 5 && words[2] == "coins" && words[3] == "from" && words[4] == "sack") {
+        int64_t amount = 0;
+        if (!parseNumber(words[1], &amount, 1, kMostCoins)) return false;
+        const char hand = carried_.rightHand == kEmptyItem ? 'R' : carried_.leftHand == kEmptyItem ? 'L' : 0;
+        if (!hand) {
+            *refusal = "You can't do that with your hands full!";
+        } else if (amount > carried_.coins) {
+            *refusal = "You don't carry that many coins.";
+        } else {
+            carried_.coins -= int32_t(amount);
+            *handOf(hand) = kHandCoins;
+            *handCoinsOf(hand) = int32_t(amount);
+            changes.hands = changes.coins = true;
+        }
+        return true;
+    }
+    int64_t row = 0;
+    if (words.size() < 2 || !parseNumber(words[1], &row, 0, 255)) return false;
+
+    if (head == "*prices" && words.size() == 2) {
+        const WorldCreature* c = creatureInRow(words[1]);
+        if (!c) {
+            *refusal = "There is nobody there.";
+        } else if (c->kind == kShopkeeperKind) {
+            out.push_back('p');
+            for (const StockEntry& s : stock_) {
+                putWord(out, s.item);
+                putHighFirst(out, s.price);
+            }
+            out.push_back(0);
+        } else if (c->kind == kBankerKind) {
+            // The bank's one entry carries the balance.
+            out.push_back('p');
+            putWord(out, kItemGoldCoins);
+            putHighFirst(out, uint32_t(carried_.balance));
+            out.push_back(0);
+        }
+        // Others sell nothing: the client asked in passing.
+        return true;
+    }
+
+    // "*buy n slot" from a shop, "*buy n amount" from the bank.
+    if (head == "*buy" && words.size() == 3) {
+        const WorldCreature* c = creatureInRow(words[1]);
+        int64_t number = 0;
+        if (!parseNumber(words[2], &number, 0, kMostCoins)) return false;
+        if (!c || (c->kind != kShopkeeperKind && c->kind != kBankerKind)) {
+            *refusal = "Nobody there sells anything.";
+        } else if (c->kind == kBankerKind) {
+            if (number < 1 || number > carried_.balance) {
+                *refusal = "You don't have that much on deposit.";
+                return true;
+            }
+            carried_.balance -= int32_t(number);
+            carried_.coins += int32_t(number);
+            changes.coins = true;
+        } else if (size_t(number) >= stock_.size()) {
+            *refusal = "That is not for sale.";
+        } else if (carried_.coins < int64_t(stock_[size_t(number)].price)) {
+            *refusal = "You can't afford that.";
+        } else {
+            const char hand = carried_.rightHand == kEmptyItem ? 'R' : carried_.leftHand == kEmptyItem ? 'L' : 0;
+            if (!hand) {
+                *refusal = "You can't do that with your hands full!";
+                return true;
+            }
+            carried_.coins -= int32_t(stock_[size_t(number)].price);
+            *handOf(hand) = stock_[size_t(number)].item;
+            changes.coins = changes.hands = true;
+        }
+        return true;
+    }
+
+    // "*SELLR n" sells (or banks) a hand's item; "*SELL n amount" deposits.
+    if (head.substr(0, 5) == "*SELL" && (words.size() == 2 || words.size() == 3)) {
+        const bool deposit = head.size() == 5 && words.size() == 3;
+        if (!deposit && !(head.size() == 6 && isHand(head[5]) && words.size() == 2)) return false;
+        const WorldCreature* c = creatureInRow(words[1]);
+        if (!c) {
+            *refusal = "There is nobody there.";
+            return true;
+        }
+        if (deposit) {
+            int64_t amount = 0;
+            if (!parseNumber(words[2], &amount, 1, kMostCoins)) return false;
+            if (c->kind != kBankerKind) {
+                *refusal = std::string(c->name) + " is no banker.";
+            } else if (amount > carried_.coins) {
+                *refusal = "You don't carry that many coins.";
+            } else {
+                carried_.coins -= int32_t(amount);
+                carried_.balance += int32_t(amount);
+                changes.coins = true;
+            }
+            return true;
+        }
+        const char side = head[5];
+        uint16_t& hand = *handOf(side);
+        int32_t& handCoins = *handCoinsOf(side);
+        if (hand == kEmptyItem) {
+            *refusal = "Your hand is empty.";
+        } else if (c->kind == kBankerKind && hand == kHandCoins) {
+            carried_.balance += handCoins;
+            hand = kEmptyItem;
+            handCoins = 0;
+            changes.hands = true;
+        } else if (c->kind == kShopkeeperKind && hand != kHandCoins) {
+            const auto listed =
+                std::find_if(stock_.begin(), stock_.end(), [&](const StockEntry& s) { return s.item == hand; });
+            // Half the price she asks, or a little for what she does not stock.
+            carried_.coins += listed == stock_.end() ? 3 : int32_t(listed->price / 2);
+            hand = kEmptyItem;
+            changes.hands = changes.coins = true;
+        } else {
+            *refusal = std::string(c->name) + " doesn't want that.";
+        }
+        return true;
+    }
+
+    return false;
+}
+
+void ItemResponder::writeConversation(std::vector<uint8_t>& out, std::string_view text) const {
+    out.push_back('Q');
+    out.push_back(uint8_t(std::size(kTopics)));
+    putLowFirst(out, kMerchantPortrait);
+    putLowFirst(out, 0);
+    putText(out, text);
+    putText(out, kFarewell);
+    for (const Topic& t : kTopics) putText(out, t.choice);
+}
+
+void ItemResponder::writeViewPlayer(std::vector<uint8_t>& out) const {
+    out.insert(out.end(), {'n', 24});
+    putLowFirst(out, 1012);
+    putLowFirst(out, 7);
+    std::array<uint32_t, kEquipmentSlots> worn{};
+    worn.fill(kEmptyItem);
+    worn[0] = kItemHelm;
+    worn[1] = kItemRobe;
+    worn[3] = kItemSword;
+    worn[4] = kItemShield;
+    for (const uint32_t item : worn) putLowFirst(out, item);
+    out.push_back('M');
+    out.push_back(1);
+    const std::string_view name = "Pilgrim Sef";
+    out.insert(out.end(), name.begin(), name.end());
+    out.resize(out.size() + 15 - name.size(), 0);
+}
+
+bool ItemResponder::answerTalk(std::string_view line, std::vector<uint8_t>& out, std::string* refusal) {
+    // A conversation's reply: 0x01 and the chosen line's index (the client's
+    // carriage return ended the line).
+    if (line.size() == 2 && uint8_t(line[0]) == 0x01) {
+        const uint8_t index = uint8_t(line[1]);
+        if (talkingTo_ == 0) {
+            *refusal = "Nobody is listening.";
+        } else if (index == kLeave || index == std::size(kTopics)) {
+            talkingTo_ = 0;
+            out.push_back('D');
+            putText(out, "Olva waves you goodbye.");
+        } else if (index < std::size(kTopics)) {
+            writeConversation(out, kTopics[index].answer);
+        } else {
+            *refusal = "Olva doesn't understand.";
+        }
+        return true;
+    }
+    const std::vector<std::string_view> words = wordsOf(line);
+    int64_t row = 0;
+    if (words.size() != 2 || !parseNumber(words[1], &row, 0, 255)) return false;
+    if (words[0] == "*discuss") {
+        const WorldCreature* c = creatureInRow(words[1]);
+        if (!c || c->kind != kQuesterKind) {
+            *refusal = "Nobody there wants to talk.";
+            return true;
+        }
+        talkingTo_ = c->id;
+        writeConversation(out, kGreeting);
+        return true;
+    }
+    if (words[0] == "*VIEWPLAYER") {
+        const WorldCreature* c = creatureInRow(words[1]);
+        if (!c || c->id != 1012) {
+            *refusal = "You see nothing special.";
+            return true;
+        }
+        writeViewPlayer(out);
+        return true;
+    }
+    return false;
+}
+
+void ItemResponder::writePiles(uint8_t list, const std::vector<ItemPile>& piles, std::vector<uint8_t>& out) const {
+    out.insert(out.end(), {'L', list});
+    for (size_t p = 0; p < piles.size() && p < 255; ++p) {
+        const auto& items = piles[p].items;
+        if (items.empty()) continue;
+        int32_t units = 0;
+        for (const auto& i : items) units += i.second;
+        out.push_back(uint8_t(p + 1));
+        putWord(out, items.front().first);
+        out.push_back(uint8_t(std::min(units, 255)));
+    }
+    out.push_back(0);
+}
+
+void ItemResponder::writePile(uint8_t list, const std::vector<ItemPile>& piles, int32_t pile,
+                              std::vector<uint8_t>& out) const {
+    out.insert(out.end(), {'l', list, uint8_t(pile)});
+    if (pile >= 1 && size_t(pile) <= piles.size())
+        for (const auto& [item, units] : piles[size_t(pile - 1)].items) {
+            putWord(out, item);
+            out.push_back(units);
+        }
+    out.push_back(0);
+}
+
+void ItemResponder::writeChanges(const Changes& changes, std::vector<uint8_t>& out) const {
+    const auto slots = [&out](uint8_t kind, const auto& items) {
+        out.insert(out.end(), {'O', kind});
+        for (size_t slot = 0; slot < items.size(); ++slot) {
+            out.push_back(uint8_t(slot + 1));
+            putWord(out, items[slot]);
+        }
+        out.push_back(0);
+    };
+    if (changes.sack) slots(1, carried_.sack);
+    if (changes.belt) slots(2, carried_.belt);
+    if (changes.pouch) slots(3, carried_.pouch);
+    if (changes.locker) slots(4, carried_.locker);
+    if (changes.brewery) {
+        // Packet 0: a container byte, a byte not used, the count, the slots.
+        out.insert(out.end(), {'n', 0, 1, 0, uint8_t(carried_.brewery.size())});
+        for (size_t slot = 0; slot < carried_.brewery.size(); ++slot) {
+            out.push_back(uint8_t(slot));
+            putWord(out, carried_.brewery[slot]);
+        }
+    }
+    for (const size_t slot : changes.worn) {
+        out.insert(out.end(), {'F', uint8_t('0' + slot)});
+        putWord(out, carried_.worn[slot]);
+    }
+    if (changes.hands) {
+        out.push_back('f');
+        out.push_back(0x21);
+        putWord(out, carried_.rightHand);
+        out.push_back('f');
+        out.push_back(0x22);
+        putWord(out, carried_.leftHand);
+    }
+    if (changes.coins) putNumber(out, 6, carried_.coins);
+}
+
+bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload) {
+    payload->clear();
+    Changes changes;
+    std::string refusal;
+    std::vector<uint8_t> out;
+    const std::vector<std::string_view> words = wordsOf(line);
+    const std::string_view head = words[0];
+
+    bool taken = true;
+    if (head == "*swap" || head == "*SWAP") {
+        if (words.size() != 1) return false;
+        std::swap(carried_.leftHand, carried_.rightHand);
+        std::swap(carried_.leftCoins, carried_.rightCoins);
+        changes.hands = true;
+    } else if (head == "*look" && words.size() == 2 && (words[1] == "g" || words[1] == "c")) {
+        if (words[1] == "g")
+            writePiles(kGroundList, groundHere(), out);
+        else
+            writePiles(kCounterList, counter_, out);
+    } else if (head == "*pile" && words.size() == 3 && (words[1] == "g" || words[1] == "c")) {
+        int64_t pile = 0;
+        if (!parseNumber(words[2], &pile, 1, 255)) return false;
+        if (words[1] == "g")
+            writePile(kGroundList, groundHere(), int32_t(pile), out);
+        else
+            writePile(kCounterList, counter_, int32_t(pile), out);
+    } else if (head.size() == 4 && head.substr(0, 3) == "*it" && isHand(head[3]) && words.size() == 4 &&
+               (words[1] == "g" || words[1] == "c") && words[2] == "1" && words[3].substr(0, 1) == "*") {
+        // One unit of the item from a list into the hand.
+        int64_t item = 0;
+        if (!parseNumber(words[3].substr(1), &item, 1, 0xFFFF)) return false;
+        std::vector<ItemPile>& piles = words[1] == "g" ? groundPiles() : counter_;
+        if (*handOf(head[3]) != kEmptyItem)
+            refusal = "Your hand is full.";
+        else if (!takeFromPiles(piles, uint16_t(item)))
+            refusal = "That is not there any more.";
+        else {
+            *handOf(head[3]) = uint16_t(item);
+            changes.hands = true;
+        }
+    } else if (head == "*GTS" && words.size() == 3 && words[1] == "1") {
+        int64_t item = 0;
+        if (!parseNumber(words[2], &item, 1, 0xFFFF)) return false;
+        const auto free = std::find(carried_.sack.begin(), carried_.sack.end(), kEmptyItem);
+        if (free == carried_.sack.end())
+            refusal = "Your sack is full.";
+        else if (!takeFromPiles(groundPiles(), uint16_t(item)))
+            refusal = "That is not there any more.";
+        else {
+            *free = uint16_t(item);
+            changes.sack = true;
+        }
+    } else if (head.size() == 5 && head.substr(0, 4) == "*INV" && isHand(head[4]) && words.size() == 2) {
+        int64_t slot = 0;
+        if (!parseNumber(words[1], &slot, 0, int64_t(kEquipmentSlots) - 1)) return false;
+        uint16_t& worn = carried_.worn[size_t(slot)];
+        if (worn == kEmptyItem)
+            refusal = "You wear nothing there.";
+        else if (size_t(slot) >= kWornFields)
+            refusal = "That can't be taken off.";
+        else if (*handOf(head[4]) != kEmptyItem)
+            refusal = "Your hand is full.";
+        else {
+            *handOf(head[4]) = worn;
+            worn = kEmptyItem;
+            changes.hands = true;
+            changes.worn.push_back(size_t(slot));
+        }
+    } else if (head.size() == 4 && head.substr(0, 3) == "*UT" && isHand(head[3]) && words.size() == 1) {
+        uint16_t& hand = *handOf(head[3]);
+        const auto free = std::find(carried_.worn.begin(), carried_.worn.begin() + kWornFields, kEmptyItem);
+        if (hand == kEmptyItem)
+            refusal = "Your hand is empty.";
+        else if (hand == kHandCoins || free == carried_.worn.begin() + kWornFields)
+            refusal = "You can't wear that.";
+        else {
+            *free = hand;
+            hand = kEmptyItem;
+            changes.hands = true;
+            changes.worn.push_back(size_t(free - carried_.worn.begin()));
+        }
+    } else {
+        taken = move(line, changes, &refusal) || answerTrade(line, changes, out, &refusal) ||
+                answerTalk(line, out, &refusal);
+    }
+    if (!taken) return false;
+    writeChanges(changes, *payload);
+    payload->insert(payload->end(), out.begin(), out.end());
+    if (!refusal.empty()) {
+        payload->push_back('D');
+        putText(*payload, refusal);
+    }
+    return true;
+}
+
+}  // namespace test_server

@@ -1,0 +1,120 @@
+#pragma once
+// The demo world's items, as a server keeps them: the character's sack,
+// belt, pouch, locker, brewery, worn things, hands, coins and bank balance,
+// the piles on the ground (by world cell) and on the shopkeeper's counter,
+// and the shopkeeper's stock. It places a shopkeeper (kind 10), a banker
+// (15) and another player (a pilgrim) in the world; the merchant (18) is
+// the one to talk to. It answers the client's item lines:
+//   moves "*STL 4", "*RTS", "*LTOR 2", "*ETOL 3", "*STG 5", lower-case
+//   shop targets "*RTp"; "*swap"/"*SWAP"; "*INVR k", "*UTR"   → 'O' lists
+//       (all slots of a changed container), 'f' hands, 'F' worn slots,
+//       packet 0 (brewery), 'O' 6 coins
+//   "*look g" / "*look c"                                      → 'L' piles
+//   "*pile g n" / "*pile c n"                                  → 'l' a pile's items
+//   "*itR g 1 *code", "*GTS 1 code"                            → one unit picked up
+//   "*prices n"        → 'p' the shopkeeper's stock, or the banker's balance
+//   "*buy n slot", "*SELLR n"         → a purchase or a sale ('f', 'O' 6)
+//   "*buy n amount", "*SELL n amount", "take n coins from sack" then
+//       "*SELLR n"                   → the bank: coins 'O' 6 (the balance
+//       comes back with the "*prices n" the client sends next)
+//   "*discuss n"       → 'Q' the merchant's conversation; the reply
+//       bytes 0x01, index (0xFF leaves) → the next 'Q'
+//   "*VIEWPLAYER n"    → packet 24 for the pilgrim
+// n is a creature panel row. A refusal is a line of text ('D').
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace test_server {
+
+class MapWorld;
+struct WorldCreature;
+
+constexpr uint16_t kEmptyItem = 0x2020;
+constexpr uint8_t kShopkeeperKind = 10;
+constexpr uint8_t kBankerKind = 15;
+constexpr uint8_t kQuesterKind = 18;
+constexpr size_t kEquipmentSlots = 19;
+// Only these worn slots have an 'F' field ('0'..'>').
+constexpr size_t kWornFields = 15;
+
+// What the character carries; the world's first frame shows it.
+struct CarriedItems {
+    std::array<uint16_t, 30> sack;
+    std::array<uint16_t, 5> belt;
+    std::array<uint16_t, 5> pouch;
+    std::array<uint16_t, 20> locker;
+    std::array<uint16_t, 10> brewery;
+    std::array<uint16_t, kEquipmentSlots> worn;
+    uint16_t rightHand = kEmptyItem, leftHand = kEmptyItem;
+    int32_t rightCoins = 0, leftCoins = 0;  // coins a hand holds (its item then the coins)
+    int32_t coins = 0;                      // in the sack
+    int32_t balance = 0;                    // at the bank
+};
+CarriedItems demoCarriedItems();
+
+// One pile on the ground or the counter: kinds of item and their units.
+struct ItemPile {
+    std::vector<std::pair<uint16_t, uint8_t>> items;
+};
+
+class ItemResponder {
+public:
+    // Places the shopkeeper, the banker and the pilgrim in the world.
+    explicit ItemResponder(MapWorld& world);
+
+    // True when the line is one of the item lines; *payload then holds the
+    // commands of the answer (empty when there is nothing to tell).
+    bool answer(std::string_view line, std::vector<uint8_t>* payload);
+
+    const CarriedItems& carried() const { return carried_; }
+    const std::vector<ItemPile>& groundHere() const;
+    const std::vector<ItemPile>& counter() const { return counter_; }
+
+    struct StockEntry {
+        uint16_t item;
+        uint32_t price;
+    };
+    const std::vector<StockEntry>& stock() const { return stock_; }
+
+private:
+    enum class Place { None, Sack, Belt, Pouch, Locker, Brewery, Ground, Counter, RightHand, LeftHand };
+    struct Changes {
+        bool sack = false, belt = false, pouch = false, locker = false, brewery = false;
+        bool hands = false, coins = false;
+        std::vector<size_t> worn;
+    };
+
+    uint16_t* slotOf(Place place, int32_t slot);
+    uint16_t* handOf(char letter);
+    int32_t* handCoinsOf(char letter);
+    bool putInto(Place place, uint16_t item, int32_t coins, Changes& changes, std::string* refusal);
+    void marked(Place place, Changes& changes);
+    std::vector<ItemPile>& groundPiles();
+    void addToPile(std::vector<ItemPile>& piles, uint16_t item);
+    bool takeFromPiles(std::vector<ItemPile>& piles, uint16_t item);
+
+    bool move(std::string_view line, Changes& changes, std::string* refusal);
+    bool answerTrade(std::string_view line, Changes& changes, std::vector<uint8_t>& out, std::string* refusal);
+    bool answerTalk(std::string_view line, std::vector<uint8_t>& out, std::string* refusal);
+    void writeChanges(const Changes& changes, std::vector<uint8_t>& out) const;
+    void writePiles(uint8_t list, const std::vector<ItemPile>& piles, std::vector<uint8_t>& out) const;
+    void writePile(uint8_t list, const std::vector<ItemPile>& piles, int32_t pile, std::vector<uint8_t>& out) const;
+    void writeConversation(std::vector<uint8_t>& out, std::string_view text) const;
+    void writeViewPlayer(std::vector<uint8_t>& out) const;
+    // The creature in panel row n of the line's number, or null.
+    const WorldCreature* creatureInRow(std::string_view number) const;
+
+    MapWorld& world_;
+    CarriedItems carried_;
+    std::map<std::pair<int32_t, int32_t>, std::vector<ItemPile>> ground_;
+    std::vector<ItemPile> counter_;
+    std::vector<StockEntry> stock_;
+    uint32_t talkingTo_ = 0;  // the id of the creature in conversation, 0 none
+};
+
+}  // namespace test_server
