@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "graphics/graphics_types.h"
+#include "graphics/ports.h"
 #include "toolkit/gw_rect.h"
 
 struct GwPort : GrafPort {
@@ -58,3 +59,18 @@ struct GwBitmap : Bitmap {
 
 // The bits per pixel of the display port's bitmap; 0 before start-up.
 int32_t displayDepth();
+
+// Keeps the caller's current port: whatever a scope makes current, the
+// caller's port is current again after it.
+class PortScope {
+public:
+    PortScope() { gwgxGetPort(&saved); }
+    ~PortScope() {
+        if (saved) gwgxSetPort(saved);
+    }
+    PortScope(const PortScope&) = delete;
+    PortScope& operator=(const PortScope&) = delete;
+
+private:
+    GrafPort* saved = nullptr;
+};

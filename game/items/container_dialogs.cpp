@@ -9,6 +9,7 @@
 #include "game/app/server_link.h"
 #include "game/items/dialog_lifetime.h"
 #include "graphics/ports.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/button.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/event_mgr.h"
@@ -30,24 +31,7 @@ constexpr const char* kMarbleFile = "nmarble2.pcx";
 constexpr uint16_t kRowButtonPicture = 3;
 constexpr uint8_t kBrewBytes[4] = {0xC2, 0xD2, 0xC5, 0xD7};
 
-// Makes a port current for a scope and the caller's port current again after it.
-class PortScope {
-public:
-    PortScope() { gwgxGetPort(&saved); }
-    ~PortScope() {
-        if (saved) gwgxSetPort(saved);
-    }
-    PortScope(const PortScope&) = delete;
-    PortScope& operator=(const PortScope&) = delete;
 
-private:
-    GrafPort* saved = nullptr;
-};
-
-PreferencesPoint windowPlace(const GwShell* shell) {
-    if (!shell || !shell->window) return {};
-    return {int16_t(shell->WindowX()), int16_t(shell->WindowY())};
-}
 
 // Rows of slots, left to right, without room between them.
 GwRowColumn* slotGrid(int32_t lines, uint16_t margin) {

@@ -68,16 +68,6 @@ DropWindow windowOf(InventoryManager& manager, const GwShell* shell) {
     return kDropNone;
 }
 
-// The creature row whose widget the drop landed on; -1 for none.
-int32_t creatureIndexOf(const GwWidget* widget) {
-    creatureTable* table = creatureList();
-    if (!table || !widget) return -1;
-    for (int32_t c = 0; c < creatureTable::kRows; ++c) {
-        creature& row = table->row(c);
-        if (widget == &row || widget == &row.flagWidget) return c;
-    }
-    return -1;
-}
 
 int32_t selectedCreature() {
     const creatureTable* table = creatureList();

@@ -1,5 +1,7 @@
 #include "game/items/dialog_lifetime.h"
 
+#include "toolkit/shell.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -43,3 +45,8 @@ ModalPromptScope::~ModalPromptScope() {
 }
 
 int32_t ModalPromptScope::depth() { return g_PromptDepth; }
+
+PreferencesPoint windowPlace(const GwShell* shell) {
+    if (!shell || !shell->window) return {};
+    return {int16_t(shell->WindowX()), int16_t(shell->WindowY())};
+}

@@ -8,6 +8,14 @@
 // wait for the last prompt to end, then for the end of that pass.
 #include <functional>
 
+#include "game/app/preferences.h"
+
+class GwShell;
+
+// Where an item window stands, to be written back to the preferences; the
+// origin for one without a window.
+PreferencesPoint windowPlace(const GwShell* shell);
+
 // Frees later as described; with no event manager and no prompt running
 // (nothing on the stack to protect) it frees at once.
 void deleteAfterOutermostPass(std::function<void()> deleter);

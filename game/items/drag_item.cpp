@@ -30,19 +30,6 @@ ItemPictureNameSource g_PictureNames = nullptr;
 
 GrafPort* screenPort() { return g_Toolkit.displayPort ? g_Toolkit.displayPort : g_Graphics.screenPort; }
 
-// Makes a port current for a scope and the caller's port current again after it.
-class PortScope {
-public:
-    PortScope() { gwgxGetPort(&saved); }
-    ~PortScope() {
-        if (saved) gwgxSetPort(saved);
-    }
-    PortScope(const PortScope&) = delete;
-    PortScope& operator=(const PortScope&) = delete;
-
-private:
-    GrafPort* saved = nullptr;
-};
 
 bool onScreenPort() {
     GrafPort* port = screenPort();

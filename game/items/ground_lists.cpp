@@ -16,6 +16,7 @@
 #include "game/playarea/creature_table.h"
 #include "graphics/ports.h"
 #include "platform/platform.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/event.h"
 #include "toolkit/geometry_managers.h"
@@ -35,23 +36,7 @@ constexpr uint16_t kBeltPicture = 3005;
 constexpr int32_t kVisibleRows = 6;
 constexpr const char* kSackFullText = "Your sack is full.";
 
-class PortScope {
-public:
-    PortScope() { gwgxGetPort(&saved); }
-    ~PortScope() {
-        if (saved) gwgxSetPort(saved);
-    }
-    PortScope(const PortScope&) = delete;
-    PortScope& operator=(const PortScope&) = delete;
 
-private:
-    GrafPort* saved = nullptr;
-};
-
-PreferencesPoint windowPlace(const GwShell* shell) {
-    if (!shell || !shell->window) return {};
-    return {int16_t(shell->WindowX()), int16_t(shell->WindowY())};
-}
 
 void sendFormatted(const char* format, auto... values) {
     char text[64];
@@ -84,15 +69,6 @@ GwShell* mainPlayShell() {
     return app ? app->shell : nullptr;
 }
 
-int32_t creatureIndexOf(const GwWidget* widget) {
-    creatureTable* table = creatureList();
-    if (!table || !widget) return -1;
-    for (int32_t c = 0; c < creatureTable::kRows; ++c) {
-        creature& row = table->row(c);
-        if (widget == &row || widget == &row.flagWidget) return c;
-    }
-    return -1;
-}
 
 template <class Window>
 bool isShellOf(const OpenWindow<Window>& open, const GwShell* shell) {

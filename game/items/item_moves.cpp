@@ -58,6 +58,15 @@ void deselectEquipment(InventoryManager& manager) {
     for (int32_t k = 0; k < kEquipmentSlots; ++k) deselect(equipmentSlot(manager, k));
 }
 
+
+void sendFormatted(const char* format, char hand, int32_t number) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, hand, number);
+    sendItemText(text);
+}
+
+}  // namespace
+
 // The creature row whose widget the drop landed on; -1 for none.
 int32_t creatureIndexOf(const GwWidget* widget) {
     creatureTable* table = creatureList();
@@ -68,14 +77,6 @@ int32_t creatureIndexOf(const GwWidget* widget) {
     }
     return -1;
 }
-
-void sendFormatted(const char* format, char hand, int32_t number) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, hand, number);
-    sendItemText(text);
-}
-
-}  // namespace
 
 std::string moveCommandText(char source, char target, int16_t count) {
     std::string text;

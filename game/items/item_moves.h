@@ -61,5 +61,7 @@ bool handsFull();
 // The receiving hand of a move out of a container: 'R' when the right is
 // empty, else 'L' when the left is; 0 when both are full.
 char freeHand();
+// The creature row whose widget a drop landed on; -1 for none.
+int32_t creatureIndexOf(const GwWidget* widget);
 
 extern const char* const kHandsFullText;
