@@ -75,22 +75,6 @@ void showBox(const char* text, const char* caption) {
 // The parts of the game that wait for later work: each a named step in its place.
 void constructGroundAndCounterCatalogues() {}
 void clearObjectListPool() {}
-// The item windows that were open at the last exit open again, in the order
-// they draw; at the end each open one closes and is marked to reopen.
-void reopenItemWindows(HalvrenApp& app) {
-    if (!app.inventory) return;
-    if (g_Preferences.record.inventoryOpen) openInventoryDialog(*app.inventory);
-    reopenContainerDialogs(*app.inventory);
-}
-void closeItemWindows(HalvrenApp& app) {
-    if (!app.inventory) return;
-    if (InventoryDialog* open = app.inventory->inventoryDialog.window) {
-        open->close();
-        g_Preferences.record.inventoryOpen = 1;
-    }
-    closeContainerDialogs(*app.inventory);
-}
-
 // The macro store reads the game's discipline tables, asks through the
 // advisor and prints in the text window; the game's letters reach it.
 void connectMacroStore(HalvrenApp& app) {
@@ -256,7 +240,7 @@ int32_t AppMain(int32_t argc, char** argv) {
 
     if (app->hideawayMenu) app->hideawayMenu->Show();
     if (app->shell) app->shell->PopupTitled(-4, -22, "Morrowfen");
-    reopenItemWindows(*app);
+    if (app->inventory) reopenContainerDialogs(*app->inventory);
     restoreCommandWindow();
     endTargeting();
     createStreamCallBack(app->connection.get(), app->interpreter.get());
@@ -270,13 +254,9 @@ int32_t AppMain(int32_t argc, char** argv) {
     deleteStreamCallBack();
     if (app->shell) app->shell->Popdown();
     if (app->hideawayMenu) app->hideawayMenu->Hide();
-    closeItemWindows(*app);
+    // The item windows hold the slots' manager, which goes with the application.
+    if (app->inventory) closeContainerDialogs(*app->inventory);
     if (QuesterShell* quester = questerDialog()) quester->close();
-    // They hold the item slots' manager, which goes with the application.
-    if (app->inventory) {
-        closeBankDialog(*app->inventory);
-        if (ViewPlayerDialog* view = app->inventory->viewPlayerDialog.window) view->closeClicked();
-    }
     destroyShopStock();
     if (GwEventMgr* manager = theEventMgr()) manager->RunPassEndDeletions();
     delete app;

@@ -7,7 +7,13 @@
 #include "game/app/halvren_app.h"
 #include "game/app/preferences_dialog.h"
 #include "game/app/server_link.h"
+#include "game/items/bank_dialog.h"
 #include "game/items/dialog_lifetime.h"
+#include "game/items/ground_lists.h"
+#include "game/items/inventory_dialog.h"
+#include "game/items/shop_dialog.h"
+#include "game/items/trade_commands.h"
+#include "game/items/view_player_dialog.h"
 #include "graphics/ports.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/button.h"
@@ -435,17 +441,32 @@ void openBrewDialog(InventoryManager& manager) {
     manager.brewDialog.open(dialog, dialog->shell);
 }
 
+// Each only when it is not open already, in the order they stack.
 void reopenContainerDialogs(InventoryManager& manager) {
     const LocalPreferences& record = g_Preferences.record;
+    if (record.inventoryOpen) openInventoryDialog(manager);
     if (record.sackOpen) openSackDialog(manager);
     if (record.pouchOpen) openPouchDialog(manager);
+    if (record.groundOpen) openGroundDialog(manager);
     if (record.beltOpen) openBeltDialog(manager);
+    if (record.counterOpen) openCounterDialog(manager);
     if (record.lockerOpen) openLockerDialog(manager);
 }
 
+// Every item window goes; the flags say which were open, for the next start
+// (the brewery is never reopened).
 void closeContainerDialogs(InventoryManager& manager) {
     LocalPreferences& record = g_Preferences.record;
-    record.sackOpen = record.pouchOpen = record.beltOpen = record.lockerOpen = 0;
+    record.inventoryOpen = record.sackOpen = record.pouchOpen = record.beltOpen = 0;
+    record.groundOpen = record.counterOpen = record.lockerOpen = 0;
+    closeTrainingDialog(manager);
+    if (ShopDialog* shop = openShop()) shop->close();
+    closeBankDialog(manager);
+    if (ViewPlayerDialog* view = manager.viewPlayerDialog.window) view->closeClicked();
+    if (InventoryDialog* inventory = manager.inventoryDialog.window) {
+        inventory->close();
+        record.inventoryOpen = 1;
+    }
     if (SackDialog* sack = sackDialogOf(manager)) {
         delete sack;
         record.sackOpen = 1;
@@ -454,9 +475,17 @@ void closeContainerDialogs(InventoryManager& manager) {
         delete pouch;
         record.pouchOpen = 1;
     }
+    if (manager.groundDialog) {
+        closeGroundDialog(manager);
+        record.groundOpen = 1;
+    }
     if (BeltDialog* belt = beltDialogOf(manager)) {
         delete belt;
         record.beltOpen = 1;
+    }
+    if (manager.counterDialog) {
+        closeCounterDialog(manager);
+        record.counterOpen = 1;
     }
     if (LockerDialog* locker = lockerDialogOf(manager)) {
         delete locker;

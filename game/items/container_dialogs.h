@@ -154,9 +154,10 @@ PouchDialog* pouchDialogOf(const InventoryManager& manager);
 LockerDialog* lockerDialogOf(const InventoryManager& manager);
 BrewDialog* brewDialogOf(const InventoryManager& manager);
 
-// Reopens the containers the record marks as open (inventory, ground and
-// counter windows are their own parts'), and closes them all again at the
-// end, marking which were open. The brewery is closed but never marked.
+// Reopens the item windows the record marks as open (inventory, containers,
+// ground and counter lists), and at the end closes every item window
+// (training, shop, bank and view-player too), marking which were open. The
+// brewery is closed but never marked.
 void reopenContainerDialogs(InventoryManager& manager);
 void closeContainerDialogs(InventoryManager& manager);
 

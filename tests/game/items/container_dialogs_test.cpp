@@ -3,6 +3,7 @@
 // row button, the item sizes, the counts over the sack's coin items, the
 // brewery's buttons and bytes, and windows closed by their own buttons.
 #include "game/items/container_dialogs.h"
+#include "game/items/inventory_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -226,13 +227,19 @@ TEST_F(ContainerDialogTest, EachWindowOpensAtItsPlaceAndWritesItBackWhenItsClose
         EXPECT_EQ(shellOf(w.which)->WindowY(), 55);
         runApplicationPasses(1);
     }
+    openInventoryDialog(items());
     closeContainerDialogs(items());
-    // The brewery is closed but never marked open.
+    // The brewery is closed but never marked open; the lists were not open.
     const LocalPreferences& record = g_Preferences.record;
-    EXPECT_EQ(record.sackOpen + record.beltOpen + record.pouchOpen + record.lockerOpen, 4);
+    EXPECT_EQ(record.sackOpen + record.beltOpen + record.pouchOpen + record.lockerOpen + record.inventoryOpen, 5);
+    EXPECT_EQ(record.groundOpen + record.counterOpen, 0);
     for (const Window& w : kWindows) EXPECT_EQ(shellOf(w.which), nullptr) << w.name;
+    EXPECT_EQ(items().inventoryDialog.window, nullptr);
+    runApplicationPasses(1);
     reopenContainerDialogs(items());
     for (const Window& w : kWindows) EXPECT_EQ(shellOf(w.which) != nullptr, w.which != Which::brewery) << w.name;
+    EXPECT_NE(items().inventoryDialog.window, nullptr);
+    EXPECT_EQ(items().groundDialog.window, nullptr);
 }
 
 // Closing a window while one of its slots is carried ends the drag and
