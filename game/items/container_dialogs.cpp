@@ -158,17 +158,7 @@ void SackAmountItem::Draw(GwRect area) {
     port->font = savedFont;
 }
 
-void SackAmountItem::redraw() {
-    if (!IsShowing()) return;
-    PortScope scope;
-    SelectPort();
-    GwRect area = rect;
-    area.LocalToGlobal();
-    const bool hidden = hideDraggedPicture(area);
-    SelectPort();
-    Draw(rect);
-    if (hidden) repaintDraggedItem();
-}
+void SackAmountItem::redraw() { redrawShown(); }
 
 // --- RShell ---------------------------------------------------------------------
 

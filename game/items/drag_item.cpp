@@ -497,6 +497,10 @@ void ContainerItem::setItem(uint16_t code) {
         }
         startAnimation(code);
     }
+    redrawShown();
+}
+
+void DragItem::redrawShown() {
     if (!IsShowing()) return;
     PortScope scope;
     SelectPort();

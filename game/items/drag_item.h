@@ -48,6 +48,8 @@ public:
     // Ends this item's drag without a drop: the screen under the picture
     // comes back; the item is not redrawn.
     void cancelDrag();
+    // Draws the item again when it is on screen, around a carried picture.
+    void redrawShown();
 
     // True when the animation showed a new frame.
     bool tickAnimation(uint32_t now);
