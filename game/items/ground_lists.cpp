@@ -216,13 +216,7 @@ void Item::dropOnTarget() {
     char hand = rightHandItem() == kNoItem ? 'R' : 'L';
     const bool toLeft = isLeftHand(target);
     const bool toRight = !toLeft && isRightHand(target);
-    if (toLeft) {
-        if (leftHandItem() != kNoItem && rightHandItem() == kNoItem) sendItemText("*swap\r");
-        hand = 'L';
-    } else if (toRight) {
-        if (rightHandItem() != kNoItem && leftHandItem() == kNoItem) sendItemText("*swap\r");
-        hand = 'R';
-    }
+    if (toLeft || toRight) hand = handDroppedOn(toLeft);
 
     const char list = catalog->listLetter();
     const bool onCounter = isShellOf(manager->counterDialog, shell);

@@ -67,6 +67,14 @@ void sendFormatted(const char* format, char hand, int32_t number) {
 
 }  // namespace
 
+char handDroppedOn(bool left) {
+    // The hand's own item first moves to the other, empty hand.
+    const uint16_t dropped = left ? leftHandItem() : rightHandItem();
+    const uint16_t other = left ? rightHandItem() : leftHandItem();
+    if (dropped != kNoItem && other == kNoItem) sendItemText("*swap\r");
+    return left ? 'L' : 'R';
+}
+
 // The creature row whose widget the drop landed on; -1 for none.
 int32_t creatureIndexOf(const GwWidget* widget) {
     creatureTable* table = creatureList();
@@ -214,13 +222,7 @@ void dropEquipment(InventoryManager& manager) {
         handsFull();
         return;
     }
-    if (toLeft) {
-        if (leftHandItem() != kNoItem && rightHandItem() == kNoItem) sendItemText("*swap\r");
-        hand = 'L';
-    } else if (toRight) {
-        if (rightHandItem() != kNoItem && leftHandItem() == kNoItem) sendItemText("*swap\r");
-        hand = 'R';
-    }
+    if (toLeft || toRight) hand = handDroppedOn(toLeft);
 
     bool groundChanged = false;
     for (int32_t k = 0; k < kEquipmentSlots; ++k) {

@@ -61,6 +61,9 @@ bool handsFull();
 // The receiving hand of a move out of a container: 'R' when the right is
 // empty, else 'L' when the left is; 0 when both are full.
 char freeHand();
+// A move dropped straight on a hand: the hand it goes to ('L' or 'R'), after
+// "*swap" when that hand holds an item and the other is empty.
+char handDroppedOn(bool left);
 // The creature row whose widget a drop landed on; -1 for none.
 int32_t creatureIndexOf(const GwWidget* widget);
 

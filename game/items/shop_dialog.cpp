@@ -349,18 +349,19 @@ ShopDialog::ShopDialog(InventoryManager& inventory, ShopStock& items) : manager(
 ShopDialog::~ShopDialog() {
     if (!closed) {
         closed = true;
-        if (g_Shop == this) g_Shop = nullptr;
-        if (manager.shopDialog.window == this) {
-            manager.shopDialog.close();
-            manager.refreshes.shopCoins = nullptr;
-        }
         detachStock();
     }
     delete shell;
     shell = nullptr;
 }
 
+// Unregisters the shop and gives its stock items back.
 void ShopDialog::detachStock() {
+    if (g_Shop == this) g_Shop = nullptr;
+    if (manager.shopDialog.window == this) {
+        manager.shopDialog.close();
+        manager.refreshes.shopCoins = nullptr;
+    }
     manager.windowClosing(shell);
     for (int32_t i = 0; i < ShopStock::kShown; ++i) {
         ShopItem& item = stock.table[size_t(i)];
@@ -374,11 +375,6 @@ void ShopDialog::detachStock() {
 void ShopDialog::close() {
     if (closed) return;
     closed = true;
-    if (g_Shop == this) g_Shop = nullptr;
-    if (manager.shopDialog.window == this) {
-        manager.shopDialog.close();
-        manager.refreshes.shopCoins = nullptr;
-    }
     detachStock();
     if (shell) shell->Popdown();
     deleteAfterOutermostPass([this] { delete this; });
