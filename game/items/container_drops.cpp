@@ -196,8 +196,8 @@ void dropCoins(InventoryManager& manager, SackAmountItem& coins, const DropTarge
     if (target.window == kDropBank && !target.hand && target.creature < 0) {
         if (g_Links.bankCoins)
             g_Links.bankCoins();
-        else if (manager.bankDialog)
-            manager.bankDialog.window->deposit();
+        else
+            depositSackCoins(manager);
         return;
     }
     const bool takes = target.hand || target.creature >= 0 || target.window == kDropGround ||

@@ -1,11 +1,16 @@
 #pragma once
 // What the game's tests share: a send table entry that records the texts
-// sent, and the text of a line of the text window.
+// sent, the text of a line of the text window, and finding a push button by
+// its label.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/app/text_window.h"
+#include "toolkit/composite.h"
+#include "toolkit/gw_string.h"
+#include "toolkit/label_buttons.h"
+#include "toolkit/widget.h"
 
 namespace gametest {
 
@@ -22,6 +27,22 @@ inline std::string lineText(const TextLine* line) {
     for (const TextPiece* p = line; p; p = p->next)
         if (p->text.length) text.append(p->text.data, size_t(p->text.length));
     return text;
+}
+
+inline std::string text(const GwString& string) {
+    return string.data ? std::string(string.data, size_t(string.length)) : "";
+}
+
+// The first push button with that label under the widget.
+inline GwPushButton* findButton(GwWidget* root, const std::string& label) {
+    if (auto* button = dynamic_cast<GwPushButton*>(root); button && text(button->label.text) == label) return button;
+    GwPtrList* children = root->GetChildList();
+    if (!children) return nullptr;
+    GwPushButton* found = nullptr;
+    ForEachChild(*children, [&](GwWidget* child) {
+        if (!found) found = findButton(child, label);
+    });
+    return found;
 }
 
 }  // namespace gametest

@@ -511,10 +511,10 @@ TEST(ItemResponderStep, TheDemoWorldWithItemsAnswersItemLines) {
     ASSERT_TRUE(parseScript(demo.str(), &steps, &error)) << error;
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back().kind, ScriptStep::Kind::MapWorld);
-    EXPECT_EQ(steps.back().amount, 1u);
+    EXPECT_EQ(steps.back().amount, kWorldItems | kWorldSheets);
 
     EXPECT_FALSE(parseScript("map-world shop\n", &steps, &error));
-    EXPECT_EQ(error, "line 1: map-world takes nothing or \"items\"");
+    EXPECT_EQ(error, "line 1: map-world takes nothing, \"items\" or \"items sheets\"");
 }
 
 }  // namespace

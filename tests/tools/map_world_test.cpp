@@ -635,7 +635,7 @@ TEST(MapWorldStep, AnswersWalkLinesWithFramesTheGameReadsAndEchoesTheRest) {
 
 TEST(MapWorldStep, IsTheLastStepAndNotRepeated) {
     const std::pair<const char*, const char*> cases[] = {
-        {"map-world now\n", "line 1: map-world takes nothing or \"items\""},
+        {"map-world now\n", "line 1: map-world takes nothing, \"items\" or \"items sheets\""},
         {"map-world\nready\n", "line 2: nothing may follow map-world"},
         {"repeat 2\nmap-world\nend\n", "line 2: map-world can't be repeated"},
         {"echo\nmap-world\n", "line 2: nothing may follow echo"},

@@ -331,6 +331,8 @@ TEST(Echo, AnswersEachLineAsItsEndArrives) {
         // client is part-way through does.
         {"wait-bytes 10\necho\n", {"old\rnew\r", "par", "t\r"}, "Dpart@13 B@13"},
         {"wait-text \\r\necho\n", {"V1\n\r", "*\r"}, "B@6"},
+        // A line feed ends a line too, but not a carriage return's line again.
+        {"echo\n", {"*PAAB 5\n", "a\r\n", "\n"}, "D*PAAB 5@8 B@8 Da@11 B@11"},
         // The client leaves without ending its line: nothing is answered.
         {"echo\n", {"unfinished"}, ""},
     };

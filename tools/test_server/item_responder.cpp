@@ -6,6 +6,7 @@
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/item_pictures.h"
 #include "tools/test_server/map_world.h"
+#include "tools/test_server/wire_bytes.h"
 
 namespace test_server {
 
@@ -20,46 +21,9 @@ constexpr uint16_t kHandCoins = kItemGoldCoins;
 constexpr uint8_t kGroundList = 1, kCounterList = 2;
 constexpr uint8_t kLeave = 0xFF;
 
-void putWord(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(uint8_t(value >> 8));
-    out.push_back(uint8_t(value));
-}
-void putHighFirst(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
-}
-void putLowFirst(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));
-}
-void putText(std::vector<uint8_t>& out, std::string_view text) {
-    for (const char c : text)
-        if (c != 0) out.push_back(uint8_t(c));
-    out.push_back(0);
-}
 void putNumber(std::vector<uint8_t>& out, uint8_t kind, int64_t value) {
     out.insert(out.end(), {'O', kind});
     putText(out, std::to_string(value));
-}
-
-// A whole decimal number, nothing else; false when it is not one or is
-// beyond the range.
-bool parseNumber(std::string_view text, int64_t* value, int64_t lowest, int64_t highest) {
-    int64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
-    if (number < lowest || number > highest) return false;
-    *value = number;
-    return true;
-}
-
-// The words of a line, split at single blanks.
-std::vector<std::string_view> wordsOf(std::string_view line) {
-    std::vector<std::string_view> words;
-    for (;;) {
-        const size_t blank = line.find(' ');
-        words.push_back(line.substr(0, blank));
-        if (blank == std::string_view::npos) return words;
-        line.remove_prefix(blank + 1);
-    }
 }
 
 bool isHand(char letter) { return letter == 'L' || letter == 'R'; }

@@ -12,6 +12,7 @@
 #include "tools/data_maker/item_pictures.h"
 #include "tools/data_maker/map_pictures.h"
 #include "tools/test_server/item_responder.h"
+#include "tools/test_server/wire_bytes.h"
 
 namespace test_server {
 
@@ -33,18 +34,6 @@ constexpr uint8_t kWallLevel = 120;
 uint8_t hexByte(int32_t hex) { return uint8_t(hex + 0x21); }
 uint8_t cellByte(int32_t cell) { return uint8_t(cell + 0x21); }
 uint8_t wallValueHexByte(int32_t hex) { return uint8_t(hex + 0x20); }
-void putWord(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(uint8_t(value >> 8));
-    out.push_back(uint8_t(value));
-}
-
-void putLowFirst(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));
-}
-void putText(std::vector<uint8_t>& out, std::string_view text) {
-    out.insert(out.end(), text.begin(), text.end());
-    out.push_back(0);
-}
 uint8_t smallNumberByte(int32_t value) { return uint8_t(value + 0x20); }
 uint8_t facingByte(uint8_t status) { return status == 0 ? uint8_t(0x20) : uint8_t(status + 64); }
 uint8_t rowByte(size_t row) { return uint8_t(row + 0x21); }

@@ -111,6 +111,10 @@ public:
     // then what changed since the frame before, the creatures and the fight
     // included; the first also carries the character.
     std::vector<uint8_t> nextFrame();
+    // Commands that go into the next frame, after the world's own.
+    void addToNextFrame(const std::vector<uint8_t>& commands) {
+        pending_.insert(pending_.end(), commands.begin(), commands.end());
+    }
 
 private:
     struct Cell {

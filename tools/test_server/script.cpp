@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "tools/test_server/character_responder.h"
 #include "tools/test_server/frames.h"
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
@@ -63,13 +64,13 @@ std::string parseLine(std::string_view command, std::string_view argument, Scrip
                      : command == "repeat" ? ScriptStep::Kind::Repeat
                                            : ScriptStep::Kind::WaitBytes;
         return {};
-    } else if (command == "map-world" && argument == "items") {
+    } else if (command == "map-world" && (argument == "items" || argument == "items sheets")) {
         step->kind = ScriptStep::Kind::MapWorld;
-        step->amount = 1;
+        step->amount = argument == "items" ? kWorldItems : kWorldItems | kWorldSheets;
         return {};
     } else if (command == "close" || command == "echo" || command == "map-world") {
         if (!argument.empty())
-            return std::string(command) + (command == "map-world" ? " takes nothing or \"items\"" : " takes nothing");
+            return std::string(command) + (command == "map-world" ? " takes nothing, \"items\" or \"items sheets\"" : " takes nothing");
         step->kind = command == "close"  ? ScriptStep::Kind::Close
                      : command == "echo" ? ScriptStep::Kind::Echo
                                          : ScriptStep::Kind::MapWorld;
@@ -119,7 +120,7 @@ public:
                     answerLines([](std::string_view) { return false; });
                     break;
                 case ScriptStep::Kind::MapWorld:
-                    playMapWorld(step.amount != 0);
+                    playMapWorld(step.amount);
                     break;
             }
         }
@@ -148,6 +149,8 @@ private:
         if (buildFrame(payload, &frame)) link_.send(frame);
     }
 
+    static bool isLineEnd(uint8_t byte) { return byte == '\r' || byte == '\n'; }
+
     // Answers the client's lines until it says "quit" or leaves: each line
     // goes to `answer` first, and comes back as text when that did not take it.
     template <typename Answer>
@@ -156,17 +159,20 @@ private:
         size_t lineStart = 0;
         {
             const auto& received = link_.received();
-            const auto lastEnd = std::find(received.rbegin(), received.rend(), uint8_t('\r'));
+            const auto lastEnd = std::find_if(received.rbegin(), received.rend(), isLineEnd);
             lineStart = size_t(received.rend() - lastEnd);
         }
         size_t scanned = lineStart;
         for (;;) {
             const auto& received = link_.received();
             for (; scanned < received.size(); ++scanned) {
-                if (received[scanned] != '\r') continue;
+                if (!isLineEnd(received[scanned])) continue;
                 const std::string_view line(reinterpret_cast<const char*>(received.data()) + lineStart,
                                             scanned - lineStart);
                 lineStart = scanned + 1;
+                // The purchases end with a line feed alone; after a carriage
+                // return a line feed ends nothing.
+                if (received[scanned] == '\n' && line.empty()) continue;
                 if (line == "quit") {
                     sendFrame({'e'});
                     return;
@@ -182,17 +188,25 @@ private:
     // The world's first view, then for each walk line a step and what it
     // changed, and with the items each item line's answer; the client may
     // send again after each 'B'.
-    void playMapWorld(bool withItems) {
+    void playMapWorld(uint64_t parts) {
         MapWorld world;
         std::optional<ItemResponder> items;
-        if (withItems) items.emplace(world);
+        if (parts & kWorldItems) items.emplace(world);
+        std::optional<CharacterResponder> sheets;
+        if (parts & kWorldSheets) {
+            sheets.emplace(world);
+            std::vector<uint8_t> first;
+            sheets->firstCommands(first);
+            world.addToNextFrame(first);
+        }
         sendFrame(world.nextFrame());
         sendFrame({'B'});
         answerLines([&](std::string_view line) {
             int32_t column = 0, row = 0;
             if (!parseMoveLine(line, &column, &row)) {
                 std::vector<uint8_t> answer;
-                if (!items || !items->answer(line, &answer)) return false;
+                const bool taken = (sheets && sheets->answer(line, &answer)) || (items && items->answer(line, &answer));
+                if (!taken) return false;
                 if (!answer.empty()) sendFrame(answer);
                 sendFrame({'B'});
                 return true;

@@ -18,7 +18,7 @@
 //   end
 //   close                    close the client's connection
 //   echo                     from now on answer each line the client sends
-//                            (a line ends with \r): 'D', the line, 0, then 'B';
+//                            (a line ends with \r or \n): 'D', the line, 0, then 'B';
 //                            the keep-alive "*" gets 'B' alone, "quit" gets 'e'
 //                            and ends the echo. The line the client is part-way
 //                            through counts, whole lines sent before do not.
@@ -36,6 +36,11 @@
 //                            the item, trade, talk and view lines are answered
 //                            with what they changed, then 'B' (a refusal is a
 //                            line of text).
+//   map-world items sheets   and the character's sheets (character_responder.h):
+//                            its attributes, class, level, effects, quirks,
+//                            abilities, party and the trainer's lessons, with
+//                            answers to the quirk, ability, party and training
+//                            lines. Lines ended by a line feed count too.
 // The waits give up when the client goes away; the script then goes on.
 #include <cstdint>
 #include <string>
@@ -52,6 +57,9 @@ struct ScriptStep {
                                    // MapWorld: 1 with the items
     std::vector<ScriptStep> body;  // Repeat: the steps repeated
 };
+
+// MapWorld's parts.
+constexpr uint64_t kWorldItems = 1, kWorldSheets = 2;
 
 // Repeats are kept as loops, not unrolled, so a large count costs no memory;
 // their nesting is limited so that playing them can recurse.

@@ -30,6 +30,7 @@
 #include "game/items/trade_commands.h"
 #include "game/items/view_player_dialog.h"
 #include "game/playarea/creature_table.h"
+#include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/event_mgr.h"
@@ -405,6 +406,84 @@ TEST_F(BankTest, ABankClosedByTheServerDuringThePromptSendsNothingAndLivesUntilT
     runApplicationPasses(2);
     // A new list opens a new bank; the old one is gone without a trace (ASan).
     EXPECT_NE(openBank(3), nullptr);
+}
+
+// --- The sack's coins dropped on the bank ---------------------------------------------
+
+TEST_F(BankTest, SackCoinsAskHowManyAndGoThroughAFreeHand) {
+    struct Case {
+        const char* name;
+        int32_t coins;
+        const char* answer;  // typed then Enter; "max": the Maximum button
+        uint16_t left, right;
+        Sent sent;
+    };
+    const auto deposit = [](const std::string& amount, char hand) {
+        return Sent{"take " + amount + " coins from sack\r", std::string("*SELL") + hand + " 3\r", "*prices ", "3",
+                    "#13"};
+    };
+    const Case cases[] = {
+        {"as typed", 1000, "250", kNoItem, kNoItem, deposit("250", 'R')},
+        {"capped at the coins carried", 120, "500", kNoItem, kNoItem, deposit("120", 'R')},
+        {"capped at fifty million", 60000000, "70000000", kNoItem, kNoItem, deposit("50000000", 'R')},
+        {"the Maximum button", 7, "max", kNoItem, kNoItem, deposit("7", 'R')},
+        {"into the left hand", 30, "30", kNoItem, datamaker::kItemBoots, deposit("30", 'L')},
+        {"a negative amount", 120, "-5", kNoItem, kNoItem, {}},
+        {"nothing typed", 120, "", kNoItem, kNoItem, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->setCoinAmount(c.coins);
+        leftHand.setItem(c.left);
+        rightHand.setItem(c.right);
+        ASSERT_NE(openBank(3), nullptr);
+        const std::string answer = c.answer;
+        int32_t asked = 0;
+        promptPasses = 0;
+        prompt = std::make_unique<apptest::FunctionWorkProc>([&, at = GwPoint{0, 0}]() mutable {
+            if (ModalPromptScope::depth() == 0) return;
+            ++promptPasses;
+            if (promptPasses == 40) typeChar(13, 0x1C);
+            if (promptPasses == 3 && answer == "max") pressMouse(at.x, at.y);
+            if (promptPasses == 4 && answer == "max") releaseMouse(at.x, at.y);
+            if (promptPasses != 2) return;
+            ++asked;
+            GwShell* shown = ActiveClientShell();
+            ASSERT_NE(shown, nullptr);
+            auto* titled = dynamic_cast<GwTitleShell*>(shown);
+            ASSERT_NE(titled, nullptr);
+            EXPECT_STREQ(titled->title, "How many ?");
+            if (answer == "max") {
+                GwPushButton* maximum = gametest::findButton(shown, "Maximum");
+                ASSERT_NE(maximum, nullptr);
+                maximum->SelectPort();
+                GwRect r = maximum->rect;
+                r.LocalToGlobal();
+                at = GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
+                return;
+            }
+            for (char ch : answer) typeChar(uint16_t(ch), 0x02);
+            typeChar(13, 0x1C);
+        });
+        theEventMgr()->AddWorkProc(prompt.get());
+        g_Sent.clear();
+        depositSackCoins(*manager);
+        stopAnswering();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(g_Sent, c.sent);
+    }
+}
+
+TEST_F(BankTest, SackCoinsWithBothHandsFullAskNothing) {
+    manager->setCoinAmount(100);
+    leftHand.setItem(datamaker::kItemHelm);
+    rightHand.setItem(datamaker::kItemBoots);
+    answerPromptWith("5");
+    depositSackCoins(*manager);
+    stopAnswering();
+    EXPECT_EQ(promptsAnswered, 0);
+    EXPECT_TRUE(g_Sent.empty());
+    EXPECT_EQ(refusals, (std::vector<std::string>{"You can't do that with your hands full!"}));
 }
 
 TEST(BankAmounts, TheThreeRules) {

@@ -59,21 +59,8 @@ inline void setGroup(int32_t k, const char* label, std::initializer_list<int32_t
     }
 }
 
-inline std::string text(const GwString& string) {
-    return string.data ? std::string(string.data, size_t(string.length)) : "";
-}
-
-// The first push button with that label under the widget.
-inline GwPushButton* findButton(GwWidget* root, const std::string& label) {
-    if (auto* button = dynamic_cast<GwPushButton*>(root); button && text(button->label.text) == label) return button;
-    GwPtrList* children = root->GetChildList();
-    if (!children) return nullptr;
-    GwPushButton* found = nullptr;
-    ForEachChild(*children, [&](GwWidget* child) {
-        if (!found) found = findButton(child, label);
-    });
-    return found;
-}
+using gametest::findButton;
+using gametest::text;
 
 class PaletteTest : public AppTest {
 protected:

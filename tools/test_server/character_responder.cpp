@@ -1,0 +1,324 @@
+#include "tools/test_server/character_responder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "tools/test_server/map_world.h"
+#include "tools/test_server/wire_bytes.h"
+
+namespace test_server {
+
+namespace {
+
+// Stats 0..7 and their bases at 50..57, the skills at 10..28, the age at 47,
+// Attacks at 48 with its base at 98.
+constexpr int8_t kStats[8] = {14, 12, 11, 15, 16, 10, 9, 13};
+constexpr int8_t kStatBases[8] = {12, 12, 11, 13, 15, 10, 9, 12};
+constexpr int8_t kSkills[19] = {6, 3, 0, 2, 4, 1, 5, 0, 0, 9, 3, 0, 1, 8, 2, 2, 0, 0, 4};
+constexpr int8_t kAge = 2;
+constexpr int8_t kAttacks = 3;
+
+// Effects shown at start, by index: 1 shown, 3 shown blinking.
+constexpr std::pair<int, uint8_t> kEffects[] = {{3, 1}, {48, 3}, {95, 1}};
+// The effect packet's slot of the timed discipline the world sends.
+constexpr uint8_t kTimedEffectSlot = 0;
+
+// The quirks held at start: id and state byte (bit 7: switched on).
+constexpr std::pair<size_t, uint8_t> kQuirksHeld[] = {{1, 2}, {11, 1}, {20, 3}, {173, 0x81}, {201, 0x81}};
+constexpr uint8_t kQuirkOn = 0x80;
+constexpr int32_t kQuirkPrice = 5;
+constexpr size_t kFirstPrimalQuirk = 170, kFirstArcaneQuirk = 200, kLastArcaneQuirk = 206;
+
+// The trainer teaches skills 1..18 but 10, 13 and 17 (no lesson has them);
+// bit 31 - skill of the mask, the mask's high byte first.
+constexpr uint32_t kSkillsTaught = 0x7FFFE000 & ~(1u << 21) & ~(1u << 18) & ~(1u << 14);
+constexpr size_t kTrainingSkills = 19;
+constexpr uint8_t kTrainingCommand = '2', kTrainingValue = '3';
+constexpr size_t kTrainingBytes = 64;
+// Coins per hundredth of a skill point.
+constexpr int64_t kLessonPrice = 10;
+// "*TRAIN n 0 50": the class lesson.
+constexpr int64_t kClassLesson = 50;
+
+// The advanced packets of the sheets.
+constexpr uint8_t kQuirkPacket = 25, kPartyBars = 31, kPartyAbilityPacket = 32, kArcanePacket = 35,
+                  kArcaneExperience = 36, kPartyPacket = 100, kActiveEffectPacket = 22;
+constexpr uint32_t kEndOfList = 0xFFFFFFFF;
+
+// The cost of a level: the base for every step of levels already bought.
+int32_t levelPrice(int32_t level, int32_t base, int32_t step) { return (level / step + 1) * base; }
+constexpr int32_t kAbilityBase = 5, kAbilityStep = 10, kAbilityMaximum = 30;
+
+constexpr size_t kPartyNameLimit = 19;
+constexpr size_t kMemberNameLimit = 31;
+constexpr uint8_t kAllMemberFields = 0x3F;
+
+void textLine(std::vector<uint8_t>& out, std::string_view text) {
+    out.push_back('D');
+    putText(out, text);
+}
+
+void field(std::vector<uint8_t>& out, uint8_t code, std::string_view decimal) {
+    out.insert(out.end(), {'F', code});
+    putText(out, decimal);
+}
+
+}  // namespace
+
+CharacterResponder::CharacterResponder(MapWorld& world) : world_(world) {
+    for (size_t i = 0; i < 8; ++i) {
+        flags_[i] = kStats[i];
+        flags_[50 + i] = kStatBases[i];
+    }
+    for (size_t i = 0; i < std::size(kSkills); ++i) flags_[10 + i] = kSkills[i];
+    flags_[47] = kAge;
+    flags_[48] = kAttacks;
+    flags_[98] = kAttacks;
+    for (const auto& [id, state] : kQuirksHeld) quirks_[id] = state;
+    arcaneLevels_[0] = 3;
+    arcaneLevels_[6] = 1;
+    partyLevels_[0] = 1;
+    partyLevels_[2] = 2;
+}
+
+int32_t CharacterResponder::arcaneLevel(uint32_t id) const {
+    return id >= kFirstArcaneAbility && id - kFirstArcaneAbility < arcaneLevels_.size()
+               ? arcaneLevels_[id - kFirstArcaneAbility]
+               : 0;
+}
+
+void CharacterResponder::firstCommands(std::vector<uint8_t>& out) const {
+    out.insert(out.end(), {'F', '/'});
+    for (const int8_t byte : flags_) out.push_back(uint8_t(byte));
+    out.insert(out.end(), {'F', 'D'});
+    putWord(out, kFighterClass);
+    field(out, '+', std::to_string(kDemoLevel));
+    field(out, '-', "30");
+    field(out, '*', std::to_string(energy_));
+    field(out, '(', "1234567");
+    out.insert(out.end(), {'F', ')', uint8_t(0x20 + 2)});
+    std::array<uint8_t, 32> levels{};
+    for (const auto& [index, level] : kEffects) levels[size_t(index / 4)] |= uint8_t(level << (2 * (3 - index % 4)));
+    out.insert(out.end(), {'F', 'E'});
+    out.insert(out.end(), levels.begin(), levels.end());
+    quirkPacket(out);
+    arcanePackets(out, kFirstArcaneAbility);
+    partyAbilityPackets(out, 0);
+}
+
+void CharacterResponder::quirkPacket(std::vector<uint8_t>& out) const {
+    out.insert(out.end(), {'n', kQuirkPacket});
+    out.push_back(uint8_t(maxQuirkPoints_));
+    out.push_back(uint8_t(maxQuirkPoints_ >> 8));
+    out.insert(out.end(), {uint8_t(quirkPoints_), uint8_t(primalPoints_), uint8_t(arcaneQuirkPoints_)});
+    out.insert(out.end(), quirks_.begin(), quirks_.end());
+}
+
+void CharacterResponder::arcanePackets(std::vector<uint8_t>& out, uint32_t id) const {
+    out.insert(out.end(), {'n', kArcanePacket});
+    putLowFirst(out, id);
+    putLowFirst(out, uint32_t(arcaneLevel(id)));
+    putLowFirst(out, kEndOfList);
+    out.insert(out.end(), {'n', kArcaneExperience});
+    for (const int32_t value : {arcaneExperience_, arcanePoints_, arcaneMaximum_}) putLowFirst(out, uint32_t(value));
+}
+
+void CharacterResponder::partyAbilityPackets(std::vector<uint8_t>& out, uint32_t id) const {
+    out.insert(out.end(), {'n', kPartyAbilityPacket});
+    const int32_t level = partyLevel(id);
+    // The level in force is the level bought while in a party.
+    for (const uint32_t value : {id, uint32_t(level), uint32_t(partyName_.empty() ? 0 : level)}) putLowFirst(out, value);
+    putLowFirst(out, kEndOfList);
+    out.insert(out.end(), {'n', kPartyBars});
+    for (const int32_t value : {leaderExperience_, leadershipPoints_, leaderNextPoint_})
+        putLowFirst(out, uint32_t(value));
+}
+
+// Flags 1 (a name follows), the member count, the name, then each member's
+// index, field mask 0x3F and the fields: id, name, class, level, health and
+// energy in percent. Leaving sends an empty name and no members.
+void CharacterResponder::partyPacket(std::vector<uint8_t>& out) const {
+    out.insert(out.end(), {'n', kPartyPacket, 1});
+    struct Member {
+        uint32_t id;
+        std::string_view name;
+        uint8_t classMask, level, health, energy;
+    };
+    const Member members[] = {{kPlayerId, world_.character().name, uint8_t(kFighterClass), uint8_t(kDemoLevel), 100, 80},
+                              {1012, "Pilgrim Ysolde", 8, 41, 65, 90}};
+    out.push_back(partyName_.empty() ? 0 : uint8_t(std::size(members)));
+    putText(out, partyName_);
+    if (partyName_.empty()) return;
+    for (size_t i = 0; i < std::size(members); ++i) {
+        const Member& m = members[i];
+        out.insert(out.end(), {uint8_t(i), kAllMemberFields});
+        putLowFirst(out, m.id);
+        putText(out, m.name.substr(0, kMemberNameLimit));
+        out.insert(out.end(), {m.classMask, m.level, m.health, m.energy});
+    }
+}
+
+bool CharacterResponder::isTrainerRow(std::string_view number) const {
+    int64_t row = 0;
+    if (!parseNumber(number, &row, 0, 255)) return false;
+    const WorldCreature* c = world_.creatureInRow(int32_t(row));
+    return c && c->kind == kTrainerKind;
+}
+
+bool CharacterResponder::answerTraining(const std::vector<std::string_view>& words, std::vector<uint8_t>& out,
+                                        std::string* refusal) {
+    if (!isTrainerRow(words[1])) {
+        *refusal = "There is no trainer there.";
+        return true;
+    }
+    int64_t skill = 0, amount = 0;
+    const bool assess = words[0] == "*ASSESS";
+    if (!parseNumber(words[2], &skill, 0, 255) || (!assess && !parseNumber(words[3], &amount, 0, 0xFFFFFFFF))) {
+        *refusal = "The trainer does not understand you.";
+        return true;
+    }
+    const auto valueOf = [this](int64_t s) {
+        // A skill's value in hundredths: its attribute byte, or 1 for the rest.
+        const size_t index = size_t(s) + 9;
+        return int32_t(s >= 1 && index < flags_.size() ? std::max<int8_t>(flags_[index], 1) : 1) * 100;
+    };
+    char text[160];
+    if (assess) {
+        const int32_t value = valueOf(skill);
+        std::snprintf(text, sizeof text, "Brann looks you over: in that skill you stand at %d.%02d.", int(value / 100),
+                      int(value % 100));
+        textLine(out, text);
+        return true;
+    }
+    if (skill == 0 && amount == 0) {
+        // A click on the trainer: the lessons he gives and where you stand.
+        out.push_back(kTrainingCommand);
+        putHighFirst(out, kSkillsTaught);
+        out.resize(out.size() + kTrainingBytes - 4, 0);
+        for (uint8_t s = 1; s < kTrainingSkills; ++s) {
+            if (!(kSkillsTaught & (1u << (31 - s)))) continue;
+            const int32_t value = valueOf(s);
+            out.insert(out.end(), {kTrainingValue, s, uint8_t(value / 100), uint8_t(value % 100)});
+        }
+        textLine(out, "Brann says, \"Pick a skill, and I will tell you how you stand or teach you for coin.\"");
+        return true;
+    }
+    if (skill == 0 && amount == kClassLesson) {
+        textLine(out, "Brann says, \"You fight well for a Fighter. Come back when you have more to learn.\"");
+        return true;
+    }
+    if (skill < 1 || skill >= int64_t(kTrainingSkills) || !(kSkillsTaught & (1u << (31 - skill)))) {
+        textLine(out, "Brann says, \"I cannot teach you that.\"");
+        return true;
+    }
+    // Each coin buys a tenth of a hundredth; a lesson raises the skill's byte
+    // by whole points only, at most to 29.
+    const int64_t hundredths = amount / kLessonPrice;
+    const size_t index = size_t(skill) + 9;
+    const int32_t points = int32_t(std::min<int64_t>(hundredths / 100, 29));
+    if (points == 0) {
+        textLine(out, "Brann says, \"That buys you nothing but my thanks.\"");
+        return true;
+    }
+    if (index < flags_.size()) flags_[index] = int8_t(std::min(29, flags_[index] + points));
+    const int32_t value = valueOf(skill);
+    out.insert(out.end(), {kTrainingValue, uint8_t(skill), uint8_t(value / 100), uint8_t(value % 100)});
+    std::snprintf(text, sizeof text, "Brann says, \"Well done. You stand at %d now.\"", int(value / 100));
+    textLine(out, text);
+    return true;
+}
+
+bool CharacterResponder::answer(std::string_view line, std::vector<uint8_t>* payload) {
+    std::vector<uint8_t>& out = *payload;
+    out.clear();
+    std::string refusal;
+    const std::vector<std::string_view> words = wordsOf(line);
+    const std::string_view head = words[0];
+    bool taken = true;
+    if ((head == "*TRAIN" && words.size() == 4) || (head == "*ASSESS" && words.size() == 3)) {
+        answerTraining(words, out, &refusal);
+    } else if (line.size() > 9 && line.substr(line.size() - 9) == ",dedicate") {
+        textLine(out, "Brann says, \"You are a Fighter already, and a good one.\"");
+    } else if (head == "*QUIRK" && (words.size() == 2 || words.size() == 3)) {
+        int64_t id = 0;
+        if (!parseNumber(words[1], &id, 1, int64_t(kQuirkStates) - 1)) {
+            refusal = "There is no such quirk.";
+        } else if (words.size() == 3) {
+            uint8_t& state = quirks_[size_t(id)];
+            if (words[2] == "DISABLE")
+                state &= uint8_t(~kQuirkOn);
+            else if (words[2] == "ENABLE")
+                state |= kQuirkOn;
+            else
+                refusal = "Enable or disable?";
+            if (refusal.empty()) quirkPacket(out);
+        } else {
+            int32_t& points = size_t(id) >= kFirstArcaneQuirk && size_t(id) <= kLastArcaneQuirk ? arcaneQuirkPoints_
+                              : size_t(id) >= kFirstPrimalQuirk                                    ? primalPoints_
+                                                                                                   : quirkPoints_;
+            uint8_t& state = quirks_[size_t(id)];
+            if (points < kQuirkPrice) {
+                refusal = "You have not enough points for that.";
+            } else {
+                points -= kQuirkPrice;
+                state = uint8_t((state & kQuirkOn) | ((state & 0x7F) + 1));
+                quirkPacket(out);
+                textLine(out, "You feel a new strength in you.");
+            }
+        }
+    } else if (head == "*PAAB" || head == "*PLAB") {
+        const bool arcane = head == "*PAAB";
+        int64_t id = 0;
+        const int64_t first = arcane ? kFirstArcaneAbility : 0;
+        const int64_t count = int64_t(arcane ? kArcaneAbilities : kPartyAbilities);
+        if (words.size() != 2 || !parseNumber(words[1], &id, first, first + count - 1)) {
+            refusal = "There is no such ability.";
+        } else {
+            int32_t& level = arcane ? arcaneLevels_[size_t(id - first)] : partyLevels_[size_t(id)];
+            int32_t& points = arcane ? arcanePoints_ : leadershipPoints_;
+            const int32_t price = levelPrice(level, kAbilityBase, kAbilityStep);
+            if (level >= kAbilityMaximum || points < price) {
+                refusal = "You cannot buy that now.";
+            } else {
+                ++level;
+                points -= price;
+                if (arcane)
+                    arcanePackets(out, uint32_t(id));
+                else
+                    partyAbilityPackets(out, uint32_t(id));
+            }
+        }
+    } else if (words.size() >= 3 && head == "party" && words[1] == "create") {
+        partyName_ = std::string(line.substr(std::string_view("party create ").size()).substr(0, kPartyNameLimit));
+        partyPacket(out);
+        textLine(out, "You lead the party " + partyName_ + ".");
+    } else if (line == "party leave") {
+        if (partyName_.empty()) {
+            refusal = "You are in no party.";
+        } else {
+            partyName_.clear();
+            partyPacket(out);
+            textLine(out, "You leave the party.");
+        }
+    } else if (head == "*XEXPIRE" && words.size() == 2) {
+        out.insert(out.end(), {'n', kActiveEffectPacket, kTimedEffectSlot});
+        putLowFirst(out, 0);
+        putLowFirst(out, 0);
+        textLine(out, "The discipline fades from you.");
+    } else if ((line == "*UTX 3" || line == "*UTX 4")) {
+        energy_ = std::max(0, energy_ - 3);
+        field(out, '*', std::to_string(energy_));
+        textLine(out, line == "*UTX 3" ? "You call on your left hand's power." : "You call on your right hand's power.");
+    } else if (line == "*DESCRIBE L" || line == "*DESCRIBE R") {
+        textLine(out, line == "*DESCRIBE L" ? "Your left hand: well worn and ready." : "Your right hand: steady.");
+    } else {
+        taken = false;
+    }
+    if (!refusal.empty()) {
+        out.clear();
+        textLine(out, refusal);
+    }
+    return taken;
+}
+
+}  // namespace test_server
