@@ -7,47 +7,22 @@
 
 #include "frontend/comm_link.h"
 #include "frontend/kernel_services.h"
-#include "frontend/startup.h"
-#include "game/app/advisor.h"
 #include "game/app/cursor_pictures.h"
 #include "game/app/game_services.h"
+#include "game/app/game_wiring.h"
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
-#include "game/app/protocol/advanced_commands.h"
-#include "game/app/protocol/advisor_commands.h"
-#include "game/app/protocol/catalogue_commands.h"
-#include "game/app/protocol/character_commands.h"
 #include "game/app/protocol/handlers.h"
 #include "game/app/protocol/interpreter.h"
-#include "game/app/protocol/sound_commands.h"
 #include "game/app/protocol/stream_reader.h"
-#include "game/app/protocol/text_round_commands.h"
-#include "game/app/send_pacing.h"
 #include "game/app/sound_cache.h"
-#include "game/app/text_window.h"
 #include "game/items/container_dialogs.h"
-#include "game/items/inventory_dialog.h"
-#include "game/items/bank_dialog.h"
-#include "game/items/corpse_dialog.h"
-#include "game/items/inventory_manager.h"
-#include "game/items/list_commands.h"
-#include "game/items/quester_dialog.h"
-#include "game/items/shop_dialog.h"
-#include "game/items/trade_commands.h"
-#include "game/items/view_player_dialog.h"
-#include "game/items/item_commands.h"
 #include "game/macros/character_files.h"
 #include "game/macros/macro_store.h"
 #include "game/playarea/autotile.h"
-#include "game/playarea/combat_back.h"
-#include "game/playarea/creature_commands.h"
-#include "game/playarea/creature_table.h"
 #include "game/playarea/hex_marker.h"
-#include "game/playarea/map_commands.h"
-#include "game/playarea/map_view_model.h"
 #include "game/playarea/move_hex.h"
-#include "game/playarea/terrain_view.h"
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/hideaway_menu.h"
@@ -55,48 +30,9 @@
 
 namespace {
 
-// What the game prints once the server has closed the link; the game goes
-// on until the player closes the window.
-void reportLinkLost() {
-    if (HalvrenApp* app = halvrenApp()) {
-        appendText(app->textWindow, "\r", 0, false);
-        appendText(app->textWindow, kConnectionLostText, 0, true);
-    }
-}
-
-void printFault(const char* text, uint8_t colour, bool redrawNow) {
-    if (HalvrenApp* app = halvrenApp()) appendText(app->textWindow, text, colour, redrawNow);
-}
-
-void showBox(const char* text, const char* caption) {
-    platform::MessageBox(nullptr, text, caption, platform::MB_OK);
-}
-
 // The parts of the game that wait for later work: each a named step in its place.
 void constructGroundAndCounterCatalogues() {}
 void clearObjectListPool() {}
-// The macro store reads the game's discipline tables, asks through the
-// advisor and prints in the text window; the game's letters reach it.
-void connectMacroStore(HalvrenApp& app) {
-    MacroStoreContext& context = g_MacroStore.context;
-    context.game = &app;
-    context.askAdvisor = [&app](const std::string& text, int32_t macro) {
-        if (!app.advisor) return;
-        const AdvisorAnswers answers{uint16_t(macro), 0};
-        app.advisor->showMessage(6, text, &answers);
-    };
-    context.print = [&app](const std::string& line) {
-        if (!app.textWindow) return false;
-        appendText(app.textWindow, (line + "\r").c_str(), 0, true);
-        return true;
-    };
-    app.character->links.loadCharacterFiles = [](const std::string& name) { loadCharacterFiles(name); };
-    app.hooks.syncDisciplineMacros = syncDisciplineMacros;
-    app.hooks.disableDisciplineMacro = disableDisciplineMacro;
-    app.hooks.enableDisciplineMacro = enableDisciplineMacro;
-    app.tables.hooks.addAdvancedDisciplineMacro = addAdvancedDisciplineMacro;
-    app.tables.hooks.disableUnlistedAdvancedMacros = disableUnlistedAdvancedMacros;
-}
 
 }  // namespace
 
@@ -138,102 +74,7 @@ int32_t AppMain(int32_t argc, char** argv) {
     g_Toolkit.toolTipsOn = uint16_t(int16_t(int8_t(g_Preferences.record.toolTips)));
     loadCursorPictures(g_Toolkit.resources24);
 
-    CommandHandlers& handlers = commandHandlers();
-    installTextAndRoundCommands(handlers, *app);
-    installCatalogueCommands(handlers, *app, app->messageCatalog);
-    connectMacroStore(*app);
-    CharacterCommandSeams characterSeams;
-    characterSeams.clearDisciplines = clearKnownDisciplines;
-    characterSeams.addDisciplineMacro = [](const DisciplineEntryFields& e) {
-        addDisciplineMacro(e.name, e.number, e.flags, e.id);
-    };
-    installCharacterCommands(handlers, *app, std::move(characterSeams));
-    // After the character's letters: it takes the equipment fields over.
-    if (app->inventory) installItemCommands(handlers, *app, *app->inventory);
-    installContainerDialogHooks();
-    installAdvancedCommands(handlers, *app);
-    connectAdvancedCommandServices(*app, {app->soundCache.get(), app->scenarioList, app->showMenu});
-    installCreatureCommands(handlers, [app](uint16_t sample) {
-        if (app->soundCache)
-            app->soundCache->play(sample, GameArchiveSections::of(g_ArchiveSections.base, kBaseArchiveTags, "SNDS"), 0,
-                                  0);
-    });
-    installCreatureHooks(app->hooks);
-    // The catalogue's "N" names a row of the panel, cut at its length.
-    app->messageCatalog.creatureRowName = [](int32_t row) -> std::string_view {
-        creatureTable* creatures = creatureList();
-        if (!creatures || row < 0 || row >= kCreatureRows) return {};
-        const std::array<char, 16>& name = creatures->row(row).live.name;
-        return {name.data(), strnlen(name.data(), name.size())};
-    };
-    if (app->combatBack) {
-        app->combatBack->hooks.tickCreatureRows = tickCreatureRows;
-        if (InventoryManager* items = app->inventory.get())
-            app->combatBack->hooks.tickItemAnimations = [items](uint32_t now) { items->tickItemAnimations(now); };
-    }
-    if (app->advisor) {
-        AdvisorCommandSources sources;
-        sources.selectedCreature = [] {
-            SelectedCreature selected;
-            creatureTable* creatures = creatureList();
-            if (creatures && creatures->findSelectedCreature() >= 0) {
-                selected.name = creatures->selectedCreatureName();
-                selected.flags = creatures->selectedCreatureFlags();
-            }
-            return selected;
-        };
-        sources.merchantPicture = [] {
-            creatureTable* creatures = creatureList();
-            return creatures ? uint32_t(creatures->advisorPictures[0]) : 0u;
-        };
-        installAdvisorCommands(handlers, *app, *app->advisor, std::move(sources));
-    }
-    dCharStat& player = *app->character;
-    player.links.redrawPlayerHex = [map = app->mapModel.get()] {
-        if (map) map->markHexDirty(40, 1);
-    };
-    player.links.hexMarkerControl = [app](bool pending) {
-        if (!app->hexMarker) return;
-        if (pending)
-            app->hexMarker->pending = true;
-        else
-            app->hexMarker->refreshMarkedHex();
-    };
-    if (app->mapModel) {
-        installMapCommands(handlers, *app->mapModel);
-        app->hooks.clearTerrain = [map = app->mapModel.get()] { map->clearTerrain(); };
-        app->hooks.redrawTerrain = [](bool all) {
-            if (HalvTerrain* view = terrainView()) view->redrawTerrain(all);
-        };
-    }
-    // After the map's letters: 'T' closes the trade windows, then sets the floor.
-    if (app->inventory) {
-        installTradeCommands(handlers, *app, *app->inventory, bankSeams(*app->inventory));
-        // It too wraps the floor letter: the ground list goes when the player moves.
-        installListCommands(handlers, *app->inventory);
-        app->tables.hooks.showViewedPlayer = [app] { showViewedPlayer(*app->inventory, app->tables.viewedPlayer); };
-    }
-    // The shop opens over the map's corner.
-    shopLinks().mapViewCorner = [] {
-        GwPoint corner;
-        if (HalvTerrain* view = terrainView()) {
-            view->SelectPort();
-            corner = {view->rect.left, view->rect.top};
-            corner.LocalToGlobal();
-        }
-        return corner;
-    };
-    if (app->soundCache) installSoundCommands(handlers, *app, *app->soundCache);
-    handlers.appendText = printFault;
-    handlers.showMessageBox = showBox;
-    g_StreamReader.linkLost = reportLinkLost;
-    g_StreamReader.pollEnded = [] {
-        if (HalvrenApp* game = halvrenApp()) showPendingText(*game);
-    };
-    resetSendPacing();
-    // "search all" and the ready letter drive the corpse search.
-    g_SendPacing.hooks.corpseSearchStep = corpseSearchStep;
-    g_SendPacing.hooks.startCorpseSearch = startCorpseSearch;
+    connectGame(*app);
 
     app->connection = std::make_unique<ServerConnection>();
     if (ServerLink.sendString) ServerLink.sendString("V3.35RC1\n\r");
@@ -254,10 +95,7 @@ int32_t AppMain(int32_t argc, char** argv) {
     deleteStreamCallBack();
     if (app->shell) app->shell->Popdown();
     if (app->hideawayMenu) app->hideawayMenu->Hide();
-    // The item windows hold the slots' manager, which goes with the application.
-    if (app->inventory) closeContainerDialogs(*app->inventory);
-    if (QuesterShell* quester = questerDialog()) quester->close();
-    destroyShopStock();
+    closeGameWindows(*app);
     if (GwEventMgr* manager = theEventMgr()) manager->RunPassEndDeletions();
     delete app;
     g_StreamReader.linkLost = nullptr;

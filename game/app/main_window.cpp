@@ -8,6 +8,15 @@
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/text_window.h"
+#include "game/character/arcane_abilities.h"
+#include "game/character/hands.h"
+#include "game/character/hud.h"
+#include "game/character/hud_gauges.h"
+#include "game/character/party_abilities.h"
+#include "game/character/party_dialog.h"
+#include "game/character/secondary_abilities_dialog.h"
+#include "game/character/stats_panels.h"
+#include "game/character/status_widgets.h"
 #include "game/items/ground_lists.h"
 #include "game/macros/macro_dialogs.h"
 #include "game/macros/macro_group_dialogs.h"
@@ -112,19 +121,31 @@ void setLineMode(int index) {
     }
 }
 
-// The menu entries whose targets come with later parts of the game.
+// The menu entries that open the game's windows.
 void openCounter() {
     HalvrenApp* app = halvrenApp();
     if (!app) return;
     if (app->inventory) openCounterDialog(*app->inventory);
     sendString(app->connection.get(), "*look c\r");
 }
-void openStatsWindow() {}
-void openSkillsWindow() {}
-void openPartyDialog() {}
-void openPartyAbilities() {}
-void openSecondaryAbilities() {}
-void openArcaneAbilities() {}
+void showStats() {
+    if (HalvrenApp* app = halvrenApp()) openStatsWindow(*app->character);
+}
+void showSkills() {
+    if (HalvrenApp* app = halvrenApp()) openSkillsWindow(*app->character);
+}
+void showParty() {
+    if (HalvrenApp* app = halvrenApp()) openPartyDialog(*app);
+}
+void showPartyAbilities() {
+    if (HalvrenApp* app = halvrenApp()) openPartyAbilities(*app);
+}
+void showQuirks() {
+    if (HalvrenApp* app = halvrenApp()) openSecondaryAbilities(*app);
+}
+void showArcaneAbilities() {
+    if (HalvrenApp* app = halvrenApp()) openArcaneAbilities(*app);
+}
 // There is no help viewer: asking for help only remembers the file's name.
 void openHelpTopics() {}
 void startWhatIsHelp() {
@@ -140,12 +161,12 @@ void addMenus(HalvrenApp& app) {
     show->AddItem("Locker", new GwGenericCallBack(openLocker));
     show->AddItem("Counter", new GwGenericCallBack(openCounter));
     show->AddItem("Brew", new GwGenericCallBack(openBrewDialog));
-    show->AddItem("Stats", new GwGenericCallBack(openStatsWindow));
-    show->AddItem("Skills", new GwGenericCallBack(openSkillsWindow));
-    show->AddItem("Party", new GwGenericCallBack(openPartyDialog));
-    show->AddItem("Party Abilities", new GwGenericCallBack(openPartyAbilities));
-    show->AddItem("Quirks", new GwGenericCallBack(openSecondaryAbilities));
-    show->AddItem("Arcane Abilities", new GwGenericCallBack(openArcaneAbilities));
+    show->AddItem("Stats", new GwGenericCallBack(showStats));
+    show->AddItem("Skills", new GwGenericCallBack(showSkills));
+    show->AddItem("Party", new GwGenericCallBack(showParty));
+    show->AddItem("Party Abilities", new GwGenericCallBack(showPartyAbilities));
+    show->AddItem("Quirks", new GwGenericCallBack(showQuirks));
+    show->AddItem("Arcane Abilities", new GwGenericCallBack(showArcaneAbilities));
     app.showMenu = show;
     GwPulldownMenu* options = bar->AddCascade("Options");
     options->AddItem("Preferences...", new GwObCallBack<HalvrenApp>(&HalvrenApp::openPreferences, &app));
@@ -270,9 +291,11 @@ void HalvrenApp::buildMainWindow() {
     GwResourceFile* base = g_Toolkit.gameResources;
     GwResourceFile* data24 = g_Toolkit.resources24;
     auto* board = new GwBulletinBoard(uint16_t(layout.boardWidth), uint16_t(layout.boardHeight), 0);
+    const HudWidgets hud = buildHud(*character, g_GameStart.tileSize);
 
     // The round display, the map and the creature list come first, in
-    // that order, when they exist.
+    // that order: the map draws over the small layout's round display.
+    board->AddChild(hud.round);
     mapModel = std::make_unique<MapViewModel>();
     mapModel->floorEdgeOf = floorEdgePicture;
     auto* terrain = new HalvTerrain(*mapModel, g_GameStart.tileSize);
@@ -297,8 +320,14 @@ void HalvrenApp::buildMainWindow() {
         cell->rect = inside;
         terrain->setMoveHex(hex, cell);
     }
-    // The round display joins here once it exists.
-    terrain->afterRedraw = [] { drawFloatingNumbers(); };
+    // The round display shows on the map's corner, and the rising numbers
+    // over everything, after each map redraw.
+    terrain->afterRedraw = [] {
+        aroundDraggedPicture([] {
+            redrawRoundDisplay();
+            drawFloatingNumbers();
+        });
+    };
 
     auto* creatures = new creatureTable(g_GameStart.tileSize);
     creatures->context.map = mapModel.get();
@@ -322,7 +351,12 @@ void HalvrenApp::buildMainWindow() {
     layoutButton->EnableToolTip(1084);
     layoutButton->SetToolTip(base, uint16_t(1084 + layoutByte));
     board->AddChild(layoutButton);
-    // The health, energy and status displays and the hands come here.
+    board->AddChild(hud.health);
+    board->AddChild(hud.energy);
+    board->AddChild(hud.status);
+    board->AddChild(hud.leftHand);
+    board->AddChild(hud.rightHand);
+    board->AddChild(hud.encumbrance);
 
     const ContainerButton containers[4] = {
         {1713, 763, 1709, 1001, cycleInventoryDialogs},
@@ -360,15 +394,18 @@ void HalvrenApp::buildMainWindow() {
         button->EnableToolTip(c.help);
         button->SetToolTip(base, uint16_t(c.help));
         board->AddChild(button);
+        // The effect row draws between the Inventory and the Sack buttons.
+        if (i == 0) board->AddChild(hud.disciplineRow);
         if (i == 1) {
             // The macro palette draws between the Sack and the Pouch buttons.
             macroPalette = new MacroPalette();
             macroPalette->MoveTo(layout.paletteX, layout.paletteY);
-            macroPalette->openStatsWindow = openStatsWindow;
+            macroPalette->openStatsWindow = showStats;
             board->AddChild(macroPalette);
         }
     }
-    // The face box comes last when it exists.
+    // Last: the large layout's face panel frames the HUD over the others.
+    board->AddChild(hud.face);
 
     buildCommandWindow(*this);
     hideawayMenu = new GwHideawayMenu();

@@ -133,6 +133,7 @@ void dCharStat::setEP(int32_t value) {
 void dCharStat::setLevel(int32_t value) {
     level = value;
     callHook(hud.level, value);
+    callHook(hud.sheetsChanged);
 }
 
 void dCharStat::setMaxHealth(int32_t value) {
@@ -147,9 +148,12 @@ void dCharStat::setMaxEP(int32_t value) {
 
 void dCharStat::setFlagByte(size_t index, uint8_t byte) {
     if (index >= kFlagBytes) return;
+    const bool changed = flagBytes[index] != int8_t(byte);
     flagBytes[index] = int8_t(byte);
     if (index == 47) age = int8_t(byte);
     if (index == 49) callHook(links.hexMarkerControl, (byte & 0x04) != 0);
+    // The server resends all 100 bytes at a time: only a change redraws.
+    if (changed) callHook(hud.sheetsChanged);
 }
 
 void dCharStat::setFigure(int32_t kind, uint8_t byte) {
@@ -166,6 +170,7 @@ void dCharStat::setFigure(int32_t kind, uint8_t byte) {
 void dCharStat::setClassMask(uint32_t value) {
     classMask = value;
     callHook(links.classMaskChanged);
+    callHook(hud.sheetsChanged);
 }
 
 void dCharStat::setEffectByte(size_t index, uint8_t byte) {
@@ -178,6 +183,7 @@ void dCharStat::setName(std::string_view text) {
     text = text.substr(0, std::min(text.find('\0'), kNameLength));
     std::memset(name, 0, sizeof name);
     std::memcpy(name, text.data(), text.size());
+    callHook(hud.sheetsChanged);
     // The loader refuses names that are no file names (it says so and gives
     // the system macros).
     if (links.loadCharacterFiles) links.loadCharacterFiles(std::string(text));

@@ -61,6 +61,9 @@ struct CharacterHud {
     std::function<void()> resetGauges;
     // The first 11 entries of effectList changed.
     std::function<void()> effectRowChanged;
+    // A flag byte, the name, the level or the class mask changed: an open
+    // Stats or Skills window shows them again.
+    std::function<void()> sheetsChanged;
 };
 
 // Calls into the rest of the game.

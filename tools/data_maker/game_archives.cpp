@@ -9,6 +9,7 @@
 #include "tools/data_maker/cursor_pictures.h"
 #include "tools/data_maker/credits_movie.h"
 #include "tools/data_maker/demo_sounds.h"
+#include "tools/data_maker/hud_art.h"
 #include "tools/data_maker/icon_pictures.h"
 #include "tools/data_maker/inventory_art.h"
 #include "tools/data_maker/item_pictures.h"
@@ -16,9 +17,11 @@
 #include "tools/data_maker/macro_palette_art.h"
 #include "tools/data_maker/map_pictures.h"
 #include "tools/data_maker/pictures.h"
+#include "tools/data_maker/skills_art.h"
 #include "tools/data_maker/system_macros.h"
 #include "tools/data_maker/text_window_art.h"
 #include "tools/data_maker/trade_pictures.h"
+#include "tools/data_maker/training_art.h"
 #include "tools/data_maker/widget_pictures.h"
 
 namespace datamaker {
@@ -77,6 +80,9 @@ bool writeGameArchives(const std::string& folder, std::string* error) {
     addCreditsMovie(pictures8);
     addContainerDialogArt(pictures8);
     addTradePictures(pictures8, pictures24);
+    addTrainingArt(pictures8);
+    addSkillsArt(pictures8);
+    addHudArt(pictures8, pictures24);
     if (!pictures8.Write((base / kGameArchive8).string(), error)) return false;
 
     addDemoSounds24(pictures24);

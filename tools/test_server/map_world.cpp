@@ -321,6 +321,8 @@ MapWorld::MapWorld() {
     WorldCreature trainer = make(6, 12, kCreatureTrainer, "Trainer Brann", 1002);
     trainer.kind = 50;
     trainer.flag = 7;
+    // The low byte is the classes the trainer teaches: Fighters.
+    trainer.flags = 0x0001;
     trainer.itemA = kItemSword;
     trainer.itemB = kItemShield;
     WorldCreature wolf = make(4, 14, kCreatureWolf, "Grey wolf", 1003);

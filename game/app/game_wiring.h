@@ -1,0 +1,9 @@
+#pragma once
+// The game's parts joined together once the application exists: every
+// server letter to the part it changes, the hooks between the parts, the
+// link's and the stream's seams; and the windows closed before it goes.
+class HalvrenApp;
+
+void connectGame(HalvrenApp& app);
+// Closes the item, conversation, sheet and ability windows still open.
+void closeGameWindows(HalvrenApp& app);
