@@ -74,3 +74,17 @@ public:
 private:
     GrafPort* saved = nullptr;
 };
+
+// Makes the caller's port current again when it goes out of scope.
+class GwPortKeeper {
+public:
+    GwPortKeeper() { gwgxGetPort(&saved); }
+    ~GwPortKeeper() {
+        if (saved) gwgxSetPort(saved);
+    }
+    GwPortKeeper(const GwPortKeeper&) = delete;
+    GwPortKeeper& operator=(const GwPortKeeper&) = delete;
+
+private:
+    GrafPort* saved = nullptr;
+};

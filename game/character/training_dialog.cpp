@@ -28,6 +28,7 @@
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/offscreen.h"
@@ -92,18 +93,6 @@ size_t lowestClassBit(uint8_t classes) {
     return 8;
 }
 
-class PortKeeper {
-public:
-    PortKeeper() { gwgxGetPort(&saved); }
-    ~PortKeeper() {
-        if (saved) gwgxSetPort(saved);
-    }
-    PortKeeper(const PortKeeper&) = delete;
-    PortKeeper& operator=(const PortKeeper&) = delete;
-
-private:
-    GrafPort* saved = nullptr;
-};
 
 int32_t skillsSection(GwResourceFile* archive) {
     return archive && archive->IsOpen() ? archive->FindSection("SKLS") : -1;
@@ -237,7 +226,7 @@ void skillButton::disarm() {
 
 void skillButton::redraw() {
     if (!IsShowing()) return;
-    PortKeeper keeper;
+    GwPortKeeper keeper;
     SelectPort();
     Draw(nullRect);
 }
@@ -442,7 +431,7 @@ void TrainingDialog::applyClassRules(uint32_t classes, uint8_t trainerClasses) {
 }
 
 void TrainingDialog::updateSkillValue(int32_t skill, float value) {
-    PortKeeper keeper;
+    GwPortKeeper keeper;
     const uint32_t classes = classMask();
     if (skill == -1) {
         if (shell) shell->SelectPort();

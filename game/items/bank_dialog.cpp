@@ -6,6 +6,7 @@
 #include "game/app/server_link.h"
 #include "game/app/sound_button.h"
 #include "game/app/text_prompt.h"
+#include "game/items/amount_prompt.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"
@@ -13,12 +14,6 @@
 #include "game/items/shop_dialog.h"
 #include "game/playarea/creature_table.h"
 #include "graphics/ports.h"
-#include "toolkit/dialog.h"
-#include "toolkit/event.h"
-#include "toolkit/geometry_managers.h"
-#include "toolkit/gw_font.h"
-#include "toolkit/label_buttons.h"
-#include "toolkit/text_field.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/shell.h"
@@ -165,34 +160,6 @@ void BankQuesterShell::withdraw() {
     sendByte('\r');
 }
 
-HowManyEnd askHowMany(std::string* typed) {
-    constexpr int32_t kDigits = 15;
-    TDialogStandard box("How many ?");
-    auto* column = new GwRowColumn();
-    auto* field = new GwTextField(kDigits, kDigits);
-    column->Add(field);
-    auto* row = new GwRowColumn();
-    row->SetOrientation(1);
-    auto* ok = new GwPushButton("Ok", new TDialogCancelCallBack(&box));
-    ok->SetAccelerator(GwKey::Enter, 0);
-    auto* maximum = new GwPushButton("Maximum", new TDialogCancelCallBack(&box));
-    row->Add(ok);
-    row->Add(maximum);
-    column->Add(row);
-    box.Add(column);
-    int32_t shown = -1;
-    {
-        ModalPromptScope running;
-        shown = box.Run(-1, -1);
-    }
-    if (shown != 0) return HowManyEnd::closed;
-    *typed = field->Text() ? field->Text() : "";
-    const auto* ended = reinterpret_cast<const GwWidget*>(box.result);
-    if (ended == ok) return HowManyEnd::ok;
-    if (ended == maximum) return HowManyEnd::maximum;
-    return HowManyEnd::closed;
-}
-
 void depositSackCoins(InventoryManager& manager) {
     const char hand = freeHand();
     if (!hand) {
@@ -200,10 +167,10 @@ void depositSackCoins(InventoryManager& manager) {
         return;
     }
     std::string typed;
-    const HowManyEnd end = askHowMany(&typed);
+    const HowManyEnd end = askHowMany("Maximum", kPlacedByToolkit, kPlacedByToolkit, &typed);
     if (end == HowManyEnd::closed) return;
     const int32_t amount =
-        bankAmount(kSackCoinsRule, end == HowManyEnd::maximum, typedAmount(typed), manager.coinAmount());
+        bankAmount(kSackCoinsRule, end == HowManyEnd::second, typedAmount(typed), manager.coinAmount());
     if (amount < 1) return;
     const std::string merchant = std::to_string(selectedMerchant());
     sendItemText(("take " + std::to_string(amount) + " coins from sack\r").c_str());

@@ -71,10 +71,6 @@ void bankStockArrived(InventoryManager& manager);
 // The sack's coins dropped on the bank window: asks "How many ?" and
 // deposits them through a free hand.
 void depositSackCoins(InventoryManager& manager);
-// How the "How many ?" box ended: its close box, "Ok" or "Maximum".
-enum class HowManyEnd { closed, ok, maximum };
-// Runs the box modally; *typed gets the field's text.
-HowManyEnd askHowMany(std::string* typed);
 
 // The bank window goes, if open.
 void closeBankDialog(InventoryManager& manager);

@@ -6,7 +6,7 @@
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
 #include "game/app/sound_button.h"
-#include "game/app/text_prompt.h"
+#include "game/items/amount_prompt.h"
 #include "game/items/bank_dialog.h"
 #include "game/items/container_dialogs.h"
 #include "game/items/dialog_lifetime.h"
@@ -167,15 +167,12 @@ void carryOn(const DropTarget& target, char hand, bool mayUse, bool* groundChang
     }
 }
 
-// The game's own amount prompt.
+// The coins' own amount box, at (100, 100).
 bool askWithPrompt(std::string* typed, bool* all) {
-    TextAdvisor prompt("How many ?");
-    if (prompt.open() != 0) return false;
-    const auto* ended = reinterpret_cast<const GwWidget*>(prompt.result);
-    if (!ended || (ended != prompt.firstButton && ended != prompt.secondButton)) return false;
-    *all = ended == prompt.secondButton;
-    *typed = prompt.answer();
-    return true;
+    constexpr int16_t kPromptPlace = 100;
+    const HowManyEnd end = askHowMany("All", kPromptPlace, kPromptPlace, typed);
+    *all = end == HowManyEnd::second;
+    return end != HowManyEnd::closed;
 }
 
 // The target window is still the one the drop found (a prompt ran the loop).

@@ -60,16 +60,6 @@ uint16_t merchantPicture() {
     return table ? table->advisorPictures[0] : 0;
 }
 
-class PortKeeper {
-public:
-    PortKeeper() { gwgxGetPort(&saved); }
-    ~PortKeeper() { gwgxSetPort(saved); }
-    PortKeeper(const PortKeeper&) = delete;
-    PortKeeper& operator=(const PortKeeper&) = delete;
-
-private:
-    GrafPort* saved = nullptr;
-};
 
 // The game's own prompt. False when it could not run or was not answered.
 bool askWithPrompt(std::string* typed, bool* maximum) {
@@ -182,7 +172,7 @@ void ShopItem::backdrop(const GwRect& area) {
 }
 
 void ShopItem::eraseBackground() {
-    PortKeeper keeper;
+    GwPortKeeper keeper;
     SelectPort();
     backdrop(pictureRect);
 }
@@ -382,7 +372,7 @@ void ShopDialog::close() {
 
 void ShopDialog::refreshCoins() {
     if (closed || !coins || !coins->IsShowing()) return;
-    PortKeeper keeper;
+    GwPortKeeper keeper;
     coins->SelectPort();
     hideDraggedPicture(nullRect);
     coins->Draw(coins->rect);
@@ -391,7 +381,7 @@ void ShopDialog::refreshCoins() {
 
 void ShopDialog::refreshStock() {
     if (closed || !shell || !shell->IsShown()) return;
-    PortKeeper keeper;
+    GwPortKeeper keeper;
     board->SelectPort();
     for (int32_t i = 0; i < ShopStock::kShown; ++i) {
         ShopItem& item = stock.table[size_t(i)];

@@ -29,18 +29,6 @@ bool holdsPicture(GwResourceFile* archive, int32_t section, uint16_t id) {
     return archive && archive->IsOpen() && section >= 0 && archive->ItemSize(id, section) > 0;
 }
 
-class PortKeeper {
-public:
-    PortKeeper() { gwgxGetPort(&saved); }
-    ~PortKeeper() {
-        if (saved) gwgxSetPort(saved);
-    }
-    PortKeeper(const PortKeeper&) = delete;
-    PortKeeper& operator=(const PortKeeper&) = delete;
-
-private:
-    GrafPort* saved = nullptr;
-};
 
 }  // namespace
 
@@ -48,7 +36,7 @@ private:
 
 void ViewPlayerItem::Draw(GwRect) {
     if (!owner || !owner->figure || g_GameStart.tileSize != 64) return;
-    PortKeeper keeper;
+    GwPortKeeper keeper;
     SelectPort();
     GrafPort* port = g_Graphics.currentPort;
     if (!port) return;
@@ -103,7 +91,7 @@ ViewPlayerDialog::ViewPlayerDialog(InventoryManager& manager) : manager(manager)
     shell->AddChild(board);
     manager.viewPlayerDialog.open(this, shell);
     shell->Popup(kShellX, kShellY);
-    PortKeeper keeper;
+    GwPortKeeper keeper;
     for (const int32_t k : kShownEquipment) {
         ViewPlayerItem& item = items[size_t(k)];
         if (!item.IsShowing()) continue;
@@ -159,7 +147,7 @@ void ViewPlayerDialog::setFigure() {
         figure->Reload(data, dobsOf(data), uint16_t(kFirstFigure - isMale));
     }
     if (!shell->IsShown()) return;
-    PortKeeper keeper;
+    GwPortKeeper keeper;
     GwRect area = shell->rect;
     shell->SelectPort();
     area.LocalToGlobal();

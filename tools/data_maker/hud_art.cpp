@@ -15,39 +15,8 @@ namespace datamaker {
 
 namespace {
 
-using Indexed = std::function<uint8_t(int32_t x, int32_t y)>;
-using Coloured = std::function<Rgb(int32_t x, int32_t y)>;
-
-// The colour the 24-bit masked pictures leave out.
-constexpr Rgb kKey24 = {1, 1, 1};
-
-std::vector<uint8_t> item8(int32_t width, int32_t height, const Indexed& drawing) {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.channels = 1;
-    picture.pixels.reserve(size_t(width) * size_t(height));
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) picture.pixels.push_back(drawing(x, y));
-    return encodePictureItem(picture);
-}
-
-std::vector<uint8_t> item24(int32_t width, int32_t height, const Coloured& drawing) {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.channels = 3;
-    picture.pixels.reserve(size_t(width) * size_t(height) * 3);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const Rgb c = drawing(x, y);
-            picture.pixels.push_back(uint8_t(std::clamp(c.red, 0, 255)));
-            picture.pixels.push_back(uint8_t(std::clamp(c.green, 0, 255)));
-            picture.pixels.push_back(uint8_t(std::clamp(c.blue, 0, 255)));
-        }
-    }
-    return encodePictureItem(picture);
-}
+using Indexed = PixelIndices;
+using Coloured = PixelColours;
 
 Rgb shade(Rgb c, double f) { return {int32_t(c.red * f), int32_t(c.green * f), int32_t(c.blue * f)}; }
 
@@ -58,7 +27,7 @@ bool inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int3
 // A plate with rounded ends, its corners left out.
 std::vector<uint8_t> roundPlate(Rgb face) {
     const uint8_t light = nearest(shade(face, 1.4)), dark = nearest(shade(face, 0.45)), body = nearest(face);
-    return item8(kRoundPlateWidth, kRoundPlateHeight, [=](int32_t x, int32_t y) -> uint8_t {
+    return pixelItem8(kRoundPlateWidth, kRoundPlateHeight, [=](int32_t x, int32_t y) -> uint8_t {
         const int32_t r = kRoundPlateHeight / 2;
         const int32_t cx = x < r ? r : x > kRoundPlateWidth - 1 - r ? kRoundPlateWidth - 1 - r : x;
         const int32_t dx = x - cx, dy = y - r;
@@ -74,7 +43,7 @@ std::vector<uint8_t> loadPicture(int32_t level) {
     const uint8_t cloth = nearest({150, 110, 60}), seam = nearest({70, 45, 20});
     const uint8_t weight = nearest({200 - 12 * level, 60 + 10 * level, 40});
     const int32_t fill = 20 - level * 16 / (kLoadLevels - 1);
-    return item8(22, 21, [=](int32_t x, int32_t y) -> uint8_t {
+    return pixelItem8(22, 21, [=](int32_t x, int32_t y) -> uint8_t {
         const double u = (x - 10.5) / 9.5, v = (y - 12.0) / 8.5;
         if (y < 3) return std::abs(x - 11) <= 2 ? seam : kSeeThrough;
         if (u * u + v * v > 1.0) return kSeeThrough;
@@ -92,7 +61,7 @@ std::vector<uint8_t> portrait(int32_t set, int32_t frame) {
     const uint8_t skin = nearest(set < 6 ? Rgb{220, 180, 140} : Rgb{200, 160, 120});
     const uint8_t hair = nearest(set < 6 ? Rgb{60, 40, 20} : Rgb{170, 140, 70});
     const uint8_t back = nearest({40, 36, 50}), mark = nearest({250, 230, 90});
-    return item8(kPortraitSide, kPortraitSide, [=](int32_t x, int32_t y) -> uint8_t {
+    return pixelItem8(kPortraitSide, kPortraitSide, [=](int32_t x, int32_t y) -> uint8_t {
         if (inside(x, y, 4 + frame * 6, 72, 5, 5)) return mark;
         const double hx = (x - 40) / 17.0, hy = (y - 32) / 21.0;
         if (hx * hx + hy * hy <= 1.0) return y < 20 ? hair : skin;
@@ -106,7 +75,7 @@ std::vector<uint8_t> portrait(int32_t set, int32_t frame) {
 std::vector<uint8_t> effectIcon(int32_t k) {
     const uint8_t gem = nearest({60 + (k * 37) % 180, 60 + (k * 71) % 180, 60 + (k * 113) % 180});
     const uint8_t edge = nearest({20, 20, 30}), back = nearest({70, 60, 50}), dot = nearest({240, 240, 220});
-    return item8(32, 32, [=](int32_t x, int32_t y) -> uint8_t {
+    return pixelItem8(32, 32, [=](int32_t x, int32_t y) -> uint8_t {
         const int32_t d = std::abs(x - 16) + std::abs(y - 16);
         if (y == 28 && x >= 4 && x < 28 && ((k >> ((x - 4) / 4)) & 1) && (x % 4) < 3) return dot;
         if (d <= 12) return gem;
@@ -119,7 +88,7 @@ std::vector<uint8_t> effectIcon(int32_t k) {
 // through: the hands, the portrait and the round indicator's lamps.
 std::vector<uint8_t> facePanel() {
     const Rgb stone{110, 100, 90};
-    return item24(kFacePanelWidth, kFacePanelHeight, [=](int32_t x, int32_t y) -> Rgb {
+    return pixelItem24(kFacePanelWidth, kFacePanelHeight, [=](int32_t x, int32_t y) -> Rgb {
         constexpr std::array<std::array<int32_t, 4>, 6> windows = {{
             {6, 17, 64, 64},   // the second hand
             {175, 17, 64, 64}, // the first hand
@@ -140,7 +109,7 @@ std::vector<uint8_t> facePanel() {
 
 std::vector<uint8_t> lamp(int32_t width, int32_t height, bool ready) {
     const Rgb on = ready ? Rgb{60, 220, 80} : Rgb{200, 40, 30};
-    return item24(width, height, [=](int32_t x, int32_t y) -> Rgb {
+    return pixelItem24(width, height, [=](int32_t x, int32_t y) -> Rgb {
         const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
         return edge ? Rgb{20, 20, 20} : on;
     });
@@ -148,7 +117,7 @@ std::vector<uint8_t> lamp(int32_t width, int32_t height, bool ready) {
 
 // "LV" in blocks on a small badge.
 std::vector<uint8_t> levelBadge() {
-    return item24(30, 16, [](int32_t x, int32_t y) -> Rgb {
+    return pixelItem24(30, 16, [](int32_t x, int32_t y) -> Rgb {
         const bool l = (x >= 5 && x <= 7 && y >= 3 && y <= 12) || (x >= 5 && x <= 12 && y >= 11 && y <= 12);
         const bool v = y >= 3 && y <= 12 && std::abs((x - 20) * 2) <= (13 - y) + 2 &&
                        std::abs((x - 20) * 2) >= (13 - y) - 2;
@@ -178,7 +147,7 @@ void addHudArt(ArchiveWriter& pictures8, ArchiveWriter& pictures24) {
     pictures24.AddItem("DOBS", uint16_t(kFirstIndicator + 2), lamp(7, 15, true));
     pictures24.AddItem("DOBS", uint16_t(kFirstIndicator + 3), lamp(7, 15, false));
     pictures24.AddSection("DISC");
-    pictures24.AddItem("DISC", kSecondRangeIcon, item24(32, 32, [](int32_t x, int32_t y) -> Rgb {
+    pictures24.AddItem("DISC", kSecondRangeIcon, pixelItem24(32, 32, [](int32_t x, int32_t y) -> Rgb {
                            const int32_t d = std::abs(x - 16) + std::abs(y - 16);
                            return d <= 12 ? Rgb{230, 200, 60} : kKey24;
                        }));

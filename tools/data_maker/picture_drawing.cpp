@@ -116,4 +116,32 @@ void addDrawnToBoth(ArchiveWriter& pictures8, const char* set8, ArchiveWriter& p
     pictures24.AddItem(set24, id, drawnItem24(drawing, kPictureSide24, scrambled ? id : 0, dataWord));
 }
 
+std::vector<uint8_t> pixelItem8(int32_t width, int32_t height, const PixelIndices& drawing) {
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.channels = 1;
+    picture.pixels.reserve(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) picture.pixels.push_back(drawing(x, y));
+    return encodePictureItem(picture);
+}
+
+std::vector<uint8_t> pixelItem24(int32_t width, int32_t height, const PixelColours& drawing) {
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.channels = 3;
+    picture.pixels.reserve(size_t(width) * size_t(height) * 3);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const Rgb c = drawing(x, y);
+            picture.pixels.push_back(uint8_t(std::clamp(c.red, 0, 255)));
+            picture.pixels.push_back(uint8_t(std::clamp(c.green, 0, 255)));
+            picture.pixels.push_back(uint8_t(std::clamp(c.blue, 0, 255)));
+        }
+    }
+    return encodePictureItem(picture);
+}
+
 }  // namespace datamaker

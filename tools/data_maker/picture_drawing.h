@@ -47,6 +47,15 @@ double lit(double u, double v, double cu, double cv, double radius);
 std::vector<uint8_t> drawnItem8(const Drawing& drawing, int32_t side, uint16_t dataWord = 0);
 std::vector<uint8_t> drawnItem24(const Drawing& drawing, int32_t side, uint16_t scrambleKey = 0, uint16_t dataWord = 0);
 
+// A picture item drawn pixel by pixel: palette indices, or colours (each
+// component clamped to 0..255).
+using PixelIndices = std::function<uint8_t(int32_t x, int32_t y)>;
+using PixelColours = std::function<Rgb(int32_t x, int32_t y)>;
+std::vector<uint8_t> pixelItem8(int32_t width, int32_t height, const PixelIndices& drawing);
+std::vector<uint8_t> pixelItem24(int32_t width, int32_t height, const PixelColours& drawing);
+// The colour the 24-bit masked pictures leave out.
+constexpr Rgb kKey24 = {1, 1, 1};
+
 // A picture in both archives: at 48 in set8, at 64 in set24.
 void addDrawnToBoth(ArchiveWriter& pictures8, const char* set8, ArchiveWriter& pictures24, const char* set24,
                     bool scrambled, uint16_t id, const Drawing& drawing, uint16_t dataWord = 0);

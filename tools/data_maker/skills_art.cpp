@@ -15,18 +15,7 @@ namespace datamaker {
 
 namespace {
 
-using Indexed = std::function<uint8_t(int32_t x, int32_t y)>;
-
-std::vector<uint8_t> item8(int32_t width, int32_t height, const Indexed& drawing) {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.channels = 1;
-    picture.pixels.reserve(size_t(width) * size_t(height));
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) picture.pixels.push_back(drawing(x, y));
-    return encodePictureItem(picture);
-}
+using Indexed = PixelIndices;
 
 struct Box {
     int32_t left, top, width, height;
@@ -154,14 +143,14 @@ std::vector<uint8_t> background(const std::vector<Plate>& plates, const Box& nam
 }
 
 std::vector<uint8_t> pictureOf(const std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
-    return item8(width, height, [&](int32_t x, int32_t y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; });
+    return pixelItem8(width, height, [&](int32_t x, int32_t y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; });
 }
 
 // Upright strokes two pixels wide, eight apart; the bundle strikes four
 // of them through.
 std::vector<uint8_t> strokes(int32_t count, bool bundle) {
     const int32_t width = bundle ? 30 : 8 * count - 4;
-    return item8(width, kStrokeHeight, [=](int32_t x, int32_t y) {
+    return pixelItem8(width, kStrokeHeight, [=](int32_t x, int32_t y) {
         const bool upright = x % 8 < 2 && x / 8 < count;
         const int32_t across = y * (width - 1) / (kStrokeHeight - 1);
         const bool slash = bundle && std::abs(x - across) <= 1;
@@ -171,7 +160,7 @@ std::vector<uint8_t> strokes(int32_t count, bool bundle) {
 
 std::vector<uint8_t> token() {
     const uint8_t face = tallyTokenFace();
-    return item8(kTokenSide, kTokenSide, [face](int32_t x, int32_t y) {
+    return pixelItem8(kTokenSide, kTokenSide, [face](int32_t x, int32_t y) {
         const double u = x - 3.5, v = y - 3.5, r = std::sqrt(u * u + v * v);
         if (r < 2.6) return face;
         if (r < 4.0) return kStrokeInk;

@@ -15,39 +15,8 @@ namespace datamaker {
 
 namespace {
 
-using Indexed = std::function<uint8_t(int32_t x, int32_t y)>;
-using Coloured = std::function<Rgb(int32_t x, int32_t y)>;
-
-// The colour the 24-bit masked pictures leave out.
-constexpr Rgb kKey24 = {1, 1, 1};
-
-std::vector<uint8_t> item8(int32_t width, int32_t height, const Indexed& drawing) {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.channels = 1;
-    picture.pixels.reserve(size_t(width) * size_t(height));
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) picture.pixels.push_back(drawing(x, y));
-    return encodePictureItem(picture);
-}
-
-std::vector<uint8_t> item24(int32_t width, int32_t height, const Coloured& drawing) {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.channels = 3;
-    picture.pixels.reserve(size_t(width) * size_t(height) * 3);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const Rgb c = drawing(x, y);
-            picture.pixels.push_back(uint8_t(std::clamp(c.red, 0, 255)));
-            picture.pixels.push_back(uint8_t(std::clamp(c.green, 0, 255)));
-            picture.pixels.push_back(uint8_t(std::clamp(c.blue, 0, 255)));
-        }
-    }
-    return encodePictureItem(picture);
-}
+using Indexed = PixelIndices;
+using Coloured = PixelColours;
 
 double grain(int32_t x, int32_t y, uint32_t seed) {
     uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
@@ -62,7 +31,7 @@ std::vector<uint8_t> button8(int32_t width, int32_t height, Rgb face, bool press
                              const std::function<bool(int32_t, int32_t)>& mark) {
     const uint8_t light = nearest(shade(face, 1.5)), dark = nearest(shade(face, 0.5));
     const uint8_t body = nearest(pressed ? shade(face, 0.85) : face), ink = nearest({240, 230, 200});
-    return item8(width, height, [=](int32_t x, int32_t y) {
+    return pixelItem8(width, height, [=](int32_t x, int32_t y) {
         const bool edgeTopLeft = x < 2 || y < 2, edgeBottomRight = x >= width - 2 || y >= height - 2;
         if (edgeTopLeft && !edgeBottomRight) return pressed ? dark : light;
         if (edgeBottomRight) return pressed ? light : dark;
@@ -95,7 +64,7 @@ void addShop(ArchiveWriter& pictures8) {
     // Planks with a counter and a marble floor band under the slots.
     const std::vector<uint8_t> wood = shades({60, 36, 18}, {150, 100, 56}, 8);
     const uint8_t frame = nearest({40, 24, 12}), shelf = nearest({110, 80, 50});
-    pictures8.AddItem("SHOP", kShopBackdrop, item8(kShopSide, kShopSide, [&](int32_t x, int32_t y) {
+    pictures8.AddItem("SHOP", kShopBackdrop, pixelItem8(kShopSide, kShopSide, [&](int32_t x, int32_t y) {
                           if (x < 8 || y < 8 || x >= kShopSide - 8 || y >= kShopSide - 8) return frame;
                           if (y >= 345 && y <= 347) return shelf;
                           const double t = 0.35 + 0.4 * grain(x / 6, y / 40, 7) + 0.25 * ((y / 24) % 2);
@@ -105,7 +74,7 @@ void addShop(ArchiveWriter& pictures8) {
     const std::array<Rgb, 4> robes = {Rgb{150, 40, 90}, Rgb{90, 40, 150}, Rgb{40, 110, 60}, Rgb{130, 90, 30}};
     for (int32_t i = 0; i < 4; ++i) {
         const uint8_t robe = nearest(robes[size_t(i)]), skin = nearest({220, 180, 140}), hair = nearest({50, 30, 20});
-        pictures8.AddItem("SHOP", uint16_t(kShopFirstMerchant + i), item8(240, 220, [=](int32_t x, int32_t y) {
+        pictures8.AddItem("SHOP", uint16_t(kShopFirstMerchant + i), pixelItem8(240, 220, [=](int32_t x, int32_t y) {
                               const double hx = (x - 120) / 26.0, hy = (y - 50) / 30.0;
                               if (hx * hx + hy * hy <= 1.0) return y < 34 ? hair : skin;
                               const int32_t half = 30 + (y - 80) / 2;
@@ -114,7 +83,7 @@ void addShop(ArchiveWriter& pictures8) {
                           }));
     }
     const uint8_t gold = nearest({230, 190, 60}), goldDark = nearest({150, 110, 20}), panel = nearest({70, 50, 30});
-    pictures8.AddItem("SHOP", kShopCoins, item8(44, 48, [=](int32_t x, int32_t y) {
+    pictures8.AddItem("SHOP", kShopCoins, pixelItem8(44, 48, [=](int32_t x, int32_t y) {
                           if (y < 20) {
                               const double u = (x - 22) / 14.0, v = (y - 10) / 7.0;
                               if (u * u + v * v <= 1.0) return (u * u + v * v > 0.6) ? goldDark : gold;
@@ -134,7 +103,7 @@ void addShop(ArchiveWriter& pictures8) {
             pictures8.AddItem("SHOP", uint16_t(b.id + (pressed ? 1 : 0)), button8(60, 40, b.face, pressed, b.mark));
     // An empty slot: a dim recess with a see-through corner cut.
     const uint8_t recess = nearest({45, 30, 20}), rim = nearest({90, 65, 40});
-    pictures8.AddItem("SHOP", kShopEmptySlot, item8(42, 42, [=](int32_t x, int32_t y) {
+    pictures8.AddItem("SHOP", kShopEmptySlot, pixelItem8(42, 42, [=](int32_t x, int32_t y) {
                           if (x + y < 4) return kSeeThrough;
                           return (x < 2 || y < 2 || x > 39 || y > 39) ? rim : recess;
                       }));
@@ -150,7 +119,7 @@ void addShop(ArchiveWriter& pictures8) {
 // A rolled parchment edge: the more unrolled (`open` 0..3), the thinner.
 std::vector<uint8_t> roller(int32_t open, bool top) {
     const int32_t thickness = kRollerHeight - open * 5;
-    return item24(kRollerWidth, kRollerHeight, [=](int32_t x, int32_t y) {
+    return pixelItem24(kRollerWidth, kRollerHeight, [=](int32_t x, int32_t y) {
         const int32_t fromEdge = top ? kRollerHeight - 1 - y : y;
         if (fromEdge >= thickness) return kKey24;
         const double around = double(fromEdge) / std::max(1, thickness - 1);
@@ -164,7 +133,7 @@ void addConversation(ArchiveWriter& pictures24) {
     pictures24.AddSection("ADVS");
     pictures24.AddSection("DOBS");
     pictures24.AddItem(
-        "ADVS", kParchment, item24(kParchmentSide, kParchmentSide, [](int32_t x, int32_t y) {
+        "ADVS", kParchment, pixelItem24(kParchmentSide, kParchmentSide, [](int32_t x, int32_t y) {
             const int32_t edge = std::min(std::min(x, y), std::min(kParchmentSide - 1 - x, kParchmentSide - 1 - y));
             if (edge < 4) return Rgb{90, 60, 30};
             const double stain = 0.9 + 0.1 * grain(x / 9, y / 9, 3);
@@ -177,7 +146,7 @@ void addConversation(ArchiveWriter& pictures24) {
     }
     for (const bool pressed : {false, true}) {
         pictures24.AddItem("DOBS", uint16_t(kCornerButton + (pressed ? 1 : 0)),
-                           item24(kCornerButtonSide, kCornerButtonSide, [pressed](int32_t x, int32_t y) {
+                           pixelItem24(kCornerButtonSide, kCornerButtonSide, [pressed](int32_t x, int32_t y) {
                                const double u = (x - 18.5) / 18.0, v = (y - 18.5) / 18.0;
                                const double r = u * u + v * v;
                                if (r > 1.0) return kKey24;

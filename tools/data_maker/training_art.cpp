@@ -15,18 +15,7 @@ namespace datamaker {
 
 namespace {
 
-using Indexed = std::function<uint8_t(int32_t x, int32_t y)>;
-
-std::vector<uint8_t> item8(int32_t width, int32_t height, const Indexed& drawing) {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.channels = 1;
-    picture.pixels.reserve(size_t(width) * size_t(height));
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) picture.pixels.push_back(drawing(x, y));
-    return encodePictureItem(picture);
-}
+using Indexed = PixelIndices;
 
 // Sixteen plates around the colour wheel, alternately light and deep.
 Rgb plateRgb(int32_t k) {
@@ -58,13 +47,13 @@ bool skillMark(int32_t k, int32_t x, int32_t y) {
 
 std::vector<uint8_t> skillPicture(int32_t k) {
     const uint8_t plate = skillPlateColour(k), ink = nearest({20, 16, 12});
-    return item8(kSkillPictureWidth, kSkillPictureHeight,
+    return pixelItem8(kSkillPictureWidth, kSkillPictureHeight,
                  [=](int32_t x, int32_t y) { return skillMark(k, x, y) ? ink : plate; });
 }
 
 std::vector<uint8_t> frame(bool selected) {
     const uint8_t edge = skillFrameColour(selected), inner = nearest({30, 24, 18});
-    return item8(kSkillFrameWidth, kSkillFrameHeight, [=](int32_t x, int32_t y) {
+    return pixelItem8(kSkillFrameWidth, kSkillFrameHeight, [=](int32_t x, int32_t y) {
         const int32_t fromEdge =
             std::min(std::min(x, y), std::min(kSkillFrameWidth - 1 - x, kSkillFrameHeight - 1 - y));
         return fromEdge < 3 ? edge : inner;
@@ -74,7 +63,7 @@ std::vector<uint8_t> frame(bool selected) {
 // A shield: straight sides, a pointed foot, a band across its top.
 std::vector<uint8_t> crest(int32_t k) {
     const uint8_t face = crestColour(k), rim = nearest({235, 215, 120}), band = nearest({240, 235, 220});
-    return item8(kCrestWidth, kCrestHeight, [=](int32_t x, int32_t y) {
+    return pixelItem8(kCrestWidth, kCrestHeight, [=](int32_t x, int32_t y) {
         const int32_t cx = kCrestWidth / 2, half = kCrestWidth / 2 - 6;
         const int32_t foot = kCrestHeight * 3 / 5;
         int32_t width = half;
@@ -90,7 +79,7 @@ std::vector<uint8_t> crest(int32_t k) {
 std::vector<uint8_t> crestBoard() {
     const std::vector<uint8_t> stone = shades({70, 60, 50}, {150, 135, 115}, 8);
     const uint8_t well = nearest({40, 32, 24}), edge = nearest({200, 180, 140});
-    return item8(kCrestBoardWidth, kCrestBoardHeight, [&](int32_t x, int32_t y) {
+    return pixelItem8(kCrestBoardWidth, kCrestBoardHeight, [&](int32_t x, int32_t y) {
         if (x < 2 || y < 2 || x >= kCrestBoardWidth - 2 || y >= kCrestBoardHeight - 2) return edge;
         if (y >= 292 && y < 364 && x >= 3 && x < 277) return well;
         return pick(stone, 0.3 + 0.5 * noise(double(x) / kCrestBoardWidth, double(y) / kCrestBoardHeight, 12, 31));

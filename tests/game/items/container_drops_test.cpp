@@ -21,6 +21,7 @@
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
 #include "game/items/item_moves.h"
+#include "game/items/quester_dialog.h"
 #include "game/playarea/creature_table.h"
 #include "platform/platform.h"
 #include "tests/game/game_test_support.h"
@@ -30,6 +31,7 @@
 #include "toolkit/resource_file.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
 #include "tools/data_maker/item_pictures.h"
 
 namespace {
@@ -332,7 +334,7 @@ TEST_F(ContainerDropTest, EachDropSendsItsMovesThroughAHand) {
         int32_t coins;
         const char* typed;  // null: "All"
         Sent expected;
-        bool refused;
+        bool refused = false;
     };
     const Case cases[] = {
         // The belt: every window but the bank and quester.
@@ -423,7 +425,9 @@ TEST_F(ContainerDropTest, EachDropSendsItsMovesThroughAHand) {
         drag(from, pointOf(c.target, from));
         EXPECT_EQ(sent, c.expected);
         ASSERT_EQ(refusals.size(), c.refused ? 1u : 0u);
-        if (c.refused) EXPECT_EQ(refusals[0], "You can't do that with your hands full!");
+        if (c.refused) {
+            EXPECT_EQ(refusals[0], "You can't do that with your hands full!");
+        }
         EXPECT_EQ(selectedIn(container), 0);
         EXPECT_EQ(item->selected, 0);
         EXPECT_EQ(g_DragState.dragSource, nullptr);
@@ -628,23 +632,105 @@ TEST_F(ContainerDropTest, CreaturesAndTheShopTakeItemsByTheirRowNumbers) {
     panel.reset();
 }
 
-// The game's own prompt: the amount typed, then Enter ("Ok").
-TEST_F(ContainerDropTest, TheCoinPromptTakesTheTypedAmount) {
+// The quester's window opens over everything while an item is carried: the
+// sack's slots and coins are offered to the selected creature; the belt's
+// are not taken there, and only full hands are told so.
+TEST_F(ContainerDropTest, TheQuesterWindowIsOfferedTheSacksItems) {
+    build();
+    struct Case {
+        const char* name;
+        Source source;
+        int32_t slot;
+        Sent expected;
+        uint16_t held;  // in both hands
+        size_t refusals;
+    };
+    const Case cases[] = {
+        {"a sack slot", Source::sack, 4, {"*STR 4\r", "*BUY -1 0\r"}, kFree, 0},
+        {"the sack's coins", Source::sackCoins, 0, {"*BUY -1 0\r"}, kFree, 0},
+        {"a belt slot", Source::belt, 1, {}, kFree, 0},
+        {"a belt slot, hands full", Source::belt, 1, {}, kHeld, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillAll();
+        left->setItem(c.held);
+        right->setItem(c.held);
+        manager->setCoinAmount(40);
+        sent.clear();
+        refusals.clear();
+        resetDragState();
+        DragItem* item = sourceItem(c.source, c.slot);
+        const GwPoint from = centreOf(*item);
+        pressMouse(from.x, from.y);
+        runApplicationPasses(1);
+        auto* quester = new QuesterShell(1, 10005, 0, "Have you something for me?", "Farewell");
+        setQuesterDialog(quester);
+        quester->showConversation();
+        runApplicationPasses(1);
+        const GwPoint over{int16_t(quester->shell->WindowX() + 60), int16_t(quester->shell->WindowY() + 60)};
+        moveMouse(over.x, over.y);
+        runApplicationPasses(1);
+        releaseMouse(over.x, over.y);
+        runApplicationPasses(1);
+        EXPECT_EQ(sent, c.expected);
+        EXPECT_EQ(refusals.size(), c.refusals);
+        quester->close();
+        runApplicationPasses(2);
+        EXPECT_EQ(questerDialog(), nullptr);
+    }
+}
+
+// The coins' own box at (100, 100): the amount typed, then Enter ("Ok"), or "All".
+TEST_F(ContainerDropTest, TheCoinBoxTakesTheTypedAmountOrAll) {
     build();
     containerDropLinks().askCoins = nullptr;
-    manager->setCoinAmount(500);
-    int32_t promptPasses = 0;
-    apptest::FunctionWorkProc typing([&] {
-        if (ModalPromptScope::depth() == 0 || ++promptPasses != 2) return;
-        for (char c : std::string("42")) typeChar(uint16_t(c), 0x02);
-        typeChar(13, 0x1C);
-    });
-    theEventMgr()->AddWorkProc(&typing);
-    const GwPoint coins = centreOf(*sackDialogOf(*manager)->coinsItem);
-    drag(coins, pointOf(Target::counter, coins));
-    theEventMgr()->RemoveWorkProc(&typing);
-    EXPECT_EQ(sent, Sent({"take 42 coins from sack\r", "*RTC\r", "*look c\r"}));
-    EXPECT_EQ(ModalPromptScope::depth(), 0);
+    struct Case {
+        const char* answer;  // "all": the All button
+        Sent sent;
+    };
+    const Case cases[] = {
+        {"42", {"take 42 coins from sack\r", "*RTC\r", "*look c\r"}},
+        {"all", {"take 500 coins from sack\r", "*RTC\r", "*look c\r"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        manager->setCoinAmount(500);
+        sent.clear();
+        const std::string answer = c.answer;
+        int32_t promptPasses = 0;
+        GwPoint all{0, 0};
+        apptest::FunctionWorkProc typing([&] {
+            if (ModalPromptScope::depth() == 0) return;
+            ++promptPasses;
+            if (promptPasses == 40) typeChar(13, 0x1C);
+            if (promptPasses == 3 && answer == "all") pressMouse(all.x, all.y);
+            if (promptPasses == 4 && answer == "all") releaseMouse(all.x, all.y);
+            if (promptPasses != 2) return;
+            auto* box = dynamic_cast<GwTitleShell*>(ActiveClientShell());
+            ASSERT_NE(box, nullptr);
+            EXPECT_STREQ(box->title, "How many ?");
+            EXPECT_EQ(box->WindowX(), 100);
+            EXPECT_EQ(box->WindowY(), 100);
+            if (answer == "all") {
+                GwPushButton* button = gametest::findButton(box, "All");
+                ASSERT_NE(button, nullptr);
+                button->SelectPort();
+                GwRect r = button->rect;
+                r.LocalToGlobal();
+                all = GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
+                return;
+            }
+            for (char ch : answer) typeChar(uint16_t(ch), 0x02);
+            typeChar(13, 0x1C);
+        });
+        theEventMgr()->AddWorkProc(&typing);
+        const GwPoint coins = centreOf(*sackDialogOf(*manager)->coinsItem);
+        drag(coins, pointOf(Target::counter, coins));
+        theEventMgr()->RemoveWorkProc(&typing);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(ModalPromptScope::depth(), 0);
+    }
 }
 
 }  // namespace

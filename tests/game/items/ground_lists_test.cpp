@@ -258,6 +258,39 @@ TEST_F(GroundListTest, ListLettersFillTheCataloguesAndOpenTheirWindows) {
     EXPECT_TRUE(g_Sent.empty());
 }
 
+// The number over each row is part of what the window shows: the row's
+// count, the ground's coins on the coins, nothing on the uncounted heading.
+TEST_F(GroundListTest, RowsShowTheirNumbersOverThePicture) {
+    const auto rowImage = [this](size_t index) {
+        runApplicationPasses(2);
+        CatalogRow* row = ground()->categoriesBox->rows.at(index);
+        row->SelectPort();
+        GwRect r = row->rect;
+        r.LocalToGlobal();
+        const platform::test::WindowImage image = platform::test::ReadWindow(g_MainWindow);
+        std::vector<uint8_t> pixels;
+        for (int32_t y = std::max<int32_t>(r.top, 0); y <= r.bottom && y < image.height; ++y) {
+            const int32_t left = std::max<int32_t>(r.left, 0), right = std::min<int32_t>(r.right, image.width - 1);
+            if (left > right) continue;
+            const auto row = image.pixels.begin() + (ptrdiff_t(y) * image.width + left) * 3;
+            pixels.insert(pixels.end(), row, row + ptrdiff_t(right - left + 1) * 3);
+        }
+        return pixels;
+    };
+    manager->setGroundCoins(5);
+    feed(Stream().headings(1, {{1, kHelm, 3}, {2, kCoins, 1}, {3, kUncountedHeading, 1}}));
+    ASSERT_NE(ground(), nullptr);
+    const auto helm3 = rowImage(0), coins5 = rowImage(1), uncounted1 = rowImage(2);
+    ASSERT_FALSE(helm3.empty()) << "the row is on the screen";
+
+    feed(Stream().headings(1, {{1, kHelm, 47}, {2, kCoins, 1}, {3, kUncountedHeading, 9}}));
+    EXPECT_NE(rowImage(0), helm3) << "the count is drawn";
+    EXPECT_EQ(rowImage(1), coins5) << "the coins show the ground's coins, not the row's count";
+    EXPECT_EQ(rowImage(2), uncounted1) << "no number on the uncounted heading";
+    manager->setGroundCoins(1234);
+    EXPECT_NE(rowImage(1), coins5) << "the ground's coins changed";
+}
+
 TEST_F(GroundListTest, TheBoxShowsSixRowsFromItsScrollPosition) {
     Stream s;
     s.b({'L', 1});
