@@ -12,7 +12,6 @@
 #include "toolkit/gw_port.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
-#include "toolkit/scroll_bar.h"
 #include "toolkit/shell.h"
 #include "toolkit/window.h"
 
@@ -44,87 +43,29 @@ int32_t clampedDifference(int32_t now, int32_t before) {
     return int32_t(std::clamp<int64_t>(int64_t(now) - before, INT32_MIN, INT32_MAX));
 }
 
-PreferencesPoint shellPlace(const GwShell* shell) {
-    if (!shell || !shell->window) return {};
-    return {int16_t(shell->WindowX()), int16_t(shell->WindowY())};
-}
+constexpr AbilityWindowKind kArcaneWindow{
+    .title = "Arcane Abilities",
+    .pointsCaption = "Unspent Arcane Points: ",
+    .nameWidth = 250,
+    .points = &ServerTables::unspentArcanePoints,
+    .purchaseCommand = "PAAB",
+    .place = &LocalPreferences::arcaneAbilitiesDialog,
+};
+
+const ArcaneAbilityInfo& arcaneRecord(int32_t position) { return arcaneAbilityTable()[size_t(position)]; }
 
 }  // namespace
 
 // --- Rows -------------------------------------------------------------------------
 
-AbilityRow::AbilityRow() : GwWidget(0, 0) {
-    content = new GwRowColumn();
-    content->SetOrientation(1);
-    content->SetLineCount(1);
-    content->SetSpacing(10);
-}
-
-AbilityRow::~AbilityRow() { delete content; }
-
-GwLabel* AbilityRow::addLabel(const char* text, uint16_t width, bool centred) {
-    auto* label = new GwLabel(text, systemFont());
-    if (width) label->SetSize(width, uint16_t(label->rect.Height()));
-    if (centred) label->SetAlignment(kAlignCentre);
-    content->AddChild(label);
-    return label;
-}
-
-void AbilityRow::finishContent() {
-    content->MoveTo(0, 0);
-    content->Layout();
-    rect = GwRect(0, 0, content->rect.right, content->rect.bottom);
-}
-
-void AbilityRow::Draw(GwRect) {
-    if (rect.left == 0 && rect.top == 0) return;
-    PortScope scope;
-    SelectPort();
-    rect.Erase(backColor);
-    content->MoveTo(rect.left, rect.top);
-    content->Draw(nullRect);
-    if (selected) rect.DrawBevel(1, darkColor, lightColor);
-}
-
-int32_t AbilityRow::HandleEvent(GwEvent* event) {
-    const int32_t result = GwScrollItem::HandleEvent(event);
-    rowEventHandled();
-    return result;
-}
-
-void AbilityRow::drawIfShown() {
-    if (IsShowing()) Draw(rect);
-}
-
 ArcaneAbility::ArcaneAbility(ArcaneAbilitiesDialog& owner, int32_t position, int32_t startLevel)
-    : GwWidget(0, 0), dialog(owner) {
-    const ArcaneAbilityInfo& info = arcaneAbilityTable()[size_t(position)];
-    id = info.id;
-    index = position;
-    name = info.displayName();
-    maxLevel = info.maxLevel;
-    level = startLevel;
-    cost = info.cost(level);
-    char text[48];
-    nameLabel = addLabel(name.c_str(), 250, false);
-    std::snprintf(text, sizeof text, " %02d/%02d", int(level), int(maxLevel));
-    levelLabel = addLabel(text, 0, true);
-    std::snprintf(text, sizeof text, "  %2d ", int(cost));
-    costLabel = addLabel(text, 0, true);
+    : GwWidget(0, 0),
+      AbilityRow(arcaneRecord(position), position, arcaneRecord(position).displayName(), startLevel,
+                 kArcaneWindow.nameWidth),
+      dialog(owner) {
     finishContent();
-    SetToolTipText(GwFontText(info.tooltipText().c_str(), systemFont()));
+    SetToolTipText(GwFontText(arcaneRecord(position).tooltipText().c_str(), systemFont()));
     EnableToolTip(1);
-}
-
-void ArcaneAbility::refresh(int32_t newLevel) {
-    level = newLevel;
-    char text[48];
-    std::snprintf(text, sizeof text, " %02d/%02d", int(level), int(maxLevel));
-    levelLabel->SetText(text);
-    cost = arcaneAbilityTable()[size_t(index)].cost(level);
-    std::snprintf(text, sizeof text, "  %2d ", int(cost));
-    costLabel->SetText(text);
-    drawIfShown();
 }
 
 void ArcaneAbility::rowEventHandled() { dialog.updatePurchaseButton(); }
@@ -273,8 +214,7 @@ void dArcaneExp::drawBar() {
 
 // --- The window -----------------------------------------------------------------------
 
-ArcaneAbilitiesDialog::ArcaneAbilitiesDialog(HalvrenGameState& state)
-    : GwDialog(0, 0, "Arcane Abilities"), game(state) {
+ArcaneAbilitiesDialog::ArcaneAbilitiesDialog(HalvrenGameState& state) : AbilityDialog(state, kArcaneWindow) {
     ServerTables& tables = game.tables;
     shownExperience = int32_t(tables.arcaneExperience);
 
@@ -290,100 +230,30 @@ ArcaneAbilitiesDialog::ArcaneAbilitiesDialog(HalvrenGameState& state)
         const uint32_t* level = tables.findArcaneAbility(uint32_t(table[i].id));
         rows[i] = new ArcaneAbility(*this, int32_t(i), level ? int32_t(*level) : 0);
     }
+    listRows();
 
-    list = new GwScrollBox(kVisibleRows, 0, 0);
-    int32_t listed = 0;
-    for (ArcaneAbility* row : rows) {
-        if (!row) continue;
-        list->AddItem(row);
-        ++listed;
-    }
-    list->verticalBar->SetRange(0, int16_t(std::max(0, listed - kVisibleRows)));
-
-    auto* pointsRow = new GwRowColumn();
-    pointsRow->SetOrientation(1);
-    pointsRow->SetLineCount(1);
-    pointsRow->AddChild(new GwLabel("Unspent Arcane Points: ", systemFont()));
-    char text[24];
-    std::snprintf(text, sizeof text, "%2d  ", int(int32_t(tables.unspentArcanePoints)));
-    pointsLabel = new GwLabel(text, systemFont());
-    pointsRow->AddChild(pointsLabel);
-
-    auto* headingRow = new GwRowColumn();
-    headingRow->SetOrientation(1);
-    headingRow->SetLineCount(1);
-    headingRow->SetSpacing(6);
-    auto* abilityHeading = new GwLabel("Ability", systemFont());
-    abilityHeading->SetSize(250, uint16_t(abilityHeading->rect.Height()));
-    headingRow->AddChild(abilityHeading);
-    auto* levelHeading = new GwLabel("Cur/Max", systemFont());
-    levelHeading->SetAlignment(kAlignCentre);
-    headingRow->AddChild(levelHeading);
-    headingRow->AddChild(new GwLabel("Cost", systemFont()));
-
-    purchaseButton =
-        new GwPushButton("Purchase", new GwObCallBack<ArcaneAbilitiesDialog>(&ArcaneAbilitiesDialog::purchase, this));
-    auto* buttonRow = new GwRowColumn();
-    buttonRow->SetOrientation(0);
-    buttonRow->SetLineCount(2);
-    buttonRow->SetSpacing(8);
-    buttonRow->AddChild(purchaseButton);
-    buttonRow->AddChild(gauge);
-
-    auto* outer = new GwRowColumn();
-    outer->SetOrientation(0);
-    outer->SetLineCount(1);
-    outer->SetSpacing(3);
-    outer->AddChild(headingRow);
-    outer->AddChild(list);
-    outer->AddChild(buttonRow);
-    outer->AddChild(pointsRow);
-    Add(outer);
+    GwRowColumn* pointsLine = buildPointsLine();
+    GwRowColumn* headingLine = buildHeadingLine();
+    buildPurchaseButton();
+    auto* buttonLine = new GwRowColumn();
+    buttonLine->SetOrientation(0);
+    buttonLine->SetLineCount(2);
+    buttonLine->SetSpacing(8);
+    buttonLine->AddChild(purchaseButton);
+    buttonLine->AddChild(gauge);
+    addColumn(headingLine, buttonLine, pointsLine);
 
     updatePurchaseButton();
 }
 
-ArcaneAbilitiesDialog::~ArcaneAbilitiesDialog() {
-    if (g_ArcaneDialog == this) g_ArcaneDialog = nullptr;
-    // The list only lists the rows: it lets go of them before they go.
-    if (list) list->RemoveAllItems();
-    for (ArcaneAbility*& row : rows) {
-        delete row;
-        row = nullptr;
-    }
-}
+ArcaneAbilitiesDialog::~ArcaneAbilitiesDialog() { forgetOpenWindow(); }
 
-ArcaneAbility* ArcaneAbilitiesDialog::currentRow() const {
-    return list ? dynamic_cast<ArcaneAbility*>(list->current) : nullptr;
+void ArcaneAbilitiesDialog::forgetOpenWindow() {
+    if (g_ArcaneDialog == this) g_ArcaneDialog = nullptr;
 }
 
 bool ArcaneAbilitiesDialog::canBuy(const ArcaneAbility& row) const {
-    const ArcaneAbilityInfo& info = arcaneAbilityTable()[size_t(row.index)];
-    return row.cost <= int32_t(game.tables.unspentArcanePoints) && row.level < row.maxLevel &&
-           info.meetsRequirements(characterClass(game), characterLevel(game));
-}
-
-void ArcaneAbilitiesDialog::updatePurchaseButton() {
-    if (!purchaseButton) return;
-    const ArcaneAbility* row = currentRow();
-    const uint8_t sensitive = row && canBuy(*row) ? 1 : 0;
-    if (purchaseButton->IsSensitive() == sensitive) return;
-    PortScope scope;
-    shell->SelectPort();
-    purchaseButton->SetSensitive(sensitive);
-}
-
-void ArcaneAbilitiesDialog::setUnspentPoints(int32_t points) {
-    game.tables.unspentArcanePoints = uint32_t(points);
-    char text[24];
-    std::snprintf(text, sizeof text, "%2d  ", int(points));
-    pointsLabel->SetText(text);
-    if (pointsLabel->IsShowing()) {
-        PortScope scope;
-        shell->SelectPort();
-        pointsLabel->Draw(pointsLabel->rect);
-    }
-    updatePurchaseButton();
+    return affordable(row) && arcaneRecord(row.index).meetsRequirements(characterClass(game), characterLevel(game));
 }
 
 void ArcaneAbilitiesDialog::setArcaneExperience(int32_t experience, int32_t maximum) {
@@ -393,37 +263,6 @@ void ArcaneAbilitiesDialog::setArcaneExperience(int32_t experience, int32_t maxi
     }
     gauge->setValue(experience);
     gauge->setMaximum(maximum);
-}
-
-void ArcaneAbilitiesDialog::setAbilityLevel(int32_t id, int32_t level) {
-    for (ArcaneAbility* row : rows)
-        if (row && row->id == id) row->refresh(level);
-    updatePurchaseButton();
-}
-
-void ArcaneAbilitiesDialog::purchase() {
-    ArcaneAbility* row = currentRow();
-    if (row && canBuy(*row)) {
-        const int32_t price = row->cost;
-        row->refresh(row->level + 1);
-        setUnspentPoints(int32_t(game.tables.unspentArcanePoints) - price);
-        if (const ServerConnection* link = game.connection.get()) {
-            char id[16];
-            std::snprintf(id, sizeof id, "%d", int(row->id));
-            // The server reads this command up to a line feed, not a return.
-            for (const char* piece : {"*", "PAAB", " ", static_cast<const char*>(id), "\n"}) sendString(link, piece);
-        }
-    }
-    updatePurchaseButton();
-}
-
-void ArcaneAbilitiesDialog::close() {
-    if (deletionQueued) return;
-    if (g_ArcaneDialog == this) g_ArcaneDialog = nullptr;
-    if (shell->window) g_Preferences.record.arcaneAbilitiesDialog = shellPlace(shell);
-    shell->Popdown();
-    // Called from the window's own close box: freed once the pass is over.
-    DeleteDialogLater(this);
 }
 
 ArcaneAbilitiesDialog* arcaneAbilitiesDialog() { return g_ArcaneDialog; }

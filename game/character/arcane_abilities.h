@@ -4,41 +4,12 @@
 // arcane points and the arcane experience gauge. The values shown are the
 // server's (ServerTables); a purchase changes the display at once and asks
 // the server, whose packets then confirm it.
-#include <array>
 #include <cstdint>
-#include <string>
 
+#include "game/character/ability_dialog.h"
 #include "game/playarea/timers.h"
-#include "toolkit/dialog.h"
-#include "toolkit/geometry_managers.h"
-#include "toolkit/scroll_box.h"
 
-class GwLabel;
-class GwPushButton;
 struct HalvrenGameState;
-
-// A list row drawn from a box of labels that is not in the widget tree: the
-// box is moved to the row and drawn there, framed while the row is chosen.
-class AbilityRow : public GwScrollItem {
-public:
-    AbilityRow();
-    ~AbilityRow() override;
-
-    // Nothing before the list has placed the row.
-    void Draw(GwRect area) override;
-    // Choosing a row changes what may be bought: the dialog checks its button.
-    int32_t HandleEvent(GwEvent* event) override;
-
-protected:
-    virtual void rowEventHandled() = 0;
-    // A label in the next cell of the box; a width of 0 keeps the text's.
-    GwLabel* addLabel(const char* text, uint16_t width, bool centred);
-    // The box laid out and the row sized to it.
-    void finishContent();
-    void drawIfShown();
-
-    GwRowColumn* content = nullptr;
-};
 
 class ArcaneAbilitiesDialog;
 
@@ -46,18 +17,6 @@ class ArcaneAbility : public AbilityRow {
 public:
     ArcaneAbility(ArcaneAbilitiesDialog& owner, int32_t index, int32_t level);
 
-    // The level shown and the price of the next one.
-    void refresh(int32_t newLevel);
-
-    int32_t id = 0;
-    int32_t index = 0;
-    std::string name;
-    int32_t maxLevel = 0;
-    int32_t level = 0;
-    int32_t cost = 0;
-    GwLabel* nameLabel = nullptr;
-    GwLabel* levelLabel = nullptr;
-    GwLabel* costLabel = nullptr;
     ArcaneAbilitiesDialog& dialog;
 
 protected:
@@ -104,36 +63,22 @@ private:
     TimerSlot pendingTimer;
 };
 
-class ArcaneAbilitiesDialog : public GwDialog {
+class ArcaneAbilitiesDialog : public AbilityDialog<ArcaneAbility> {
 public:
-    static constexpr int32_t kRowSlots = 100;
-    static constexpr int32_t kVisibleRows = 6;
-
     explicit ArcaneAbilitiesDialog(HalvrenGameState& game);
     ~ArcaneAbilitiesDialog() override;
 
-    void setUnspentPoints(int32_t points);
     // A change of the experience floats over the map; then the gauge.
     void setArcaneExperience(int32_t experience, int32_t maximum);
-    // Every row of that id; ids are compared, never used as positions.
-    void setAbilityLevel(int32_t id, int32_t level);
-    void updatePurchaseButton();
-    // Buys the next level of the chosen row.
-    void purchase();
-    // The close box: forgets the window, keeps its place, frees it after the pass.
-    void close();
-    // The chosen row; null for none.
-    ArcaneAbility* currentRow() const;
-    bool canBuy(const ArcaneAbility& row) const;
+    // The points and a level left, and the record's class and level rule.
+    bool canBuy(const ArcaneAbility& row) const override;
 
-    HalvrenGameState& game;
-    GwScrollBox* list = nullptr;
-    GwLabel* pointsLabel = nullptr;
-    GwPushButton* purchaseButton = nullptr;
     dArcaneExp* gauge = nullptr;
-    std::array<ArcaneAbility*, kRowSlots> rows{};
     // The experience last shown, to float its changes.
     int32_t shownExperience = 0;
+
+protected:
+    void forgetOpenWindow() override;
 };
 
 // The menu entry "Arcane Abilities": builds and shows the window, or

@@ -11,18 +11,25 @@
 // 0 prices as level 0, and a price past the 32-bit range is held at its top.
 int32_t abilityLevelCost(int32_t level, int32_t baseCost, int32_t costStep);
 
-struct ArcaneAbilityInfo {
-    // One class bit in common with the mask suffices.
-    static constexpr uint32_t kAnySharedClass = 1u << 0;
-    // The name and description are stored in Base64.
-    static constexpr uint32_t kBase64Texts = 1u << 30;
-
+// What every ability record holds, arcane or party: a level is bought at
+// the shared price rule up to the maximum.
+struct AbilityInfo {
     int32_t id;
     const char* name;
     const char* description;
     int32_t maxLevel;
     int32_t baseCost;
     int32_t costStep;
+
+    int32_t cost(int32_t level) const { return abilityLevelCost(level, baseCost, costStep); }
+};
+
+struct ArcaneAbilityInfo : AbilityInfo {
+    // One class bit in common with the mask suffices.
+    static constexpr uint32_t kAnySharedClass = 1u << 0;
+    // The name and description are stored in Base64.
+    static constexpr uint32_t kBase64Texts = 1u << 30;
+
     uint32_t requiredLevel;
     // 0: every class. Bits 1 Fighter, 2 Mentalist, 4 Martial Artist, 8
     // Healer, 16 Thief, 32 Paladin, 64 Barbarian, 128 Ninja.
@@ -40,7 +47,6 @@ struct ArcaneAbilityInfo {
     // "<description>. Requires Level <n>." for encoded records with a level
     // to reach, else the description alone.
     std::string tooltipText() const;
-    int32_t cost(int32_t level) const { return abilityLevelCost(level, baseCost, costStep); }
 };
 
 // The 23 records, ids 100 to 122, in the order the window lists them.

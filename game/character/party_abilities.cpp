@@ -10,7 +10,6 @@
 #include "toolkit/gw_port.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
-#include "toolkit/scroll_bar.h"
 #include "toolkit/shell.h"
 #include "toolkit/window.h"
 
@@ -18,13 +17,14 @@ namespace {
 
 PartyAbilitiesDialog* g_PartyAbilitiesDialog = nullptr;
 
-GwRowColumn* lineOf(int32_t spacing) {
-    auto* line = new GwRowColumn();
-    line->SetOrientation(1);
-    line->SetLineCount(1);
-    line->SetSpacing(uint16_t(spacing));
-    return line;
-}
+constexpr AbilityWindowKind kPartyWindow{
+    .title = "Party Abilities",
+    .pointsCaption = "Unspent Leadership Points: ",
+    .nameWidth = 150,
+    .points = &ServerTables::partyLeaderPoints,
+    .purchaseCommand = "PLAB",
+    .place = &LocalPreferences::partyAbilitiesDialog,
+};
 
 void redrawShell(GwShell* shell) {
     if (!shell || !shell->window) return;
@@ -36,35 +36,15 @@ void redrawShell(GwShell* shell) {
 }  // namespace
 
 PartyAbility::PartyAbility(PartyAbilitiesDialog& owner, int32_t position, int32_t startLevel, int32_t startActive)
-    : GwWidget(0, 0), dialog(owner) {
-    const PartyAbilityInfo& info = partyAbilityTable()[size_t(position)];
-    id = info.id;
-    index = position;
-    name = info.name;
-    maxLevel = info.maxLevel;
-    level = startLevel;
+    : GwWidget(0, 0),
+      AbilityRow(partyAbilityTable()[size_t(position)], position, partyAbilityTable()[size_t(position)].name,
+                 startLevel, kPartyWindow.nameWidth),
+      dialog(owner) {
     activeLevel = startActive;
-    cost = info.cost(level);
-    char text[48];
-    nameLabel = addLabel(name.c_str(), 150, false);
-    std::snprintf(text, sizeof text, " %02d/%02d", int(level), int(maxLevel));
-    levelLabel = addLabel(text, 0, true);
-    std::snprintf(text, sizeof text, "  %2d ", int(cost));
-    costLabel = addLabel(text, 0, true);
+    char text[24];
     std::snprintf(text, sizeof text, "%02d", int(activeLevel));
     activeLabel = addLabel(text, 100, true);
     finishContent();
-}
-
-void PartyAbility::refresh(int32_t newLevel) {
-    level = newLevel;
-    char text[48];
-    std::snprintf(text, sizeof text, " %02d/%02d", int(level), int(maxLevel));
-    levelLabel->SetText(text);
-    cost = partyAbilityTable()[size_t(index)].cost(level);
-    std::snprintf(text, sizeof text, "  %2d ", int(cost));
-    costLabel->SetText(text);
-    drawIfShown();
 }
 
 void PartyAbility::setActiveLevel(int32_t newLevel) {
@@ -77,7 +57,7 @@ void PartyAbility::setActiveLevel(int32_t newLevel) {
 
 void PartyAbility::rowEventHandled() { dialog.updatePurchaseButton(); }
 
-PartyAbilitiesDialog::PartyAbilitiesDialog(HalvrenGameState& state) : GwDialog(0, 0, "Party Abilities"), game(state) {
+PartyAbilitiesDialog::PartyAbilitiesDialog(HalvrenGameState& state) : AbilityDialog(state, kPartyWindow) {
     ServerTables& tables = game.tables;
     const std::span<const PartyAbilityInfo> table = partyAbilityTable();
     for (size_t i = 0; i < table.size() && i < rows.size(); ++i) {
@@ -85,125 +65,26 @@ PartyAbilitiesDialog::PartyAbilitiesDialog(HalvrenGameState& state) : GwDialog(0
         rows[i] =
             new PartyAbility(*this, int32_t(i), held ? int32_t(held->level) : 0, held ? int32_t(held->activeLevel) : 0);
     }
+    listRows();
 
-    list = new GwScrollBox(kVisibleRows, 0, 0);
-    int32_t listed = 0;
-    for (PartyAbility* row : rows) {
-        if (!row) continue;
-        list->AddItem(row);
-        ++listed;
-    }
-    list->verticalBar->SetRange(0, int16_t(std::max(0, listed - kVisibleRows)));
-
-    GwRowColumn* pointsRow = lineOf(3);
-    pointsRow->AddChild(new GwLabel("Unspent Leadership Points: ", systemFont()));
-    char text[24];
-    std::snprintf(text, sizeof text, "%2d  ", int(int32_t(tables.partyLeaderPoints)));
-    pointsLabel = new GwLabel(text, systemFont());
-    pointsRow->AddChild(pointsLabel);
-
-    GwRowColumn* headingRow = lineOf(6);
-    auto* abilityHeading = new GwLabel("Ability", systemFont());
-    abilityHeading->SetSize(150, uint16_t(abilityHeading->rect.Height()));
-    headingRow->AddChild(abilityHeading);
-    auto* levelHeading = new GwLabel("Cur/Max", systemFont());
-    levelHeading->SetAlignment(kAlignCentre);
-    headingRow->AddChild(levelHeading);
-    headingRow->AddChild(new GwLabel("Cost", systemFont()));
-    headingRow->AddChild(new GwLabel("(Active)", systemFont()));
-
-    purchaseButton =
-        new GwPushButton("Purchase", new GwObCallBack<PartyAbilitiesDialog>(&PartyAbilitiesDialog::purchase, this));
-
-    auto* outer = new GwRowColumn();
-    outer->SetOrientation(0);
-    outer->SetLineCount(1);
-    outer->SetSpacing(3);
-    outer->AddChild(headingRow);
-    outer->AddChild(list);
-    outer->AddChild(purchaseButton);
-    outer->AddChild(pointsRow);
-    Add(outer);
+    GwRowColumn* pointsLine = buildPointsLine();
+    GwRowColumn* headingLine = buildHeadingLine();
+    headingLine->AddChild(new GwLabel("(Active)", systemFont()));
+    buildPurchaseButton();
+    addColumn(headingLine, purchaseButton, pointsLine);
 
     updatePurchaseButton();
 }
 
-PartyAbilitiesDialog::~PartyAbilitiesDialog() {
+PartyAbilitiesDialog::~PartyAbilitiesDialog() { forgetOpenWindow(); }
+
+void PartyAbilitiesDialog::forgetOpenWindow() {
     if (g_PartyAbilitiesDialog == this) g_PartyAbilitiesDialog = nullptr;
-    // The list only lists the rows: it lets go of them before they go.
-    if (list) list->RemoveAllItems();
-    for (PartyAbility*& row : rows) {
-        delete row;
-        row = nullptr;
-    }
-}
-
-PartyAbility* PartyAbilitiesDialog::currentRow() const {
-    return list ? dynamic_cast<PartyAbility*>(list->current) : nullptr;
-}
-
-bool PartyAbilitiesDialog::canBuy(const PartyAbility& row) const {
-    return row.cost <= int32_t(game.tables.partyLeaderPoints) && row.level < row.maxLevel;
-}
-
-void PartyAbilitiesDialog::updatePurchaseButton() {
-    if (!purchaseButton) return;
-    const PartyAbility* row = currentRow();
-    const uint8_t sensitive = row && canBuy(*row) ? 1 : 0;
-    if (purchaseButton->IsSensitive() == sensitive) return;
-    PortScope scope;
-    shell->SelectPort();
-    purchaseButton->SetSensitive(sensitive);
-}
-
-void PartyAbilitiesDialog::setUnspentPoints(int32_t points) {
-    game.tables.partyLeaderPoints = uint32_t(points);
-    char text[24];
-    std::snprintf(text, sizeof text, "%2d  ", int(points));
-    pointsLabel->SetText(text);
-    if (pointsLabel->IsShowing()) {
-        PortScope scope;
-        shell->SelectPort();
-        pointsLabel->Draw(pointsLabel->rect);
-    }
-    updatePurchaseButton();
-}
-
-void PartyAbilitiesDialog::setAbilityLevel(int32_t id, int32_t level) {
-    for (PartyAbility* row : rows)
-        if (row && row->id == id) row->refresh(level);
-    updatePurchaseButton();
 }
 
 void PartyAbilitiesDialog::setActiveLevel(int32_t id, int32_t level) {
     for (PartyAbility* row : rows)
         if (row && row->id == id) row->setActiveLevel(level);
-}
-
-void PartyAbilitiesDialog::purchase() {
-    PartyAbility* row = currentRow();
-    if (row && canBuy(*row)) {
-        const int32_t price = row->cost;
-        row->refresh(row->level + 1);
-        setUnspentPoints(int32_t(game.tables.partyLeaderPoints) - price);
-        if (const ServerConnection* link = game.connection.get()) {
-            char id[16];
-            std::snprintf(id, sizeof id, "%d", int(row->id));
-            // The server reads this command up to a line feed, not a return.
-            for (const char* piece : {"*", "PLAB", " ", static_cast<const char*>(id), "\n"}) sendString(link, piece);
-        }
-    }
-    updatePurchaseButton();
-}
-
-void PartyAbilitiesDialog::close() {
-    if (deletionQueued) return;
-    if (g_PartyAbilitiesDialog == this) g_PartyAbilitiesDialog = nullptr;
-    if (shell->window)
-        g_Preferences.record.partyAbilitiesDialog = {int16_t(shell->WindowX()), int16_t(shell->WindowY())};
-    shell->Popdown();
-    // Called from the window's own close box: freed once the pass is over.
-    DeleteDialogLater(this);
 }
 
 PartyAbilitiesDialog* partyAbilitiesDialog() { return g_PartyAbilitiesDialog; }

@@ -3,11 +3,11 @@
 // its maximum, the next price and the level in force for the party, a
 // "Purchase" button and the leader's unspent points. No class or level
 // rule applies.
-#include <array>
 #include <cstdint>
-#include <string>
 
-#include "game/character/arcane_abilities.h"
+#include "game/character/ability_dialog.h"
+
+struct HalvrenGameState;
 
 class PartyAbilitiesDialog;
 
@@ -15,21 +15,10 @@ class PartyAbility : public AbilityRow {
 public:
     PartyAbility(PartyAbilitiesDialog& owner, int32_t index, int32_t level, int32_t activeLevel);
 
-    // The level bought and the price of the next one.
-    void refresh(int32_t newLevel);
     // The level in force for the party.
     void setActiveLevel(int32_t newLevel);
 
-    int32_t id = 0;
-    int32_t index = 0;
-    std::string name;
     int32_t activeLevel = 0;
-    int32_t maxLevel = 0;
-    int32_t level = 0;
-    int32_t cost = 0;
-    GwLabel* nameLabel = nullptr;
-    GwLabel* levelLabel = nullptr;
-    GwLabel* costLabel = nullptr;
     GwLabel* activeLabel = nullptr;
     PartyAbilitiesDialog& dialog;
 
@@ -37,29 +26,15 @@ protected:
     void rowEventHandled() override;
 };
 
-class PartyAbilitiesDialog : public GwDialog {
+class PartyAbilitiesDialog : public AbilityDialog<PartyAbility> {
 public:
-    static constexpr int32_t kRowSlots = 100;
-    static constexpr int32_t kVisibleRows = 6;
-
     explicit PartyAbilitiesDialog(HalvrenGameState& game);
     ~PartyAbilitiesDialog() override;
 
-    void setUnspentPoints(int32_t points);
-    // Every row of that id; ids are compared, never used as positions.
-    void setAbilityLevel(int32_t id, int32_t level);
     void setActiveLevel(int32_t id, int32_t level);
-    void updatePurchaseButton();
-    void purchase();
-    void close();
-    PartyAbility* currentRow() const;
-    bool canBuy(const PartyAbility& row) const;
 
-    HalvrenGameState& game;
-    GwScrollBox* list = nullptr;
-    GwLabel* pointsLabel = nullptr;
-    GwPushButton* purchaseButton = nullptr;
-    std::array<PartyAbility*, kRowSlots> rows{};
+protected:
+    void forgetOpenWindow() override;
 };
 
 // The menu entry "Party Abilities": builds and shows the window; an open

@@ -7,16 +7,8 @@
 
 #include "game/character/arcane_ability_table.h"
 
-struct PartyAbilityInfo {
-    int32_t id;
-    const char* name;
-    const char* description;
-    int32_t maxLevel;
-    int32_t baseCost;
-    int32_t costStep;
-
-    int32_t cost(int32_t level) const { return abilityLevelCost(level, baseCost, costStep); }
-};
+// A party record is the plain ability record: no class or level rule.
+using PartyAbilityInfo = AbilityInfo;
 
 // The 20 records, ids 0 to 19.
 std::span<const PartyAbilityInfo> partyAbilityTable();

@@ -106,19 +106,8 @@ SecondaryAbilitiesDialog::SecondaryAbilitiesDialog(HalvrenGameState& game) : gam
     // Without the picture the window stays an empty shell.
     if (!picture) return;
 
-    buildBasicQuirkRows();
-    buildFighterQuirkRows();
-    buildPaladinQuirkRows();
-    buildDualClassQuirkRows();
-    buildMentalistQuirkRows();
-    buildHealerQuirkRows();
-    buildBarbarianQuirkRows();
-    buildThiefQuirkRows();
-    buildMartialArtistQuirkRows();
-    buildCombatQuirkRows();
+    rebuildAllTables();
     updateAbilityPointsLabel();
-    if (builtLevel >= kPrimalLevel) buildPrimalFocusRows();
-    if (builtLevel >= kArcaneLevel) buildArcaneFocusRows();
 
     g_OpenDialog = this;
 
