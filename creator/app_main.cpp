@@ -1,23 +1,37 @@
-// The character creator's entry. Until the creator's application exists it
-// titles the window, starts the toolkit and runs the application loop until
-// the kernel asks it to stop or the player presses alt+X.
-#include <cstdio>
-
+// The character creator's entry: it reads the port, makes the application
+// and its link, runs the chain of dialogs and then waits in the application
+// loop for the server to end the exchange.
+#include "creator/creator_link.h"
+#include "creator/reroller.h"
+#include "creator/roller_app.h"
+#include "frontend/comm_link.h"
 #include "frontend/kernel_services.h"
 #include "frontend/startup.h"
-#include "toolkit/application.h"
 #include "toolkit/event_mgr.h"
 
 // The creator has nothing to prepare before the kernel starts.
 void AppStaticStartUp() {}
 
 int32_t AppMain(int32_t argc, char** argv) {
-    char title[128];
-    std::snprintf(title, sizeof title, "Morrowfen Character Creator (2.1)  (%s %s)", __DATE__, __TIME__);
-    ZYNSetWindowTitle(title);
+    // A port out of 1..65535 leaves the link offline; parsePortArgument never truncates it.
+    if (argc > 1 && argv) parsePortArgument(argv[1], &g_CommPort);
 
-    auto* application = new GwApplication(argc, argv);
+    g_Creator.application = nullptr;
+    auto* application = new RollerApp(argc, argv);
+    g_Creator.application = application;
+
+    auto* link = new CreatorLink();
+    link->open(0, 2400);
+    application->link = link;
+
+    char title[128];
+    formatCreatorTitle(title, sizeof title);
+    ZYNSetWindowTitle(title);
+    if (g_Creator.started) g_Creator.started(*application);
+
+    application->main->open(application->link, 10, 10);
     runApplicationLoop(application);
+
     delete application;
     return 0;
 }

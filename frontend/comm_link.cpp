@@ -180,10 +180,6 @@ int32_t HALVCommSendString(const char* text) {
     return HALVCommSendBuffer(text, int32_t(length));
 }
 
-int32_t HALVCommSetNotifyEvent(void*) { return g_CommLink.open ? 1 : 0; }
-
-int32_t HALVCommSetNotifyMessage(HWND, uint32_t) { return g_CommLink.open ? 1 : 0; }
-
 int32_t HALVCommShutDown(void) {
     if (!g_CommLink.open) return 0;
     // The link stays marked open: later calls act on no socket and fail.

@@ -50,8 +50,6 @@ int32_t ZYNInitGraphics() {
     return gwgxInitGraphics() != 0 ? -1 : 0;
 }
 
-int32_t ZYNInitBitmap(Bitmap* bitmap) { return gwgxInitBitmap(1, bitmap); }
-
 int32_t ZYNDDInitDirectDraw() { return 0; }
 
 int32_t ZYNDDSetDisplayMode(int32_t) { return 0; }
@@ -61,12 +59,6 @@ int32_t ZYNDDGetCaps() { return 0; }
 void* ZYNDDGetSurface() { return nullptr; }
 
 void* ZYNDDLockSurface(void*) { return nullptr; }
-
-int32_t ZYNDDReleaseTextures128() { return 1; }
-
-void ZYNDDReleaseSurfaces() {}
-
-void ZYNDDShutdown() {}
 
 int32_t ZYNSwitchToDirectDraw() {
     if (!g_GraphicsBringup.surfaceModeEnabled || g_DirectDrawActive) return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Shared state of the platform layer; not seen above platform/.
 #include "platform/platform.h"
+#include "platform/sockets.h"
 
 #include <algorithm>
 #include <atomic>
@@ -158,5 +159,10 @@ void resetCursorPictures();
 void writeCapture();
 
 DWORD tickCount();
+
+// The socket calls tell the socket watcher what re-arms its notices.
+void socketReceived(Socket socket);
+void socketSendBlocked(Socket socket);
+void socketClosing(Socket socket);
 
 }  // namespace platform

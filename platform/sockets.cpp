@@ -1,6 +1,8 @@
 // TCP sockets over the POSIX socket calls.
 #include "platform/sockets.h"
 
+#include "platform/internal.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -124,6 +126,7 @@ int32_t SendSocket(Socket socket, const void* data, int32_t length) {
     const ssize_t sent = send(socket, data, size_t(length), MSG_NOSIGNAL);
     if (sent < 0) {
         noteError(errno);
+        if (lastError == SocketError::WouldBlock) socketSendBlocked(socket);
         return -1;
     }
     return int32_t(sent);
@@ -135,8 +138,11 @@ int32_t ReceiveSocket(Socket socket, void* buffer, int32_t length) {
         return -1;
     }
     const ssize_t received = recv(socket, buffer, size_t(length), 0);
+    const int error = errno;
+    // Like the receive, a failed one re-arms the data notice.
+    socketReceived(socket);
     if (received < 0) {
-        noteError(errno);
+        noteError(error);
         return -1;
     }
     return int32_t(received);
@@ -145,7 +151,9 @@ int32_t ReceiveSocket(Socket socket, void* buffer, int32_t length) {
 int32_t PollSocketReadable(Socket socket, int32_t timeoutMs) { return waitFor(socket, POLLIN, timeoutMs); }
 
 void CloseSocket(Socket socket) {
-    if (socket >= 0) close(socket);
+    if (socket < 0) return;
+    socketClosing(socket);
+    close(socket);
 }
 
 Socket ListenTcpLoopback(uint16_t port, uint16_t* boundPort) {

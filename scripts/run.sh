@@ -4,8 +4,21 @@
 # stands in for the relay on a free port and plays the demo script
 # (tools/test_server/demo.script); it has no lifetime, so the link stays open
 # until halvren leaves. Arguments go to halvren (default: PORT=<that port>).
+# With "roller" first, the character creator starts instead, against the
+# creator's demo script (tools/test_server/creator_demo.script).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+program=game/app/halvren
+script=tools/test_server/demo.script
+data=demo
+folder=run
+if [ "${1:-}" = roller ]; then
+  shift
+  program=creator/roller
+  script=tools/test_server/creator_demo.script
+  data=creator
+  folder=roller-run
+fi
 bash scripts/install-deps.sh
 # The compiler cache serves every clone of the tree on this machine alike.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -15,11 +28,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORROWFEN_TESTS=OFF
 cmake --build "$build" -j "$(nproc)" --target halvren roller morrowfen_test_server data_maker
 
 # The programs read their archives and fonts from the folder they start in.
-run="$build/run"
-"$build/tools/data_maker/data_maker" demo "$run"
+run="$build/$folder"
+"$build/tools/data_maker/data_maker" "$data" "$run"
 
 ports=$(mktemp)
-"$build/tools/morrowfen_test_server" --port 0 --script tools/test_server/demo.script >"$ports" &
+"$build/tools/morrowfen_test_server" --port 0 --script "$script" >"$ports" &
 server=$!
 trap 'kill "$server" 2>/dev/null; rm -f "$ports"' EXIT
 for ((i = 0; i < 100; i++)); do [ -s "$ports" ] && break; sleep 0.1; done
@@ -28,4 +41,4 @@ port=$(head -n 1 "$ports")
 echo "test server listening on 127.0.0.1:$port"
 [ $# -gt 0 ] || set -- "PORT=$port"
 cd "$run"
-"../game/app/halvren" "$@"
+"../$program" "$@"

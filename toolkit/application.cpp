@@ -1,7 +1,6 @@
 #include "toolkit/application.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "frontend/graphics_bringup.h"
 #include "graphics/palette.h"
@@ -35,7 +34,6 @@ GwApplication::GwApplication(int32_t, char**) {
     // Before the first widget can exist.
     RegisterToolkitClasses();
     stopFlag = 0;
-    std::memset(helpFile, 0, sizeof helpFile);
     Initialize();
 }
 
@@ -72,7 +70,9 @@ void GwApplication::Initialize() {
                                           uint16_t(GwPort::Height(t.displayPort)));
 }
 
-void GwApplication::SetHelpFile() { std::strcpy(helpFile, "halvren.chm"); }
+void GwApplication::SetHelpFile(const char* name) { helpFile.Assign(name); }
+
+void GwApplication::SetHelpFile() { SetHelpFile(kDefaultHelpFile); }
 
 void GwApplication::Quit(int32_t) { stopFlag = 1; }
 

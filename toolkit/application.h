@@ -2,8 +2,27 @@
 // The toolkit's application object. Each program derives its own from it and
 // makes one; its stop flag ends the application's loop.
 #include <cstdint>
+#include <string>
 
 #include "frontend/kernel_globals.h"
+
+// The game client's help file, for an application that names none.
+constexpr const char* kDefaultHelpFile = "halvren.chm";
+
+// The application's help file name, of any length. It reads as a C string so
+// that it goes straight to the help calls.
+class GwHelpFileName {
+public:
+    // A null name empties it.
+    void Assign(const char* name) { value = name ? name : ""; }
+    const char* c_str() const { return value.c_str(); }
+    operator const char*() const { return value.c_str(); }
+    bool empty() const { return value.empty(); }
+    const std::string& str() const { return value; }
+
+private:
+    std::string value;
+};
 
 class GwApplication : public KernelApplication {
 public:
@@ -15,6 +34,9 @@ public:
     virtual void handleMessage(uint32_t message);
 
     void Initialize();
+    // Records the name of the help file; a second call replaces the first.
+    void SetHelpFile(const char* name);
+    // Records kDefaultHelpFile.
     void SetHelpFile();
     void Quit(int32_t ignored);
     // Queues a message event that a later loop pass hands to handleMessage(1).
@@ -22,7 +44,7 @@ public:
     // The modal "Quit?" box; "Yes" sets the stop flag. Not shown while a grab is held.
     void quitBox();
 
-    char helpFile[16] = {};
+    GwHelpFileName helpFile;
 };
 
 // The running application, or null.

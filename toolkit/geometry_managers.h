@@ -55,11 +55,14 @@ public:
     void SetLineCount(int32_t value) {
         if (value > 0) lineCount = value;
     }
+    // Recorded for the callers that set it; packing does not read it.
+    void SetAlignment(int32_t value) { alignment = value; }
 
     int32_t lineCount = 1;  // columns for orientation 0, rows for 1
     int32_t orientation = 0;
     int32_t packing = 0;
     uint16_t spacing = 3;  // between the children of a line
+    int32_t alignment = 0;
 
 protected:
     // Children per line: the count over the lines rounded up, at least 1.

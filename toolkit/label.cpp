@@ -19,10 +19,11 @@ GwLabel::GwLabel(const char* text, GwFont* font) : GwWidget(0, 0), text(text, fo
     Layout();
 }
 
-GwLabel::GwLabel(int32_t, int32_t, GwFont* font) : GwWidget(0, 0), text(nullptr, font), font(font) {
+GwLabel::GwLabel(int16_t width, int16_t height, GwFont* font)
+    : GwWidget(0, 0), text(nullptr, font), font(font), fixedSize(true) {
     InitLayout();
     style = 1;
-    rect = GwRect(0, 0, 67, 13);
+    rect = GwRect(0, 0, width ? width - 1 : 0, height ? height - 1 : 0);
 }
 
 GwLabel::~GwLabel() = default;
@@ -48,7 +49,7 @@ void GwLabel::FocusOut() {
 }
 
 void GwLabel::Layout() {
-    if (rect == nullRect) {
+    if (rect == nullRect && !fixedSize) {
         const int32_t w = text.Width();
         const int32_t h = text.Height();
         rect = GwRect(0, 0, w - 1 + 2 * spacingH + 2 * borderWidth, h - 1 + 2 * spacingV + 2 * borderWidth);
@@ -66,6 +67,7 @@ void GwLabel::SetSize(uint16_t width, uint16_t height) {
         rect.bottom = int16_t(rect.top + height - 1);
     } else {
         rect = nullRect;
+        fixedSize = false;
     }
     outlineApplied = false;
 }

@@ -15,8 +15,10 @@ class GwLabel : public GwWidget {
 public:
     // Sized to its text at once. A null font takes the system font.
     explicit GwLabel(const char* text, GwFont* font = nullptr);
-    // Empty, {0, 0, 67, 13}; the first two arguments are not read.
-    GwLabel(int32_t, int32_t, GwFont* font);
+    // Empty and width by height at (0, 0), whatever text it gets later; a
+    // zero width or height gives a single pixel on that axis. A null font
+    // takes the system font.
+    GwLabel(int16_t width, int16_t height, GwFont* font);
     ~GwLabel() override;
 
     const GwClassRecord* ClassRecord() const override;
@@ -26,10 +28,11 @@ public:
     void Draw(GwRect area) override;
     // Labels never take an event.
     int32_t HandleEvent(GwEvent*) override { return 1; }
-    // An all-zero rect takes the text's size at (0, 0).
+    // An all-zero rect takes the text's size at (0, 0), unless the size was
+    // given to the constructor.
     void Layout() override;
     // A zero width or height empties the rect, so the next Layout sizes the
-    // label from its text again.
+    // label from its text again (also for a label built with a size).
     void SetSize(uint16_t width, uint16_t height) override;
 
     // A null text empties. The size does not change; a shown label has what
@@ -53,4 +56,6 @@ private:
     // Whether the rect already holds the outline's extra pixels, so that
     // repeated layouts widen it only once.
     bool outlineApplied = false;
+    // Built with a size: Layout never measures the text.
+    bool fixedSize = false;
 };

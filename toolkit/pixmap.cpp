@@ -271,7 +271,8 @@ void PixMapSmall::bind(GwResourceFile* from, int32_t sectionIndex, uint16_t item
     const uint32_t length = archive->ItemSize(itemId, sectionIndex);
     const uint32_t offset = archive->ItemDataOffset(itemId, sectionIndex);
     uint8_t lead[kPictureLeadBytes + kHeaderBytes];
-    if (length < sizeof lead || offset == 0 || !archive->Seek(offset) ||
+    if (length < sizeof lead || offset == 0 || offset > INT32_MAX ||
+        archive->Seek(int32_t(offset), 0) != int32_t(offset) ||
         archive->ReadRaw(lead, sizeof lead) != sizeof lead)
         return;
     // The rows are checked against the item's length without reading them.
@@ -295,7 +296,7 @@ void PixMapSmall::Draw(int32_t x, int32_t y) {
     std::vector<uint8_t> band(kHeaderBytes + bandBytes);
     auto* block = reinterpret_cast<ImageBlock*>(band.data());
     *block = ImageBlockHeader{uint16_t(width), 0, 0, uint16_t(rowBytes), 8, 1};
-    if (!archive->Seek(rowsOffset)) return;
+    if (rowsOffset > INT32_MAX || archive->Seek(int32_t(rowsOffset), 0) != int32_t(rowsOffset)) return;
     for (int32_t done = 0; done < height;) {
         const int32_t rows = std::min(height - done, rowsPerBand);
         const uint32_t bytes = uint32_t(rows) * uint32_t(rowBytes);

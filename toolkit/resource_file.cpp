@@ -38,8 +38,8 @@ bool GwResourceFile::locate(uint16_t id, int32_t section, uint32_t* payloadOffse
 
     uint8_t header[kResourceItemHeaderSize] = {};
     std::memset(itemHeader, 0, sizeof itemHeader);
-    if (!platform::FileStreamSeek(dataFile, offset)) return false;
-    if (platform::FileStreamRead(dataFile, header, sizeof header) != sizeof header) return false;
+    if (!seekTo(offset)) return false;
+    if (read(header, sizeof header) != sizeof header) return false;
     std::memcpy(itemHeader, header, sizeof header);
     const uint32_t bytes = header[4] | (header[5] << 8) | (header[6] << 16) | (uint32_t(header[7]) << 24);
     if (payload + bytes > dataSize) return false;
@@ -61,7 +61,7 @@ uint32_t GwResourceFile::ReadItem(uint16_t id, void* buffer, uint32_t capacity, 
     if (!buffer || !locate(id, section, &offset, &length)) return 0;
     if (length == 0 || length > capacity) return 0;
     // locate left the file just past the item's header.
-    return uint32_t(platform::FileStreamRead(dataFile, buffer, length));
+    return uint32_t(read(buffer, length));
 }
 
 uint32_t GwResourceFile::ItemDataOffset(uint16_t id, int32_t section) {
@@ -69,20 +69,43 @@ uint32_t GwResourceFile::ItemDataOffset(uint16_t id, int32_t section) {
     return locate(id, section, &offset, &length) ? offset : 0;
 }
 
-int32_t GwResourceFile::Seek(uint32_t offset) {
+bool GwResourceFile::seekTo(int64_t offset) {
+    if (!platform::FileStreamSeek(dataFile, offset)) return false;
+    position = offset;
+    return true;
+}
+
+size_t GwResourceFile::read(void* buffer, size_t count) {
+    const size_t got = platform::FileStreamRead(dataFile, buffer, count);
+    position += int64_t(got);
+    return got;
+}
+
+int32_t GwResourceFile::Seek(int32_t offset, int32_t origin) {
     if (!IsOpen()) return 0;
-    return platform::FileStreamSeek(dataFile, offset) ? 1 : 0;
+    int64_t base = 0;
+    switch (origin) {
+        case 0: base = 0; break;
+        case 1: base = position; break;
+        case 2: base = dataSize; break;
+        default: return -1;
+    }
+    // Before the start fails as std::fseek does; past the end is allowed.
+    // A position the result cannot hold fails too, as it would for std::ftell.
+    const int64_t target = base + offset;
+    if (target < 0 || target > INT32_MAX || !seekTo(target)) return -1;
+    return int32_t(target);
 }
 
 uint32_t GwResourceFile::ReadRaw(void* buffer, uint32_t count) {
     if (!IsOpen() || !buffer) return 0;
-    return uint32_t(platform::FileStreamRead(dataFile, buffer, count));
+    return uint32_t(read(buffer, count));
 }
 
 int32_t GwResourceFile::ReadHeader() {
-    if (!IsOpen() || !Seek(0)) return 0;
+    if (!IsOpen() || Seek(0, 0) != 0) return 0;
     uint8_t bytes[sizeof dataHeader];
-    if (platform::FileStreamRead(dataFile, bytes, sizeof bytes) != sizeof bytes) return 0;
+    if (read(bytes, sizeof bytes) != sizeof bytes) return 0;
     std::memcpy(dataHeader, bytes, sizeof bytes);
     return 1;
 }

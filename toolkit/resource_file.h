@@ -34,8 +34,11 @@ public:
     // Data-file offset of the item's payload; 0 when absent.
     uint32_t ItemDataOffset(uint16_t id, int32_t section);
 
-    // Positions the data file from its start; 0 on failure.
-    int32_t Seek(uint32_t offset);
+    // Positions the data file as std::fseek does for the origin (0 the
+    // start, 1 the current position, 2 the end) and returns the new
+    // position; -1 when the seek fails (the position stays), 0 when the
+    // archive is not open. Callers compare the result with the offset asked for.
+    int32_t Seek(int32_t offset, int32_t origin);
     // Reads up to count bytes at the current position; returns the bytes read.
     uint32_t ReadRaw(void* buffer, uint32_t count);
     // Reads the 16-byte data-file header into dataHeader; 0 on failure.
@@ -51,8 +54,14 @@ private:
     // Finds the item and reads its header: the payload's offset and length.
     bool locate(uint16_t id, int32_t section, uint32_t* payloadOffset, uint32_t* length);
 
+    // Every move of the data file goes through these two, so that position
+    // always knows where the file stands.
+    bool seekTo(int64_t offset);
+    size_t read(void* buffer, size_t count);
+
     platform::FileStream* dataFile = nullptr;
     int64_t dataSize = 0;
+    int64_t position = 0;
     std::unique_ptr<GrafMapFile> index;
 };
 

@@ -80,8 +80,9 @@ int32_t GwShell::HandleEvent(GwEvent* event) {
         }
         if (helpNumber) {
             if (GwApplication* application = currentApplication()) {
-                application->SetHelpFile();
-                std::strncpy(g_HelpFile, application->helpFile, sizeof g_HelpFile - 1);
+                // An application that named no help file gets the default one.
+                if (application->helpFile.empty()) application->SetHelpFile();
+                std::strncpy(g_HelpFile, application->helpFile.c_str(), sizeof g_HelpFile - 1);
                 g_HelpFile[sizeof g_HelpFile - 1] = '\0';
             }
             platform::WinHelp(g_MainWindow, g_HelpFile, kHelpContextPopup, helpNumber);

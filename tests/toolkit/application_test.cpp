@@ -118,4 +118,35 @@ TEST_F(ApplicationTest, StartsWithoutItsFiles) {
     EXPECT_EQ(g_Graphics.screenPort->textAlignV, 3);
 }
 
+TEST_F(ApplicationTest, RecordsTheLastHelpFileNamedWhateverItsLength) {
+    const WorkingFolder working(dir);
+    ::testing::internal::CaptureStdout();
+    GwApplication application(1, nullptr);
+    captured();
+    EXPECT_TRUE(application.helpFile.empty());
+
+    const std::string longName = std::string(300, 'h') + ".chm";
+    struct Case {
+        std::vector<const char*> names;  // given in turn; null for the form without a name
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"first.chm", "halvren.chm"}, "halvren.chm"},
+        {{"halvren.chm", "other.hlp"}, "other.hlp"},
+        {{"a.chm", longName.c_str()}, longName},
+        {{longName.c_str(), "b"}, "b"},
+        {{"c.chm", nullptr}, kDefaultHelpFile},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : c.names) {
+            if (name)
+                application.SetHelpFile(name);
+            else
+                application.SetHelpFile();
+        }
+        EXPECT_EQ(application.helpFile.str(), c.expected);
+        EXPECT_STREQ(application.helpFile.c_str(), c.expected.c_str());
+    }
+}
+
 }  // namespace

@@ -55,9 +55,10 @@ TEST_F(LabelTest, TakesItsSizeFromItsText) {
         EXPECT_EQ(label.transparent, 1u);
     }
 
-    // The second constructor has a fixed size and no text.
+    // The second constructor has the size it is given and no text.
     GwLabel fixed(7, 9, nullptr);
-    EXPECT_EQ(fixed.rect, GwRect(0, 0, 67, 13));
+    EXPECT_EQ(fixed.rect, GwRect(0, 0, 6, 8));
+    EXPECT_EQ(fixed.text.font, systemFont());
     EXPECT_EQ(fixed.style, 1);
     EXPECT_TRUE(fixed.text.IsEmpty());
 }
@@ -76,6 +77,46 @@ TEST_F(LabelTest, AZeroSizeHandsTheSizeBackToTheText) {
         EXPECT_EQ(label.rect, nullRect);
         label.Layout();
         EXPECT_EQ(label.rect, GwRect(0, 0, 35, kFontHeight + 3));
+    }
+}
+
+TEST_F(LabelTest, ALabelBuiltWithASizeKeepsItWhateverItsText) {
+    // Wider than 215 pixels in the system font.
+    const std::string wide(215 / kCharWidth + 5, 'W');
+    ASSERT_GT(GwFontText(wide.c_str(), systemFont()).Width(), 215);
+    GwFont otherFont("system72.fnt");
+    GwFont* other = &otherFont;
+    struct Case {
+        int16_t width, height;
+        GwFont* font;
+        GwRect expected;
+    };
+    const Case cases[] = {
+        {0, 20, nullptr, GwRect(0, 0, 0, 19)},
+        {20, 0, other, GwRect(0, 0, 19, 0)},
+        {0, 0, other, GwRect(0, 0, 0, 0)},  // not an empty rect to size from a text
+        {1, 1, nullptr, GwRect(0, 0, 0, 0)},
+        {215, 20, nullptr, GwRect(0, 0, 214, 19)},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
+        GwLabel label(c.width, c.height, c.font);
+        EXPECT_EQ(label.rect, c.expected) << what;
+        EXPECT_TRUE(label.text.IsEmpty()) << what;
+        label.Layout();
+        EXPECT_EQ(label.rect, c.expected) << what;
+
+        label.SetText(wide.c_str());
+        label.Layout();
+        EXPECT_EQ(label.rect, c.expected) << what;
+        EXPECT_EQ(std::string(label.text.data, size_t(label.text.length)), wide) << what;
+        EXPECT_EQ(label.text.font, c.font ? c.font : systemFont()) << what;
+
+        // Moved, it keeps its size.
+        label.MoveTo(83, 349);
+        label.Layout();
+        EXPECT_EQ(label.rect.Width(), c.expected.Width()) << what;
+        EXPECT_EQ(label.rect.Height(), c.expected.Height()) << what;
     }
 }
 

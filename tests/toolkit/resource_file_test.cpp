@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -6,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/little_endian.h"
@@ -196,12 +198,66 @@ TEST_F(ResourceFileTest, RawAccessAndHeaders) {
     const int32_t credits = archive.FindSection("CRDT");
     const uint32_t offset = archive.ItemDataOffset(1000, credits);
     EXPECT_EQ(archive.itemHeader[1], payloadOf(1000).size());
-    ASSERT_EQ(archive.Seek(offset), 1);
+    ASSERT_EQ(archive.Seek(int32_t(offset), 0), int32_t(offset));
     Bytes buffer(payloadOf(1000).size());
     EXPECT_EQ(archive.ReadRaw(buffer.data(), uint32_t(buffer.size())), buffer.size());
     EXPECT_EQ(buffer, payloadOf(1000));
-    ASSERT_EQ(archive.Seek(uint32_t(data.size())), 1);
+    ASSERT_EQ(archive.Seek(int32_t(data.size()), 0), int32_t(data.size()));
     EXPECT_EQ(archive.ReadRaw(buffer.data(), uint32_t(buffer.size())), 0u);
+}
+
+TEST_F(ResourceFileTest, SeekCountsFromItsOriginAndAFailedSeekStaysPut) {
+    GwResourceFile archive(base.c_str());
+    const auto size = int32_t(data.size());
+    ASSERT_GT(size, 16);
+    struct Case {
+        int32_t offset, origin;
+        int32_t expected;  // -1: fails
+    };
+    // Each case starts where the one before it left the file.
+    const Case cases[] = {
+        {5, 0, 5},
+        {3, 1, 8},
+        {-8, 1, 0},
+        {-1, 1, -1},
+        {-4, 2, size - 4},
+        {0, 1, size - 4},
+        {10, 2, size + 10},  // past the end is allowed
+        {-(size + 1), 2, -1},
+        {-1, 0, -1},
+        {0, 3, -1},
+        {-(size + 10), 1, 0},
+        {INT32_MAX, 2, -1},  // a position past what the result can hold
+    };
+    int32_t where = 0;
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.offset) + " from " + std::to_string(c.origin);
+        EXPECT_EQ(archive.Seek(c.offset, c.origin), c.expected) << what;
+        if (c.expected >= 0) where = c.expected;
+        EXPECT_EQ(archive.Seek(0, 1), where) << what;
+        // The data file really stands there: reading takes the byte at that place.
+        uint8_t byte = 0;
+        const uint32_t got = archive.ReadRaw(&byte, 1);
+        if (where < size) {
+            ASSERT_EQ(got, 1u) << what;
+            EXPECT_EQ(byte, data[size_t(where)]) << what;
+        } else {
+            EXPECT_EQ(got, 0u) << what;
+        }
+        ASSERT_EQ(archive.Seek(where, 0), where) << what;
+    }
+
+    // Reads and item look-ups move the position the current origin counts from.
+    uint8_t bytes[4];
+    ASSERT_EQ(archive.Seek(2, 0), 2);
+    ASSERT_EQ(archive.ReadRaw(bytes, sizeof bytes), sizeof bytes);
+    EXPECT_EQ(archive.Seek(0, 1), 6);
+    const uint32_t payload = archive.ItemDataOffset(1000, archive.FindSection("CRDT"));
+    ASSERT_NE(payload, 0u);
+    EXPECT_EQ(archive.Seek(0, 1), int32_t(payload));
+    // A header read needs the start found at 0, whatever stood before.
+    EXPECT_EQ(archive.ReadHeader(), 1);
+    EXPECT_EQ(archive.Seek(0, 1), 16);
 }
 
 TEST_F(ResourceFileTest, ArchiveGlobalsReadSoundsAndCredits) {
@@ -223,7 +279,9 @@ TEST_F(ResourceFileTest, MissingFiles) {
     EXPECT_EQ(closed.FindSection("TOOL"), 0);
     EXPECT_EQ(closed.ItemSize(1, 0), 0u);
     EXPECT_EQ(closed.ItemDataOffset(1, 0), 0u);
-    EXPECT_EQ(closed.Seek(0), 0);
+    const std::pair<int32_t, int32_t> closedSeeks[] = {{0, 0}, {5, 0}, {3, 1}, {-1, 1}, {-4, 2}, {0, 7}};
+    for (auto [offset, origin] : closedSeeks)
+        EXPECT_EQ(closed.Seek(offset, origin), 0) << offset << " " << origin;
     EXPECT_EQ(closed.ReadHeader(), 0);
 
     fs::remove(base + ".ndx");

@@ -106,11 +106,17 @@ TEST_F(ShellTest, HelpModeEndsOnTheNextClickAndShowsHelpOnlyForAHelpNumber) {
     shell->AddChild(board);
     shell->Popup(50, 50);
 
+    // A name the application recorded is the one shown, however long; without
+    // one the default stands in.
+    const std::string longName = std::string(40, 'x') + ".chm";
     struct Case {
         GwWidget* target;
-        const char* helpFile;
+        const char* recorded;  // null: the application names none
+        std::string helpFile;
     };
-    for (const Case& c : {Case{plain, ""}, Case{helped, "halvren.chm"}}) {
+    for (const Case& c : {Case{plain, nullptr, ""}, Case{helped, nullptr, "halvren.chm"},
+                          Case{helped, longName.c_str(), longName}}) {
+        if (c.recorded) application->SetHelpFile(c.recorded);
         g_HelpFile[0] = '\0';
         shell->EnterHelpMode();
         EXPECT_EQ(theEventMgr()->TopGrab(), shell);

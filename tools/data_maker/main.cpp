@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/creator_art.h"
 #include "tools/data_maker/demo_data.h"
 #include "tools/data_maker/font_writer.h"
 #include "tools/data_maker/manifest.h"
@@ -34,7 +35,10 @@ constexpr const char* kUsage =
     "      6x10.fnt and chicago.fnt, halvren.prm unless there is one, and in\n"
     "      FOLDER/data the game's archives halvren and halv24 and its fonts\n"
     "      small.fnt, medium.fnt and large.fnt; the fonts are made from the\n"
-    "      misc-fixed fonts in DIR (default /usr/share/fonts/X11/misc)\n";
+    "      misc-fixed fonts in DIR (default /usr/share/fonts/X11/misc)\n"
+    "  data_maker creator FOLDER [--fonts DIR]\n"
+    "      the demo data set with the character creator's own data/halvren:\n"
+    "      its windows' pictures, buttons and class emblems\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -129,7 +133,7 @@ int makePcx(int argc, char** argv) {
     return writeBytes(argv[3], bytes) ? 0 : failure(std::string("can't write ") + argv[3]);
 }
 
-int makeDemo(int argc, char** argv) {
+int makeDemo(int argc, char** argv, bool creator) {
     std::string fonts = kMiscFixedFolder;
     if (argc == 5 && std::strcmp(argv[3], "--fonts") == 0) {
         fonts = argv[4];
@@ -137,7 +141,10 @@ int makeDemo(int argc, char** argv) {
         return usage();
     }
     std::string error;
-    return writeDemoData(argv[2], fonts, &error) ? 0 : failure(error);
+    if (!writeDemoData(argv[2], fonts, &error)) return failure(error);
+    // The creator reads its pictures from an archive of its own name.
+    if (creator && !writeCreatorArchive(argv[2], &error)) return failure(error);
+    return 0;
 }
 
 }  // namespace
@@ -148,6 +155,7 @@ int main(int argc, char** argv) {
     if (command == "archive") return makeArchive(argc, argv);
     if (command == "font") return makeFont(argc, argv);
     if (command == "pcx") return makePcx(argc, argv);
-    if (command == "demo") return makeDemo(argc, argv);
+    if (command == "demo") return makeDemo(argc, argv, false);
+    if (command == "creator") return makeDemo(argc, argv, true);
     return usage();
 }

@@ -12,6 +12,7 @@
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/block_letters.h"
 #include "tools/data_maker/demo_art.h"
 #include "tools/data_maker/game_archives.h"
 #include "tools/data_maker/pcx_writer.h"
@@ -85,62 +86,12 @@ public:
 
 // --- Block letters ----------------------------------------------------------------
 
-constexpr int32_t kGlyphWidth = 5;
-constexpr int32_t kGlyphHeight = 7;
-
-const std::array<const char*, kGlyphHeight>* glyph(char c) {
-    using Glyph = std::array<const char*, kGlyphHeight>;
-    static const std::map<char, Glyph> glyphs = {
-        {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-        {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
-        {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
-        {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
-        {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
-        {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
-        {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-        {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
-        {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
-        {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-        {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
-        {'N', {"#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"}},
-        {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-        {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
-        {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-        {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
-        {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-        {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-        {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
-        {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}},
-        {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
-    };
-    const auto found = glyphs.find(c);
-    return found == glyphs.end() ? nullptr : &found->second;
-}
-
-// Each letter is 5 x 7 cells of scale x scale pixels with a cell between letters.
-int32_t textWidth(const std::string& text, int32_t scale) {
-    return text.empty() ? 0 : int32_t(text.size()) * (kGlyphWidth + 1) * scale - scale;
-}
-
-// Calls ink(x, y) for every inked cell of the text, its top left at (left, top).
-void forEachCell(const std::string& text, int32_t left, int32_t top, int32_t scale,
-                 const std::function<void(int32_t, int32_t)>& ink) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto* rows = glyph(text[i]);
-        if (!rows) continue;
-        const int32_t x0 = left + int32_t(i) * (kGlyphWidth + 1) * scale;
-        for (int32_t r = 0; r < kGlyphHeight; ++r)
-            for (int32_t c = 0; c < kGlyphWidth; ++c)
-                if ((*rows)[r][c] == '#') ink(x0 + c * scale, top + r * scale);
-    }
-}
-
 void drawText(Canvas& canvas, const std::string& text, int32_t left, int32_t top, uint8_t colour) {
-    forEachCell(text, left, top, 1, [&](int32_t x, int32_t y) { canvas.Set(x, y, colour); });
+    forEachBlockCell(text, left, top, 1, [&](int32_t x, int32_t y) { canvas.Set(x, y, colour); });
 }
 
 void drawCentredText(Canvas& canvas, const std::string& text, int32_t top, int32_t shift, uint8_t colour) {
-    drawText(canvas, text, (canvas.width - textWidth(text, 1)) / 2 + shift, top, colour);
+    drawText(canvas, text, (canvas.width - blockTextWidth(text, 1)) / 2 + shift, top, colour);
 }
 
 // --- Stone -------------------------------------------------------------------------
@@ -557,11 +508,11 @@ std::vector<uint8_t> startPicture() {
     // upper left edge and shaded at its lower right where no cell joins it.
     const std::string name = "MORROWFEN";
     constexpr int32_t kScale = 10;
-    const int32_t left = (w - textWidth(name, kScale)) / 2, top = 150;
-    forEachCell(name, left + 5, top + 6, kScale,
+    const int32_t left = (w - blockTextWidth(name, kScale)) / 2, top = 150;
+    forEachBlockCell(name, left + 5, top + 6, kScale,
                 [&](int32_t x, int32_t y) { card.Fill(x, y, x + kScale - 1, y + kScale - 1, kDemoUmber); });
     Canvas ink(w, h, kSeeThrough);
-    forEachCell(name, left, top, kScale, [&](int32_t x, int32_t y) {
+    forEachBlockCell(name, left, top, kScale, [&](int32_t x, int32_t y) {
         for (int32_t j = 0; j < kScale; ++j) {
             const int32_t row = y + j - top;
             ink.Row(y + j, x, x + kScale - 1, uint8_t(kDemoParchment + 14 - row * 5 / (7 * kScale)));
@@ -587,7 +538,7 @@ std::vector<uint8_t> startPicture() {
     for (int32_t i = 0; i < 6; ++i) card.Row(rule + 1 + i, w / 2 - 5 + i, w / 2 + 5 - i, kDemoSandstone + 9);
     const std::string tagline = "A DEMO WORLD";
     constexpr int32_t kSmall = 3;
-    forEachCell(tagline, (w - textWidth(tagline, kSmall)) / 2, rule + 24, kSmall,
+    forEachBlockCell(tagline, (w - blockTextWidth(tagline, kSmall)) / 2, rule + 24, kSmall,
                 [&](int32_t x, int32_t y) { card.Fill(x, y, x + kSmall - 1, y + kSmall - 1, kDemoSandstone + 12); });
     return card.pixels;
 }

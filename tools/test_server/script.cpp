@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 
 #include "tools/test_server/character_responder.h"
+#include "tools/test_server/creator_responder.h"
 #include "tools/test_server/frames.h"
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
@@ -68,6 +70,11 @@ std::string parseLine(std::string_view command, std::string_view argument, Scrip
         step->kind = ScriptStep::Kind::MapWorld;
         step->amount = argument == "items" ? kWorldItems : kWorldItems | kWorldSheets;
         return {};
+    } else if (command == "creator") {
+        if (!argument.empty() && argument != "existing") return "creator takes nothing or \"existing\"";
+        step->kind = ScriptStep::Kind::Creator;
+        step->amount = argument.empty() ? 0 : kExistingCharacter;
+        return {};
     } else if (command == "close" || command == "echo" || command == "map-world") {
         if (!argument.empty())
             return std::string(command) + (command == "map-world" ? " takes nothing, \"items\" or \"items sheets\"" : " takes nothing");
@@ -121,6 +128,9 @@ public:
                     break;
                 case ScriptStep::Kind::MapWorld:
                     playMapWorld(step.amount);
+                    break;
+                case ScriptStep::Kind::Creator:
+                    playCreator(uint16_t(step.amount));
                     break;
             }
         }
@@ -219,6 +229,27 @@ private:
         });
     }
 
+    // The creator's exchange, from the client's first byte until it accepts,
+    // quits or leaves.
+    void playCreator(uint16_t closingValue) {
+        CreatorResponder creator(closingValue, kCreatorSeed);
+        size_t taken = 0;
+        for (;;) {
+            const auto& received = link_.received();
+            std::vector<uint8_t> answer;
+            std::vector<std::string> report;
+            creator.take(received.data() + taken, received.size() - taken, &answer, &report);
+            taken = received.size();
+            for (const std::string& line : report) std::printf("%s\n", line.c_str());
+            if (!report.empty()) std::fflush(stdout);
+            if (!answer.empty()) link_.send(answer);
+            if (creator.finished() || !link_.receiveMore()) return;
+        }
+    }
+
+    // The same rolls on every run, so a run can be told again.
+    static constexpr uint32_t kCreatorSeed = 21;
+
     // 'D', the line and its end: a zero inside would end the text early and
     // leave the rest to be read as commands, so zeros are left out, and a
     // line too long for one frame is cut.
@@ -276,7 +307,8 @@ bool parseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
         ScriptStep step;
         const std::string problem = parseLine(command, argument, &step);
         if (!problem.empty()) return fail(lineNumber, problem);
-        if (step.kind == ScriptStep::Kind::Echo || step.kind == ScriptStep::Kind::MapWorld) {
+        if (step.kind == ScriptStep::Kind::Echo || step.kind == ScriptStep::Kind::MapWorld ||
+            step.kind == ScriptStep::Kind::Creator) {
             if (!open.empty()) return fail(lineNumber, std::string(command) + " can't be repeated");
             lastStep = command;
         }

@@ -41,6 +41,13 @@
 //                            abilities, party and the trainer's lessons, with
 //                            answers to the quirk, ability, party and training
 //                            lines. Lines ended by a line feed count too.
+//   creator                  the character creator's server (creator_responder.h),
+//                            following the client's bytes from its first: each
+//                            'S' gets a stats record of seeded values closing
+//                            with 0 (no character yet), 'A' and 'Q' get 'Q' and
+//                            end it; each create message is printed. Last step.
+//   creator existing         the same, the records closing with 7: a character
+//                            exists and the creator asks before erasing it.
 // The waits give up when the client goes away; the script then goes on.
 #include <cstdint>
 #include <string>
@@ -50,11 +57,11 @@
 namespace test_server {
 
 struct ScriptStep {
-    enum class Kind { Send, WaitBytes, WaitText, Sleep, Repeat, Close, Echo, MapWorld };
+    enum class Kind { Send, WaitBytes, WaitText, Sleep, Repeat, Close, Echo, MapWorld, Creator };
     Kind kind = Kind::Send;
     std::vector<uint8_t> bytes;    // Send: the bytes as they go on the wire; WaitText: the text
     uint64_t amount = 0;           // WaitBytes: total bytes; Sleep: milliseconds; Repeat: times;
-                                   // MapWorld: 1 with the items
+                                   // MapWorld: 1 with the items; Creator: the records' closing value
     std::vector<ScriptStep> body;  // Repeat: the steps repeated
 };
 

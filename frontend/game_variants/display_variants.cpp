@@ -1,0 +1,12 @@
+// The game's display calls: bitmaps in the library's first form, and no
+// texture pools, surfaces or device beyond the back buffer to release.
+#include "frontend/graphics_bringup.h"
+#include "graphics/ports.h"
+
+int32_t ZYNInitBitmap(Bitmap* bitmap) { return gwgxInitBitmap(1, bitmap); }
+
+void ZYNDDReleaseSurfaces() {}
+
+int32_t ZYNDDReleaseTextures128() { return 1; }
+
+void ZYNDDShutdown() {}

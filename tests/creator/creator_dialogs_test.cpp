@@ -1,0 +1,385 @@
+// The creator as a player meets it: AppMain runs against a loopback server;
+// a player, running as a work procedure of the creator's own loops, clicks
+// and types at the widgets of whichever dialog is up, and the bytes the
+// server received are compared with what the choices must send.
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "creator/creator_dialogs.h"
+#include "creator/reroller.h"
+#include "creator/roller_app.h"
+#include "frontend/comm_link.h"
+#include "frontend/kernel_globals.h"
+#include "frontend/startup.h"
+#include "tests/toolkit/app_fixture.h"
+#include "toolkit/event.h"
+#include "toolkit/shell.h"
+#include "toolkit/window.h"
+#include "tools/data_maker/creator_art.h"
+#include "tools/test_server/loopback_peer.h"
+
+namespace {
+
+using namespace apptest;
+
+std::vector<uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A stats record: values 1 to 10 are 10 to 19, the 32-bit value is 257 (01
+// 01 00 00) and the closing 16-bit value is `closing`.
+std::vector<uint8_t> record(uint16_t closing, uint8_t first = 10) {
+    std::vector<uint8_t> r = {'S'};
+    for (uint8_t v = 0; v < 10; ++v) r.push_back(uint8_t(first + v));
+    for (uint8_t b : {1, 1, 0, 0}) r.push_back(b);
+    r.push_back(uint8_t(closing));
+    r.push_back(uint8_t(closing >> 8));
+    return r;
+}
+
+// The create message as the server must see it.
+std::string create(char sex, char digit, const std::string& name) {
+    return std::string("C") + sex + digit + "0" + name + std::string(1, '\0') + "S";
+}
+
+enum class Act {
+    Click,       // the widget `key` of the dialog
+    CloseBox,    // the close box of the dialog that shows `key`
+    Name,        // type `text` into the name dialog, then its Ok
+    NameEnter,   // the same, ended with Enter
+    CloseMain,   // the main window closes while the dialog shows `key`
+    LookAtBoard, // read what reached the screen of the board that holds `key`
+};
+
+struct Step {
+    Act act;
+    int32_t key = 0;
+    const char* title = nullptr;  // the text dialogs, found by their title
+    std::string text;
+};
+
+Step click(int32_t key, const char* title = nullptr) { return {Act::Click, key, title, {}}; }
+Step closeBox(int32_t key, const char* title = nullptr) { return {Act::CloseBox, key, title, {}}; }
+Step name(const std::string& text) { return {Act::Name, kCreatorNameField, "Enter name", text}; }
+Step nameEnter(const std::string& text) { return {Act::NameEnter, kCreatorNameField, "Enter name", text}; }
+Step closeMain(int32_t key, const char* title = nullptr) { return {Act::CloseMain, key, title, {}}; }
+Step erase() { return click(kCreatorFirstButton, "Character Exists!!"); }
+Step cancel() { return click(kCreatorSecondButton, "Character Exists!!"); }
+Step invalidOk() { return click(kCreatorFirstButton, "Invalid Name"); }
+Step lookAtBoard(int32_t key) { return {Act::LookAtBoard, key, nullptr, {}}; }
+
+constexpr int32_t kFemale = 9000, kMale = 9001;
+constexpr int32_t kAccept = 20001, kQuit = 20003, kReroll = 20005;
+constexpr int32_t maleColumn(int32_t k) { return 1000 + k; }
+constexpr int32_t femaleColumn(int32_t k) { return 1006 + k; }
+
+struct Case {
+    const char* what;
+    uint16_t closing;  // the record's closing value
+    std::vector<Step> steps;
+    std::string expected;  // every byte the server receives
+    bool mainWindowClosed = false;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
+// The palette index at (x, y) of an 8-bit, one-plane PCX file; -1 when the
+// file is not one or the point is outside it.
+int32_t pcxIndexAt(const std::filesystem::path& path, int32_t x, int32_t y) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr size_t kHeader = 128;
+    if (data.size() < kHeader || data[0] != 10 || data[2] != 1 || data[3] != 8 || data[65] != 1) return -1;
+    auto word = [&](size_t at) { return int32_t(data[at] | data[at + 1] << 8); };
+    const int32_t width = word(8) - word(4) + 1, height = word(10) - word(6) + 1, lineBytes = word(66);
+    if (x < 0 || y < 0 || x >= width || y >= height || lineBytes < width) return -1;
+    const int64_t wanted = int64_t(y) * lineBytes + x;
+    int64_t at = 0;
+    for (size_t i = kHeader; i < data.size();) {
+        int32_t run = 1;
+        if ((data[i] & 0xC0) == 0xC0) {
+            run = data[i] & 0x3F;
+            if (++i >= data.size()) return -1;
+        }
+        if (wanted < at + run) return data[i];
+        at += run;
+        ++i;
+    }
+    return -1;
+}
+
+GwWidget* findWidget(GwWidget* root, const std::function<bool(GwWidget*)>& accept) {
+    if (!root) return nullptr;
+    if (accept(root)) return root;
+    GwPtrList* children = root->GetChildList();
+    if (!children) return nullptr;
+    GwWidget* found = nullptr;
+    ForEachChild(*children, [&](GwWidget* child) {
+        if (!found) found = findWidget(child, accept);
+    });
+    return found;
+}
+
+class CreatorDialogsTest : public AppTest {
+public:
+    CreatorDialogsTest() { withTestApplication = false; }
+
+    void SetUp() override {
+        AppTest::SetUp();
+        // The creator's run folder holds its own archive under the game's name.
+        std::string error;
+        ASSERT_TRUE(datamaker::writeCreatorArchive(folder.string(), &error)) << error;
+        resetCreatorState();
+        setToolkitTestClock(100000);
+        ASSERT_TRUE(peer.listen(0));
+        portArgument = "PORT=" + std::to_string(peer.port());
+    }
+    void TearDown() override {
+        resetCreatorState();
+        resetCommLink();
+        AppTest::TearDown();
+    }
+
+    static GwPoint screenCentre(GwWidget* widget) {
+        widget->SelectPort();
+        GwRect r = widget->rect;
+        r.LocalToGlobal();
+        SelectScreenPort();
+        return GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
+    }
+    void click(GwWidget* widget) {
+        const GwPoint at = screenCentre(widget);
+        moveMouse(at.x, at.y);
+        clickMouse(at.x, at.y);
+    }
+
+    // The dialog a step acts on, once it is up.
+    static CreatorDialogView* dialogFor(const Step& step) {
+        CreatorDialogView* view = currentCreatorDialog();
+        if (!view || !view->dialog || view->dialog->done || !view->dialog->shell || !view->dialog->shell->IsShown())
+            return nullptr;
+        if (step.title && std::string(view->title) != step.title) return nullptr;
+        return view->find(step.key) ? view : nullptr;
+    }
+
+    void act(const Step& step, CreatorDialogView& view) {
+        GwWidget* widget = view.find(step.key);
+        switch (step.act) {
+            case Act::Click:
+                click(widget);
+                break;
+            case Act::CloseBox: {
+                GwWidget* box = findWidget(view.dialog->shell->window, [](GwWidget* w) { return w->callback; });
+                ASSERT_NE(box, nullptr);
+                click(box);
+                break;
+            }
+            case Act::Name:
+            case Act::NameEnter:
+                for (char c : step.text) typeChar(uint16_t(uint8_t(c)), 0);
+                if (step.act == Act::Name)
+                    click(view.find(kCreatorFirstButton));
+                else
+                    typeChar(GwKey::Enter, 0x1C);
+                break;
+            case Act::CloseMain:
+                // What the kernel does when the player closes the main window.
+                ZYNRequestApplicationStop();
+                break;
+            case Act::LookAtBoard:
+                // The board is the first widget up from `key` with a backdrop.
+                while (widget && !widget->background) widget = widget->parent;
+                checkBoard(widget);
+                break;
+        }
+    }
+
+    // The board's marble and pictures must have reached the window, not only
+    // the back buffer: widget-free points show the backdrop's own colours in
+    // the palette now in use, and the board as a whole is far from one colour.
+    void checkBoard(GwWidget* board) {
+        ASSERT_NE(board, nullptr);
+        boardLookedAt = true;
+        board->SelectPort();
+        GwRect r = board->rect;
+        r.LocalToGlobal();
+        SelectScreenPort();
+        ASSERT_EQ(r.Width(), 640);
+        ASSERT_EQ(r.Height(), 480);
+        // One read of the window for all the points: each read copies all of it.
+        const platform::test::WindowImage image = platform::test::ReadWindow(g_MainWindow);
+        auto pixel = [&](int32_t x, int32_t y) {
+            x += r.left;
+            y += r.top;
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFFu;
+            const uint8_t* p = &image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
+            return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        };
+        const std::filesystem::path backdrop = folder / "nmarble2.pcx";
+        for (const auto& [x, y] : {std::pair{20, 100}, {20, 300}, {620, 60}, {620, 300}}) {
+            const int32_t index = pcxIndexAt(backdrop, x, y);
+            ASSERT_GE(index, 0) << x << "," << y;
+            const uint8_t* bgr = g_PaletteColorTable[index];
+            const uint32_t expected = uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0];
+            EXPECT_EQ(pixel(x, y), expected) << "board point " << x << "," << y;
+        }
+        std::set<uint32_t> colours;
+        for (int32_t y = 8; y < 480; y += 16)
+            for (int32_t x = 8; x < 640; x += 16)
+                if (const uint32_t c = pixel(x, y); c != 0xFFFFFFFFu) colours.insert(c);
+        EXPECT_GT(colours.size(), 16u);
+    }
+
+    // Runs AppMain with the player; the steps are played in order, then the
+    // server sends a second record and ends the exchange.
+    void play(const std::vector<Step>& steps, uint16_t closing) {
+        size_t next = 0;
+        int32_t passes = 0;
+        bool recordShown = false;
+        enum class Server { Connecting, Recorded, Ending, Ended } server = Server::Connecting;
+        FunctionWorkProc player([&] {
+            RollerApp* app = g_Creator.application;
+            Reroller* reroller = app ? app->main : nullptr;
+            if (!reroller) return;
+            if (++passes > kMaxPasses) {
+                ZYNRequestApplicationStop();
+                return;
+            }
+            if (server == Server::Connecting) {
+                if (!peer.accept(5000)) return;
+                peer.send(record(closing));
+                server = Server::Recorded;
+                return;
+            }
+            peer.receiveSome(0);
+            // Choices wait for the first record, as a player waits for the values.
+            if (!recordShown) {
+                recordShown = reroller->fieldValue(12) == closing && reroller->receiveState == CRT_STATE_IDLE;
+                return;
+            }
+            if (next < steps.size()) {
+                if (CreatorDialogView* view = dialogFor(steps[next])) act(steps[next++], *view);
+                return;
+            }
+            if (currentCreatorDialog()) return;
+            // The chain is over: a record for the fields no window shows, then the end.
+            if (server == Server::Recorded) {
+                peer.send(record(0, 100));
+                server = Server::Ending;
+            } else if (server == Server::Ending && reroller->fieldValue(1) == 100) {
+                valuesAfterClose = {reroller->fieldValue(1), reroller->fieldValue(10), reroller->fieldValue(11)};
+                peer.send(bytes("Q"));
+                server = Server::Ended;
+            }
+        });
+        g_Creator.started = [&](RollerApp& app) {
+            // No keep-alive may slip in, and no pause per poll.
+            app.main->clockSeconds = [] { return int64_t(0); };
+            app.main->trafficStamp = 0;
+            app.main->pause = nullptr;
+            theEventMgr()->AddWorkProc(&player);
+        };
+        char program[] = "roller";
+        std::vector<char> port(portArgument.begin(), portArgument.end());
+        port.push_back('\0');
+        char* argv[] = {program, port.data(), nullptr};
+        EXPECT_EQ(AppMain(2, argv), 0);
+        stepsPlayed = next;
+        serverEnded = server == Server::Ended;
+        g_Creator.started = nullptr;
+    }
+
+    std::string received(size_t atLeast) {
+        peer.waitForBytes(atLeast, 2000);
+        peer.receiveSome(0);
+        return std::string(peer.received().begin(), peer.received().end());
+    }
+
+    static constexpr int32_t kMaxPasses = 1500;
+    test_server::LoopbackPeer peer;
+    std::string portArgument;
+    size_t stepsPlayed = 0;
+    bool serverEnded = false;
+    std::vector<uint32_t> valuesAfterClose;
+    bool boardLookedAt = false;
+};
+
+std::vector<Case> playerCases() {
+    const std::string start = "RS";
+    return {
+        {"female, column 1, accepted", 0,
+         {click(kFemale), click(femaleColumn(1)), name("Arwen"), click(kAccept)},
+         start + create('F', '1', "Arwen") + "A"},
+        {"male, column 3 sends 6; the name is recased", 0,
+         {click(kMale), click(maleColumn(3)), nameEnter("gOBLin"), click(kAccept)},
+         start + create('M', '6', "Goblin") + "A"},
+        {"column 6 sends 2; bad names are asked again; 14 letters pass whole; quit", 0,
+         {click(kFemale), click(femaleColumn(6)), name(" Abc"), invalidOk(), name("Ab"), invalidOk(),
+          name("abc1"), invalidOk(), name("Abcdefghijklmn"), click(kQuit)},
+         start + create('F', '2', "Abcdefghijklmn") + "Q"},
+        {"a 15th letter is not taken; column 2 sends 3", 0,
+         {click(kMale), click(maleColumn(2)), name("abcdefghijklmno"), click(kAccept)},
+         start + create('M', '3', "Abcdefghijklmn") + "A"},
+        {"an existing character: both questions, then reroll and accept", 7,
+         {click(kMale), click(maleColumn(4)), erase(), erase(), name("Tam"), click(kReroll), click(kAccept)},
+         start + create('M', '5', "Tam") + create('M', '5', "Tam") + "A"},
+        {"511 also asks; Cancel at the second question quits", 511,
+         {click(kFemale), click(femaleColumn(5)), erase(), cancel()}, start + "Q"},
+        {"Cancel at the first question quits", 7, {click(kFemale), click(femaleColumn(5)), cancel()}, start + "Q"},
+        {"the question's close box refuses", 7, {click(kFemale), click(femaleColumn(5)), closeBox(kCreatorFirstButton, "Character Exists!!")},
+         start + "Q"},
+        {"no record yet (255): a class only quits", 255, {click(kMale), click(maleColumn(1))}, start + "Q"},
+        {"quit in the sex window", 0, {click(kQuit)}, start + "Q"},
+        {"quit in the class window", 0, {click(kFemale), click(kQuit)}, start + "Q"},
+        {"close box of the sex window", 0, {closeBox(kFemale)}, start + "Q"},
+        {"close box of the class window", 0, {click(kMale), closeBox(maleColumn(1))}, start + "Q"},
+        {"close box of the values window", 0,
+         {click(kMale), click(maleColumn(5)), name("Rook"), closeBox(8001)}, start + create('M', '4', "Rook") + "Q"},
+        {"main window closed in the sex window", 0, {closeMain(kFemale)}, start + "Q", true},
+        {"main window closed in the name dialog", 0,
+         {click(kFemale), click(femaleColumn(1)), closeMain(kCreatorNameField, "Enter name")}, start + "Q", true},
+        {"main window closed at an erase question", 7,
+         {click(kFemale), click(femaleColumn(1)), closeMain(kCreatorFirstButton, "Character Exists!!")},
+         start + "Q", true},
+        {"main window closed in the values window", 0,
+         {click(kFemale), click(femaleColumn(2)), name("Sel"), closeMain(kAccept)},
+         start + create('F', '3', "Sel") + "Q", true},
+    };
+}
+
+class CreatorChoicesTest : public CreatorDialogsTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(CreatorChoicesTest, ReachTheServerByteForByte) {
+    const Case& c = GetParam();
+    play(c.steps, c.closing);
+    EXPECT_EQ(stepsPlayed, c.steps.size());
+    EXPECT_EQ(received(c.expected.size()), c.expected);
+    EXPECT_EQ(currentCreatorDialog(), nullptr);
+    if (c.mainWindowClosed) {
+        // AppMain came back without waiting for the server.
+        EXPECT_FALSE(serverEnded);
+    } else {
+        EXPECT_TRUE(serverEnded);
+        // A record after the windows closed still reached the fields.
+        EXPECT_EQ(valuesAfterClose, (std::vector<uint32_t>{100, 109, 257}));
+    }
+}
+
+// The first window is the one a broken start would hide; the values window
+// has the most drawn on its board.
+std::vector<Step> boardSteps() {
+    return {lookAtBoard(kFemale), click(kMale), click(maleColumn(1)), name("Ash"), lookAtBoard(kAccept), click(kQuit)};
+}
+
+TEST_F(CreatorDialogsTest, BoardsReachTheScreen) {
+    play(boardSteps(), 0);
+    EXPECT_TRUE(boardLookedAt);
+    const std::string expected = "RS" + create('M', '1', "Ash") + "Q";
+    EXPECT_EQ(received(expected.size()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, CreatorChoicesTest, ::testing::ValuesIn(playerCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace
