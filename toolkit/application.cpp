@@ -70,7 +70,7 @@ void GwApplication::Initialize() {
                                           uint16_t(GwPort::Height(t.displayPort)));
 }
 
-void GwApplication::SetHelpFile(const char* name) { helpFile.Assign(name); }
+void GwApplication::SetHelpFile(const char* name) { helpFile = name ? name : ""; }
 
 void GwApplication::SetHelpFile() { SetHelpFile(kDefaultHelpFile); }
 

@@ -9,21 +9,6 @@
 // The game client's help file, for an application that names none.
 constexpr const char* kDefaultHelpFile = "halvren.chm";
 
-// The application's help file name, of any length. It reads as a C string so
-// that it goes straight to the help calls.
-class GwHelpFileName {
-public:
-    // A null name empties it.
-    void Assign(const char* name) { value = name ? name : ""; }
-    const char* c_str() const { return value.c_str(); }
-    operator const char*() const { return value.c_str(); }
-    bool empty() const { return value.empty(); }
-    const std::string& str() const { return value; }
-
-private:
-    std::string value;
-};
-
 class GwApplication : public KernelApplication {
 public:
     // Both arguments are ignored.
@@ -34,7 +19,8 @@ public:
     virtual void handleMessage(uint32_t message);
 
     void Initialize();
-    // Records the name of the help file; a second call replaces the first.
+    // Records the name of the help file, of any length; a second call
+    // replaces the first, a null name empties it.
     void SetHelpFile(const char* name);
     // Records kDefaultHelpFile.
     void SetHelpFile();
@@ -44,7 +30,7 @@ public:
     // The modal "Quit?" box; "Yes" sets the stop flag. Not shown while a grab is held.
     void quitBox();
 
-    GwHelpFileName helpFile;
+    std::string helpFile;
 };
 
 // The running application, or null.

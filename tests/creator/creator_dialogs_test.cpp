@@ -274,6 +274,7 @@ public:
             }
         });
         g_Creator.started = [&](RollerApp& app) {
+            EXPECT_EQ(app.helpFile, "halvren.chm");
             // No keep-alive may slip in, and no pause per poll.
             app.main->clockSeconds = [] { return int64_t(0); };
             app.main->trafficStamp = 0;

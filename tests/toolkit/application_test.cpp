@@ -144,8 +144,7 @@ TEST_F(ApplicationTest, RecordsTheLastHelpFileNamedWhateverItsLength) {
             else
                 application.SetHelpFile();
         }
-        EXPECT_EQ(application.helpFile.str(), c.expected);
-        EXPECT_STREQ(application.helpFile.c_str(), c.expected.c_str());
+        EXPECT_EQ(application.helpFile, c.expected);
     }
 }
 

@@ -75,7 +75,7 @@ TEST_F(HalvrenAppTest, StartsOnTheDemoDataWithEveryArchiveSectionItsFontsAndTheT
     EXPECT_EQ(halvrenApp(), game);
     EXPECT_EQ(currentApplication(), game);
     EXPECT_EQ(theEventMgr()->application, game);
-    EXPECT_STREQ(game->helpFile, "halvren.chm");
+    EXPECT_EQ(game->helpFile, "halvren.chm");
     for (int32_t section : g_ArchiveSections.base) EXPECT_GE(section, 0);
     for (int32_t section : g_ArchiveSections.data24) EXPECT_GE(section, 0);
     // The player's own archive is not part of the demo data.
