@@ -2,13 +2,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <string>
 #include <vector>
+
+#include "frontend/registry.h"
 
 using namespace platform;
 
 namespace {
 
 constexpr char kDecoderLibrary[] = "amp.dll";
+// The folder the decoder library is installed in, when the kernel's subkey records it.
+constexpr size_t kLibraryFolderSize = 500;
+
+// Hundredths of a decibel for a linear byte level (255 full, 0 silent).
+int32_t levelFromByte(uint8_t level) {
+    if (level == 0) return -10000;
+    return std::max(-10000, int32_t(std::lround(2000.0 * std::log10(level / 255.0))));
+}
 constexpr uint32_t kBlocksPerBuffer = 8;
 constexpr uint32_t kStreamWaitMs = 5000;
 constexpr DWORD kStopWaitMs = 5000;
@@ -153,7 +165,14 @@ int32_t ZYNAmp::Init(SoundDevice* device, HWND) {
     directSound = device;
     if (!directSound) return 0;
     if (library) return 1;
-    library = LoadSharedLibrary(kDecoderLibrary);
+    char folder[kLibraryFolderSize] = {};
+    if (ZYNGetRegStr(kKernelSubkey, "DllPath", folder, sizeof folder) == 0 && folder[0]) {
+        std::string path = folder;
+        if (path.back() != '/' && path.back() != '\\') path += '/';
+        library = LoadSharedLibrary((path + kDecoderLibrary).c_str());
+    } else {
+        library = LoadSharedLibrary(kDecoderLibrary);
+    }
     if (!library) return 0;
     // The streaming loop calls every one of them.
     const bool bound = bind(library, "amp_open_stream", &openStream) &&
@@ -200,9 +219,15 @@ int32_t ZYNAmp::CreateBuffer(uint32_t size, uint32_t rate, uint16_t, uint16_t bl
     buffer = CreateSoundBuffer(directSound, wanted, size);
     if (!buffer) return 0;
     format = wanted;
+    SetSoundBufferVolume(buffer, levelFromByte(volume));
     bufferSize = SoundBufferSize(buffer);
     writeCursor = 0;
     notify = nullptr;
+    return 1;
+}
+
+int32_t ZYNAmp::SetVolume(uint8_t level) {
+    volume = level;
     return 1;
 }
 

@@ -58,12 +58,16 @@ public:
     // Stops the thread and the buffer and lets go of the file; 1 when it was
     // playing, else 0.
     int32_t Stop();
+    // The level of the buffers made from now on: 0 silent to 255 full,
+    // linear in amplitude; 1.
+    int32_t SetVolume(uint8_t level);
 
     bool IsPlaying() const { return playing != 0; }
 
     platform::SoundDevice* directSound = nullptr;
     platform::SoundBuffer* buffer = nullptr;
     platform::SoundBuffer* notify = nullptr;  // the buffer, once its notifications are set
+    uint8_t volume = 255;
     platform::PcmFormat format;
     uint32_t blockSize = 0;
     platform::HANDLE thread = nullptr;

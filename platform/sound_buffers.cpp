@@ -21,6 +21,12 @@ struct SoundListener {
     bool pending = false;
     float pendingDistanceFactor = 1.0f;
     float pendingRolloffFactor = 1.0f;
+    // Where the listener stands and which way it faces (front, then top).
+    float position[3] = {0, 0, 0};
+    float orientation[6] = {0, 0, 1, 0, 1, 0};
+    bool pendingPlace = false;
+    float pendingPosition[3] = {0, 0, 0};
+    float pendingOrientation[6] = {0, 0, 1, 0, 1, 0};
 };
 
 struct SoundBuffer {
@@ -41,6 +47,7 @@ struct SoundBuffer {
     float pendingX = 0, pendingY = 0, pendingZ = 0;
     bool pendingMaxDistance = false;
     float pendingMax = 0;
+    int32_t volume = 0;          // hundredths of a decibel, 0 full
     int32_t gainLeft = 1 << 12;  // 4.12 fixed point
     int32_t gainRight = 1 << 12;
 
@@ -53,6 +60,7 @@ struct SoundBuffer {
 namespace {
 
 constexpr int32_t kGainOne = 1 << 12;
+constexpr int32_t kQuietestVolume = -10000;
 constexpr uint32_t kLowestRate = 1000;
 constexpr uint32_t kHighestRate = 200000;
 
@@ -76,10 +84,28 @@ uint32_t playByte(const SoundBuffer& b) { return uint32_t(b.position >> 32) * b.
 void updateGains(SoundBuffer& b, const SoundListener* listener) {
     const double distanceFactor = listener ? listener->distanceFactor : 1.0;
     const double rolloffFactor = listener ? listener->rolloffFactor : 1.0;
-    const double distance = std::sqrt(double(b.x) * b.x + double(b.y) * b.y + double(b.z) * b.z);
+    const float* at = listener ? listener->position : nullptr;
+    const double dx = double(b.x) - (at ? at[0] : 0.0);
+    const double dy = double(b.y) - (at ? at[1] : 0.0);
+    const double dz = double(b.z) - (at ? at[2] : 0.0);
+    // The listener's right is top x front; a degenerate orientation keeps +x.
+    double rx = 1, ry = 0, rz = 0;
+    if (listener) {
+        const float* f = listener->orientation;
+        const float* t = listener->orientation + 3;
+        const double cx = double(t[1]) * f[2] - double(t[2]) * f[1];
+        const double cy = double(t[2]) * f[0] - double(t[0]) * f[2];
+        const double cz = double(t[0]) * f[1] - double(t[1]) * f[0];
+        const double length = std::sqrt(cx * cx + cy * cy + cz * cz);
+        if (std::isfinite(length) && length > 0) rx = cx / length, ry = cy / length, rz = cz / length;
+    }
+    const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     const double metres = std::min(distance, double(b.maxDistance)) * distanceFactor;
-    const double gain = metres > 1.0 ? std::pow(1.0 / metres, std::max(0.0, rolloffFactor)) : 1.0;
-    const double pan = distance > 0 ? double(b.x) / distance : 0.0;
+    const double level = std::pow(10.0, std::clamp(b.volume, kQuietestVolume, 0) / 2000.0);
+    double gain = (metres > 1.0 ? std::pow(1.0 / metres, std::max(0.0, rolloffFactor)) : 1.0) * level;
+    double pan = distance > 0 ? (dx * rx + dy * ry + dz * rz) / distance : 0.0;
+    if (!std::isfinite(gain)) gain = 0.0;
+    if (!std::isfinite(pan)) pan = 0.0;
     b.gainLeft = int32_t(std::lround(gain * std::min(1.0, 1.0 - pan) * kGainOne));
     b.gainRight = int32_t(std::lround(gain * std::min(1.0, 1.0 + pan) * kGainOne));
 }
@@ -364,6 +390,12 @@ void CommitDeferredSettings(SoundListener* listener) {
         listener->rolloffFactor = listener->pendingRolloffFactor;
         listener->pending = false;
     }
+    if (listener->pendingPlace) {
+        std::copy(std::begin(listener->pendingPosition), std::end(listener->pendingPosition), listener->position);
+        std::copy(std::begin(listener->pendingOrientation), std::end(listener->pendingOrientation),
+                  listener->orientation);
+        listener->pendingPlace = false;
+    }
     SoundSystem& system = sounds();
     for (SoundBuffer* b : system.buffers) {
         if (b->pendingPosition) b->x = b->pendingX, b->y = b->pendingY, b->z = b->pendingZ;
@@ -371,6 +403,28 @@ void CommitDeferredSettings(SoundListener* listener) {
         b->pendingPosition = b->pendingMaxDistance = false;
         updateGains(*b, system.listener);
     }
+}
+
+void SetListenerPlacement(SoundListener* listener, const float position[3], const float orientation[6],
+                          bool deferred) {
+    if (!listener) return;
+    std::lock_guard lock(audioMutex());
+    if (position) std::copy(position, position + 3, listener->pendingPosition);
+    if (orientation) std::copy(orientation, orientation + 6, listener->pendingOrientation);
+    listener->pendingPlace = true;
+    if (deferred) return;
+    std::copy(std::begin(listener->pendingPosition), std::end(listener->pendingPosition), listener->position);
+    std::copy(std::begin(listener->pendingOrientation), std::end(listener->pendingOrientation), listener->orientation);
+    listener->pendingPlace = false;
+    SoundSystem& system = sounds();
+    for (SoundBuffer* b : system.buffers) updateGains(*b, system.listener);
+}
+
+void SetSoundBufferVolume(SoundBuffer* buffer, int32_t volume) {
+    std::lock_guard lock(audioMutex());
+    if (!isLive(buffer)) return;
+    buffer->volume = std::clamp(volume, kQuietestVolume, 0);
+    updateGains(*buffer, sounds().listener);
 }
 
 void GetSoundBufferGains(SoundBuffer* buffer, float* left, float* right) {

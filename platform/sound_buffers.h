@@ -68,6 +68,14 @@ void SetListenerFactors(SoundListener* listener, float distanceFactor, float rol
 void SetSoundBuffer3DPosition(SoundBuffer* buffer, float x, float y, float z, bool deferred);
 void SetSoundBufferMaxDistance(SoundBuffer* buffer, float distance, bool deferred);
 void CommitDeferredSettings(SoundListener* listener);
+// Moves and turns the listener (null leaves that part as it is); the
+// orientation is the front vector, then the top vector. The right ear is on
+// top x front; a degenerate pair keeps +x on the right.
+void SetListenerPlacement(SoundListener* listener, const float position[3], const float orientation[6],
+                          bool deferred);
+// A buffer's level in hundredths of a decibel: 0 full, -10000 silent
+// (values outside are held to that range).
+void SetSoundBufferVolume(SoundBuffer* buffer, int32_t volume);
 
 // The gains a buffer plays with now, 1.0 for full level.
 void GetSoundBufferGains(SoundBuffer* buffer, float* left, float* right);
