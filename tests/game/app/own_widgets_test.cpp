@@ -19,6 +19,7 @@
 #include "game/app/sound_cache.h"
 #include "game/app/text_prompt.h"
 #include "platform/audio_output.h"
+#include "tests/game/demo_archives.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
@@ -46,13 +47,7 @@ protected:
         resetPreferencesState();
         g_Preferences.record.soundVolume = int16_t(kSoundOn);
         platform::test::SetManualAudioClock(true);
-        ToolkitState& t = g_Toolkit;
-        t.gameResources = new GwResourceFile(kBaseArchive);
-        t.resources24 = new GwResourceFile(kDataArchive24);
-        ASSERT_TRUE(t.gameResources->IsOpen());
-        ASSERT_TRUE(t.resources24->IsOpen());
-        for (size_t i = 0; i < kBaseArchiveTags.size(); ++i)
-            g_ArchiveSections.base[i] = t.gameResources->FindSection(kBaseArchiveTags[i]);
+        ASSERT_TRUE(gametest::openDemoGameArchives());
         sounds = std::make_unique<SoundCache>(1);
         setButtonClickSounds(sounds.get());
         ASSERT_NE(systemFont(), nullptr);

@@ -30,6 +30,7 @@
 #include "game/items/trade_commands.h"
 #include "game/items/view_player_dialog.h"
 #include "game/playarea/creature_table.h"
+#include "tests/game/demo_archives.h"
 #include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
@@ -107,13 +108,8 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         resetDragState();
+        ASSERT_TRUE(gametest::openDemoGameArchives());
         ToolkitState& t = g_Toolkit;
-        t.gameResources = new GwResourceFile(kBaseArchive);
-        t.resources24 = new GwResourceFile(kDataArchive24);
-        ASSERT_TRUE(t.gameResources->IsOpen());
-        ASSERT_TRUE(t.resources24->IsOpen());
-        for (size_t i = 0; i < kBaseArchiveTags.size(); ++i)
-            g_ArchiveSections.base[i] = t.gameResources->FindSection(kBaseArchiveTags[i]);
         createIconCaches(IconArchives{t.gameResources, t.resources24, nullptr});
         ASSERT_NE(systemFont(), nullptr);
 

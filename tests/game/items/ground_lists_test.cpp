@@ -30,6 +30,7 @@
 #include "game/items/list_commands.h"
 #include "graphics/ports.h"
 #include "platform/platform.h"
+#include "tests/game/demo_archives.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
@@ -92,12 +93,8 @@ protected:
         AppTest::SetUp();
         resetDragState();
         resetSendPacing();
+        ASSERT_TRUE(gametest::openDemoGameArchives());
         ToolkitState& t = g_Toolkit;
-        t.gameResources = new GwResourceFile(kBaseArchive);
-        t.resources24 = new GwResourceFile(kDataArchive24);
-        ASSERT_TRUE(t.gameResources->IsOpen());
-        for (size_t i = 0; i < kBaseArchiveTags.size(); ++i)
-            g_ArchiveSections.base[i] = t.gameResources->FindSection(kBaseArchiveTags[i]);
         createIconCaches(IconArchives{t.gameResources, t.resources24, nullptr});
 
         saved = ServerLink;

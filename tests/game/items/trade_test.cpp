@@ -26,6 +26,7 @@
 #include "game/items/shop_dialog.h"
 #include "game/playarea/creature_table.h"
 #include "graphics/ports.h"
+#include "tests/game/demo_archives.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/event_mgr.h"
@@ -95,13 +96,8 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         resetDragState();
+        ASSERT_TRUE(gametest::openDemoGameArchives());
         ToolkitState& t = g_Toolkit;
-        t.gameResources = new GwResourceFile(kBaseArchive);
-        t.resources24 = new GwResourceFile(kDataArchive24);
-        ASSERT_TRUE(t.gameResources->IsOpen());
-        ASSERT_TRUE(t.resources24->IsOpen());
-        for (size_t i = 0; i < kBaseArchiveTags.size(); ++i)
-            g_ArchiveSections.base[i] = t.gameResources->FindSection(kBaseArchiveTags[i]);
         createIconCaches(IconArchives{t.gameResources, t.resources24, nullptr});
         ASSERT_NE(systemFont(), nullptr);
 
