@@ -1,8 +1,13 @@
-// The creator as a player meets it: AppMain runs against a loopback server;
-// a player, running as a work procedure of the creator's own loops, clicks
-// and types at the widgets of whichever dialog is up, and the bytes the
-// server received are compared with what the choices must send.
+// The creator as a player meets it: AppMain runs on a game thread against a
+// loopback server; a player, running as a work procedure of the creator's own
+// loops, finds the widgets of whichever dialog is up and has the UI thread
+// click and type at their screen positions, and the bytes the server received
+// are compared with what the choices must send.
+#include <atomic>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <iterator>
 #include <set>
 #include <string>
@@ -148,10 +153,43 @@ public:
         SelectScreenPort();
         return GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
     }
+    // Game thread: where the widget is; the click itself is the UI thread's.
     void click(GwWidget* widget) {
         const GwPoint at = screenCentre(widget);
-        moveMouse(at.x, at.y);
-        clickMouse(at.x, at.y);
+        onUiThread([this, at] {
+            moveMouse(at.x, at.y);
+            clickMouse(at.x, at.y);
+        });
+    }
+
+    // The player's hand: pointer and key messages reach the main window's
+    // procedure on the thread that owns the window, as the kernel's UI thread
+    // gets them, while AppMain runs on a game thread of its own.
+    void onUiThread(std::function<void()> action) {
+        {
+            std::lock_guard lock(actionsMutex);
+            actions.push_back(std::move(action));
+        }
+        ++pendingActions;
+        platform::PostMessage(g_MainWindow, kPlayerActs, 0, 0);
+    }
+    void runUiThread() {
+        platform::MSG message;
+        while (platform::GetMessage(&message, nullptr, 0, 0) && message.message != kGameEnded) {
+            if (message.message != kPlayerActs) {
+                platform::DispatchMessage(&message);
+                continue;
+            }
+            std::vector<std::function<void()>> now;
+            {
+                std::lock_guard lock(actionsMutex);
+                now.swap(actions);
+            }
+            for (auto& action : now) {
+                action();
+                --pendingActions;
+            }
+        }
     }
 
     // The dialog a step acts on, once it is up.
@@ -177,15 +215,17 @@ public:
             }
             case Act::Name:
             case Act::NameEnter:
-                for (char c : step.text) typeChar(uint16_t(uint8_t(c)), 0);
+                onUiThread([this, text = step.text] {
+                    for (char c : text) typeChar(uint16_t(uint8_t(c)), 0);
+                });
                 if (step.act == Act::Name)
                     click(view.find(kCreatorFirstButton));
                 else
-                    typeChar(GwKey::Enter, 0x1C);
+                    onUiThread([this] { typeChar(GwKey::Enter, 0x1C); });
                 break;
             case Act::CloseMain:
-                // What the kernel does when the player closes the main window.
-                ZYNRequestApplicationStop();
+                // What the kernel's UI thread does first when the player closes the main window.
+                onUiThread([] { ZYNRequestApplicationStop(); });
                 break;
             case Act::LookAtBoard:
                 // The board is the first widget up from `key` with a backdrop.
@@ -241,7 +281,8 @@ public:
         FunctionWorkProc player([&] {
             RollerApp* app = g_Creator.application;
             Reroller* reroller = app ? app->main : nullptr;
-            if (!reroller) return;
+            // A hand that has not finished its last move makes no new one.
+            if (!reroller || pendingActions > 0) return;
             if (++passes > kMaxPasses) {
                 ZYNRequestApplicationStop();
                 return;
@@ -285,7 +326,14 @@ public:
         std::vector<char> port(portArgument.begin(), portArgument.end());
         port.push_back('\0');
         char* argv[] = {program, port.data(), nullptr};
-        EXPECT_EQ(AppMain(2, argv), 0);
+        int32_t result = -1;
+        std::thread game([&] {
+            result = AppMain(2, argv);
+            platform::PostMessage(g_MainWindow, kGameEnded, 0, 0);
+        });
+        runUiThread();
+        game.join();
+        EXPECT_EQ(result, 0);
         stepsPlayed = next;
         serverEnded = server == Server::Ended;
         g_Creator.started = nullptr;
@@ -297,7 +345,12 @@ public:
         return std::string(peer.received().begin(), peer.received().end());
     }
 
-    static constexpr int32_t kMaxPasses = 1500;
+    static constexpr int32_t kMaxPasses = 3000;
+    static constexpr platform::UINT kPlayerActs = platform::WM_USER + 120;
+    static constexpr platform::UINT kGameEnded = platform::WM_USER + 121;
+    std::mutex actionsMutex;
+    std::vector<std::function<void()>> actions;
+    std::atomic<int32_t> pendingActions{0};
     test_server::LoopbackPeer peer;
     std::string portArgument;
     size_t stepsPlayed = 0;

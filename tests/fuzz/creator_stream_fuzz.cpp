@@ -12,7 +12,13 @@
 #include <vector>
 
 #include "creator/creator_link.h"
+#include "creator/reroll_field.h"
 #include "creator/reroller.h"
+#include "frontend/startup.h"
+#include "platform/platform.h"
+#include "toolkit/application.h"
+#include "toolkit/geometry_managers.h"
+#include "toolkit/shell.h"
 
 namespace {
 
@@ -41,12 +47,52 @@ int32_t dropString(const char*) { return 1; }
 
 int64_t frozenClock() { return 0; }
 
-// Hooks for the confirmation window: it will show the twelve fields on its
-// board while the first half of the feed arrives and close (detaching them)
-// before the rest, so that records reach fields both on and off screen.
-// Until the window exists, the fields are fed off screen throughout.
-void showFieldsInConfirmationWindow(Reroller&) {}
-void closeConfirmationWindow(Reroller&) {}
+// The screen and an application, once: fields on a shown board draw.
+void startToolkit() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    platform::test::SetScreen(640, 480, 24);
+    static char instance;
+    if (ZYNCreateMainWindow(&instance, nullptr, "") != 1) std::abort();
+    static GwApplication* application = new GwApplication(1, nullptr);
+    (void)application;
+}
+
+// The confirmation window's part: the twelve fields on a shown board while
+// the first half of the feed arrives, then detached from it and the window
+// gone before the rest, so that records reach fields on and off screen.
+struct ConfirmationWindow {
+    GwPlainShell* shell = nullptr;
+    GwBulletinBoard* board = nullptr;
+};
+ConfirmationWindow g_Window;
+
+void showFieldsInConfirmationWindow(Reroller& reroller) {
+    g_Window.shell = new GwPlainShell();
+    g_Window.board = new GwBulletinBoard(640, 480, 0);
+    int16_t y = 4;
+    for (RerollField* field : reroller.fields) {
+        if (!field) continue;
+        field->SetSize(44, 34);
+        field->MoveTo(8, y);
+        y = int16_t(y + 38);
+        g_Window.board->AddChild(field);
+    }
+    g_Window.shell->AddChild(g_Window.board);
+    g_Window.shell->Popup(0, 0);
+}
+
+void closeConfirmationWindow(Reroller& reroller) {
+    if (!g_Window.shell) return;
+    for (RerollField* field : reroller.fields)
+        if (field) g_Window.board->RemoveChild(field);
+    delete g_Window.shell;
+    g_Window = {};
+    // Detached fields are off screen: a later record must not draw them.
+    for (RerollField* field : reroller.fields)
+        if (field && field->IsShowing()) std::abort();
+}
 
 struct Outcome {
     uint32_t values[Reroller::kFieldCount];
@@ -87,7 +133,12 @@ Outcome run(const uint8_t* stream, size_t size, std::vector<uint32_t> lengths) {
 
 }  // namespace
 
+// The kernel's program entries: the target brings the toolkit up itself.
+int32_t AppMain(int32_t, char**) { return 0; }
+void AppStaticStartUp() {}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    startToolkit();
     if (size < 1) return 0;
     const size_t count = data[0] & 0x0F;
     if (size < 1 + count) return 0;
