@@ -149,6 +149,10 @@ void ZYNSoundBufferPlay(SoundBuffer* buffer, int32_t operation, int32_t once) {
 
 void ZYNRestoreSoundBuffers(void) { ZYNRestoreSoundSlots(); }
 
+void ZYNReleaseInterface(SoundBuffer* buffer) {
+    if (buffer) ZYNReleaseSoundBuffer(buffer);
+}
+
 int32_t ZYNInitSound(void) { return ZYNInitDirectSound(); }
 
 void ZYNLogDSError(int32_t /*code*/) {}

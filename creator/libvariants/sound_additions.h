@@ -37,6 +37,9 @@ void ZYNSetEmitterVolume(platform::SoundBuffer* buffer, double volume);
 // once is set. A null buffer does nothing.
 void ZYNSoundBufferPlay(platform::SoundBuffer* buffer, int32_t operation, int32_t once);
 void ZYNRestoreSoundBuffers(void);
+// Lets go of a buffer the sound calls handed out (the only objects they
+// give); null is ignored.
+void ZYNReleaseInterface(platform::SoundBuffer* buffer);
 int32_t ZYNInitSound(void);
 // Names a sound service failure for the kernel log, which this build does
 // not keep.

@@ -225,9 +225,10 @@ TEST_F(SoundAdditions, PlayOnceLoopAndStop) {
         ZYNSoundBufferPlay(buffer, c.operation, c.once);
         hear(250);
         EXPECT_EQ(IsSoundBufferPlaying(buffer), c.playingAfterItsLength);
-        ReleaseSoundBuffer(buffer);
+        ZYNReleaseInterface(buffer);
     }
     ZYNSoundBufferPlay(nullptr, 1, 0);
+    ZYNReleaseInterface(nullptr);
 }
 
 TEST_F(SoundAdditions, TenSoundsFromFilesFillTheSlotsAndAnEleventhIsRefused) {
