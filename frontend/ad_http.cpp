@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "frontend/ad_request.h"
 #include "frontend/registry.h"
@@ -125,7 +126,12 @@ int32_t ZYNPollReadable(Socket socket) { return PollSocketReadable(socket, 0); }
 
 bool sendAdRequest(Socket socket, const char* host, const char* path, const char* userAgentLine) {
     if (!sendLine(socket, "GET %s HTTP/1.1\r\n", path && *path ? path : "/")) return false;
-    if (!sendLine(socket, "Referer: %s\r\n", kReferer)) return false;
+    std::string referer;
+    {
+        std::lock_guard lock(g_AdHttp.refererMutex);
+        referer = g_AdHttp.referer.empty() ? kReferer : g_AdHttp.referer;
+    }
+    if (!sendLine(socket, "Referer: %s\r\n", referer.c_str())) return false;
     if (userAgentLine && *userAgentLine) {
         if (!sendLine(socket, "%s", userAgentLine)) return false;
     } else {
@@ -142,4 +148,6 @@ void resetAdHttpState() {
     std::lock_guard lock(g_AdHttp.resolveMutex);
     for (HostEntry& entry : g_AdHttp.hosts) entry = HostEntry{};
     g_AdHttp.port = 80;
+    std::lock_guard refererLock(g_AdHttp.refererMutex);
+    g_AdHttp.referer.clear();
 }

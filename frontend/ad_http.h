@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "platform/sockets.h"
 
@@ -49,6 +50,10 @@ struct AdHttpState {
     HostEntry hosts[kHostTableSize];
     // The service's port; tests point it at their own server.
     uint16_t port = 80;
+    // The address sent as Referer instead of the network's home page when
+    // not empty (the creator's ZYNSetReferrer sets it).
+    std::mutex refererMutex;
+    std::string referer;
 };
 
 extern AdHttpState g_AdHttp;

@@ -3,6 +3,7 @@
 // DirectDraw services fail the way they would without a DirectDraw driver.
 #include "frontend/graphics_bringup.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,36 @@ GraphicsBringupState g_GraphicsBringup{};
 // The bitmap records the kernel keeps for the cursor.
 Bitmap g_CursorBitmap{};
 Bitmap g_CursorSaveBitmap{};
+
+namespace {
+
+// '#' outline, '.' inside, ' ' outside; the arrow of the library's first cursor.
+using CursorArt = char[16][17];
+
+constexpr CursorArt kDefaultCursorArt = {
+    " #              ", " ##             ", " #.#            ", " #..#           ",
+    " #...#          ", " #....#         ", " #.....#        ", " #......#       ",
+    " #.......#      ", " #....#####     ", " #.#..#         ", " ## #..#        ",
+    " #  #..#        ", "     #..#       ", "     #..#       ", "      ##        ",
+};
+
+// Four pixels to a word, the leftmost in the lowest byte.
+constexpr std::array<uint32_t, 64> cursorWords(const CursorArt& art) {
+    std::array<uint32_t, 64> words{};
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 16; ++column) {
+            const char c = art[row][column];
+            const uint32_t index = c == '#' ? 1 : c == '.' ? 255 : 0;
+            const int pixel = row * 16 + column;
+            words[pixel / 4] |= index << (8 * (pixel % 4));
+        }
+    }
+    return words;
+}
+
+}  // namespace
+
+const std::array<uint32_t, 64> g_DefaultCursorBits = cursorWords(kDefaultCursorArt);
 
 namespace {
 

@@ -2,6 +2,7 @@
 // Work memory for the graphics library, its one-time start-up, and the
 // DirectDraw display services. There is no DirectDraw here: the services
 // exist as calls, but the display always stays on the DIB section.
+#include <array>
 #include <cstdint>
 
 #include "graphics/kernel_seam.h"  // gwgxGrafAlloc, gwgxGrafFree
@@ -10,6 +11,10 @@ struct Bitmap;
 
 // The bitmap record the kernel hands the graphics library for its cursor.
 extern Bitmap g_CursorBitmap;
+// The kernel's default cursor picture: an arrow of 16 x 16 palette indices
+// (0 outside, 1 the outline, 255 the inside), row by row, four to a word
+// with the leftmost in the lowest byte.
+extern const std::array<uint32_t, 64> g_DefaultCursorBits;
 
 // What the bring-up keeps process-wide.
 struct GraphicsBringupState {
@@ -27,7 +32,6 @@ extern "C" {
 // Once: clears the kernel's cursor bitmap records and starts the graphics
 // library; 0, or -1 when the library fails to start.
 int32_t ZYNInitGraphics();
-int32_t ZYNInitBitmap(Bitmap* bitmap);
 
 // 1 ok, 0 failure (always: no DirectDraw).
 int32_t ZYNDDInitDirectDraw();

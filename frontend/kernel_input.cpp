@@ -1,5 +1,6 @@
 #include "frontend/kernel_input.h"
 
+#include <cstring>
 #include <mutex>
 
 #include "frontend/graphics_bringup.h"
@@ -13,7 +14,8 @@ using namespace platform;
 std::atomic<int32_t> g_InputEnabled{0};
 int32_t g_MouseButtonsDown = 0;
 void (*g_ActivateHook)(int32_t active) = nullptr;
-int32_t g_DropHandled = 0;
+std::atomic<int32_t> g_DropHandled{0};
+KernelDrop g_KernelDrop;
 KernelMouseRecord g_MouseRecord{};
 KeyBuffer g_KeyBuffer{};
 int32_t g_SavedMouseX = 0, g_SavedMouseY = 0;
@@ -35,6 +37,11 @@ void resetKernelInput() {
     g_MouseButtonsDown = 0;
     g_ActivateHook = nullptr;
     g_DropHandled = 0;
+    {
+        std::lock_guard lock(g_KernelDrop.mutex);
+        std::memset(g_KernelDrop.file, 0, sizeof g_KernelDrop.file);
+        g_KernelDrop.point = POINT{};
+    }
     g_MouseRecord = KernelMouseRecord{};
     {
         std::lock_guard lock(keyBufferLock);

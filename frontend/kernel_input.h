@@ -4,6 +4,7 @@
 // All of it runs on the UI thread, except the mouse start-up.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/platform.h"
 
@@ -37,7 +38,16 @@ struct StretchSize {
 extern std::atomic<int32_t> g_InputEnabled;
 extern int32_t g_MouseButtonsDown;
 extern void (*g_ActivateHook)(int32_t active);
-extern int32_t g_DropHandled;
+// Set by the UI thread when it takes a drop; later drops are passed on
+// until the first is handed out (the creator's ZYNGetDroppedFile).
+extern std::atomic<int32_t> g_DropHandled;
+// The first file of the drop taken and where it fell (client coordinates).
+struct KernelDrop {
+    std::mutex mutex;
+    char file[260] = {};
+    platform::POINT point{};
+};
+extern KernelDrop g_KernelDrop;
 extern KernelMouseRecord g_MouseRecord;
 extern KeyBuffer g_KeyBuffer;
 extern int32_t g_SavedMouseX, g_SavedMouseY;

@@ -186,10 +186,15 @@ LRESULT onActivateApp(HWND window, WPARAM wParam) {
 LRESULT onDropFiles(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_DropHandled) return DefWindowProc(window, message, wParam, lParam);
     auto drop = reinterpret_cast<HDROP>(wParam);
-    char file[260];
-    DragQueryFile(drop, 0, file, sizeof file);
     POINT point{};
-    DragQueryPoint(drop, &point);
+    {
+        std::lock_guard lock(g_KernelDrop.mutex);
+        char(&file)[260] = g_KernelDrop.file;
+        file[0] = '\0';
+        DragQueryFile(drop, 0, file, sizeof file);
+        DragQueryPoint(drop, &point);
+        g_KernelDrop.point = point;
+    }
     DragFinish(drop);
     releaseCaptureWhenOutside(moveTo(window, point));
     ZYNSaveMousePosition();

@@ -13,6 +13,10 @@ namespace {
 std::atomic<int32_t> screenWidth{1024}, screenHeight{768}, screenDepth{24};
 bool screenSetByTest = false;
 
+// What the next message boxes answer, as a test chose.
+std::mutex answersMutex;
+std::deque<int32_t> answers;
+
 volatile std::sig_atomic_t captureRequested = 0;
 volatile std::sig_atomic_t closeRequested = 0;
 
@@ -75,14 +79,24 @@ public:
 
     void wakeUi() override {}
 
-    void messageBox(const std::string& text, const std::string& caption, UINT) override {
+    int32_t messageBox(const std::string& text, const std::string& caption, UINT) override {
         std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
+        std::lock_guard lock(answersMutex);
+        if (answers.empty()) return IDOK;
+        const int32_t answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 };
 
 }  // namespace
 
 std::unique_ptr<BackendImpl> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+void resetMessageBoxAnswers() {
+    std::lock_guard lock(answersMutex);
+    answers.clear();
+}
 
 namespace test {
 
@@ -91,6 +105,11 @@ void SetScreen(int32_t width, int32_t height, int32_t bitsPerPixel) {
     screenWidth = width;
     screenHeight = height;
     screenDepth = bitsPerPixel;
+}
+
+void SetMessageBoxAnswers(const std::vector<int32_t>& chosen) {
+    std::lock_guard lock(answersMutex);
+    answers.assign(chosen.begin(), chosen.end());
 }
 
 }  // namespace test

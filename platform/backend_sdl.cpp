@@ -6,10 +6,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <thread>
 
+#include "platform/drop.h"
 #include "platform/input.h"
 #include "platform/key_tables.h"
 
@@ -76,6 +79,38 @@ SDL_Cursor* makeCursor(CursorLook look) {
             return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     }
     return nullptr;
+}
+
+// The programs' text is Latin-1; the desktop's is UTF-8. Characters beyond
+// Latin-1, and broken sequences, come back as '?'.
+std::string utf8FromLatin1(const std::string& text) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string latin1FromUtf8(const char* text) {
+    std::string out;
+    const auto* p = reinterpret_cast<const uint8_t*>(text);
+    while (*p) {
+        uint32_t code = *p++;
+        int more = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : code >= 0x80 ? -1 : 0;
+        if (more < 0) {
+            out.push_back('?');
+            continue;
+        }
+        if (more) code &= 0x3Fu >> more;
+        for (; more > 0 && (*p & 0xC0) == 0x80; --more) code = (code << 6) | (*p++ & 0x3F);
+        out.push_back(more == 0 && code < 0x100 ? char(code) : '?');
+    }
+    return out;
 }
 
 LPARAM packPoint(int32_t x, int32_t y) { return LPARAM(uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16)); }
@@ -168,6 +203,8 @@ public:
         if (it == windows_.end()) return;
         SDL_ShowWindow(it->second.window);
         if (hwnd->showCommand == SW_MAXIMIZE) SDL_MaximizeWindow(it->second.window);
+        if (hwnd->showCommand == SW_MINIMIZE || hwnd->showCommand == SW_SHOWMINIMIZED)
+            SDL_MinimizeWindow(it->second.window);
     }
 
     void contentsChanged(HWND hwnd, const RECT& rect) override {
@@ -182,6 +219,7 @@ public:
 
     void pump(ThreadQueue& queue, int timeoutMs) override {
         applyPointerChanges();
+        runUiTasks();
         present();
         SDL_Event event;
         bool have = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) != 0 : SDL_PollEvent(&event) != 0;
@@ -190,6 +228,7 @@ public:
             have = SDL_PollEvent(&event) != 0;
         }
         wakePending_ = false;
+        runUiTasks();
         present();
     }
 
@@ -200,9 +239,40 @@ public:
         SDL_PushEvent(&event);
     }
 
-    void messageBox(const std::string& text, const std::string& caption, UINT) override {
+    int32_t messageBox(const std::string& text, const std::string& caption, UINT flags) override {
         std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+        if ((flags & 0xF) != MB_OKCANCEL) {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+            return IDOK;
+        }
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
+        };
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, nullptr, caption.c_str(), text.c_str(), 2, buttons, nullptr};
+        int pressed = IDCANCEL;
+        // A box that can't be shown, or is closed without a choice, cancels.
+        if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed != IDOK) return IDCANCEL;
+        return IDOK;
+    }
+
+    bool readDesktopText(std::string* text) override {
+        std::string read;
+        onUiThread([&read] {
+            if (!SDL_HasClipboardText()) return;
+            if (char* utf8 = SDL_GetClipboardText()) {
+                read = latin1FromUtf8(utf8);
+                SDL_free(utf8);
+            }
+        });
+        if (text) *text = std::move(read);
+        return true;
+    }
+
+    bool writeDesktopText(const std::string& text) override {
+        const std::string utf8 = utf8FromLatin1(text);
+        onUiThread([&utf8] { SDL_SetClipboardText(utf8.c_str()); });
+        return true;
     }
 
     bool keyDown(int32_t virtualKey) override {
@@ -324,6 +394,49 @@ private:
         SDL_RenderClear(it->second.renderer);
         SDL_RenderCopy(it->second.renderer, it->second.texture, nullptr, nullptr);
         SDL_RenderPresent(it->second.renderer);
+    }
+
+    // Runs work on the UI thread and waits for it. A waiter gives up once no
+    // main window is left, since then the UI thread pumps no more; work not
+    // yet started is then dropped.
+    void onUiThread(const std::function<void()>& work) {
+        if (std::this_thread::get_id() == uiThread_) {
+            work();
+            return;
+        }
+        auto task = std::make_shared<UiTask>();
+        task->work = &work;
+        {
+            std::lock_guard lock(tasksMutex_);
+            uiTasks_.push_back(task);
+        }
+        wakeUi();
+        std::unique_lock lock(tasksMutex_);
+        while (task->state != UiTask::Done) {
+            tasksDone_.wait_for(lock, std::chrono::milliseconds(50));
+            if (task->state == UiTask::Waiting && !IsWindow(firstWindow())) {
+                task->state = UiTask::Dropped;
+                return;
+            }
+        }
+    }
+
+    void runUiTasks() {
+        for (;;) {
+            std::shared_ptr<UiTask> task;
+            {
+                std::lock_guard lock(tasksMutex_);
+                if (uiTasks_.empty()) return;
+                task = uiTasks_.front();
+                uiTasks_.pop_front();
+                if (task->state != UiTask::Waiting) continue;
+                task->state = UiTask::Running;
+            }
+            (*task->work)();
+            std::lock_guard lock(tasksMutex_);
+            task->state = UiTask::Done;
+            tasksDone_.notify_all();
+        }
     }
 
     // SDL's video calls belong to the UI thread; other threads leave the change for its next pump.
@@ -491,7 +604,23 @@ private:
         }
     }
 
+    // A file from the desktop: the window under it gets WM_DROPFILES when it
+    // takes files. The name keeps the file system's bytes so that it opens.
+    void dropFile(const SDL_DropEvent& event) {
+        if (!event.file) return;
+        const std::string file = event.file;
+        SDL_free(event.file);
+        HWND hwnd = event.windowID ? windowFor(event.windowID) : firstWindow();
+        if (!IsWindow(hwnd) || !AcceptsDroppedFiles(hwnd)) return;
+        const POINT at = screenToClient(hwnd, cursorPosition());
+        PostMessage(hwnd, WM_DROPFILES, WPARAM(CreateDrop({file}, at)), 0);
+    }
+
     void translate(const SDL_Event& event) {
+        if (event.type == SDL_DROPFILE) {
+            dropFile(event.drop);
+            return;
+        }
         if (event.type == SDL_QUIT) {
             if (HWND main = firstWindow(); IsWindow(main)) PostMessage(main, WM_CLOSE, 0, 0);
             return;
@@ -543,6 +672,16 @@ private:
     uint32_t wakeEvent_ = 0;
     std::atomic<bool> wakePending_{false};
     std::thread::id uiThread_;
+
+    // Work other threads wait for (the clipboard), run by pump().
+    struct UiTask {
+        enum State { Waiting, Running, Done, Dropped };
+        const std::function<void()>* work = nullptr;
+        State state = Waiting;
+    };
+    std::mutex tasksMutex_;
+    std::condition_variable tasksDone_;
+    std::deque<std::shared_ptr<UiTask>> uiTasks_;
 
     SDL_Cursor* cursors_[kCursorLooks] = {};
     std::map<const Cursor*, SDL_Cursor*> pictureCursors_;

@@ -122,7 +122,8 @@ public:
     virtual void pump(ThreadQueue& queue, int timeoutMs) = 0;
     // Any thread: make a pump that waits return early.
     virtual void wakeUi() = 0;
-    virtual void messageBox(const std::string& text, const std::string& caption, UINT flags) = 0;
+    // Shows the box and gives the button chosen (IDOK, IDCANCEL).
+    virtual int32_t messageBox(const std::string& text, const std::string& caption, UINT flags) = 0;
 
     // Live input state (UI thread). The defaults are the headless answers,
     // taken from what tests set (platform/input.cpp).
@@ -132,6 +133,11 @@ public:
     // The pointer's look and the mouse capture changed; any thread.
     virtual void cursorChanged(HCURSOR cursor);
     virtual void captureChanged(bool captured);
+    // The desktop's text clipboard (Latin-1), from any thread. False when the
+    // back end shares none: the clipboard then keeps its text in-process
+    // (platform/clipboard.cpp).
+    virtual bool readDesktopText(std::string* text);
+    virtual bool writeDesktopText(const std::string& text);
 };
 
 BackendImpl& backend();

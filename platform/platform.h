@@ -191,14 +191,19 @@ constexpr uint8_t PC_NOCOLLAPSE = 4;
 constexpr int32_t WHITE_BRUSH = 0;
 
 constexpr UINT MB_OK = 0;
+constexpr UINT MB_OKCANCEL = 1;
 constexpr UINT MB_ICONHAND = 0x10;
 constexpr UINT MB_ICONASTERISK = 0x40;
 constexpr UINT MB_SETFOREGROUND = 0x10000;
+constexpr int32_t IDOK = 1;
+constexpr int32_t IDCANCEL = 2;
 
 constexpr uintptr_t IDC_ARROW = 32512;
 constexpr uintptr_t IDC_HELP = 32651;
 
+constexpr UINT HELP_CONTEXT = 1;
 constexpr UINT HELP_QUIT = 2;
+constexpr UINT HELP_CONTEXTPOPUP = 8;
 constexpr UINT HELP_FINDER = 11;
 
 // ---- start-up of the layer -------------------------------------------------
@@ -343,6 +348,9 @@ struct MessageBoxRecord {
     UINT flags;
 };
 std::vector<MessageBoxRecord> MessageBoxes();
+// The buttons the next message boxes answer with, in order; once they are
+// used up, and after Reset, every box answers IDOK.
+void SetMessageBoxAnswers(const std::vector<int32_t>& answers);
 // The types MessageBeep was called with, in order.
 std::vector<UINT> Beeps();
 // What GetDoubleClickTime answers until the next Reset (500).

@@ -1,10 +1,14 @@
 // The settings store: a text file of "[key]" lines, each followed by its
 // "name=value" lines. Control characters, '%' and the characters that would
-// end a name or a key are written as %XX.
+// end a name or a key are written as %XX. A key of the machine's root is
+// written "[machine][key]" and a DWORD value "[dword]name=decimal". Written
+// names never start with a raw '[' and written keys hold no raw '[' or ']', so
+// neither form can be mistaken for a line of a file from before they existed.
 #include "platform/registry.h"
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,13 +23,19 @@ namespace {
 // A settings file is a few lines; anything much bigger is not ours to rewrite.
 constexpr std::uintmax_t kMaxFileSize = 1 << 20;
 
+constexpr char kMachineTag[] = "[machine]";
+constexpr char kNumberTag[] = "[dword]";
+
 struct Value {
     std::string name;
     std::string text;
+    bool isNumber = false;
+    uint32_t number = 0;
 };
 
 struct Key {
     std::string name;
+    RegistryRoot root = RegistryRoot::CurrentUser;
     std::vector<Value> values;
 };
 
@@ -80,10 +90,44 @@ std::string unescape(const std::string& text) {
     return out;
 }
 
-Key* findKey(Store& store, const std::string& name) {
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+Key* findKey(Store& store, const std::string& name, RegistryRoot root) {
     for (auto& key : store)
-        if (sameName(key.name, name)) return &key;
+        if (key.root == root && sameName(key.name, name)) return &key;
     return nullptr;
+}
+
+// Whether `key` is `parent` itself or lies anywhere below it.
+bool isAtOrBelow(const Key& key, const std::string& parent, RegistryRoot root) {
+    if (key.root != root) return false;
+    if (sameName(key.name, parent)) return true;
+    const std::string prefix = !parent.empty() && parent.back() == '\\' ? parent : parent + '\\';
+    return key.name.size() > prefix.size() && sameName(key.name.substr(0, prefix.size()), prefix);
+}
+
+Key& findOrAddKey(Store& store, const std::string& name, RegistryRoot root) {
+    if (Key* found = findKey(store, name, root)) return *found;
+    store.push_back(Key{name, root, {}});
+    return store.back();
+}
+
+// A value written again keeps the name as first written, as a registry's does.
+void setValue(Key& key, Value value) {
+    for (auto& entry : key.values)
+        if (sameName(entry.name, value.name)) {
+            value.name = std::move(entry.name);
+            entry = std::move(value);
+            return;
+        }
+    key.values.push_back(std::move(value));
+}
+
+// A DWORD is written in decimal; anything else on such a line is junk.
+bool parseNumber(const std::string& text, uint32_t* number) {
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *number);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 // Reads the whole store; a missing file is an empty store. False when the
@@ -103,26 +147,28 @@ bool load(const std::string& path, Store* store) {
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        if (line[0] == '[' && line.back() == ']' && line.size() >= 2) {
-            const std::string name = unescape(line.substr(1, line.size() - 2));
-            current = findKey(*store, name);
-            if (!current) {
-                store->push_back(Key{name, {}});
-                current = &store->back();
+        const bool isNumber = startsWith(line, kNumberTag);
+        if (!isNumber && line[0] == '[' && line.back() == ']' && line.size() >= 2) {
+            RegistryRoot root = RegistryRoot::CurrentUser;
+            std::string header = line;
+            if (startsWith(line, kMachineTag) && line.size() > std::strlen(kMachineTag) + 1 &&
+                line[std::strlen(kMachineTag)] == '[') {
+                root = RegistryRoot::LocalMachine;
+                header = line.substr(std::strlen(kMachineTag));
             }
+            current = &findOrAddKey(*store, unescape(header.substr(1, header.size() - 2)), root);
             continue;
         }
-        const size_t equals = line.find('=');
+        const std::string body = isNumber ? line.substr(std::strlen(kNumberTag)) : line;
+        const size_t equals = body.find('=');
         if (!current || equals == std::string::npos) continue;
-        const std::string name = unescape(line.substr(0, equals));
-        const std::string text = unescape(line.substr(equals + 1));
-        bool replaced = false;
-        for (auto& value : current->values)
-            if (sameName(value.name, name)) {
-                value.text = text;
-                replaced = true;
-            }
-        if (!replaced) current->values.push_back(Value{name, text});
+        Value value{unescape(body.substr(0, equals)), {}, isNumber, 0};
+        if (isNumber) {
+            if (!parseNumber(body.substr(equals + 1), &value.number)) continue;
+        } else {
+            value.text = unescape(body.substr(equals + 1));
+        }
+        setValue(*current, std::move(value));
     }
     return !file.bad();
 }
@@ -133,16 +179,24 @@ bool save(const std::string& path, const Store& store) {
     std::error_code error;
     const std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
+    std::string text = "# Morrowfen settings: [key] lines, each followed by its name=value lines.\n";
+    for (const auto& key : store) {
+        if (key.root == RegistryRoot::LocalMachine) text += kMachineTag;
+        text += '[' + escape(key.name, "[]") + "]\n";
+        for (const auto& value : key.values) {
+            if (value.isNumber)
+                text += kNumberTag + escape(value.name, "=[#") + '=' + std::to_string(value.number) + '\n';
+            else
+                text += escape(value.name, "=[#") + '=' + escape(value.text, "") + '\n';
+        }
+    }
+    // A file too big to read back would lock every later call out of the store.
+    if (text.size() > kMaxFileSize) return false;
     const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file) return false;
-        file << "# Morrowfen settings: [key] lines, each followed by its name=value lines.\n";
-        for (const auto& key : store) {
-            file << '[' << escape(key.name, "[]") << "]\n";
-            for (const auto& value : key.values)
-                file << escape(value.name, "=[#") << '=' << escape(value.text, "") << '\n';
-        }
+        file << text;
         file.flush();
         if (!file) {
             file.close();
@@ -172,59 +226,92 @@ std::string RegistryFilePath() {
     return base + "/morrowfen/registry.txt";
 }
 
-bool RegistryKeyExists(const std::string& key) {
-    const std::string path = RegistryFilePath();
-    if (path.empty()) return false;
-    std::lock_guard lock(storeMutex);
-    Store store;
-    return load(path, &store) && findKey(store, key) != nullptr;
-}
-
-bool RegistryReadValue(const std::string& key, const std::string& name, std::string* value) {
+bool RegistryKeyExists(const std::string& key, RegistryRoot root) {
     const std::string path = RegistryFilePath();
     if (path.empty()) return false;
     std::lock_guard lock(storeMutex);
     Store store;
     if (!load(path, &store)) return false;
-    const Key* found = findKey(store, key);
-    if (!found) return false;
-    for (const auto& entry : found->values)
-        if (sameName(entry.name, name)) {
-            if (value) *value = entry.text;
-            return true;
-        }
+    for (const auto& entry : store)
+        if (isAtOrBelow(entry, key, root)) return true;
     return false;
 }
 
-bool RegistryCreateKey(const std::string& key) {
+namespace {
+
+// The value of that name, of either type; null when the key or value is missing.
+const Value* findValue(Store& store, const std::string& key, const std::string& name, RegistryRoot root) {
+    const Key* found = findKey(store, key, root);
+    if (!found) return nullptr;
+    for (const auto& entry : found->values)
+        if (sameName(entry.name, name)) return &entry;
+    return nullptr;
+}
+
+bool writeValue(const std::string& key, Value value, RegistryRoot root) {
     const std::string path = RegistryFilePath();
     if (path.empty()) return false;
     std::lock_guard lock(storeMutex);
     Store store;
     if (!load(path, &store)) return false;
-    if (findKey(store, key)) return true;
-    store.push_back(Key{key, {}});
+    setValue(findOrAddKey(store, key, root), std::move(value));
     return save(path, store);
 }
 
-bool RegistryWriteValue(const std::string& key, const std::string& name, const std::string& value) {
+}  // namespace
+
+bool RegistryReadValue(const std::string& key, const std::string& name, std::string* value, RegistryRoot root) {
     const std::string path = RegistryFilePath();
     if (path.empty()) return false;
     std::lock_guard lock(storeMutex);
     Store store;
     if (!load(path, &store)) return false;
-    Key* found = findKey(store, key);
-    if (!found) {
-        store.push_back(Key{key, {}});
-        found = &store.back();
-    }
-    bool replaced = false;
-    for (auto& entry : found->values)
-        if (sameName(entry.name, name)) {
-            entry.text = value;
-            replaced = true;
-        }
-    if (!replaced) found->values.push_back(Value{name, value});
+    const Value* found = findValue(store, key, name, root);
+    if (!found || found->isNumber) return false;
+    if (value) *value = found->text;
+    return true;
+}
+
+bool RegistryReadNumber(const std::string& key, const std::string& name, uint32_t* value, RegistryRoot root) {
+    const std::string path = RegistryFilePath();
+    if (path.empty()) return false;
+    std::lock_guard lock(storeMutex);
+    Store store;
+    if (!load(path, &store)) return false;
+    const Value* found = findValue(store, key, name, root);
+    if (!found || !found->isNumber) return false;
+    if (value) *value = found->number;
+    return true;
+}
+
+bool RegistryCreateKey(const std::string& key, RegistryRoot root) {
+    const std::string path = RegistryFilePath();
+    if (path.empty()) return false;
+    std::lock_guard lock(storeMutex);
+    Store store;
+    if (!load(path, &store)) return false;
+    if (findKey(store, key, root)) return true;
+    store.push_back(Key{key, root, {}});
+    return save(path, store);
+}
+
+bool RegistryWriteValue(const std::string& key, const std::string& name, const std::string& value, RegistryRoot root) {
+    return writeValue(key, Value{name, value, false, 0}, root);
+}
+
+bool RegistryWriteNumber(const std::string& key, const std::string& name, uint32_t value, RegistryRoot root) {
+    return writeValue(key, Value{name, {}, true, value}, root);
+}
+
+bool RegistryDeleteKey(const std::string& key, RegistryRoot root) {
+    const std::string path = RegistryFilePath();
+    if (path.empty()) return false;
+    std::lock_guard lock(storeMutex);
+    Store store;
+    if (!load(path, &store)) return false;
+    const auto before = store.size();
+    std::erase_if(store, [&](const Key& entry) { return isAtOrBelow(entry, key, root); });
+    if (store.size() == before) return false;
     return save(path, store);
 }
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/cursor_services.h"
+
 namespace platform {
 
 void markUiThread();
@@ -15,6 +17,9 @@ void resetWindows();
 void resetGdi();
 void abandonWindows();
 int runningThreadCount();
+void resetClipboard();
+void resetCdDriveSources();
+void resetMessageBoxAnswers();
 
 namespace {
 
@@ -90,8 +95,7 @@ int32_t MessageBox(HWND, const char* text, const char* caption, UINT flags) {
         std::lock_guard lock(recordsMutex);
         messageBoxes.push_back(record);
     }
-    backend().messageBox(record.text, record.caption, flags);
-    return 1;  // OK
+    return backend().messageBox(record.text, record.caption, flags);
 }
 
 BOOL WinHelp(HWND, const char*, UINT, uintptr_t) {
@@ -152,9 +156,13 @@ void Reset() {
     resetInput();
     resetMci();
     resetDrops();
+    test::ResetCursorServices();
     resetBeeps();
     resetDoubleClickTime();
     resetCursorPictures();
+    resetClipboard();
+    resetCdDriveSources();
+    resetMessageBoxAnswers();
     std::lock_guard lock(recordsMutex);
     messageBoxes.clear();
 }

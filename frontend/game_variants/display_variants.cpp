@@ -1,5 +1,7 @@
 // The game's display calls: bitmaps in the library's first form, and no
 // texture pools, surfaces or device beyond the back buffer to release.
+#include "frontend/game_variants/display_variants.h"
+
 #include "frontend/graphics_bringup.h"
 #include "graphics/ports.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/game_variants/display_variants.h"
 #include "frontend/kernel_globals.h"
 #include "frontend/startup.h"
 #include "graphics/ports.h"
