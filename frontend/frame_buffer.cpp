@@ -201,3 +201,19 @@ uint32_t ZYNGetFreeMemory() {
 void ZYNSleep() { Sleep(1); }
 
 }  // extern "C"
+
+void ZYNReleaseDrawingObjects() {
+    DeleteObject(g_BlackBrush);
+    DeleteObject(g_DIBSection);
+    DeleteDC(g_MemoryDC);
+    DeleteDC(g_ScratchDC);
+    if (g_NoStaticPalette) SetSystemPaletteUse(g_WindowDC, SYSPAL_STATIC);
+    DeleteObject(g_Palette);
+    ReleaseDC(g_MainWindow, g_WindowDC);
+    g_BlackBrush = nullptr;
+    g_DIBSection = nullptr;
+    g_DIBBits = nullptr;
+    g_MemoryDC = g_ScratchDC = nullptr;
+    g_Palette = nullptr;
+    g_WindowDC = nullptr;
+}

@@ -32,3 +32,8 @@ extern int32_t g_SurfaceLockCount;
 void ZYNMarkScreenDirty();
 
 void resetFrameBuffer();
+
+// The frame buffer's bitmap, memory DCs, brush and palette go (the system
+// palette is given back when the identity palette was in use), and the
+// window's DC is released; the kernel's words are cleared.
+void ZYNReleaseDrawingObjects();

@@ -26,15 +26,6 @@ private:
 
 bool fits(const std::string& text, size_t size) { return text.size() + 1 <= size; }
 
-// Fills a cache from the registry when it is empty; false when it stays empty.
-bool fillCache(char (&cache)[kRegistryValueSize], const char* subkey, const char* name) {
-    if (cache[0] != '\0') return true;
-    char value[kRegistryValueSize];
-    if (ZYNGetRegStr(subkey, name, value, sizeof value) != 0) return false;
-    std::memcpy(cache, value, sizeof value);
-    return cache[0] != '\0';
-}
-
 int32_t copyOut(const char* text, char* buffer, size_t size) {
     const size_t length = std::strlen(text);
     if (length + 1 > size) return -1;
@@ -43,6 +34,14 @@ int32_t copyOut(const char* text, char* buffer, size_t size) {
 }
 
 }  // namespace
+
+bool fillRegistryCache(char (&cache)[kRegistryValueSize], const char* subkey, const char* name) {
+    if (cache[0] != '\0') return true;
+    char value[kRegistryValueSize];
+    if (ZYNGetRegStr(subkey, name, value, sizeof value) != 0) return false;
+    std::memcpy(cache, value, sizeof value);
+    return cache[0] != '\0';
+}
 
 extern "C" {
 
@@ -67,19 +66,19 @@ int32_t ZYNSetRegStr(const char*, const char* name, const char* value) {
 
 int32_t KernelGetPath(char* buffer, size_t size) {
     std::lock_guard lock(g_Registry.cacheMutex);
-    if (!fillCache(g_Registry.pathCache, kKernelSubkey, "Path")) return -1;
+    if (!fillRegistryCache(g_Registry.pathCache, kKernelSubkey, "Path")) return -1;
     return buffer ? copyOut(g_Registry.pathCache, buffer, size) : 0;
 }
 
 const char* ZYNGetKernelPathCached(void) {
     std::lock_guard lock(g_Registry.cacheMutex);
-    fillCache(g_Registry.pathCache, kKernelSubkey, "Path");
+    fillRegistryCache(g_Registry.pathCache, kKernelSubkey, "Path");
     return g_Registry.pathCache;
 }
 
 int32_t ZYNGetFrontendVersion(const char*, char* buffer, size_t size) {
     std::lock_guard lock(g_Registry.cacheMutex);
-    if (!fillCache(g_Registry.versionCache, kFrontendSubkey, "version")) return -1;
+    if (!fillRegistryCache(g_Registry.versionCache, kFrontendSubkey, "version")) return -1;
     return buffer ? copyOut(g_Registry.versionCache, buffer, size) : -1;
 }
 

@@ -47,4 +47,8 @@ struct RegistryState {
 
 extern RegistryState g_Registry;
 
+// Fills a cache from the string value when it is empty; false when it stays
+// empty. The caller keeps others out of the cache meanwhile.
+bool fillRegistryCache(char (&cache)[kRegistryValueSize], const char* subkey, const char* name);
+
 void resetRegistryState();

@@ -227,13 +227,7 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
 
     ZYNSoundKill();
     WinHelp(g_MainWindow, g_HelpFile, HELP_QUIT, 0);
-    DeleteObject(g_BlackBrush);
-    DeleteObject(g_DIBSection);
-    DeleteDC(g_MemoryDC);
-    DeleteDC(g_ScratchDC);
-    if (g_NoStaticPalette) SetSystemPaletteUse(g_WindowDC, SYSPAL_STATIC);
-    DeleteObject(g_Palette);
-    ReleaseDC(g_MainWindow, g_WindowDC);
+    ZYNReleaseDrawingObjects();
     g_KernelState = 2;
     CoUninitialize();
     return exitCode;

@@ -258,30 +258,34 @@ bool writeValue(const std::string& key, Value value, RegistryRoot root) {
     return save(path, store);
 }
 
+// Hands the stored value to take; false when there is none or take refuses it.
+template <typename Take>
+bool readStoredValue(const std::string& key, const std::string& name, RegistryRoot root, Take take) {
+    const std::string path = RegistryFilePath();
+    if (path.empty()) return false;
+    std::lock_guard lock(storeMutex);
+    Store store;
+    if (!load(path, &store)) return false;
+    const Value* found = findValue(store, key, name, root);
+    return found && take(*found);
+}
+
 }  // namespace
 
 bool RegistryReadValue(const std::string& key, const std::string& name, std::string* value, RegistryRoot root) {
-    const std::string path = RegistryFilePath();
-    if (path.empty()) return false;
-    std::lock_guard lock(storeMutex);
-    Store store;
-    if (!load(path, &store)) return false;
-    const Value* found = findValue(store, key, name, root);
-    if (!found || found->isNumber) return false;
-    if (value) *value = found->text;
-    return true;
+    return readStoredValue(key, name, root, [&](const Value& found) {
+        if (found.isNumber) return false;
+        if (value) *value = found.text;
+        return true;
+    });
 }
 
 bool RegistryReadNumber(const std::string& key, const std::string& name, uint32_t* value, RegistryRoot root) {
-    const std::string path = RegistryFilePath();
-    if (path.empty()) return false;
-    std::lock_guard lock(storeMutex);
-    Store store;
-    if (!load(path, &store)) return false;
-    const Value* found = findValue(store, key, name, root);
-    if (!found || !found->isNumber) return false;
-    if (value) *value = found->number;
-    return true;
+    return readStoredValue(key, name, root, [&](const Value& found) {
+        if (!found.isNumber) return false;
+        if (value) *value = found.number;
+        return true;
+    });
 }
 
 bool RegistryCreateKey(const std::string& key, RegistryRoot root) {

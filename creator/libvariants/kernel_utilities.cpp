@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/frame_buffer.h"
 #include "frontend/kernel_globals.h"
 #include "frontend/kernel_input.h"
 #include "frontend/sound.h"
@@ -48,22 +49,6 @@ void stopGameThread() {
     if (HANDLE thread = g_GameThread.exchange(nullptr)) CloseHandle(thread);
 }
 
-void releaseDrawingObjects() {
-    DeleteObject(g_BlackBrush);
-    DeleteObject(g_DIBSection);
-    DeleteDC(g_MemoryDC);
-    DeleteDC(g_ScratchDC);
-    if (g_NoStaticPalette) SetSystemPaletteUse(g_WindowDC, SYSPAL_STATIC);
-    DeleteObject(g_Palette);
-    ReleaseDC(g_MainWindow, g_WindowDC);
-    g_BlackBrush = nullptr;
-    g_DIBSection = nullptr;
-    g_DIBBits = nullptr;
-    g_MemoryDC = g_ScratchDC = nullptr;
-    g_Palette = nullptr;
-    g_WindowDC = nullptr;
-}
-
 void showHelp(const char* file, UINT command, int32_t id) {
     std::snprintf(g_HelpFile, sizeof g_HelpFile, "%s", file ? file : "");
     g_KernelUtilities.winHelp(g_MainWindow, g_HelpFile, command, uintptr_t(uint32_t(id)));
@@ -94,7 +79,7 @@ int32_t DLLCleanup(void) {
     stopGameThread();
     ZYNSoundKill();
     g_KernelUtilities.winHelp(g_MainWindow, g_HelpFile, HELP_QUIT, 0);
-    releaseDrawingObjects();
+    ZYNReleaseDrawingObjects();
     return 1;
 }
 

@@ -65,25 +65,15 @@ int32_t writeValue(const std::string& key, RegistryRoot root, const char* value,
     return platform::RegistryWriteValue(key, value, text, root) ? 0 : -1;
 }
 
-// Fills a path cache when it is empty; false when it stays empty. The caller
-// holds the cache lock.
-bool fillCache(char (&cache)[kRegistryValueSize], const char* subkey, const char* name) {
-    if (cache[0] != '\0') return true;
-    char value[kRegistryValueSize];
-    if (ZYNGetRegStr(subkey, name, value, sizeof value) != 0) return false;
-    std::memcpy(cache, value, sizeof value);
-    return cache[0] != '\0';
-}
-
 int32_t getCachedPath(char (&cache)[kRegistryValueSize], const char* subkey, const char* name, char* out, size_t size) {
     std::lock_guard lock(g_RegistryFamily.cacheMutex);
-    if (!fillCache(cache, subkey, name)) return -1;
+    if (!fillRegistryCache(cache, subkey, name)) return -1;
     return out ? copyOut(cache, out, size) : 0;
 }
 
 const char* cachedPath(char (&cache)[kRegistryValueSize], const char* subkey, const char* name) {
     std::lock_guard lock(g_RegistryFamily.cacheMutex);
-    fillCache(cache, subkey, name);
+    fillRegistryCache(cache, subkey, name);
     return cache;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/input.h"
 #include "platform/mci.h"
 #include "platform/platform.h"
+#include "tests/support/little_endian.h"
 
 using namespace platform;
 
@@ -432,18 +433,6 @@ TEST_F(KernelUtilities, FullScreenOnlyWhereDirectDrawIsAvailable) {
 }
 
 // ---- cursors from files ---------------------------------------------------------
-
-void put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 // A cursor file of one 24-bit image; pixels top-down as 0xRRGGBB, the mask
 // set where a pixel is see-through.

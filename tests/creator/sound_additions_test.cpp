@@ -21,23 +21,12 @@
 #include "platform/platform.h"
 #include "platform/registry.h"
 #include "platform/shared_library.h"
+#include "tests/support/little_endian.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 struct WaveShape {
     uint32_t formatChunkSize = 16;

@@ -19,6 +19,7 @@
 #include "http_test_server.h"
 #include "platform/desktop_opener.h"
 #include "platform/registry.h"
+#include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -26,18 +27,6 @@ namespace {
 
 const std::string kKernelKey = std::string(kRegistryReadKey) + kKernelSubkey;
 const std::string kFrontendKey = std::string(kRegistryReadKey) + kFrontendSubkey;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 void age(const fs::path& path, std::chrono::hours hours) {
     fs::last_write_time(path, fs::file_time_type::clock::now() - hours);

@@ -21,6 +21,7 @@
 #include "platform/audio_output.h"
 #include "platform/mci.h"
 #include "platform/platform.h"
+#include "tests/support/little_endian.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -37,18 +38,6 @@ struct WaveShape {
     std::optional<uint32_t> declaredDataSize;  // default: the real size
     const char* dataTag = "data";
 };
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 // A RIFF wave image of 16-bit samples (interleaved when stereo).
 std::vector<uint8_t> wave(const std::vector<int16_t>& samples, const WaveShape& shape = {}) {

@@ -12,20 +12,11 @@
 #include "frontend/positioned_sound.h"
 #include "platform/file_streams.h"
 #include "platform/sound_buffers.h"
+#include "tests/support/little_endian.h"
 
 namespace {
 
 constexpr char kInputFile[] = "wave_file_fuzz_input.wav";
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 std::vector<uint8_t> fileFrom(const uint8_t* data, size_t size) {
     if (size == 0) return {};

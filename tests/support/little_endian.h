@@ -1,5 +1,5 @@
 #pragma once
-// Reading and patching little-endian numbers in byte fixtures.
+// Reading, patching and appending little-endian numbers in byte fixtures.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,3 +21,16 @@ inline void setU32(Bytes& b, size_t at, uint32_t v) {
     setU16(b, at, uint16_t(v));
     setU16(b, at + 2, uint16_t(v >> 16));
 }
+
+inline void put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+inline void put32(std::vector<uint8_t>& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// A four-character chunk name.
+inline void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/toolkit_state.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -87,11 +88,6 @@ size_t messageBoxCount() { return platform::test::MessageBoxes().size(); }
 // Boxes the reader showed, as "caption: text".
 std::vector<std::string> boxesShown;
 void recordBox(const char* text, const char* caption) { boxesShown.push_back(std::string(caption) + ": " + text); }
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class StreamReaderTest : public ::testing::Test {
 protected:
