@@ -95,6 +95,7 @@ void ZYNDebugLog(const char* format, ...) {
     va_start(arguments, format);
     ZYNFormat(line, sizeof line, format, arguments);
     va_end(arguments);
+    ZYNEventLog(line);
 }
 
 std::time_t ZYNGetTime(void) {

@@ -38,7 +38,10 @@ void ZYNGetFontsPath(char* buffer, size_t size);
 void* ZYNGetProcAddress(platform::HMODULE module, const char* name);
 // 0 standard time, 1 daylight time, -1 unknown.
 int32_t ZYNIsDaylightTime(void);
-// Formats the text when it holds '%'; the line goes nowhere.
+// The program's log sink, one per program (its variant library); neither
+// program keeps a log, so both discard the text.
+void ZYNEventLog(const char* text);
+// Formats the text when it holds '%' and hands the line to ZYNEventLog.
 void ZYNDebugLog(const char* format, ...);
 // The current calendar time, also kept as g_KernelServices.currentTime.
 std::time_t ZYNGetTime(void);

@@ -1,0 +1,4 @@
+// The game's log sink: the game keeps no log.
+#include "frontend/kernel_services.h"
+
+void ZYNEventLog(const char*) {}
