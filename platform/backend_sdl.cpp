@@ -342,6 +342,12 @@ public:
         pointerChanged();
     }
 
+    void cursorDisplayChanged(bool shown) override {
+        cursorShown_ = shown;
+        cursorPending_ = true;
+        pointerChanged();
+    }
+
     void captureChanged(bool captured) override {
         wantedCapture_ = captured;
         capturePending_ = true;
@@ -451,7 +457,7 @@ private:
         if (cursorPending_.exchange(false)) {
             const HCURSOR wanted = wantedCursor_;
             if (SDL_Cursor* cursor = wanted ? sdlCursor(*wanted) : nullptr) SDL_SetCursor(cursor);
-            SDL_ShowCursor(wanted ? SDL_ENABLE : SDL_DISABLE);
+            SDL_ShowCursor(wanted && cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
         }
         if (capturePending_.exchange(false)) SDL_CaptureMouse(wantedCapture_ ? SDL_TRUE : SDL_FALSE);
     }
@@ -688,6 +694,8 @@ private:
     // Cursors live as long as the process, so the pointer stays good.
     std::atomic<HCURSOR> wantedCursor_{nullptr};
     std::atomic<bool> cursorPending_{false};
+    // ShowCursor's count at 0 or above.
+    std::atomic<bool> cursorShown_{true};
     std::atomic<bool> wantedCapture_{false};
     std::atomic<bool> capturePending_{false};
 

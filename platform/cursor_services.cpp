@@ -179,7 +179,7 @@ bool decodeAnimatedCursor(const Bytes& file, Picture& picture) {
 
 int32_t ShowCursor(BOOL show) {
     const int32_t count = show ? displayCount.fetch_add(1) + 1 : displayCount.fetch_sub(1) - 1;
-    if (ActiveBackend() == Backend::Sdl) SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    backend().cursorDisplayChanged(count >= 0);
     return count;
 }
 

@@ -31,6 +31,8 @@ void BackendImpl::cursorChanged(HCURSOR) {}
 
 void BackendImpl::captureChanged(bool) {}
 
+void BackendImpl::cursorDisplayChanged(bool) {}
+
 int16_t GetAsyncKeyState(int32_t virtualKey) { return backend().keyDown(virtualKey) ? int16_t(0x8000) : 0; }
 
 BOOL GetCursorPos(POINT* point) {

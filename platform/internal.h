@@ -133,6 +133,8 @@ public:
     // The pointer's look and the mouse capture changed; any thread.
     virtual void cursorChanged(HCURSOR cursor);
     virtual void captureChanged(bool captured);
+    // ShowCursor's count crossed zero: the pointer is shown or hidden; any thread.
+    virtual void cursorDisplayChanged(bool shown);
     // The desktop's text clipboard (Latin-1), from any thread. False when the
     // back end shares none: the clipboard then keeps its text in-process
     // (platform/clipboard.cpp).
