@@ -227,6 +227,15 @@ bool ReadCursorPicture(HCURSOR cursor, CursorPicture* picture) {
     return true;
 }
 
+bool DecodeCursorFile(const uint8_t* data, size_t size, CursorPicture* picture) {
+    if (!data || !picture) return false;
+    const Bytes file{data, size};
+    Picture decoded;
+    if (!decodeCursor(file, decoded) && !decodeAnimatedCursor(file, decoded)) return false;
+    *picture = CursorPicture{decoded.width, decoded.height, decoded.hotX, decoded.hotY, std::move(decoded.argb)};
+    return true;
+}
+
 int32_t CursorDisplayCount() { return displayCount.load(); }
 
 void ResetCursorServices() { displayCount = 0; }

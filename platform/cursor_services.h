@@ -2,6 +2,7 @@
 // The pointer and keyboard calls the creator's kernel passes straight on:
 // the cursor's display count, moving the pointer, the whole key table and
 // cursors loaded from .cur and .ani files.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct CursorPicture {
 };
 // False for a cursor without a picture of its own.
 bool ReadCursorPicture(HCURSOR cursor, CursorPicture* picture);
+// The picture LoadCursorFromFile would make of a file's bytes; false when it
+// would make none.
+bool DecodeCursorFile(const uint8_t* data, size_t size, CursorPicture* picture);
 int32_t CursorDisplayCount();
 // The count back to 0.
 void ResetCursorServices();
