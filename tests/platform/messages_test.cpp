@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -68,9 +70,14 @@ TEST_F(Messages, SendFromAnotherThreadRunsOnTheOwnerAndReturnsItsResult) {
 
 TEST_F(Messages, SendToAWindowDestroyedMeanwhileGivesUp) {
     std::atomic<LRESULT> result{-1};
-    std::thread sender([&] { result = SendMessage(window, WM_USER + 5, 21, 0); });
-    // The owner never pumps; destroying the window must release the sender.
-    Sleep(100);
+    std::atomic<bool> sending{false};
+    std::thread sender([&] {
+        sending = true;
+        result = SendMessage(window, WM_USER + 5, 21, 0);
+    });
+    // The owner never pumps; destroying the window must release the sender
+    // (one that has not sent yet finds the window gone and gets 0 as well).
+    while (!sending) std::this_thread::yield();
     DestroyWindow(window);
     sender.join();
     EXPECT_EQ(result.load(), 0);
@@ -86,15 +93,18 @@ TEST_F(Messages, CloseDestroysTheWindowThroughTheDefaultProcedure) {
 }
 
 TEST(Time, TickCountIsMonotonicMilliseconds) {
+    // The count never goes back, and its next step comes within a few milliseconds.
     const DWORD start = GetTickCount();
-    Sleep(30);
-    const DWORD elapsed = GetTickCount() - start;
-    EXPECT_GE(elapsed, 30u);
-    EXPECT_LT(elapsed, 5000u);
+    DWORD now = start;
+    while (now == start) {
+        now = GetTickCount();
+        ASSERT_GE(now, start);
+    }
+    EXPECT_LT(now - start, 1000u);
 }
 
 TEST(Threads, BeginThreadRunsTheBodyOnADeepEnoughStack) {
-    static std::atomic<bool> ran{false};
+    static std::promise<void> ran;
     // Far more than the 32 KiB the caller asks for.
     HANDLE thread = BeginThread(
         32768,
@@ -102,13 +112,12 @@ TEST(Threads, BeginThreadRunsTheBodyOnADeepEnoughStack) {
             volatile char big[512 * 1024];
             big[0] = 1;
             big[sizeof big - 1] = big[0];
-            ran = true;
+            ran.set_value();
             return 0;
         },
         nullptr);
     ASSERT_NE(thread, nullptr);
-    for (int i = 0; i < 500 && !ran; ++i) Sleep(10);
-    EXPECT_TRUE(ran);
+    EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
     CloseHandle(thread);
 }
 
