@@ -342,6 +342,13 @@ public:
         pointerChanged();
     }
 
+    bool warpPointer(int32_t x, int32_t y) override {
+        warpTo_ = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
+        warpPending_ = true;
+        pointerChanged();
+        return true;
+    }
+
     void cursorDisplayChanged(bool shown) override {
         cursorShown_ = shown;
         cursorPending_ = true;
@@ -460,6 +467,10 @@ private:
             SDL_ShowCursor(wanted && cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
         }
         if (capturePending_.exchange(false)) SDL_CaptureMouse(wantedCapture_ ? SDL_TRUE : SDL_FALSE);
+        if (warpPending_.exchange(false)) {
+            const uint64_t to = warpTo_;
+            SDL_WarpMouseGlobal(int32_t(uint32_t(to >> 32)), int32_t(uint32_t(to)));
+        }
     }
 
     // UI thread only. A cursor with a picture of the program's own shows it;
@@ -698,6 +709,9 @@ private:
     std::atomic<bool> cursorShown_{true};
     std::atomic<bool> wantedCapture_{false};
     std::atomic<bool> capturePending_{false};
+    // The screen point the pointer moves to, x in the high half.
+    std::atomic<uint64_t> warpTo_{0};
+    std::atomic<bool> warpPending_{false};
 
     // Input translation, UI thread only.
     LPARAM lastKeyLParam_ = 1;

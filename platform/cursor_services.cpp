@@ -3,8 +3,6 @@
 // before a byte of it is used.
 #include "platform/cursor_services.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -184,7 +182,7 @@ int32_t ShowCursor(BOOL show) {
 }
 
 BOOL SetCursorPos(int32_t x, int32_t y) {
-    if (ActiveBackend() == Backend::Sdl) return SDL_WarpMouseGlobal(x, y) == 0;
+    if (backend().warpPointer(x, y)) return 1;
     test::SetCursorPos(x, y);
     return 1;
 }

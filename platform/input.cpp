@@ -33,6 +33,8 @@ void BackendImpl::captureChanged(bool) {}
 
 void BackendImpl::cursorDisplayChanged(bool) {}
 
+bool BackendImpl::warpPointer(int32_t, int32_t) { return false; }
+
 int16_t GetAsyncKeyState(int32_t virtualKey) { return backend().keyDown(virtualKey) ? int16_t(0x8000) : 0; }
 
 BOOL GetCursorPos(POINT* point) {

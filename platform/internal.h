@@ -135,6 +135,9 @@ public:
     virtual void captureChanged(bool captured);
     // ShowCursor's count crossed zero: the pointer is shown or hidden; any thread.
     virtual void cursorDisplayChanged(bool shown);
+    // Moves the pointer to a screen point; any thread. False when the back
+    // end has no pointer of its own to move.
+    virtual bool warpPointer(int32_t x, int32_t y);
     // The desktop's text clipboard (Latin-1), from any thread. False when the
     // back end shares none: the clipboard then keeps its text in-process
     // (platform/clipboard.cpp).
