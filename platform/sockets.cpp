@@ -2,6 +2,7 @@
 #include "platform/sockets.h"
 
 #include "platform/internal.h"
+#include "platform/listening_socket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -156,27 +157,55 @@ void CloseSocket(Socket socket) {
     close(socket);
 }
 
-Socket ListenTcpLoopback(uint16_t port, uint16_t* boundPort) {
+namespace {
+
+// A stream socket listening on the IPv4 address (host order) and port; the
+// step that failed in *result, with nothing left open.
+Socket listenTcp(uint32_t host, uint16_t port, int32_t backlog, ListenResult* result) {
     const Socket socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (socket < 0) {
         noteError(errno);
+        *result = ListenResult::NoSocket;
         return kNoSocket;
     }
+    // Lets a restarted listener take its port back from lingering closed connections.
     const int on = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(host);
+    const bool bound = bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (!bound || listen(socket, backlog) != 0) {
+        noteError(errno);
+        close(socket);
+        *result = bound ? ListenResult::ListenFailed : ListenResult::BindFailed;
+        return kNoSocket;
+    }
+    *result = ListenResult::Listening;
+    return socket;
+}
+
+}  // namespace
+
+Socket ListenTcpLoopback(uint16_t port, uint16_t* boundPort) {
+    ListenResult result;
+    const Socket socket = listenTcp(INADDR_LOOPBACK, port, 4, &result);
+    if (socket == kNoSocket) return kNoSocket;
+    sockaddr_in address{};
     socklen_t size = sizeof address;
-    if (bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(socket, 4) != 0 ||
-        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         noteError(errno);
         close(socket);
         return kNoSocket;
     }
     if (boundPort) *boundPort = ntohs(address.sin_port);
     return socket;
+}
+
+Socket ListenTcpAnyAddress(uint16_t port, int32_t backlog, ListenResult* result) {
+    ListenResult ignored;
+    return listenTcp(INADDR_ANY, port, backlog, result ? result : &ignored);
 }
 
 Socket AcceptSocket(Socket listener, int32_t timeoutMs) {

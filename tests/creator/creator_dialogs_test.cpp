@@ -114,17 +114,6 @@ int32_t pcxIndexAt(const std::filesystem::path& path, int32_t x, int32_t y) {
     return -1;
 }
 
-GwWidget* findWidget(GwWidget* root, const std::function<bool(GwWidget*)>& accept) {
-    if (!root) return nullptr;
-    if (accept(root)) return root;
-    GwPtrList* children = root->GetChildList();
-    if (!children) return nullptr;
-    GwWidget* found = nullptr;
-    ForEachChild(*children, [&](GwWidget* child) {
-        if (!found) found = findWidget(child, accept);
-    });
-    return found;
-}
 
 class CreatorDialogsTest : public AppTest {
 public:

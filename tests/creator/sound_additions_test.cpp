@@ -21,48 +21,16 @@
 #include "platform/platform.h"
 #include "platform/registry.h"
 #include "platform/shared_library.h"
-#include "tests/support/little_endian.h"
+#include "tests/support/wave_image.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct WaveShape {
-    uint32_t formatChunkSize = 16;
-    uint16_t channels = 1;
-    uint16_t bits = 16;
-    const char* extraChunk = nullptr;  // an empty chunk before "data"
-    const char* dataTag = "data";
-    int64_t declaredExtra = 0;  // added to the real data size
-};
-
 // A wave file of frames 16-bit samples of value (per channel).
 std::vector<uint8_t> waveFile(uint32_t frames, int16_t value, const WaveShape& shape = {}) {
-    std::vector<uint8_t> data;
-    for (uint32_t i = 0; i < frames * shape.channels; ++i) put16(data, uint16_t(value));
-    std::vector<uint8_t> out;
-    putTag(out, "RIFF");
-    put32(out, uint32_t(4 + 8 + shape.formatChunkSize + 8 + data.size()));
-    putTag(out, "WAVE");
-    putTag(out, "fmt ");
-    put32(out, shape.formatChunkSize);
-    const uint16_t blockAlign = uint16_t(shape.channels * shape.bits / 8);
-    put16(out, 1);
-    put16(out, shape.channels);
-    put32(out, kAudioRate);
-    put32(out, kAudioRate * blockAlign);
-    put16(out, blockAlign);
-    put16(out, shape.bits);
-    out.resize(out.size() + shape.formatChunkSize - 16, 0);
-    if (shape.extraChunk) {
-        putTag(out, shape.extraChunk);
-        put32(out, 0);
-    }
-    putTag(out, shape.dataTag);
-    put32(out, uint32_t(int64_t(data.size()) + shape.declaredExtra));
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
+    return waveImage(std::vector<int16_t>(size_t(frames) * shape.channels, value), shape);
 }
 
 class SoundAdditions : public ::testing::Test {
@@ -134,9 +102,9 @@ TEST_F(SoundAdditions, WaveFilesLoadWithTheirDataHeldToTheFile) {
     WaveShape stereo;
     stereo.channels = 2;
     WaveShape claimsMore;
-    claimsMore.declaredExtra = 1000000;
+    claimsMore.declaredDataSize = 200 + 1000000;
     WaveShape claimsAll;
-    claimsAll.declaredExtra = 0xFFFFFFFFll - 200;
+    claimsAll.declaredDataSize = 0xFFFFFFFF;
     WaveShape noData;
     noData.dataTag = "junk";
     WaveShape oddDepth;

@@ -21,7 +21,7 @@
 #include "platform/audio_output.h"
 #include "platform/mci.h"
 #include "platform/platform.h"
-#include "tests/support/little_endian.h"
+#include "tests/support/wave_image.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -29,39 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kRate = kAudioRate;
-
-struct WaveShape {
-    uint32_t formatChunkSize = 16;
-    uint16_t channels = 1;
-    uint32_t rate = kRate;
-    uint16_t bits = 16;
-    std::optional<uint32_t> declaredDataSize;  // default: the real size
-    const char* dataTag = "data";
-};
-
-// A RIFF wave image of 16-bit samples (interleaved when stereo).
-std::vector<uint8_t> wave(const std::vector<int16_t>& samples, const WaveShape& shape = {}) {
-    std::vector<uint8_t> data;
-    for (int16_t s : samples) put16(data, uint16_t(s));
-    std::vector<uint8_t> out;
-    putTag(out, "RIFF");
-    put32(out, uint32_t(4 + 8 + shape.formatChunkSize + 8 + data.size()));
-    putTag(out, "WAVE");
-    putTag(out, "fmt ");
-    put32(out, shape.formatChunkSize);
-    const uint16_t blockAlign = uint16_t(shape.channels * shape.bits / 8);
-    put16(out, 1);
-    put16(out, shape.channels);
-    put32(out, shape.rate);
-    put32(out, shape.rate * blockAlign);
-    put16(out, blockAlign);
-    put16(out, shape.bits);
-    out.resize(out.size() + shape.formatChunkSize - 16, 0);
-    putTag(out, shape.dataTag);
-    put32(out, shape.declaredDataSize.value_or(uint32_t(data.size())));
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
 
 std::vector<int16_t> constant(size_t count, int16_t value) { return std::vector<int16_t>(count, value); }
 
@@ -193,7 +160,7 @@ TEST_F(Music, SoundStartsOnce) {
     EXPECT_EQ(ZYNSoundInit(kSoundSamples), 0);
     EXPECT_EQ(g_Sound.flags, kSoundMusic);
     EXPECT_EQ(g_Sound.sampleBuffer, nullptr);
-    EXPECT_EQ(ZYNSoundPlayBuffer(wave(constant(100, 1000)).data(), 244), 0) << "no sample buffer";
+    EXPECT_EQ(ZYNSoundPlayBuffer(waveImage(constant(100, 1000)).data(), 244), 0) << "no sample buffer";
     ZYNSoundKill();
     EXPECT_EQ(ZYNSoundInit(kSoundSamples), kSoundSamples);
 }
@@ -252,17 +219,17 @@ TEST_F(Samples, WaveHeadersAreReadWithinTheImage) {
         std::vector<uint8_t> image;
         uint32_t bufferBytes;  // 0: no buffer
     };
-    std::vector<uint8_t> shortImage = wave(samples);
+    std::vector<uint8_t> shortImage = waveImage(samples);
     shortImage.resize(40);
     const Case cases[] = {
-        {"canonical", wave(samples), 200},
-        {"extended format chunk", wave(samples, extended), 200},
-        {"data in capitals", wave(samples, capitals), 200},
-        {"size beyond the image", wave(samples, truncated), 200},
-        {"largest size", wave(samples, oversized), 200},
+        {"canonical", waveImage(samples), 200},
+        {"extended format chunk", waveImage(samples, extended), 200},
+        {"data in capitals", waveImage(samples, capitals), 200},
+        {"size beyond the image", waveImage(samples, truncated), 200},
+        {"largest size", waveImage(samples, oversized), 200},
         {"shorter than a header", shortImage, 0},
-        {"no data chunk", wave(samples, noData), 0},
-        {"24-bit samples", wave(samples, threeBytes), 0},
+        {"no data chunk", waveImage(samples, noData), 0},
+        {"24-bit samples", waveImage(samples, threeBytes), 0},
     };
     for (const Case& c : cases) {
         SoundBuffer* buffer = ZYNLoadSoundBuffer(c.image.data(), uint32_t(c.image.size()));
@@ -281,7 +248,7 @@ TEST_F(Samples, OtherRatesAndDepthsAreResampledToTheOutput) {
     ASSERT_EQ(ZYNInitDirectSound(), 1);
     WaveShape quarterRate;
     quarterRate.rate = kRate / 4;
-    SoundBuffer* ramp = ZYNLoadSoundBuffer(wave({0, 4000}, quarterRate).data(), 48);
+    SoundBuffer* ramp = ZYNLoadSoundBuffer(waveImage({0, 4000}, quarterRate).data(), 48);
     ASSERT_NE(ramp, nullptr);
     ZYNStartSoundBuffer(ramp);
     const std::vector<int16_t> rampHeard = hear(10);
@@ -294,7 +261,7 @@ TEST_F(Samples, OtherRatesAndDepthsAreResampledToTheOutput) {
     bytes.rate = kRate / 2;
     bytes.channels = 2;
     bytes.bits = 8;
-    const std::vector<uint8_t> image = wave(constant(100, int16_t(64 << 8 | 192)), bytes);
+    const std::vector<uint8_t> image = waveImage(constant(100, int16_t(64 << 8 | 192)), bytes);
     SoundBuffer* stereo = ZYNLoadSoundBuffer(image.data(), uint32_t(image.size()));
     ASSERT_NE(stereo, nullptr);
     ZYNStartSoundBuffer(stereo);
@@ -306,8 +273,8 @@ TEST_F(Samples, OtherRatesAndDepthsAreResampledToTheOutput) {
 
 TEST_F(Samples, ANewSampleCutsTheOldOneOffAndPurgeStopsIt) {
     ZYNSoundInit(kSoundSamples);
-    const std::vector<uint8_t> first = wave(constant(kRate, 1000));
-    const std::vector<uint8_t> second = wave(constant(kRate, -2000));
+    const std::vector<uint8_t> first = waveImage(constant(kRate, 1000));
+    const std::vector<uint8_t> second = waveImage(constant(kRate, -2000));
     ASSERT_EQ(ZYNSoundPlayBuffer(first.data(), int32_t(first.size())), 1);
     EXPECT_EQ(hear(100), constant(200, 1000));
     ASSERT_EQ(ZYNSoundPlayBuffer(second.data(), int32_t(second.size())), 1);
@@ -322,7 +289,7 @@ TEST_F(Samples, ANewSampleCutsTheOldOneOffAndPurgeStopsIt) {
 
 TEST_F(Samples, AnImageCutTo100000BytesPlaysWhatWasCopied) {
     ZYNSoundInit(kSoundSamples);
-    const std::vector<uint8_t> image = wave(constant(75000, 700));
+    const std::vector<uint8_t> image = waveImage(constant(75000, 700));
     ASSERT_GT(image.size(), kSampleBufferSize);
     ASSERT_EQ(ZYNSoundPlayBuffer(image.data(), int32_t(image.size())), 1);
     const std::vector<int16_t> heard = hear(80000);
@@ -339,7 +306,7 @@ using Positioned = SoundTest;
 TEST_F(Positioned, TenSoundsPlayAtOnceAndAFinishedOneFreesItsSlot) {
     EXPECT_EQ(ZYNPlay3DSound(nullptr, 0, 0, 0), 0) << "no device yet";
     ASSERT_EQ(ZYNInitDirectSound(), 1);
-    const std::vector<uint8_t> image = wave(constant(kRate / 10, 100));
+    const std::vector<uint8_t> image = waveImage(constant(kRate / 10, 100));
     for (int32_t slot = 1; slot <= kSoundSlotCount; ++slot)
         EXPECT_EQ(ZYNPlay3DSound(image.data(), uint32_t(image.size()), slot, 0), slot);
     EXPECT_EQ(ZYNPlay3DSound(image.data(), uint32_t(image.size()), 0, 0), 0);
@@ -357,7 +324,7 @@ TEST_F(Positioned, TenSoundsPlayAtOnceAndAFinishedOneFreesItsSlot) {
 
 TEST_F(Positioned, DistanceLowersAndSidePansTheSound) {
     ASSERT_EQ(ZYNInitDirectSound(), 1);
-    const std::vector<uint8_t> image = wave(constant(kRate, 10000));
+    const std::vector<uint8_t> image = waveImage(constant(kRate, 10000));
     struct Case {
         int32_t x, y;
         bool quieter;  // than the level at the listener

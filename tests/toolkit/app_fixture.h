@@ -32,6 +32,7 @@
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/application.h"
 #include "toolkit/callbacks.h"
+#include "toolkit/composite.h"
 #include "toolkit/dialog.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/toolkit_state.h"
@@ -39,6 +40,19 @@
 #include "tools/data_maker/demo_data.h"
 
 namespace apptest {
+
+// The first widget of the subtree the predicate accepts, depth first.
+inline GwWidget* findWidget(GwWidget* root, const std::function<bool(GwWidget*)>& accept) {
+    if (!root) return nullptr;
+    if (accept(root)) return root;
+    GwPtrList* children = root->GetChildList();
+    if (!children) return nullptr;
+    GwWidget* found = nullptr;
+    ForEachChild(*children, [&](GwWidget* child) {
+        if (!found) found = findWidget(child, accept);
+    });
+    return found;
+}
 
 // Modifier keys held while a key message is sent.
 enum Held : uint32_t { kNone = 0, kShift = 1, kRightShift = 2, kControl = 4, kAlt = 8 };

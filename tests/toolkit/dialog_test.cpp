@@ -27,18 +27,6 @@ public:
     }
 };
 
-// The first widget of the subtree the predicate accepts, depth first.
-GwWidget* findWidget(GwWidget* root, const std::function<bool(GwWidget*)>& accept) {
-    if (!root) return nullptr;
-    if (accept(root)) return root;
-    GwPtrList* children = root->GetChildList();
-    if (!children) return nullptr;
-    GwWidget* found = nullptr;
-    ForEachChild(*children, [&](GwWidget* child) {
-        if (!found) found = findWidget(child, accept);
-    });
-    return found;
-}
 
 TEST_F(DialogTest, ModalDialogsEndThroughTheirButtons) {
     TDialogStandard dialog("Modal");

@@ -36,6 +36,7 @@
 
 namespace {
 
+using apptest::findWidget;
 using Bytes = std::vector<uint8_t>;
 using Texts = std::vector<std::string>;
 
@@ -69,18 +70,6 @@ Bytes leader(int32_t experience, int32_t points, int32_t nextPoint) {
     return advanced(31, cat({le32(uint32_t(experience)), le32(uint32_t(points)), le32(uint32_t(nextPoint))}));
 }
 
-// The first widget of the subtree the predicate accepts, depth first.
-GwWidget* findWidget(GwWidget* root, const std::function<bool(GwWidget*)>& accept) {
-    if (!root) return nullptr;
-    if (accept(root)) return root;
-    GwPtrList* children = root->GetChildList();
-    if (!children) return nullptr;
-    GwWidget* found = nullptr;
-    ForEachChild(*children, [&](GwWidget* child) {
-        if (!found) found = findWidget(child, accept);
-    });
-    return found;
-}
 
 class PartyDialogTest : public apptest::AppTest {
 protected:
