@@ -135,13 +135,6 @@ public:
         AppTest::TearDown();
     }
 
-    static GwPoint screenCentre(GwWidget* widget) {
-        widget->SelectPort();
-        GwRect r = widget->rect;
-        r.LocalToGlobal();
-        SelectScreenPort();
-        return GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
-    }
     // Game thread: where the widget is; the click itself is the UI thread's.
     void click(GwWidget* widget) {
         const GwPoint at = screenCentre(widget);

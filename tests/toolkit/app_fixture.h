@@ -139,6 +139,19 @@ public:
         std::filesystem::remove_all(folder, ignored);
     }
 
+    // A widget's rect in screen coordinates, and its middle.
+    static GwRect screenRect(GwWidget* widget) {
+        widget->SelectPort();
+        GwRect r = widget->rect;
+        r.LocalToGlobal();
+        SelectScreenPort();
+        return r;
+    }
+    static GwPoint screenCentre(GwWidget* widget) {
+        const GwRect r = screenRect(widget);
+        return GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
+    }
+
     // --- Input, through the main window's procedure as the UI thread gets it.
 
     static platform::LRESULT send(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {

@@ -77,21 +77,9 @@ protected:
         return widget;
     }
 
-    // The widget's rect on the screen.
-    static GwRect onScreen(GwWidget* widget) {
-        widget->SelectPort();
-        GwRect r = widget->rect;
-        r.LocalToGlobal();
-        SelectScreenPort();
-        return r;
-    }
-    static GwPoint centre(GwWidget* widget) {
-        const GwRect r = onScreen(widget);
-        return GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
-    }
     // A point of the board away from every child.
     GwPoint boardCorner() const {
-        const GwRect r = onScreen(board);
+        const GwRect r = screenRect(board);
         return GwPoint{int16_t(r.left + 2), int16_t(r.top + 2)};
     }
 
@@ -108,7 +96,7 @@ TEST_F(OffscreenTest, PictureWidgetsShowTheirPictureAtTheirCorner) {
     EXPECT_EQ(plain->rect, GwRect(0, 0, 9, 5));
     EXPECT_STREQ(plain->ClassRecord()->name, "GwComposite");
     show(plain);
-    const GwRect at = onScreen(plain);
+    const GwRect at = screenRect(plain);
     EXPECT_EQ(at.right - at.left, 9);
     EXPECT_EQ(screenPixel(at.left, at.top), paletteColour(41));
     EXPECT_EQ(screenPixel(at.right, at.bottom), paletteColour(40));
@@ -121,7 +109,7 @@ TEST_F(OffscreenTest, PictureWidgetsShowTheirPictureAtTheirCorner) {
     EXPECT_EQ(masked->rect, GwRect(0, 0, 5, 3));
     EXPECT_STREQ(masked->ClassRecord()->name, "GwComposite");
     show(masked);
-    const GwRect m = onScreen(masked);
+    const GwRect m = screenRect(masked);
     for (int y = m.top; y <= m.bottom; ++y) {
         EXPECT_EQ(screenPixel(m.left, y), paper) << y;
         EXPECT_EQ(screenPixel(m.left + 1, y), paletteColour(50)) << y;
@@ -136,7 +124,7 @@ TEST_F(OffscreenTest, APictureThatDidNotLoadGivesAZeroExtentThatDrawsNothing) {
                                : new TPixmapWidget(archive.get(), section, kMissing);
         show(widget);
         EXPECT_EQ(widget->rect, GwRect(20, 20, 20, 20)) << withMask;
-        const GwRect at = onScreen(widget);
+        const GwRect at = screenRect(widget);
         EXPECT_EQ(screenPixel(at.left, at.top), screenPixel(boardCorner().x, boardCorner().y)) << withMask;
         shell.reset();
     }
@@ -153,7 +141,7 @@ TEST_F(OffscreenTest, AnOffscreenWidgetShowsItsBitmapErasedThenAsDrawn) {
     EXPECT_EQ(widget->bitmap->width, 30);
     EXPECT_EQ(widget->bitmap->height, 20);
     show(widget);
-    const GwRect at = onScreen(widget);
+    const GwRect at = screenRect(widget);
     EXPECT_EQ(screenPixel(at.left, at.top), paletteColour(0));
     EXPECT_EQ(screenPixel(at.right, at.bottom), paletteColour(0));
 
@@ -188,7 +176,7 @@ TEST_F(OffscreenTest, ABitmapOfAnotherSizeShowsItsCentre) {
         SelectScreenPort();
         widget->SetSize(40, 30);
         show(widget);
-        const GwRect at = onScreen(widget);
+        const GwRect at = screenRect(widget);
         const uint32_t paper = screenPixel(boardCorner().x, boardCorner().y);
         for (int y = 0; y < 30; ++y) {
             for (int x = 0; x < 40; ++x) {
@@ -277,7 +265,7 @@ TEST_F(PictureButtonTest, OnlyAReleaseOverTheButtonClicks) {
                 EXPECT_EQ(w, button);
                 ++calls;
             }));
-            const GwPoint in = centre(button), out = boardCorner();
+            const GwPoint in = screenCentre(button), out = boardCorner();
             moveMouse(in.x, in.y);
             pressMouse(in.x, in.y);
             runApplicationPasses(1);
@@ -351,7 +339,7 @@ TEST_F(PictureButtonTest, AButtonMayBeDeletedByItsCallbackOrWhilePressed) {
         SCOPED_TRACE(kind.name);
         GwWidget* button = showButton(kind);
         button->SetCallback(new FunctionCallBack([](GwWidget* w) { delete w; }));
-        const GwPoint in = centre(button);
+        const GwPoint in = screenCentre(button);
         moveMouse(in.x, in.y);
         clickMouse(in.x, in.y);
         runApplicationPasses(2);
@@ -361,7 +349,7 @@ TEST_F(PictureButtonTest, AButtonMayBeDeletedByItsCallbackOrWhilePressed) {
         // Deleted while it holds the grab, it leaves no grab behind; popped
         // down, it lets go.
         button = showButton(kind);
-        pressMouse(centre(button).x, centre(button).y);
+        pressMouse(screenCentre(button).x, screenCentre(button).y);
         runApplicationPasses(1);
         ASSERT_EQ(theEventMgr()->TopGrab(), button);
         delete button;
@@ -371,7 +359,7 @@ TEST_F(PictureButtonTest, AButtonMayBeDeletedByItsCallbackOrWhilePressed) {
         shell.reset();
 
         button = showButton(kind);
-        pressMouse(centre(button).x, centre(button).y);
+        pressMouse(screenCentre(button).x, screenCentre(button).y);
         runApplicationPasses(1);
         shell->Popdown();
         EXPECT_EQ(theEventMgr()->TopGrab(), nullptr);

@@ -67,18 +67,6 @@ public:
         return shown;
     }
 
-    static GwRect screenRect(GwWidget* widget) {
-        widget->SelectPort();
-        GwRect r = widget->rect;
-        r.LocalToGlobal();
-        SelectScreenPort();
-        return r;
-    }
-    static GwPoint screenCentre(GwWidget* widget) {
-        const GwRect r = screenRect(widget);
-        return GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
-    }
-
     // The back buffer's pixels of a screen rect, row by row.
     static std::vector<uint32_t> capture(const GwRect& r) {
         std::vector<uint32_t> pixels;

@@ -145,13 +145,7 @@ protected:
     }
     dCharStat& record() { return *game->character; }
     // The widget's rect on the screen.
-    static GwRect onScreen(GwWidget& widget) {
-        widget.SelectPort();
-        GwRect r = widget.rect;
-        r.LocalToGlobal();
-        SelectScreenPort();
-        return r;
-    }
+    static GwRect onScreen(GwWidget& widget) { return screenRect(&widget); }
     static GwPoint centreOf(GwWidget& widget) {
         const GwRect r = onScreen(widget);
         return GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};

@@ -141,20 +141,6 @@ protected:
         return ItemContainer::sack;
     }
 
-    static GwPoint screenCentre(GwWidget* widget) {
-        widget->SelectPort();
-        GwRect r = widget->rect;
-        r.LocalToGlobal();
-        SelectScreenPort();
-        return GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
-    }
-    static GwRect screenRect(GwWidget* widget) {
-        widget->SelectPort();
-        GwRect r = widget->rect;
-        r.LocalToGlobal();
-        SelectScreenPort();
-        return r;
-    }
     void click(GwWidget* widget) {
         ASSERT_NE(widget, nullptr);
         const GwPoint at = screenCentre(widget);

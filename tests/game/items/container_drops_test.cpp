@@ -235,13 +235,7 @@ protected:
                 return nullptr;
         }
     }
-    static GwPoint centreOf(GwWidget& widget) {
-        widget.SelectPort();
-        GwRect r = widget.rect;
-        r.LocalToGlobal();
-        SelectScreenPort();
-        return GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
-    }
+    static GwPoint centreOf(GwWidget& widget) { return screenCentre(&widget); }
     // A point of the target: a container window's top-left corner inside
     // its frame, a plain shell's middle, a hand's centre.
     GwPoint pointOf(Target t, GwPoint from) {

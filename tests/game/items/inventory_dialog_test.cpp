@@ -153,13 +153,7 @@ protected:
         return static_cast<InventoryItem&>(*manager->slotOf(ItemContainer::inventory, k));
     }
     InventoryDialog* dialog() { return manager->inventoryDialog.window; }
-    static GwRect screenRectOf(GwWidget& widget) {
-        widget.SelectPort();
-        GwRect r = widget.rect;
-        r.LocalToGlobal();
-        SelectScreenPort();
-        return r;
-    }
+    static GwRect screenRectOf(GwWidget& widget) { return screenRect(&widget); }
     static std::vector<uint32_t> pixels(const GwRect& r) {
         std::vector<uint32_t> out;
         for (int32_t y = r.top; y <= r.bottom; ++y)

@@ -150,13 +150,7 @@ protected:
     InventoryItem& slot(int32_t k) {
         return static_cast<InventoryItem&>(*manager->slotOf(ItemContainer::inventory, k));
     }
-    static GwPoint centreOf(GwWidget& widget) {
-        widget.SelectPort();
-        GwRect r = widget.rect;
-        r.LocalToGlobal();
-        SelectScreenPort();
-        return GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
-    }
+    static GwPoint centreOf(GwWidget& widget) { return screenCentre(&widget); }
     static GwPoint centreOfShell(GwShell* shell) {
         return GwPoint{int16_t(shell->WindowX() + 50), int16_t(shell->WindowY() + 50)};
     }

@@ -38,7 +38,7 @@ TEST_F(PaletteTest, TheTriggerEdgeFollowsThePreferenceAndAReleaseOutsideRunsNoth
         line->SetText("");
         g_MapTargeting.targetMode = 0;
         g_Preferences.record.macroDownClick = c.downClick ? 1 : 0;
-        const GwPoint p = middleOf(palette->buttons[0]);
+        const GwPoint p = screenCentre(palette->buttons[0]);
         moveMouse(p.x, p.y);
         pressMouse(p.x, p.y);
         runApplicationPasses(1);
@@ -219,7 +219,7 @@ TEST_F(PaletteTest, DisabledAndEmptySlotsAreInsensitiveAndTheSelectedMacroIsDraw
     EXPECT_EQ(disabled->IsSensitive(), 0);
     EXPECT_EQ(disabled->greyed, 1);
     // The inset is painted in colour 3; the outermost pixel is the picture's.
-    const GwPoint centre = middleOf(disabled);
+    const GwPoint centre = screenCentre(disabled);
     EXPECT_EQ(screenPixel(centre.x, centre.y), paletteColour(3));
     disabled->SelectPort();
     GwRect r = disabled->rect;

@@ -123,16 +123,8 @@ protected:
         runApplicationPasses(1);
     }
 
-    // The middle of a widget in screen coordinates.
-    static GwPoint middleOf(GwWidget* widget) {
-        widget->SelectPort();
-        GwRect r = widget->rect;
-        r.LocalToGlobal();
-        SelectScreenPort();
-        return GwPoint{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
-    }
     void click(GwWidget* widget) {
-        const GwPoint p = middleOf(widget);
+        const GwPoint p = screenCentre(widget);
         moveMouse(p.x, p.y);
         pressMouse(p.x, p.y);
         releaseMouse(p.x, p.y);

@@ -118,7 +118,7 @@ protected:
         lineShell->Popup(0, 300);
         setCommandLine(line);
     }
-    GwPoint middleOf(int32_t index) {
+    GwPoint screenCentre(int32_t index) {
         creature& row = table->row(index);
         row.SelectPort();
         GwRect r = row.rect;
@@ -127,7 +127,7 @@ protected:
         return GwPoint{int16_t(r.left + 60), int16_t(r.top + 20)};
     }
     void click(int32_t index, int32_t button = 0) {
-        const GwPoint p = middleOf(index);
+        const GwPoint p = screenCentre(index);
         pressMouse(p.x, p.y, button);
         releaseMouse(p.x, p.y, button);
         runApplicationPasses(1);

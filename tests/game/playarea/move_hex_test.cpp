@@ -93,7 +93,7 @@ protected:
     }
 
     // The screen point in the middle of a cell's widget.
-    GwPoint middleOf(int32_t hex) const {
+    GwPoint screenCentre(int32_t hex) const {
         GwWidget* widget = hexes[size_t(hex)];
         widget->SelectPort();
         GwRect r = widget->rect;
@@ -103,7 +103,7 @@ protected:
     }
     // A press and release of the button on the cell, handled by one loop pass.
     void click(int32_t hex, int32_t button = 0) {
-        const GwPoint p = middleOf(hex);
+        const GwPoint p = screenCentre(hex);
         pressMouse(p.x, p.y, button);
         releaseMouse(p.x, p.y, button);
         runApplicationPasses(1);
@@ -190,7 +190,7 @@ TEST_F(MoveHexTest, ClicksSendMovesAndAttacksOnlineAndChangeOnlyTheLineOffline) 
     game.connection = std::make_unique<ServerConnection>();
     ServerLink.sendString = recordString;
     sent.clear();
-    const GwPoint first = middleOf(0), second = middleOf(13);
+    const GwPoint first = screenCentre(0), second = screenCentre(13);
     pressMouse(first.x, first.y);
     pressMouse(second.x, second.y, 1);
     releaseMouse(second.x, second.y, 1);
@@ -378,13 +378,13 @@ TEST_F(MoveHexTest, ThePointerLightsUpWhatLiesOnACell) {
     map.setHexCellFlags(13, kTall | kGround);
     map.addCreatureToHex(13, &creature);
     map.clearDirty();
-    const GwPoint over = middleOf(13);
+    const GwPoint over = screenCentre(13);
     moveMouse(over.x, over.y);
     runApplicationPasses(1);
     EXPECT_EQ(map.record(13).flags, 1u | 2u | 4u);
     EXPECT_EQ(map.record(4).dirty, 2) << "the tall highlight reaches north";
     EXPECT_EQ(map.record(22).dirty, 2) << "and south";
-    const GwPoint away = middleOf(0);
+    const GwPoint away = screenCentre(0);
     moveMouse(away.x, away.y);
     runApplicationPasses(1);
     EXPECT_EQ(map.record(13).flags, 0u);
