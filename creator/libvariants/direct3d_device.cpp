@@ -51,6 +51,9 @@ void write555AsRgb(uint16_t pixel, uint8_t* out) {
     out[2] = widen5((pixel >> 10) & 31);
 }
 
+// A texture's handle on the device; without a device there is none (0).
+uint32_t deviceHandleOf(SoftwareSurface* texture) { return g_Device.ready ? textureHandleOf(texture) : 0; }
+
 void reportToFrameBuffer(const int32_t (&rect)[4]) { ZYNAddDirtyRect(rect); }
 
 void resetTouched() { g_Device.touchedLeft = g_Device.touchedTop = g_Device.touchedRight = g_Device.touchedBottom = 0; }
@@ -76,14 +79,21 @@ int32_t ZYNDDCreateTexture(const void* sourcePixels, int32_t width, int32_t heig
     texture->colourKeyed = true;
     texture->colourKey = rgbTo555(0xFFFFFF);
     if (sourcePixels) std::memcpy(texture->pixels, sourcePixels, size_t(width) * size_t(height) * 2);
-    if (handleOut) *handleOut = textureHandleOf(texture);
+    if (handleOut) {
+        *handleOut = deviceHandleOf(texture);
+        if (*handleOut == 0) {
+            // A failed call leaves no surface behind.
+            destroySoftwareSurface(texture);
+            return 0;
+        }
+    }
     *surfaceOut = texture;
     return 1;
 }
 
 int32_t ZYNDDGetTextureHandle(void* texture, uint32_t* handleOut) {
     if (!handleOut) return 0;
-    *handleOut = textureHandleOf(asSurface(texture));
+    *handleOut = deviceHandleOf(asSurface(texture));
     return *handleOut != 0;
 }
 

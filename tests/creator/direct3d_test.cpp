@@ -397,6 +397,7 @@ TEST_F(Direct3D, PoolsHandOutTheFirstFreeSlotAndTakeBackOnlyTheirOwn) {
         EXPECT_EQ(extra, surfaces[1]);
         EXPECT_EQ(handle, handles[1]);
         shutDownDirect3D();
+        ASSERT_EQ(ZYNDDSetupDevice(), 1);
     }
 }
 
@@ -440,6 +441,34 @@ TEST_F(Direct3D, PoolsAreReleasedOnRebuildRefusalAndShutDown) {
     EXPECT_EQ(texturePool256().count, 0);
     EXPECT_EQ(textureForHandle(handle), nullptr);
     EXPECT_FALSE(softwareDevice().ready);
+}
+
+
+TEST_F(Direct3D, WithoutADeviceNoHandleIsGivenAndNoPoolIsBuilt) {
+    shutDownDirect3D();
+    void* texture = nullptr;
+    uint32_t handle = 7;
+    EXPECT_EQ(ZYNDDCreateTexture(nullptr, 8, 8, &texture, &handle, 1), 0);
+    EXPECT_EQ(texture, nullptr) << "nothing is left behind";
+    EXPECT_EQ(handle, 0u);
+    // A texture asked for without a handle is made; its handle waits for the device.
+    ASSERT_EQ(ZYNDDCreateTexture(nullptr, 8, 8, &texture, nullptr, 1), 1);
+    textures_.push_back(texture);
+    EXPECT_EQ(ZYNDDGetTextureHandle(texture, &handle), 0);
+    for (const PoolCalls& p : kPools) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.allocate(2), 0);
+        EXPECT_EQ(p.pool().count, 0);
+        EXPECT_EQ(p.pool().surfaces, nullptr);
+        void* surface = nullptr;
+        EXPECT_EQ(p.take(&surface, &handle), 0);
+        EXPECT_EQ(p.allocate(0), 1) << "no slot asks for a handle";
+    }
+
+    ASSERT_EQ(ZYNDDSetupDevice(), 1);
+    EXPECT_EQ(ZYNDDGetTextureHandle(texture, &handle), 1);
+    EXPECT_EQ(textureForHandle(handle), texture);
+    EXPECT_EQ(ZYNDDAllocateTextures128(2), 1);
 }
 
 }  // namespace
