@@ -17,6 +17,16 @@
 // The blank picture: a face, a floor or an object slot showing nothing.
 constexpr uint16_t kBlankPicture = 9763;
 
+// The bits of a class mask: the character's, a trainer's, an ability's.
+inline constexpr uint32_t kFighterClass = 1;
+inline constexpr uint32_t kMentalistClass = 2;
+inline constexpr uint32_t kMartialArtistClass = 4;
+inline constexpr uint32_t kHealerClass = 8;
+inline constexpr uint32_t kThiefClass = 16;
+inline constexpr uint32_t kPaladinClass = 32;
+inline constexpr uint32_t kBarbarianClass = 64;
+inline constexpr uint32_t kNinjaClass = 128;
+
 class nameWidget;
 class discField;
 class GwShell;

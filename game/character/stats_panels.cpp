@@ -32,10 +32,6 @@ constexpr uint16_t kBundle = 1005;
 constexpr uint16_t kToken = 2002;
 constexpr std::array<uint16_t, 6> kTallyPictures = {1001, 1002, 1003, 1004, 1005, kToken};
 
-// Class bits the Mentalist and the Healer fields share their value by.
-constexpr uint32_t kMentalistClass = 2;
-constexpr uint32_t kHealerClass = 8;
-
 // Skills 10 to 28, by index.
 constexpr std::array<const char*, 19> kSkillNames = {
     "Two Handed",     "Shortsword", "Staff",     "Thrown", "Mace",      "Bow",        "Axe",

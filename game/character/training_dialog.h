@@ -30,9 +30,6 @@ struct HalvrenGameState;
 // Skills are numbered 1 to 18; buttons 1 to 16.
 inline constexpr int32_t kTrainingButtons = 16;
 inline constexpr int32_t kLastSkill = 18;
-// Class mask bits that decide which of the two forms of skill 12 is shown.
-inline constexpr uint32_t kMentalistClass = 1u << 2;
-inline constexpr uint32_t kHealerClass = 1u << 8;
 
 // The skill's bit of the trainer's mask: skill i is bit 31 - i.
 bool skillTaught(uint32_t mask, int32_t skill);

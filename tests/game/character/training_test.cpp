@@ -55,9 +55,10 @@ uint32_t maskOf(std::initializer_list<int32_t> skills) {
     return mask;
 }
 const uint32_t kAllSkills = maskOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14, 15, 16, 18});
-constexpr uint32_t kFighter = 1u << 0;
-constexpr uint32_t kMentalist = 1u << 2;
-constexpr uint32_t kHealer = 1u << 8;
+constexpr uint32_t kFighter = 1;
+constexpr uint32_t kMentalist = 2;
+constexpr uint32_t kMartialArtist = 4;
+constexpr uint32_t kHealer = 8;
 
 // Button numbers (1 based) that are sensitive.
 std::vector<int32_t> sensitiveButtons(const std::array<bool, kTrainingButtons>& sensitive) {
@@ -87,6 +88,7 @@ TEST(TrainingRules, TheMaskAndTheClassDecideWhichSkillButtonsWork) {
         {"a fighter sees both forms", kAllSkills, kFighter, kEveryButton},
         {"a mentalist loses the healers' form", kAllSkills, kMentalist, allBut10},
         {"a healer loses the mentalists' form", kAllSkills, kHealer, allBut12},
+        {"a martial artist sees both forms", kAllSkills, kMartialArtist, kEveryButton},
         {"both classes: the mentalist rule wins", kAllSkills, kMentalist | kHealer, allBut10},
         {"the class rule only ever takes away", bitOf(1), kHealer, {1}},
     };
@@ -408,7 +410,7 @@ TEST_F(TrainingTest, ValuesGoUnderTheirButtonsAndRowsWithoutOneAreIgnored) {
 }
 
 TEST_F(TrainingTest, AClassChangeAppliesTheClassRulesAgain) {
-    selectTrainer(0x04);  // a mentalists' trainer
+    selectTrainer(0x02);  // a mentalists' trainer
     open(kHealer);
     EXPECT_EQ(sensitiveSkillButtons(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16}));
     EXPECT_FALSE(dialog()->dedicateButton->IsSensitive());
