@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/platform.h"
+
 namespace {
 
 // A hex byte (byte - base); anything outside the map addresses hex 0.
@@ -118,6 +120,12 @@ void StreamInterpreter::reportFault(uint8_t commandLetter) {
     char line[32];
     std::snprintf(line, sizeof line, "CMD Error: %d\r", int(commandLetter));
     handlers->appendText(line, 0, true);
+}
+
+void StreamInterpreter::dropCreatureRecord(uint8_t commandLetter) {
+    char line[48];
+    std::snprintf(line, sizeof line, "dropped a '%c' record for no row\n", char(commandLetter));
+    platform::OutputDebugString(line);
 }
 
 bool StreamInterpreter::takeHighFirst(uint8_t byte, int width) {
@@ -681,7 +689,7 @@ void StreamInterpreter::readCreature(uint8_t byte) {
             if (byte == 0) {
                 finish();
                 if (creature.slot < 0 || creature.slot >= kCreatureRows)
-                    reportFault('C');
+                    dropCreatureRecord('C');
                 else
                     callHandler(handlers->removeCreature, CreatureSlotFields{creature.slot});
                 return;
@@ -745,7 +753,7 @@ void StreamInterpreter::readCreature(uint8_t byte) {
     }
     finish();
     if (creature.slot < 0 || creature.slot >= kCreatureRows) {
-        reportFault('C');
+        dropCreatureRecord('C');
         return;
     }
     creature.name = textA.text();
@@ -789,7 +797,7 @@ void StreamInterpreter::readCreatureBatch(uint8_t byte) {
             move.facing = facingFromByte(byte);
             field = 0;
             if (move.toRow < 0 || move.toRow >= kCreatureRows) {
-                reportFault('M');
+                dropCreatureRecord('M');
                 return;
             }
             callHandler(handlers->creatureMove, move);
@@ -811,7 +819,7 @@ void StreamInterpreter::readCreatureIds(uint8_t byte) {
     if (!takeLowFirst(byte, 4)) return;
     field = 0;
     if (index >= kCreatureRows) {
-        reportFault('m');
+        dropCreatureRecord('m');
         return;
     }
     callHandler(handlers->creatureId, CreatureIdFields{index, wide});

@@ -75,6 +75,9 @@ private:
     void enter(Step next);
     void finish() { step = nullptr; }
     void reportFault(uint8_t letter);
+    // A creature record read whole that names no row of the panel: dropped,
+    // with a line on the debug output only.
+    void dropCreatureRecord(uint8_t letter);
 
     // Multi-byte fields, one byte at a time: true once `width` bytes have
     // arrived, the value then in `wide`.
