@@ -418,4 +418,7 @@ void HalvrenApp::buildMainWindow() {
     g_StreamReader.streamCallBack = nullptr;
     shell = new HalvrenShell();
     shell->AddChild(board);
+    // The play area is the bottom of the game's windows: a click on it never
+    // buries the item and sheet windows over it.
+    shell->stackingLevel = kLevelBottom;
 }

@@ -208,8 +208,10 @@ void dropEquipment(InventoryManager& manager) {
 
     const bool toLeft = isLeftHand(item);
     const bool toRight = !toLeft && isRightHand(item);
-    const char shellTarget = toLeft || toRight ? 0 : targetLetterOf(manager, drag.dropTargetShell);
-    const int32_t creatureTarget = toLeft || toRight || shellTarget ? -1 : creatureIndexOf(item);
+    // The creature rows lie in the main play window: a row is asked before the window.
+    const int32_t creatureTarget = toLeft || toRight ? -1 : creatureIndexOf(item);
+    const char shellTarget =
+        toLeft || toRight || creatureTarget >= 0 ? 0 : targetLetterOf(manager, drag.dropTargetShell);
     if (!toLeft && !toRight && !shellTarget && creatureTarget < 0) {
         if (!drag.dragExtended) deselectEquipment(manager);
         handsFull();

@@ -14,10 +14,15 @@
 
 namespace gametest {
 
-// Every text sent through a table whose sendString is recordString, one entry a send.
+// Every text sent through a table whose sendString is recordString, one entry a send;
+// recordByte adds a single byte as "#n".
 inline std::vector<std::string> sent;
 inline int32_t recordString(const char* text) {
     sent.emplace_back(text);
+    return 1;
+}
+inline int32_t recordByte(uint8_t byte) {
+    sent.push_back("#" + std::to_string(int(byte)));
     return 1;
 }
 
