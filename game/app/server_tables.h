@@ -126,8 +126,6 @@ struct ServerTables {
     static constexpr size_t kPartyNameLimit = 19;
     // The sound of new ability points to spend.
     static constexpr uint16_t kMorePointsSound = 4062;
-    // A gauge without a maximum yet divides by this.
-    static constexpr uint32_t kStartMaximum = 100;
 
     std::array<DisciplineRecord, kDisciplines> disciplineList{};
     std::array<AdvancedDiscipline, kAdvancedDisciplines> advancedDisciplines{};
@@ -148,12 +146,14 @@ struct ServerTables {
     // The party window's leader gauge and points.
     uint32_t partyBarValue = 0;
     uint32_t partyLeaderPoints = 0;
-    uint32_t partyBarMaximum = kStartMaximum;
+    // A maximum of 0 (none sent yet) leaves the gauge empty.
+    uint32_t partyBarMaximum = 0;
     std::array<PartyAbilityLevel, kPartyAbilities> partyAbilities{};
 
     uint32_t arcaneExperience = 0;
     uint32_t unspentArcanePoints = 0;
-    uint32_t arcaneExperienceMaximum = kStartMaximum;
+    // As the party's: 0 until the server sends one.
+    uint32_t arcaneExperienceMaximum = 0;
     // Arcane abilities by id from kFirstArcaneAbility.
     std::array<uint32_t, kArcaneAbilities> arcaneAbilityLevels{};
 

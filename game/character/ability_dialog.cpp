@@ -121,12 +121,13 @@ void AbilityWindow::setUnspentPoints(int32_t points) {
     game.tables.*kind.points = uint32_t(points);
     char text[24];
     std::snprintf(text, sizeof text, "%2d  ", int(points));
+    PortScope scope;
+    shell->SelectPort();
+    // The label is transparent: the old number goes before the new one is written.
+    const bool shown = pointsLabel->IsShowing();
+    if (shown) pointsLabel->rect.Erase(pointsLabel->backColor);
     pointsLabel->SetText(text);
-    if (pointsLabel->IsShowing()) {
-        PortScope scope;
-        shell->SelectPort();
-        pointsLabel->Draw(pointsLabel->rect);
-    }
+    if (shown) pointsLabel->Draw(pointsLabel->rect);
     updatePurchaseButton();
 }
 
