@@ -128,9 +128,10 @@ void connectGame(HalvrenApp& game) {
             }
             return selected;
         };
+        // The pair's second picture is the advisor's face; the first is the shop's portrait.
         sources.merchantPicture = [] {
             creatureTable* creatures = creatureList();
-            return creatures ? uint32_t(creatures->advisorPictures[0]) : 0u;
+            return creatures ? uint32_t(creatures->advisorPictures[1]) : 0u;
         };
         installAdvisorCommands(handlers, *app, *app->advisor, std::move(sources));
     }

@@ -22,6 +22,7 @@
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/toolkit_state.h"
@@ -158,9 +159,16 @@ void resultAnim::Run() {
     const uint32_t now = toolkitMilliseconds();
     if (now - startTime < kStepMilliseconds * uint32_t(stepCount + 1)) return;
     ++stepCount;
+    // Work runs with whatever port the pass left current: the row draws in the panel's.
+    const auto drawRow = [this] {
+        if (!row->IsShowing()) return;
+        PortScope scope;
+        row->SelectPort();
+        row->Draw(row->rect);
+    };
     if (stepCount < kSteps) {
         ++row->resultFrame;
-        if (row->IsShowing()) row->Draw(row->rect);
+        drawRow();
         return;
     }
     running = false;
@@ -168,7 +176,7 @@ void resultAnim::Run() {
     const bool refresh = refreshWhenDone != 0;
     refreshWhenDone = 0;
     if (refresh && row->table) row->table->refresh();
-    if (row->IsShowing()) row->Draw(row->rect);
+    drawRow();
 }
 
 // --- The row -----------------------------------------------------------------

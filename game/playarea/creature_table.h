@@ -69,8 +69,8 @@ public:
     uint8_t selectedCreatureSex() const;
     uint8_t selectedCreatureKind() const;
     uint16_t selectedCreatureFlags() const;
-    // The advisor's pictures for the selected shopkeeper or banker (a face
-    // and its board picture); 0 until one was chosen.
+    // The pictures of the selected shopkeeper or banker: the shop window's
+    // portrait and the advisor's face; 0 until one was chosen.
     std::array<uint16_t, 2> advisorPictures{};
 
     // --- The server's commands ---

@@ -23,7 +23,7 @@ struct SelectedCreature {
 // answer "none".
 struct AdvisorCommandSources {
     std::function<SelectedCreature()> selectedCreature;
-    // The advisor picture the creature panel last chose for a shopkeeper or
+    // The advisor face the creature panel last chose for a shopkeeper or
     // banker the player selected; 0 for none yet.
     std::function<uint32_t()> merchantPicture;
 };

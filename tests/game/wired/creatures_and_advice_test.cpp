@@ -1,0 +1,106 @@
+// The creature panel and the advisor in the running game: a row after its
+// combat result animation, the shopkeeper's thanks with her own face, and
+// creature records out of range, which the player never hears about.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/app/advisor.h"
+#include "game/app/preferences.h"
+#include "game/app/text_window.h"
+#include "game/playarea/creature_table.h"
+#include "tests/game/game_test_support.h"
+#include "tests/game/wired/wired_game.h"
+
+namespace {
+
+using wiredtest::Bytes;
+
+constexpr uint8_t kShopkeeper = 10;
+
+class CreaturesAndAdviceTest : public wiredtest::WiredGameTest {
+protected:
+    creature& row(int32_t index) { return creatureList()->row(index); }
+
+    static std::vector<uint32_t> pixelsOf(const GwRect& r) {
+        std::vector<uint32_t> pixels;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x) pixels.push_back(screenPixel(x, y));
+        return pixels;
+    }
+
+    // The middle of board 1's face, as the advisor shows it now.
+    std::vector<uint32_t> faceSample() {
+        GwShell* board = game->advisor->boardShell();
+        EXPECT_NE(board, nullptr);
+        if (!board) return {};
+        const AdvisorBoardSpec* notice = game->advisor->findBoard(1);
+        std::vector<uint32_t> pixels;
+        for (int32_t dy = 20; dy < 44; dy += 4)
+            for (int32_t dx = 20; dx < 44; dx += 4)
+                pixels.push_back(screenPixel(board->WindowX() + notice->faceX + dx, board->WindowY() + notice->faceY + dy));
+        return pixels;
+    }
+
+    // The newest lines of the text window.
+    std::string printed() const {
+        std::string all;
+        const TextLine* line = game->textWindow->scrollback.newest;
+        for (int32_t n = 0; line && n < 8; ++n, line = line->previousLine) all = gametest::lineText(line) + all;
+        return all;
+    }
+};
+
+TEST_F(CreaturesAndAdviceTest, ARowIsBackInItsPlaceAfterItsResultAnimation) {
+    g_Preferences.record.animations = 1;
+    start();
+    // A rat in row 0 with id 77, shown at the round's end.
+    feed(Bytes().round(1).creature(0, 41, 0, "Rat").b({'m', 0}).lowFirst(77).b({0xFF}).roundEnd());
+    ASSERT_TRUE(row(0).IsShowing());
+    const GwRect place = screenRect(&row(0));
+    const std::vector<uint32_t> before = pixelsOf(place);
+
+    // 'c': an ordinary result (kind 0) on id 77, frame base 2.
+    feed(Bytes().b({'c', 0}).lowFirst(77).b({2}));
+    ASSERT_TRUE(row(0).animating());
+    for (int32_t step = 0; step < 3; ++step) advance(250);
+    ASSERT_FALSE(row(0).animating());
+    EXPECT_EQ(pixelsOf(place), before);
+}
+
+TEST_F(CreaturesAndAdviceTest, TheShopkeepersThanksShowHerAdvisorFace) {
+    start();
+    feed(Bytes().round(1).creature(0, 41, kShopkeeper, "Tamsin", 0, 'F').roundEnd());
+    // Choosing her picks her pair of pictures.
+    click(screenCentre(&row(0)));
+    ASSERT_EQ(creatureList()->findSelectedCreature(), 0);
+    const uint16_t face = creatureList()->advisorPictures[1];
+
+    feed(Bytes().text("6").word(16));
+    const std::vector<uint32_t> thanks = faceSample();
+    // The same face shown by a look at it ('7', mode 0).
+    feed(Bytes().b({'7', 0}).word(face).field("x"));
+    EXPECT_EQ(thanks, faceSample()) << "face " << face;
+}
+
+TEST_F(CreaturesAndAdviceTest, CreatureRecordsOutOfRangeAreDroppedWithoutAWord) {
+    start();
+    feed(Bytes()
+             .creature(26, 41, 0, "Nobody")         // row 26 of 0..25
+             .b({'C', 0x21 + 40, 0})                // removing row 40
+             .b({'M', 0x21, 0x21 + 30, 0x21 + 41})  // moving row 0 to row 30
+             .word(1)
+             .b({0x20, 0x20, 0x20, 0x20})
+             .b({'m', 30})  // the id of row 30
+             .lowFirst(5)
+             .b({0xFF})
+             .text("D")
+             .field("still here"));
+    const std::string text = printed();
+    EXPECT_EQ(text.find("CMD Error"), std::string::npos) << text;
+    EXPECT_NE(text.find("still here"), std::string::npos) << text;
+}
+
+}  // namespace
