@@ -113,7 +113,7 @@ public:
 
     void SetUp() override {
         resetAll();
-        platform::test::SetScreen(kScreenWidth, kScreenHeight, 24);
+        platform::test::SetScreen(screenWidth, screenHeight, 24);
         static char instance;
         ASSERT_EQ(ZYNCreateMainWindow(&instance, nullptr, ""), 1);
         folder = caseFolder("app");
@@ -331,6 +331,9 @@ public:
 
     TestApplication* application = nullptr;
     bool withTestApplication = true;
+    // The screen a case may ask for before SetUp.
+    int32_t screenWidth = kScreenWidth;
+    int32_t screenHeight = kScreenHeight;
     std::filesystem::path folder;
     int32_t lastPasses = 0;
 

@@ -1,0 +1,153 @@
+// The main window of the running game in both layouts: where each of its
+// pieces stands on the board, what the window takes of the screen, and what
+// the capture shows there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/app/main_window.h"
+#include "game/app/text_window.h"
+#include "game/character/character_record.h"
+#include "game/character/hands.h"
+#include "game/character/hud_gauges.h"
+#include "game/character/status_widgets.h"
+#include "game/macros/macro_palette.h"
+#include "game/playarea/creature_table.h"
+#include "game/playarea/terrain_view.h"
+#include "tests/game/wired_game.h"
+#include "toolkit/button.h"
+#include "toolkit/window.h"
+
+namespace {
+
+using gametest::WiredGameTest;
+
+struct Place {
+    const char* what;
+    int16_t x, y;
+};
+
+struct Layout {
+    int32_t tile;
+    int16_t width, height;  // the board's; the macro palette hangs 16 pixels below it
+    std::vector<Place> places;
+};
+
+// The container buttons are found by their help numbers.
+constexpr uint32_t kInventoryHelp = 1001, kSackHelp = 1014, kPouchHelp = 1015, kBeltHelp = 1016;
+
+const Layout kSmall{48,
+                    640,
+                    465,
+                    {{"creature list", 414, 28},
+                     {"macro palette", 1, 443},
+                     {"layout button", 629, 14},
+                     {"sack", 452, 361},
+                     {"pouch", 418, 361},
+                     {"belt", 604, 361},
+                     {"inventory", 570, 361},
+                     {"text window", 414, 210},
+                     {"map", 3, 35},
+                     {"health", 420, 4},
+                     {"status", 486, 360},
+                     {"first hand", 569, 389},
+                     {"second hand", 417, 389},
+                     {"round", 156, 429}}};
+// With the demo's 24-bit tabs the container buttons stand along the foot.
+const Layout kLarge{64,
+                    800,
+                    603,
+                    {{"creature list", 552, 28},
+                     {"macro palette", 1, 581},
+                     {"layout button", 789, 14},
+                     {"sack", 658, 590},
+                     {"pouch", 693, 590},
+                     {"belt", 728, 590},
+                     {"inventory", 763, 590},
+                     {"text window", 565, 304},
+                     {"map", 3, 35},
+                     {"health", 580, 4},
+                     {"status", 635, 470},
+                     {"first hand", 726, 481},
+                     {"second hand", 557, 481},
+                     {"round", 630, 556}}};
+
+class MainWindowTest : public WiredGameTest, public ::testing::WithParamInterface<Layout> {
+protected:
+    GwWidget* piece(const std::string& what) {
+        dCharStat& r = *game->character;
+        auto helped = [&](uint32_t help) {
+            return apptest::findWidget(game->shell, [help](GwWidget* w) {
+                return w->helpId == help && dynamic_cast<GwDrawnButton*>(w) != nullptr;
+            });
+        };
+        if (what == "creature list") return creatureList();
+        if (what == "macro palette") return game->macroPalette;
+        if (what == "layout button") return game->layoutButton;
+        if (what == "sack") return helped(kSackHelp);
+        if (what == "pouch") return helped(kPouchHelp);
+        if (what == "belt") return helped(kBeltHelp);
+        if (what == "inventory") return helped(kInventoryHelp);
+        if (what == "text window") return game->textWindow;
+        if (what == "map") return terrainView();
+        if (what == "health") return r.healthBar;
+        if (what == "status") return r.statusBox;
+        if (what == "first hand") return r.leftHand;
+        if (what == "second hand") return r.rightHand;
+        if (what == "round") return r.roundBox;
+        return nullptr;
+    }
+};
+
+TEST_P(MainWindowTest, EveryPieceStandsAtItsPlaceAndTheWindowIsTheBoardsSize) {
+    const Layout& l = GetParam();
+    start(l.tile);
+    GwWidget* board = game->macroPalette->parent;
+    ASSERT_NE(board, nullptr);
+    for (const Place& p : l.places) {
+        GwWidget* w = piece(p.what);
+        ASSERT_NE(w, nullptr) << p.what;
+        EXPECT_EQ(w->parent, board) << p.what;
+        EXPECT_EQ(w->rect.left, p.x) << p.what;
+        EXPECT_EQ(w->rect.top, p.y) << p.what;
+        // Nothing reaches past the board's right edge (the small creature
+        // list, 227 wide at 414, ends on the column after it), nor below the palette.
+        EXPECT_LE(w->rect.right, l.width) << p.what;
+        EXPECT_LE(w->rect.bottom, l.height + 15) << p.what;
+    }
+    // The window is as wide as the board and ends with the palette.
+    ASSERT_NE(game->shell->window, nullptr);
+    const GwRect window = game->shell->window->ScreenRect();
+    const GwRect palette = screenRect(game->macroPalette);
+    EXPECT_LE(screenRect(board).Width(), l.width + 1);
+    EXPECT_EQ(palette.bottom - screenRect(board).top + 1, l.height + 16);
+    EXPECT_LE(window.right, screenRect(board).right + 8);
+    EXPECT_LE(window.bottom, palette.bottom + 8);
+
+    // The palette covers neither the portrait nor the hands.
+    for (const char* what : {"status", "first hand", "second hand"}) {
+        GwRect overlap;
+        piece(what)->rect.Intersect(overlap, game->macroPalette->rect);
+        EXPECT_TRUE(overlap.IsEmpty()) << what;
+    }
+    // Each container button shows its picture, not the marble under it (seen
+    // beside the buttons: left of the small ones, above the large tabs).
+    const gametest::WindowCapture capture;
+    for (const char* what : {"sack", "pouch", "belt", "inventory"}) {
+        const GwRect r = screenRect(piece(what));
+        const uint32_t marble = l.tile == kSmallTile ? capture.at(r.left - 2, r.top + r.Height() / 2)
+                                                     : capture.at(r.left + r.Width() / 2, r.top - 2);
+        int32_t differing = 0;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x) differing += capture.at(x, y) != marble;
+        EXPECT_GT(differing, r.Width() * r.Height() / 4) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, MainWindowTest, ::testing::Values(kSmall, kLarge),
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                             return info.param.tile == 48 ? std::string("Small") : std::string("Large");
+                         });
+
+}  // namespace
