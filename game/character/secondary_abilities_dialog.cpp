@@ -327,9 +327,14 @@ void SecondaryAbilitiesDialog::buildAbilityRows(Quirk* table, GwRowColumn*& rows
             q->nameLabel = new QuirkLabel(q->displayName(), q->id);
             q->nameLabel->SetToolTipText(GwFontText(tip));
             q->nameLabel->EnableToolTip(1);
+            // The cell is as wide as the widest level a state byte can
+            // report (a label widens, never narrows), so the column has
+            // room for a level past 99 from the start.
             char text[32];
-            std::snprintf(text, sizeof text, " %02d/%02d", int(q->level), int(q->maxLevel));
+            std::snprintf(text, sizeof text, " %02d/%02d", 255, int(q->maxLevel));
             q->levelLabel = new GwLabel(text);
+            std::snprintf(text, sizeof text, " %02d/%02d", int(q->level), int(q->maxLevel));
+            q->levelLabel->SetText(text);
             std::snprintf(text, sizeof text, " %02d", int(q->costAt(q->level)));
             q->costLabel = new GwLabel(text);
             q->buyButton = new GwPushButton("Buy", new GwObCallBack<Quirk>(&Quirk::buy, q));
@@ -444,7 +449,8 @@ void SecondaryAbilitiesDialog::rebuildAllTables() {
 }
 
 void SecondaryAbilitiesDialog::updateAbilityPointsLabel() {
-    if (!pointsLabel || !IsShown()) return;
+    // The label is formatted from the start; it draws itself only when shown.
+    if (!pointsLabel) return;
     const ServerTables& t = game.tables;
     const int32_t level = characterLevel();
     char text[96];
