@@ -226,12 +226,7 @@ public:
     // Each label's text lies inside its text rect, and its last character
     // reached the window: its cell holds ink on the dialog's ground.
     void checkLabels(const CreatorDialogView& view) {
-        const platform::test::WindowImage image = platform::test::ReadWindow(g_MainWindow);
-        auto pixel = [&](int32_t x, int32_t y) {
-            if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFFu;
-            const uint8_t* p = &image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
-            return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-        };
+        const WindowCapture capture;
         int32_t labels = 0;
         std::function<void(GwWidget*)> visit = [&](GwWidget* w) {
             if (auto* label = dynamic_cast<GwLabel*>(w); label && !label->text.IsEmpty()) {
@@ -248,7 +243,7 @@ public:
                 const int32_t right = cell.left + label->text.Width() * int32_t(last + 1) / int32_t(text.size());
                 std::set<uint32_t> colours;
                 for (int32_t y = cell.top; y <= cell.bottom; ++y)
-                    for (int32_t x = right - 6; x < right; ++x) colours.insert(pixel(x, y));
+                    for (int32_t x = right - 6; x < right; ++x) colours.insert(capture.at(x, y));
                 EXPECT_GE(colours.size(), 2u) << text;
             }
             if (GwPtrList* children = w->GetChildList()) ForEachChild(*children, visit);

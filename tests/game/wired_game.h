@@ -51,18 +51,6 @@ struct Letters {
 
 inline int32_t recordByte(uint8_t) { return 1; }
 
-// What the flushes copied to the window, read once: 0x00RRGGBB at a point,
-// 0xFFFFFFFF outside.
-struct WindowCapture {
-    WindowCapture() : image(platform::test::ReadWindow(g_MainWindow)) {}
-    uint32_t at(int32_t x, int32_t y) const {
-        if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFFu;
-        const uint8_t* p = &image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-    platform::test::WindowImage image;
-};
-
 class WiredGameTest : public apptest::AppTest {
 protected:
     static constexpr int32_t kSmallTile = 48;

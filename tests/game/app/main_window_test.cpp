@@ -133,7 +133,7 @@ TEST_P(MainWindowTest, EveryPieceStandsAtItsPlaceAndTheWindowIsTheBoardsSize) {
     }
     // Each container button shows its picture, not the marble under it (seen
     // beside the buttons: left of the small ones, above the large tabs).
-    const gametest::WindowCapture capture;
+    const apptest::WindowCapture capture;
     for (const char* what : {"sack", "pouch", "belt", "inventory"}) {
         const GwRect r = screenRect(piece(what));
         const uint32_t marble = l.tile == kSmallTile ? capture.at(r.left - 2, r.top + r.Height() / 2)
