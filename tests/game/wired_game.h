@@ -78,10 +78,11 @@ protected:
     void start(int32_t tile = kLargeTile) {
         g_GameStart.tileSize = tile;
         loadTilePalette();
+        // The game's periodic work takes its times from the clock as it is built.
+        setToolkitTestClock(100000);
         game = new HalvrenApp();
         ASSERT_TRUE(game->started());
         connectGame(*game);
-        setToolkitTestClock(100000);
         game->handleMessage(0);
         g_CommPort = 0;
         game->connection = std::make_unique<ServerConnection>();

@@ -14,9 +14,12 @@
 #include "game/character/status_widgets.h"
 #include "game/macros/macro_palette.h"
 #include "game/playarea/creature_table.h"
+#include "game/playarea/floating_numbers.h"
 #include "game/playarea/terrain_view.h"
+#include "graphics/palette.h"
 #include "tests/game/wired_game.h"
 #include "toolkit/button.h"
+#include "toolkit/gw_font.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -142,6 +145,60 @@ TEST_P(MainWindowTest, EveryPieceStandsAtItsPlaceAndTheWindowIsTheBoardsSize) {
         for (int32_t y = r.top; y <= r.bottom; ++y)
             for (int32_t x = r.left; x <= r.right; ++x) differing += capture.at(x, y) != marble;
         EXPECT_GT(differing, r.Width() * r.Height() / 4) << what;
+    }
+}
+
+// The rising numbers start at the map's lower corners (health's at the
+// right); each shows whole inside the map, not cut by its edge.
+TEST_P(MainWindowTest, TheMapsRisingNumbersShowWholeInsideTheMap) {
+    const Layout& l = GetParam();
+    start(l.tile);
+    g_Preferences.record.hudShowsHealth = 1;
+    g_Preferences.record.hudShowsExperience = 1;
+    HalvTerrain* map = terrainView();
+    // The map drawn once, as after the server's first frame: its work runs.
+    map->redrawTerrain(true);
+    feed(gametest::Letters().field(",", 20000).field("!", 10000).field("(", 5000));
+    // A loss; a large gain and experience gained, once the loss has risen
+    // clear of their place.
+    feed(gametest::Letters().field("!", 9993));
+    advance(300);
+    feed(gametest::Letters().field("!", 19993).field("(", 5250));
+    advance(20);
+    const GwRect shown = screenRect(map);
+    const apptest::WindowCapture capture;
+    struct Number {
+        const FloatingNumber* slot;
+        bool right;  // at the map's right corner
+    };
+    FloatingNumbers& numbers = floatingNumbers();
+    const Number expected[] = {{&numbers.health.slots[0], true},
+                               {&numbers.health.slots[1], true},
+                               {&numbers.experience.slots[0], false}};
+    for (const Number& n : expected) {
+        ASSERT_TRUE(n.slot->shown());
+        SCOPED_TRACE(n.slot->text);
+        const uint32_t ink = gwgxPaletteColour(uint8_t(n.slot->colour));
+        // The columns of the map where the number's colour shows, near its corner.
+        int32_t first = -1, last = -1;
+        const int32_t top = shown.top + n.slot->y - map->boardShift() - 2;
+        for (int32_t x = shown.left - 8; x <= shown.right + 8; ++x)
+            for (int32_t y = top; y < top + 16; ++y)
+                if (capture.at(x, y) == ink) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0);
+        EXPECT_GE(first, shown.left);
+        EXPECT_LE(last, shown.right);
+        // All of its text: the ink spans the text's width but the glyphs' own margins.
+        const GwFontText text(n.slot->text.c_str(), game->fonts[HalvrenApp::kSmallFont].get());
+        EXPECT_GE(last - first + 1, text.Width() - 3);
+        // At its corner: within the last tile of the side it starts on.
+        if (n.right)
+            EXPECT_GE(first, shown.right - l.tile);
+        else
+            EXPECT_LE(last, shown.left + l.tile);
     }
 }
 
