@@ -84,6 +84,8 @@ protected:
         ASSERT_TRUE(game->started());
         connectGame(*game);
         game->handleMessage(0);
+        // As the program's start: the map's targeting starts from the player's cell.
+        endTargeting();
         g_CommPort = 0;
         game->connection = std::make_unique<ServerConnection>();
         ServerLink.sendString = recordString;

@@ -13,8 +13,11 @@
 #include "game/character/hud_gauges.h"
 #include "game/character/status_widgets.h"
 #include "game/macros/macro_palette.h"
+#include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/floating_numbers.h"
+#include "game/playarea/map_view_model.h"
+#include "game/playarea/move_hex.h"
 #include "game/playarea/terrain_view.h"
 #include "graphics/palette.h"
 #include "tests/game/wired_game.h"
@@ -200,6 +203,31 @@ TEST_P(MainWindowTest, TheMapsRisingNumbersShowWholeInsideTheMap) {
         else
             EXPECT_LE(last, shown.left + l.tile);
     }
+}
+
+// A door beside the player, with the demo's preferences: a click waits the
+// double-click time before it walks; a double click puts the door's word
+// and its direction on the command line instead.
+TEST_F(WiredGameTest, ADoubleClickOnADoorPutsCloseAndItsDirectionOnTheCommandLine) {
+    start();
+    platform::test::SetDoubleClickTime(300);
+    constexpr int32_t kNorth = 31;
+    game->mapModel->setDoorState(kNorth, 5);
+    const GwPoint door = screenCentre(terrainView()->moveHex(kNorth));
+
+    click(door);
+    advance(299);
+    EXPECT_TRUE(gametest::sent.empty()) << "the move waits for a second click";
+    advance(1);
+    EXPECT_EQ(gametest::sent, std::vector<std::string>{"*M 4 3\r"});
+
+    gametest::sent.clear();
+    click(door);
+    advance(200);
+    click(door);
+    EXPECT_EQ(std::string(game->commandLine->Text()), "close  N");
+    advance(1000);
+    EXPECT_TRUE(gametest::sent.empty()) << "a double click walks nowhere";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, MainWindowTest, ::testing::Values(kSmall, kLarge),
