@@ -22,6 +22,7 @@
 #include "game/app/text_window.h"
 #include "game/items/drag_item.h"
 #include "game/items/item_moves.h"
+#include "game/items/shop_dialog.h"
 #include "game/macros/macro_store.h"
 #include "game/playarea/floating_numbers.h"
 #include "game/playarea/move_hex.h"
@@ -47,6 +48,16 @@ struct Letters {
         bytes.push_back(0);
         return *this;
     }
+    // A creature letter: the row, its map cell, picture 1, no items, its
+    // kind byte (10 a merchant) and its name.
+    Letters& creature(int row, int hex, int kind, std::string_view name) {
+        const size_t start = bytes.size();
+        text("C").b({0x21 + row, 0x21 + hex, 0, 1, ' ', 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, kind, 'M', 0, 0});
+        text(name.substr(0, 15));
+        while (bytes.size() < start + 1 + kCreatureRecord) bytes.push_back(0);
+        return *this;
+    }
+    static constexpr size_t kCreatureRecord = 52;
 };
 
 inline int32_t recordByte(uint8_t) { return 1; }
@@ -122,6 +133,7 @@ private:
         resetItemMoveLinks();
         resetMacroStore();
         resetMapTargeting();
+        resetShopLinks();
         floatingNumbers().clear();
         sent.clear();
     }

@@ -14,6 +14,7 @@
 #include "game/character/status_widgets.h"
 #include "game/macros/macro_palette.h"
 #include "game/playarea/command_line.h"
+#include "game/playarea/creature.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/floating_numbers.h"
 #include "game/playarea/map_view_model.h"
@@ -228,6 +229,28 @@ TEST_F(WiredGameTest, ADoubleClickOnADoorPutsCloseAndItsDirectionOnTheCommandLin
     EXPECT_EQ(std::string(game->commandLine->Text()), "close  N");
     advance(1000);
     EXPECT_TRUE(gametest::sent.empty()) << "a double click walks nowhere";
+}
+
+// A creature in the panel, as the server's creature letter fills its row: its
+// name lies inside the name's frame, its first letter clear of the frame's column.
+TEST_F(WiredGameTest, APanelRowShowsItsNameInsideItsFrame) {
+    start();
+    feed(gametest::Letters().text("R").b({1, 0, 0, 0}).creature(0, 30, 10, "Villager").text("r"));
+    creature& row = creatureList()->row(0);
+    ASSERT_TRUE(row.IsShowing());
+    const GwRect r = screenRect(&row);
+    const GwRect name(r.left + row.nameRect.left - row.rect.left, r.top + row.nameRect.top - row.rect.top,
+                      r.left + row.nameRect.right - row.rect.left, r.top + row.nameRect.bottom - row.rect.top);
+    const apptest::WindowCapture capture;
+    const uint32_t frame = capture.at(name.left, name.top);
+    const uint32_t ink = gwgxPaletteColour(159);  // a merchant's name
+    int32_t leftmost = -1;
+    for (int32_t x = name.right; x >= name.left; --x)
+        for (int32_t y = name.top; y <= name.bottom; ++y)
+            if (capture.at(x, y) == ink) leftmost = x;
+    ASSERT_GE(leftmost, 0);
+    EXPECT_GT(leftmost, name.left) << "the first letter keeps its first column";
+    for (int32_t y = name.top; y <= name.bottom; ++y) EXPECT_EQ(capture.at(name.left, y), frame) << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, MainWindowTest, ::testing::Values(kSmall, kLarge),
