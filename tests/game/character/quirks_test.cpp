@@ -887,8 +887,14 @@ TEST_F(QuirksWindowTest, ALevelPastNinetyNineKeepsItsWholeCell) {
     EXPECT_EQ(gametest::sent, Texts{"*QUIRK 17\r"});
     EXPECT_EQ(textOf(armor->levelLabel), " 100/250");
     EXPECT_TRUE(fits(armor->levelLabel));
-    // And the cost cell beside it keeps its own room.
+    // And the cost cell beside it keeps its own room, past a step that
+    // brings its price to three figures too.
     EXPECT_LT(armor->levelLabel->rect.right, armor->costLabel->rect.left);
+    game->interpreter->interpretBytes(abilityPacket(30, 50, 0, 0, {{17, 220}}));
+    runApplicationPasses(1);
+    EXPECT_EQ(textOf(armor->costLabel), " 100");
+    EXPECT_TRUE(fits(armor->costLabel));
+    EXPECT_LT(armor->costLabel->rect.right, armor->buyButton->rect.left);
 }
 
 }  // namespace
