@@ -31,14 +31,20 @@ cmake --build "$build" -j "$(nproc)" --target halvren roller morrowfen_test_serv
 run="$build/$folder"
 "$build/tools/data_maker/data_maker" "$data" "$run"
 
+# The server prints its port first, then what it reports (the creator's demo
+# server each character it creates): the port is read from the file, the
+# rest follows on the terminal until the server ends.
 ports=$(mktemp)
 "$build/tools/morrowfen_test_server" --port 0 --script "$script" >"$ports" &
 server=$!
-trap 'kill "$server" 2>/dev/null; rm -f "$ports"' EXIT
+follower=
+trap 'kill "$server" 2>/dev/null; [ -z "$follower" ] || wait "$follower" 2>/dev/null; rm -f "$ports"' EXIT
 for ((i = 0; i < 100; i++)); do [ -s "$ports" ] && break; sleep 0.1; done
 port=$(head -n 1 "$ports")
 [ -n "$port" ] || { echo "the test server did not start" >&2; exit 1; }
 echo "test server listening on 127.0.0.1:$port"
+tail -n +2 -s 0.2 -f --pid="$server" "$ports" &
+follower=$!
 [ $# -gt 0 ] || set -- "PORT=$port"
 cd "$run"
 "../$program" "$@"

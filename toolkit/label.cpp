@@ -95,8 +95,19 @@ void GwLabel::Draw(GwRect area) {
 
 void GwLabel::SetText(const char* newText) {
     text.Assign(TextLength(newText), newText);
+    GwRect changed = rect;
+    // A text longer than the label widens it (right and down, never
+    // narrower), so that no text is cut and the next layout makes room; a
+    // label given its size by its size form keeps it.
+    if (!fixedSize && rect != nullRect) {
+        const int32_t width = text.Width() + marginLeft + marginRight + 2 * (spacingH + borderWidth);
+        const int32_t height = text.Height() + marginTop + marginBottom + 2 * (spacingV + borderWidth);
+        if (rect.Width() < width) rect.right = int16_t(rect.left + width - 1);
+        if (rect.Height() < height) rect.bottom = int16_t(rect.top + height - 1);
+    }
     // The shell paints what lies under the transparent label, then the label.
-    if (IsShowing()) GetShell()->Draw(rect);
+    changed.Union(changed, rect);
+    if (IsShowing()) GetShell()->Draw(changed);
 }
 
 void GwLabel::DrawFocusFrame() {

@@ -35,8 +35,9 @@ public:
     // label from its text again (also for a label built with a size).
     void SetSize(uint16_t width, uint16_t height) override;
 
-    // A null text empties. The size does not change; a shown label has what
-    // lies under it drawn again by its shell.
+    // A null text empties. A text longer than the label widens it (never
+    // narrower; a label of the size form keeps its size); a shown label has
+    // what lies under it drawn again by its shell.
     void SetText(const char* newText);
     void SetAlignment(uint16_t newAlignment) { alignment = int16_t(newAlignment); }
     // The label defaults; 1.

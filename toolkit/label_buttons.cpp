@@ -408,11 +408,16 @@ void GwRadioButton::MoveTo(int16_t x, int16_t y) { moveLabelWith(*this, label, x
 void GwRadioButton::DrawDot() {
     const GwRect dot = boxRect(*this, label, dotSize);
     dot.Erase(backColor);
-    // On looks pressed in.
-    if (on)
+    // On looks pressed in, with a dot in the text colour: a bevel alone
+    // hardly tells the chosen button from the others.
+    if (on) {
         dot.DrawBevel(1, darkColor, lightColor);
-    else
+        GwRect mark = dot;
+        mark.Outset(-kDotInset, -kDotInset);
+        if (!mark.IsEmpty()) mark.Erase(foreColor);
+    } else {
         dot.DrawBevel(1, lightColor, darkColor);
+    }
 }
 
 void GwRadioButton::Draw(GwRect) {

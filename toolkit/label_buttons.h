@@ -107,7 +107,10 @@ public:
     void Select();
     void Deselect();
     void SetOff();
+    // The square, and its dot while on.
     void DrawDot();
+    // The dot fills the square inside this many pixels of its edge.
+    static constexpr int32_t kDotInset = 3;
 
     int32_t on = 0;
     int32_t armed = 0;

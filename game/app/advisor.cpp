@@ -126,11 +126,13 @@ int32_t Advisor::showMessage(uint16_t boardId, std::string_view message, const A
     message = message.substr(0, message.find('\0'));
     const bool wasEmpty = queue.empty();
     try {
-        for (std::string& page : cutPages(message, *board)) {
+        std::vector<std::string> pages = cutPages(message, *board);
+        for (size_t i = 0; i < pages.size(); ++i) {
             AdvisorMessage node;
-            node.text = std::move(page);
+            node.text = std::move(pages[i]);
             node.board = boardId;
             if (answers) node.answers = *answers;
+            node.morePages = i + 1 < pages.size();
             queue.push_back(std::move(node));
         }
     } catch (const std::bad_alloc&) {
@@ -505,6 +507,8 @@ void Advisor::Run() {
 
 void Advisor::checkTimeout() {
     if (!shell || !current || !(current->flags & kAdvisorTimed)) return;
+    // The player turns a message's pages; its last page times out.
+    if (!queue.empty() && queue.front().morePages) return;
     const uint32_t now = toolkitMilliseconds();
     if (reached(now, deadline)) {
         dropHead();

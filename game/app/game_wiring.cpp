@@ -161,6 +161,8 @@ void connectGame(HalvrenApp& game) {
         app->tables.hooks.showViewedPlayer = [app] { showViewedPlayer(*app->inventory, app->tables.viewedPlayer); };
     }
     installCharacterSheets(*app);
+    // A price has a line of 9 pixels under its slot: the small font fits it.
+    shopLinks().priceFont = app->fonts[HalvrenApp::kSmallFont].get();
     // The shop opens over the map's corner.
     shopLinks().mapViewCorner = [] {
         GwPoint corner;

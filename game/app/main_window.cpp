@@ -370,11 +370,16 @@ void HalvrenApp::buildMainWindow() {
                                          {layout.beltX, layout.beltY}};
     // Added as the drawing order wants them: Inventory, (the discipline
     // row), Sack, (the macro palette), Pouch, Belt.
+    // The 24-bit tabs stand along the large board's foot: on the small
+    // board that line lies beyond its edge and would stretch the window to
+    // the large size, so there the base pictures stand at the small places.
+    const bool large = &layout == &kLarge;
     for (int i = 0; i < 4; ++i) {
         const ContainerButton& c = containers[i];
-        GwResourceFile* archive24 = hasPicture(userArchive24, c.picture24) ? userArchive24
-                                    : hasPicture(data24, c.picture24)       ? data24
-                                                                            : nullptr;
+        GwResourceFile* archive24 = !large                                   ? nullptr
+                                    : hasPicture(userArchive24, c.picture24) ? userArchive24
+                                    : hasPicture(data24, c.picture24)        ? data24
+                                                                             : nullptr;
         GwDrawnButton* button;
         if (archive24) {
             button = drawnButton(archive24, c.picture24, c.action);

@@ -27,6 +27,8 @@ constexpr int32_t kPrimalLevel = 70;
 constexpr int32_t kArcaneLevel = 95;
 constexpr const char* kTitle = "Secondary Abilities";
 constexpr const char* kBuyTip = "Click here to purchase a level of this ability";
+// The highest level a quirk's state byte can report.
+constexpr int32_t kWidestLevel = 255;
 
 // Builder order of the record counts.
 enum TableIndex { kBasicTable, kCombatTable, kPrimalTable, kArcaneTable, kFighterTable, kMartialArtistTable,
@@ -327,11 +329,18 @@ void SecondaryAbilitiesDialog::buildAbilityRows(Quirk* table, GwRowColumn*& rows
             q->nameLabel = new QuirkLabel(q->displayName(), q->id);
             q->nameLabel->SetToolTipText(GwFontText(tip));
             q->nameLabel->EnableToolTip(1);
+            // The level and cost cells are as wide as the widest level a
+            // state byte can report and its price (a label widens, never
+            // narrows), so their columns have room for them from the start.
             char text[32];
-            std::snprintf(text, sizeof text, " %02d/%02d", int(q->level), int(q->maxLevel));
+            std::snprintf(text, sizeof text, " %02d/%02d", kWidestLevel, int(q->maxLevel));
             q->levelLabel = new GwLabel(text);
-            std::snprintf(text, sizeof text, " %02d", int(q->costAt(q->level)));
+            std::snprintf(text, sizeof text, " %02d/%02d", int(q->level), int(q->maxLevel));
+            q->levelLabel->SetText(text);
+            std::snprintf(text, sizeof text, " %02d", int(q->costAt(kWidestLevel)));
             q->costLabel = new GwLabel(text);
+            std::snprintf(text, sizeof text, " %02d", int(q->costAt(q->level)));
+            q->costLabel->SetText(text);
             q->buyButton = new GwPushButton("Buy", new GwObCallBack<Quirk>(&Quirk::buy, q));
             q->buyButton->SetToolTipText(GwFontText(kBuyTip));
             q->buyButton->EnableToolTip(1);
@@ -444,7 +453,8 @@ void SecondaryAbilitiesDialog::rebuildAllTables() {
 }
 
 void SecondaryAbilitiesDialog::updateAbilityPointsLabel() {
-    if (!pointsLabel || !IsShown()) return;
+    // The label is formatted from the start; it draws itself only when shown.
+    if (!pointsLabel) return;
     const ServerTables& t = game.tables;
     const int32_t level = characterLevel();
     char text[96];

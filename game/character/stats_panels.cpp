@@ -374,6 +374,9 @@ void weaponField::Draw(GwRect) {
 
 statPic::statPic(SheetShell& shell, const char* text) : GwWidget(kWidth, kHeight), owner(shell), label(text) {
     takesFocus = 0;
+    // A hover area over the stat's picture in the board's background: the
+    // board paints the picture under it.
+    transparent = 1;
 }
 
 void statPic::MouseEnter() {
@@ -389,6 +392,8 @@ void statPic::MouseLeave() {
 skillPic::skillPic(SheetShell& shell, int32_t skillIndex)
     : GwWidget(kWidth, kHeight), owner(shell), skill(skillIndex - 9) {
     takesFocus = 0;
+    // As the stats' hover areas: the board paints the skill's picture.
+    transparent = 1;
 }
 
 const char* skillPic::label() const {

@@ -275,8 +275,11 @@ void creature::Draw(GwRect area) {
         pen = 159;
         second = sensitive ? 255 : 194;
     }
+    // Inside the frame, a pixel clear of it: a first letter drawn on the
+    // frame's own column loses that column to it.
     GwFontText name(s.name.data(), rowFont());
-    name.DrawInRect(1, pen, second, false, -1, -1, nameRect, nullRect);
+    const GwRect inside(nameRect.left + 2, nameRect.top + 1, nameRect.right - 1, nameRect.bottom - 1);
+    name.DrawInRect(1, pen, second, false, -1, -1, inside, nullRect);
 
     auto& gauges = (s.status & kAlternateGauge) ? g_CreaturePictures.alternateGauges : g_CreaturePictures.gauges;
     if (s.health > 0) {

@@ -1,5 +1,6 @@
 #include "game/playarea/floating_numbers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/app/game_services.h"
@@ -70,6 +71,11 @@ void drawList(const Placement& placement, FloatingNumberList& list, GwFont* font
     for (FloatingNumber& number : list.slots) {
         if (!number.shown()) continue;
         const GwFontText text(number.text.c_str(), font);
+        // The lower right corner lies within a number's width of the view's
+        // edge: a number is moved in so that it shows whole (with its shadow).
+        const int32_t rightmost = placement.visible.right - placement.dx - text.Width();
+        const int32_t leftmost = placement.visible.left - placement.dx;
+        number.x = int16_t(std::max(leftmost, std::min(int32_t(number.x), rightmost)));
         const int32_t x = number.x + placement.dx, y = number.y + placement.dy;
         GrafPort* previous = nullptr;
         GwPort::GetCurrent(&previous);

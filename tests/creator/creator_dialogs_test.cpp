@@ -21,6 +21,7 @@
 #include "frontend/startup.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event.h"
+#include "toolkit/label.h"
 #include "toolkit/shell.h"
 #include "toolkit/window.h"
 #include "tools/data_maker/creator_art.h"
@@ -55,6 +56,7 @@ enum class Act {
     NameEnter,   // the same, ended with Enter
     CloseMain,   // the main window closes while the dialog shows `key`
     LookAtBoard, // read what reached the screen of the board that holds `key`
+    ReadLabels,  // every label of the dialog that shows `key` shows its whole text
 };
 
 struct Step {
@@ -73,6 +75,7 @@ Step erase() { return click(kCreatorFirstButton, "Character Exists!!"); }
 Step cancel() { return click(kCreatorSecondButton, "Character Exists!!"); }
 Step invalidOk() { return click(kCreatorFirstButton, "Invalid Name"); }
 Step lookAtBoard(int32_t key) { return {Act::LookAtBoard, key, nullptr, {}}; }
+Step readQuestion() { return {Act::ReadLabels, kCreatorFirstButton, "Character Exists!!", {}}; }
 
 constexpr int32_t kFemale = 9000, kMale = 9001;
 constexpr int32_t kAccept = 20001, kQuit = 20003, kReroll = 20005;
@@ -214,7 +217,39 @@ public:
                 while (widget && !widget->background) widget = widget->parent;
                 checkBoard(widget);
                 break;
+            case Act::ReadLabels:
+                checkLabels(view);
+                break;
         }
+    }
+
+    // Each label's text lies inside its text rect, and its last character
+    // reached the window: its cell holds ink on the dialog's ground.
+    void checkLabels(const CreatorDialogView& view) {
+        const WindowCapture capture;
+        int32_t labels = 0;
+        std::function<void(GwWidget*)> visit = [&](GwWidget* w) {
+            if (auto* label = dynamic_cast<GwLabel*>(w); label && !label->text.IsEmpty()) {
+                ++labels;
+                const std::string text(label->text.data, size_t(label->text.length));
+                const int32_t width = label->text.Width();
+                EXPECT_LE(width, label->TextRect().Width()) << text;
+                // The last character's cell, left of any trailing blanks.
+                const size_t last = text.find_last_not_of(' ');
+                label->SelectPort();
+                GwRect cell = label->TextRect();
+                cell.LocalToGlobal();
+                SelectScreenPort();
+                const int32_t right = cell.left + label->text.Width() * int32_t(last + 1) / int32_t(text.size());
+                std::set<uint32_t> colours;
+                for (int32_t y = cell.top; y <= cell.bottom; ++y)
+                    for (int32_t x = right - 6; x < right; ++x) colours.insert(capture.at(x, y));
+                EXPECT_GE(colours.size(), 2u) << text;
+            }
+            if (GwPtrList* children = w->GetChildList()) ForEachChild(*children, visit);
+        };
+        visit(view.dialog->shell);
+        EXPECT_EQ(labels, 2);
     }
 
     // The board's marble and pictures must have reached the window, not only
@@ -358,7 +393,8 @@ std::vector<Case> playerCases() {
          {click(kMale), click(maleColumn(2)), name("abcdefghijklmno"), click(kAccept)},
          start + create('M', '3', "Abcdefghijklmn") + "A"},
         {"an existing character: both questions, then reroll and accept", 7,
-         {click(kMale), click(maleColumn(4)), erase(), erase(), name("Tam"), click(kReroll), click(kAccept)},
+         {click(kMale), click(maleColumn(4)), readQuestion(), erase(), readQuestion(), erase(), name("Tam"),
+          click(kReroll), click(kAccept)},
          start + create('M', '5', "Tam") + create('M', '5', "Tam") + "A"},
         {"511 also asks; Cancel at the second question quits", 511,
          {click(kFemale), click(femaleColumn(5)), erase(), cancel()}, start + "Q"},

@@ -94,6 +94,18 @@ public:
     std::function<void(GwWidget*)> function;
 };
 
+// What the flushes copied to the window, read once (each read copies all of
+// it): 0x00RRGGBB at a point, 0xFFFFFFFF outside.
+struct WindowCapture {
+    WindowCapture() : image(platform::test::ReadWindow(g_MainWindow)) {}
+    uint32_t at(int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFFu;
+        const uint8_t* p = &image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+    platform::test::WindowImage image;
+};
+
 // The program's application object: it keeps the messages it is handed.
 class TestApplication : public GwApplication {
 public:
@@ -113,7 +125,7 @@ public:
 
     void SetUp() override {
         resetAll();
-        platform::test::SetScreen(kScreenWidth, kScreenHeight, 24);
+        platform::test::SetScreen(screenWidth, screenHeight, 24);
         static char instance;
         ASSERT_EQ(ZYNCreateMainWindow(&instance, nullptr, ""), 1);
         folder = caseFolder("app");
@@ -309,12 +321,7 @@ public:
     static uint32_t screenPixel(int32_t x, int32_t y) { return gwgxPortGetPixel(g_Graphics.screenPort, x, y); }
 
     // 0x00RRGGBB of what the flushes copied to the window; 0xFFFFFFFF outside it.
-    static uint32_t windowPixel(int32_t x, int32_t y) {
-        const platform::test::WindowImage image = platform::test::ReadWindow(g_MainWindow);
-        if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFFu;
-        const uint8_t* p = &image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
+    static uint32_t windowPixel(int32_t x, int32_t y) { return WindowCapture().at(x, y); }
 
     // Entry i becomes paletteColour(i), in the kernel's table and the library's index.
     static void usePalette() {
@@ -331,6 +338,9 @@ public:
 
     TestApplication* application = nullptr;
     bool withTestApplication = true;
+    // The screen a case may ask for before SetUp.
+    int32_t screenWidth = kScreenWidth;
+    int32_t screenHeight = kScreenHeight;
     std::filesystem::path folder;
     int32_t lastPasses = 0;
 

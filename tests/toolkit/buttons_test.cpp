@@ -556,7 +556,7 @@ TEST_F(ButtonsTest, CheckBoxesShowTheirMark) {
     EXPECT_EQ(pixel(15, 18), colourOf(kDark));
 }
 
-TEST_F(ButtonsTest, RadioDotsLookPressedInWhenOnAndShowTheFocus) {
+TEST_F(ButtonsTest, RadioDotsLookPressedInAndDottedWhenOnAndShowTheFocus) {
     auto* shell = new GwPlainShell();
     auto* box = new GwRadioBox();
     auto* radio = new GwRadioButton("Loud");
@@ -579,6 +579,10 @@ TEST_F(ButtonsTest, RadioDotsLookPressedInWhenOnAndShowTheFocus) {
         EXPECT_EQ(pixel(dot.right, dot.bottom), colourOf(c.dark)) << c.on;
         EXPECT_EQ(pixel(dot.left + 1, dot.top + 1), colourOf(kBack));
         EXPECT_EQ(pixel(dot.left, dot.top - 1), kPaper);
+        // The dot in the middle, in the text colour, only while on.
+        for (const GwPoint at : {GwPoint{13, 16}, GwPoint{16, 19}})
+            EXPECT_EQ(pixel(at.x, at.y), colourOf(c.on ? radio->foreColor : kBack)) << c.on;
+        EXPECT_EQ(pixel(12, 15), colourOf(kBack)) << c.on;
     }
 
     // Only as its shell's focus widget does it frame its text, in colour 0.

@@ -137,15 +137,21 @@ TEST_F(LabelTest, TheOutlineWidensTheRectOnce) {
     EXPECT_EQ(label.rect, GwRect(-2, -2, 49, 19));
 }
 
-TEST_F(LabelTest, SetTextKeepsTheSize) {
+TEST_F(LabelTest, ALongerTextWidensTheLabelAndAShorterOneKeepsItsSize) {
     GwLabel label("Sound");
+    label.MoveTo(10, 20);
     const GwRect before = label.rect;
-    label.SetText("A much longer text");
+    label.SetText("Four");
     EXPECT_EQ(label.rect, before);
+    // Wide enough for the whole text: it grows to the right, its corner stays.
+    label.SetText("A much longer text");
+    EXPECT_EQ(label.rect, GwRect(10, 20, 10 + 18 * kCharWidth + 6 - 1, before.bottom));
+    EXPECT_EQ(label.TextRect().Width(), 18 * kCharWidth);
     EXPECT_EQ(std::string(label.text.data, size_t(label.text.length)), "A much longer text");
+    const GwRect widened = label.rect;
     label.SetText(nullptr);
     EXPECT_TRUE(label.text.IsEmpty());
-    EXPECT_EQ(label.rect, before);
+    EXPECT_EQ(label.rect, widened);
 }
 
 TEST_F(LabelTest, AlignsItsTextInsideItsTextRect) {

@@ -15,6 +15,7 @@
 
 #include "game/app/icon_descramble.h"
 #include "graphics/pcx.h"
+#include "tests/support/contrast.h"
 #include "tests/support/little_endian.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
@@ -454,20 +455,6 @@ TEST(DemoArtTest, PaletteColoursDifferAndNamedOnesSuitTheirUse) {
     EXPECT_GT(brightness(colourAt(palette, kDemoTipBack)), 3 * 255 * 4 / 5);
 }
 
-// The contrast ratio of two colours as the usual accessibility guidance
-// measures it: 1 for equal colours, 21 for black on white.
-double contrast(uint32_t a, uint32_t b) {
-    auto luminance = [](uint32_t colour) {
-        auto linear = [](uint32_t channel) {
-            const double c = double(channel & 0xFF) / 255.0;
-            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour >> 16) + 0.7152 * linear(colour >> 8) + 0.0722 * linear(colour);
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 TEST(DemoArtTest, GameTextColoursReadOnTheTextWindowsBackColour) {
     const std::array<uint8_t, 768> palette = demoPalette();
     const uint32_t back = colourAt(palette, 192);
@@ -483,10 +470,49 @@ TEST(DemoArtTest, GameTextColoursReadOnTheTextWindowsBackColour) {
     }
 }
 
+// The gauges draw their bars strip by strip in palette entries: each entry
+// must hold a colour of its bar, and the numbers must read on the boxes.
+TEST(DemoArtTest, GaugeStripsAndNumbersHoldColoursFitForThem) {
+    const std::array<uint8_t, 768> palette = demoPalette();
+    auto channels = [&](int32_t entry) {
+        const uint32_t c = colourAt(palette, entry);
+        return std::array<int32_t, 3>{int32_t(c >> 16), int32_t((c >> 8) & 0xFF), int32_t(c & 0xFF)};
+    };
+    // Health's filled strips are reds, EP's blues (besides the black, page
+    // and white lines that both draw), the empty part's greys.
+    for (int32_t entry : {145, 2, 23, 24, 243, 165, 3, 230}) {
+        const auto [r, g, b] = channels(entry);
+        EXPECT_GT(r, g + 20) << entry;
+        EXPECT_GT(r, b + 20) << entry;
+    }
+    for (int32_t entry : {157, 14, 80, 81, 95, 92, 90, 191}) {
+        const auto [r, g, b] = channels(entry);
+        EXPECT_GT(b, r + 20) << entry;
+    }
+    for (int32_t entry : {224, 144, 177, 226, 150, 78, 84, 74}) {
+        const auto [r, g, b] = channels(entry);
+        EXPECT_EQ(r, g) << entry;
+        EXPECT_EQ(g, b) << entry;
+    }
+    // The numbers (13 health, 191 EP, 0 the round display's) on the face and
+    // on the gain and loss boxes; black text on the pages of the advisor and
+    // the character sheets.
+    const struct {
+        int32_t text, back;
+        double least;
+    } pairs[] = {
+        {13, kDemoFace, 4.5}, {13, 80, 4.5}, {13, 165, 3},     {191, kDemoFace, 4.5}, {191, 80, 4.5},
+        {191, 165, 3},        {0, 80, 4.5},  {0, 63, 3},       {0, 64, 4.5},          {0, 65, 4.5},
+    };
+    for (const auto& p : pairs)
+        EXPECT_GE(contrast(colourAt(palette, p.text), colourAt(palette, p.back)), p.least)
+            << p.text << " on " << p.back;
+}
+
 TEST(DemoArtTest, TileIsCoursesOfStoneInItsRamps) {
     const std::vector<uint8_t> tile = demoTile();
     ASSERT_EQ(tile.size(), size_t(kDemoTileSize * kDemoTileSize));
-    auto inRamp = [](uint8_t index, int32_t ramp) { return index >= ramp && index < ramp + kDemoRampShades; };
+    auto inRamp = [](uint8_t index, uint8_t ramp) { return inDemoRamp(index, ramp); };
     auto mortar = [&](uint8_t index) { return inRamp(index, kDemoUmber); };
     for (uint8_t index : tile) {
         ASSERT_TRUE(inRamp(index, kDemoParchment) || inRamp(index, kDemoSandstone) || inRamp(index, kDemoGreyStone) ||
@@ -1057,7 +1083,7 @@ TEST_F(DataMakerCommandTest, WritesTheMainBoardAndStartPicturesInTheTilesPalette
     std::set<uint8_t> boardColours;
     for (const Bytes& row : rowsOf["nmarble2.pcx"]) boardColours.insert(row.begin(), row.end());
     for (const uint8_t index : boardColours) {
-        ASSERT_TRUE(index >= kDemoGreyStone && index < kDemoGreyStone + kDemoRampShades) << int(index);
+        ASSERT_TRUE(inDemoRamp(index, kDemoGreyStone)) << int(index);
         EXPECT_GE(contrast(colourAt(palette, index), page), 1.6) << int(index);
         EXPECT_GE(contrast(colourAt(palette, index), face), 1.3) << int(index);
     }
@@ -1126,6 +1152,8 @@ TEST_F(DataMakerCommandTest, WritesTheMainWindowsPicturesAndTooltips) {
         {"inventory", false, 1709, true, 8, false},
         {"right hand", false, 2201, false, 8, false},
         {"left hand", false, 2202, false, 8, false},
+        {"large right hand", true, 2201, false, 24, false},
+        {"large left hand", true, 2202, false, 24, false},
         {"sack tab", true, 1701, true, 24, true},
         {"pouch tab", true, 1705, true, 24, true},
         {"belt tab", true, 1709, true, 24, true},
@@ -1184,12 +1212,21 @@ TEST_F(DataMakerCommandTest, WritesTheMainWindowsPicturesAndTooltips) {
         EXPECT_LE(789 + sizes[layout].width, 800) << layout;
         EXPECT_LE(14 + sizes[layout].height, 28) << layout;  // above the creature list
     }
+    // The 8-bit hands serve the small layout (48-pixel items), the 24-bit
+    // ones the large layout (64-pixel items).
     for (const char* hand : {"right hand", "left hand"}) {
+        EXPECT_GE(sizes[hand].width, 48) << hand << ": an item picture must fit";
+        EXPECT_GE(sizes[hand].height, 48) << hand;
+        EXPECT_LE(417 + sizes[hand].width, 486) << hand;  // left of the status portrait
+        EXPECT_LE(569 + sizes[hand].width, 640) << hand;
+        EXPECT_LE(389 + sizes[hand].height, 443) << hand;  // above the macro palette
+    }
+    for (const char* hand : {"large right hand", "large left hand"}) {
         EXPECT_GE(sizes[hand].width, 64) << hand << ": an item picture must fit";
         EXPECT_GE(sizes[hand].height, 64) << hand;
-        EXPECT_LE(417 + sizes[hand].width, 486) << hand;  // left of the status portrait (small layout)
-        EXPECT_LE(569 + sizes[hand].width, 640) << hand;
-        EXPECT_LE(389 + sizes[hand].height, 465) << hand;
+        EXPECT_LE(557 + sizes[hand].width, 635) << hand;  // left of the status portrait
+        EXPECT_LE(726 + sizes[hand].width, 800) << hand;
+        EXPECT_LE(481 + sizes[hand].height, 581) << hand;  // above the macro palette
     }
 
     // One line of plain text for each tooltip, as the toolkit's tooltip reads it.

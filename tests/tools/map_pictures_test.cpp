@@ -239,7 +239,6 @@ TEST(DemoPreferences, LightTheMapAndLeaveAPlayersFileAlone) {
     LocalPreferences defaults;
     applyPreferenceDefaults(defaults);
     defaults.lighting = kLightingDynamicLow;
-    defaults.leftClickActs = 1;
     EXPECT_EQ(writePreferences(defaults), writePreferences(read)) << "otherwise the game's defaults";
 
     written[34] = kLightingNone;

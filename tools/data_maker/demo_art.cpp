@@ -13,7 +13,8 @@ struct Rgb {
 };
 
 // Entries 0 to 15: the usual sixteen colours, with orange where a second
-// magenta would be (the key colour has that one).
+// magenta would be (the key colour has that one). The game names four of
+// them for its gauges (below), which take their place.
 constexpr Rgb kBaseColours[16] = {
     {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0}, {0, 0, 128}, {128, 0, 128},
     {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0}, {255, 255, 0},
@@ -41,11 +42,47 @@ struct Named {
 // title bar that white text reads on, a pale tooltip yellow, two blues and
 // a brick red for the controls that read the colour set's further entries.
 // The game's message colours are dark enough to read on the text window's
-// light page.
+// light page. The game's gauges draw their bars strip by strip in named
+// entries: health a red tube, EP a blue one, the empty part a grey one
+// whose end cap closes the bar; their numbers (13, 191) read on the
+// widgets' face and on the boxes that mark a gain (80) or a loss (165).
 constexpr Named kNamed[] = {
+    // Health: text, then the filled strips from the edge in.
+    {kDemoHealthText, {92, 0, 0}},
+    {145, {108, 14, 14}},
+    {2, {80, 10, 10}},
+    {23, {138, 20, 18}},
+    {24, {166, 30, 24}},
+    {243, {194, 44, 34}},
+    {kDemoLossBox, {224, 96, 80}},  // also the yelled line's text
+    {3, {118, 92, 90}},             // also a greyed macro button
+    {230, {240, 138, 118}},
+    // EP: text (also its core strip), then the filled strips.
+    {kDemoEnergyText, {26, 52, 136}},
+    {157, {14, 26, 76}},
+    {14, {8, 16, 56}},
+    {kDemoGainBox, {128, 208, 176}},
+    {81, {70, 120, 180}},
+    {90, {124, 142, 176}},  // also a strip of the empty part
+    // The empty part and its end cap.
+    {224, {100, 100, 100}},
+    {144, {134, 134, 134}},  // also a party list's current row
+    {78, {146, 146, 146}},
+    {177, {156, 156, 156}},
+    {226, {172, 172, 172}},
+    {150, {188, 188, 188}},
+    {84, {204, 204, 204}},
+    {74, {218, 218, 218}},
+    // The pages black text is drawn on: the advisor's notices, the
+    // character sheets' value fields and name line.
+    {64, {236, 226, 200}},
+    {65, {222, 212, 188}},
+    // The innermost line of the item windows' frame.
+    {184, {176, 140, 96}},
     {kDemoMessageClass2, {0, 110, 40}},
     {kDemoMessageClass1, {160, 20, 20}},
-    {kDemoMessageClass4, {140, 70, 0}},
+    // Also the box of a lost experience, under black text.
+    {kDemoMessageClass4, {160, 84, 10}},
     {kDemoMessageClass3, {100, 40, 150}},
     {92, {58, 90, 150}},
     {95, {160, 182, 222}},
@@ -64,6 +101,12 @@ constexpr Named kNamed[] = {
     {kDemoKey, {1, 1, 1}},
     {kDemoWhite, {255, 255, 255}},
 };
+
+bool isNamed(int32_t index) {
+    for (const Named& named : kNamed)
+        if (named.index == index) return true;
+    return false;
+}
 
 // Every other entry takes the next colour of two interleaved cubes that is
 // not in the palette yet, so that any colour asked for has a near match.
@@ -109,6 +152,19 @@ int32_t clampShade(int32_t shade) { return std::clamp(shade, 0, kDemoRampShades 
 
 }  // namespace
 
+uint8_t demoShade(uint8_t ramp, int32_t shade) {
+    shade = clampShade(shade);
+    int32_t index = ramp;
+    for (int32_t s = 0;; ++index) {
+        if (isNamed(index)) continue;
+        if (s++ == shade) return uint8_t(index);
+    }
+}
+
+bool inDemoRamp(uint8_t index, uint8_t ramp) {
+    return index >= ramp && index <= demoShade(ramp, kDemoRampShades - 1) && !isNamed(index);
+}
+
 uint32_t demoHash(int32_t x, int32_t y, uint32_t seed) {
     uint32_t v = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
     v ^= v >> 16;
@@ -134,8 +190,9 @@ std::array<uint8_t, 768> demoPalette() {
             auto between = [s](uint8_t dark, uint8_t light) {
                 return uint8_t(dark + (light - dark) * s / (kDemoRampShades - 1));
             };
-            put(ramp.first + s, Rgb{between(ramp.dark.red, ramp.light.red), between(ramp.dark.green, ramp.light.green),
-                                    between(ramp.dark.blue, ramp.light.blue)});
+            put(demoShade(ramp.first, s), Rgb{between(ramp.dark.red, ramp.light.red),
+                                              between(ramp.dark.green, ramp.light.green),
+                                              between(ramp.dark.blue, ramp.light.blue)});
         }
     }
     for (const Named& named : kNamed) put(named.index, named.colour);
@@ -195,7 +252,7 @@ std::vector<uint8_t> demoTile() {
                 if (grain % 4 == 0) shade -= 1;
                 if (grain % 89 == 0) shade -= 3;  // the odd pit in the stone
             }
-            tile[size_t(y) * kDemoTileSize + x] = uint8_t(ramp + clampShade(shade));
+            tile[size_t(y) * kDemoTileSize + x] = demoShade(uint8_t(ramp), shade);
         }
     }
     return tile;

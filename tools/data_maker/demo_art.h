@@ -13,6 +13,10 @@ namespace datamaker {
 enum DemoColour : uint8_t {
     kDemoBlack = 0,      // text, outlines
     kDemoLightGrey = 7,  // stipple over insensitive controls
+    kDemoHealthText = 13,  // the health gauge's numbers
+    kDemoGainBox = 80,     // behind a gauge's gain
+    kDemoLossBox = 165,    // behind a gauge's loss; yelled lines
+    kDemoEnergyText = 191, // the EP gauge's numbers
     // The game's catalogue messages by class (1 to 4), readable on kDemoLight.
     kDemoMessageClass2 = 31,
     kDemoMessageClass1 = 40,
@@ -29,15 +33,22 @@ enum DemoColour : uint8_t {
     kDemoWhite = 255,        // outlines drawn by inverting, title text
 };
 
-// Palette rows of 16 shades each, darkest first, that the tile is drawn in;
-// they keep clear of the named entries.
+// Palette rows of 16 shades each, darkest first, that the tile is drawn in,
+// each named by its first entry. A row steps over the named entries that
+// fall among its 16 (the game's gauges name entries all over the palette),
+// so a shade is found with demoShade, never by adding to the first entry.
 constexpr int32_t kDemoRampShades = 16;
 enum DemoRamp : uint8_t {
+    kDemoSandstone = 41,
     kDemoUmber = 96,
     kDemoParchment = 160,
-    kDemoSandstone = 176,
     kDemoGreyStone = 200,
 };
+// Shade 0 (darkest) to 15 of the row that starts at `ramp`; shades beyond
+// either end give the end's.
+uint8_t demoShade(uint8_t ramp, int32_t shade);
+// Whether an entry is one of the row's shades.
+bool inDemoRamp(uint8_t index, uint8_t ramp);
 
 constexpr int32_t kDemoTileSize = 64;
 constexpr int32_t kDemoBarButtonWidth = 9;

@@ -21,8 +21,6 @@ bool writeDemoPreferences(const std::string& folder, std::string* error) {
     LocalPreferences preferences;
     applyPreferenceDefaults(preferences);
     preferences.lighting = kLightingDynamicLow;
-    // A click on the wolf attacks it.
-    preferences.leftClickActs = 1;
     const auto image = writePreferences(preferences);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));

@@ -144,7 +144,7 @@ uint8_t dithered(uint8_t ramp, double shade, int32_t x, int32_t y) {
     static constexpr int32_t kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     const double threshold = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
     const auto s = int32_t(std::floor(shade + threshold));
-    return uint8_t(ramp + std::clamp(s, 0, kDemoRampShades - 1));
+    return demoShade(ramp, s);
 }
 
 // Grey stone around a middle tone, veins a little darker.
@@ -181,7 +181,7 @@ Canvas commandBoard() {
     board.Raised(0, 0, w - 1, h - 1);
     board.Fill(12, 13, 482, 32, kDemoLight);
     board.Sunk(10, 11, 483, 33);
-    board.Fill(495, 2, 602, 47, kDemoGreyStone + 5);
+    board.Fill(495, 2, 602, 47, demoShade(kDemoGreyStone, 5));
     board.Row(1, 494, 603, kDemoDark);
     board.Column(494, 1, 48, kDemoDark);
     board.Row(48, 494, 603, kDemoLight);
@@ -299,7 +299,7 @@ enum class Container { Sack, Pouch, Belt, Inventory };
 // The container's sign in leather and wood tones, see-through around it.
 Canvas containerSign(Container container) {
     Canvas sign(kContainerButtonWidth8, kContainerButtonHeight8, kSeeThrough);
-    const uint8_t outline = kDemoUmber + 1;
+    const uint8_t outline = demoShade(kDemoUmber, 1);
     switch (container) {
         case Container::Sack:
             sign.Shape(
@@ -307,32 +307,32 @@ Canvas containerSign(Container container) {
                     return inEllipse(x, y, 14, 16.5, 8.5, 7) || (x >= 11 && x <= 17 && y >= 6 && y <= 11) ||
                            inEllipse(x, y, 14, 6, 4.5, 2.5);
                 },
-                kDemoSandstone + 10, outline);
-            sign.Row(9, 11, 16, kDemoUmber + 4);
-            sign.Row(10, 12, 15, kDemoUmber + 4);
+                demoShade(kDemoSandstone, 10), outline);
+            sign.Row(9, 11, 16, demoShade(kDemoUmber, 4));
+            sign.Row(10, 12, 15, demoShade(kDemoUmber, 4));
             break;
         case Container::Pouch:
             sign.Shape(
                 [](double x, double y) {
                     return (x >= 6 && x <= 22 && y >= 9 && y <= 16) || inEllipse(x, y, 14, 16, 8, 5);
                 },
-                kDemoUmber + 9, outline);
-            sign.Shape([](double x, double y) { return inTriangle(x, y, 6, 9, 22, 9, 14, 16); }, kDemoUmber + 12,
+                demoShade(kDemoUmber, 9), outline);
+            sign.Shape([](double x, double y) { return inTriangle(x, y, 6, 9, 22, 9, 14, 16); }, demoShade(kDemoUmber, 12),
                        outline);
-            sign.Fill(13, 14, 14, 15, kDemoSandstone + 15);
+            sign.Fill(13, 14, 14, 15, demoShade(kDemoSandstone, 15));
             break;
         case Container::Belt:
-            sign.Shape([](double x, double y) { return x >= 2 && x <= 26 && y >= 10 && y <= 16; }, kDemoUmber + 8,
+            sign.Shape([](double x, double y) { return x >= 2 && x <= 26 && y >= 10 && y <= 16; }, demoShade(kDemoUmber, 8),
                        outline);
-            for (const int32_t x : {19, 22}) sign.Set(x, 13, kDemoUmber + 2);
+            for (const int32_t x : {19, 22}) sign.Set(x, 13, demoShade(kDemoUmber, 2));
             sign.Shape(
                 [](double x, double y) {
                     const bool box = x >= 6 && x <= 14 && y >= 7 && y <= 19;
                     const bool hole = x >= 8 && x <= 12 && y >= 9 && y <= 17;
                     return box && !hole;
                 },
-                kDemoSandstone + 14, kDemoSandstone + 5);
-            sign.Row(13, 9, 13, kDemoSandstone + 5);
+                demoShade(kDemoSandstone, 14), demoShade(kDemoSandstone, 5));
+            sign.Row(13, 9, 13, demoShade(kDemoSandstone, 5));
             break;
         case Container::Inventory:
             // A chest: a rounded lid, a band and a lock.
@@ -340,9 +340,9 @@ Canvas containerSign(Container container) {
                 [](double x, double y) {
                     return (x >= 5 && x <= 23 && y >= 10 && y <= 21) || inEllipse(x, y, 14, 10, 9, 4.5);
                 },
-                kDemoUmber + 10, outline);
+                demoShade(kDemoUmber, 10), outline);
             sign.Row(11, 6, 22, outline);
-            sign.Fill(13, 12, 15, 15, kDemoSandstone + 15);
+            sign.Fill(13, 12, 15, 15, demoShade(kDemoSandstone, 15));
             sign.Set(14, 14, kDemoBlack);
             break;
     }
@@ -369,12 +369,12 @@ Canvas containerTab(const char* name, bool pressed) {
     Canvas tab(w, h, kSeeThrough);
     // Open at the foot, where the tab meets the board's edge.
     auto inside = [](int32_t x, int32_t y) { return inRoundedRect(x + 0.5, y + 0.5, 0, 0, w, 2 * h, 3.5); };
-    const uint8_t lit = pressed ? kDemoUmber + 3 : kDemoSandstone + 15;
-    const uint8_t shaded = pressed ? kDemoSandstone + 13 : kDemoUmber + 3;
+    const uint8_t lit = pressed ? demoShade(kDemoUmber, 3) : demoShade(kDemoSandstone, 15);
+    const uint8_t shaded = pressed ? demoShade(kDemoSandstone, 13) : demoShade(kDemoUmber, 3);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             if (!inside(x, y)) continue;
-            uint8_t colour = pressed ? kDemoSandstone + 7 : kDemoSandstone + 11;
+            uint8_t colour = pressed ? demoShade(kDemoSandstone, 7) : demoShade(kDemoSandstone, 11);
             if (!inside(x - 1, y) || !inside(x, y - 1)) {
                 colour = lit;
             } else if (!inside(x + 1, y)) {
@@ -383,27 +383,31 @@ Canvas containerTab(const char* name, bool pressed) {
             tab.Set(x, y, colour);
         }
     const int32_t shift = pressed ? 1 : 0;
-    drawCentredText(tab, name, 3 + shift, shift, kDemoUmber + 1);
+    drawCentredText(tab, name, 3 + shift, shift, demoShade(kDemoUmber, 1));
     return tab;
 }
 
-// A sunk well, a little darker than the board, with a faint hand in it.
-Canvas handPicture(bool left) {
-    constexpr int32_t s = kHandPictureSide;
+// A sunk well, a little darker than the board, with a faint hand in it; the
+// hand is drawn for a 64-pixel well and scaled to the side asked for.
+Canvas handPicture(bool left, int32_t side) {
+    const int32_t s = side;
+    const double scale = double(side) / kHandPictureSide;
     Canvas hand(s, s, 0);
     for (int32_t y = 0; y < s; ++y)
         for (int32_t x = 0; x < s; ++x) hand.Set(x, y, greyMarble(x, y, 9, left ? 41 : 43));
     Canvas shape(s, s, kSeeThrough);
     shape.Shape(
-        [left](double x, double y) {
-            if (left) x = s - x;
+        [left, scale](double x, double y) {
+            x /= scale;
+            y /= scale;
+            if (left) x = kHandPictureSide - x;
             // Seen from the palm: the thumb on the left of a right hand.
             constexpr double kFingers[4][2] = {{23, 14}, {29.5, 10}, {36, 12}, {42, 18}};
             for (const auto& f : kFingers)
                 if (nearSegment(x, y, f[0], f[1], f[0], 34, 3.1)) return true;
             return inEllipse(x, y, 32.5, 39, 12.5, 14) || nearSegment(x, y, 22, 44, 12, 31, 3.6);
         },
-        kDemoGreyStone + 7, kDemoGreyStone + 6);
+        demoShade(kDemoGreyStone, 7), demoShade(kDemoGreyStone, 6));
     hand.Put(shape, 0, 0);
     hand.Sunk(0, 0, s - 1, s - 1);
     return hand;
@@ -497,7 +501,7 @@ std::vector<uint8_t> startPicture() {
     // A carved frame: a light band between dark lines.
     for (int32_t i = 0; i < 6; ++i) {
         const int32_t in = 14 + i;
-        const uint8_t colour = i == 0 || i == 5 ? kDemoUmber + 1 : uint8_t(kDemoSandstone + 14 - 2 * std::abs(i - 2));
+        const uint8_t colour = i == 0 || i == 5 ? demoShade(kDemoUmber, 1) : demoShade(kDemoSandstone, 14 - 2 * std::abs(i - 2));
         card.Row(in, in, w - 1 - in, colour);
         card.Row(h - 1 - in, in, w - 1 - in, colour);
         card.Column(in, in, h - 1 - in, colour);
@@ -515,16 +519,16 @@ std::vector<uint8_t> startPicture() {
     forEachBlockCell(name, left, top, kScale, [&](int32_t x, int32_t y) {
         for (int32_t j = 0; j < kScale; ++j) {
             const int32_t row = y + j - top;
-            ink.Row(y + j, x, x + kScale - 1, uint8_t(kDemoParchment + 14 - row * 5 / (7 * kScale)));
+            ink.Row(y + j, x, x + kScale - 1, demoShade(kDemoParchment, 14 - row * 5 / (7 * kScale)));
         }
     });
     for (int32_t y = 1; y + 1 < h; ++y)
         for (int32_t x = 1; x + 1 < w; ++x) {
             if (ink.At(x, y) == kSeeThrough) continue;
             if (ink.At(x - 1, y) == kSeeThrough || ink.At(x, y - 1) == kSeeThrough) {
-                card.Set(x, y, kDemoParchment + 15);
+                card.Set(x, y, demoShade(kDemoParchment, 15));
             } else if (ink.At(x + 1, y) == kSeeThrough || ink.At(x, y + 1) == kSeeThrough) {
-                card.Set(x, y, kDemoParchment + 6);
+                card.Set(x, y, demoShade(kDemoParchment, 6));
             } else {
                 card.Set(x, y, ink.At(x, y));
             }
@@ -532,14 +536,14 @@ std::vector<uint8_t> startPicture() {
 
     // A rule with a diamond in its middle, and a line under it.
     const int32_t rule = top + 7 * kScale + 34;
-    card.Row(rule, 170, w - 171, kDemoSandstone + 12);
-    card.Row(rule + 1, 170, w - 171, kDemoUmber + 1);
-    for (int32_t i = 0; i <= 6; ++i) card.Row(rule - 6 + i, w / 2 - i, w / 2 + i, kDemoSandstone + 13);
-    for (int32_t i = 0; i < 6; ++i) card.Row(rule + 1 + i, w / 2 - 5 + i, w / 2 + 5 - i, kDemoSandstone + 9);
+    card.Row(rule, 170, w - 171, demoShade(kDemoSandstone, 12));
+    card.Row(rule + 1, 170, w - 171, demoShade(kDemoUmber, 1));
+    for (int32_t i = 0; i <= 6; ++i) card.Row(rule - 6 + i, w / 2 - i, w / 2 + i, demoShade(kDemoSandstone, 13));
+    for (int32_t i = 0; i < 6; ++i) card.Row(rule + 1 + i, w / 2 - 5 + i, w / 2 + 5 - i, demoShade(kDemoSandstone, 9));
     const std::string tagline = "A DEMO WORLD";
     constexpr int32_t kSmall = 3;
     forEachBlockCell(tagline, (w - blockTextWidth(tagline, kSmall)) / 2, rule + 24, kSmall,
-                [&](int32_t x, int32_t y) { card.Fill(x, y, x + kSmall - 1, y + kSmall - 1, kDemoSandstone + 12); });
+                [&](int32_t x, int32_t y) { card.Fill(x, y, x + kSmall - 1, y + kSmall - 1, demoShade(kDemoSandstone, 12)); });
     return card.pixels;
 }
 
@@ -569,8 +573,10 @@ void addMainWindowPictures(ArchiveWriter& pictures8, ArchiveWriter& pictures24) 
         addPair(pictures8, c.id8, [&c](bool pressed) { return item8(containerButton8(c.container, pressed)); });
         addPair(pictures24, c.id24, [&c](bool pressed) { return item24(containerTab(c.name, pressed)); });
     }
-    pictures8.AddItem("DOBS", kRightHandPicture, item8(handPicture(false)));
-    pictures8.AddItem("DOBS", kLeftHandPicture, item8(handPicture(true)));
+    pictures8.AddItem("DOBS", kRightHandPicture, item8(handPicture(false, kSmallHandPictureSide)));
+    pictures8.AddItem("DOBS", kLeftHandPicture, item8(handPicture(true, kSmallHandPictureSide)));
+    pictures24.AddItem("DOBS", kRightHandPicture, item24(handPicture(false, kHandPictureSide)));
+    pictures24.AddItem("DOBS", kLeftHandPicture, item24(handPicture(true, kHandPictureSide)));
 
     for (const ToolTipText& tip : mainWindowToolTips()) {
         const std::string text = tip.text;
@@ -595,8 +601,10 @@ bool checkMainWindowPictures(const std::string& folder, std::string* error) {
     GwResourceFile pictures24((base / kGameArchive24).c_str());
     std::vector<Expected> expected = {
         {false, kCommandBoard, kCommandBoardWidth, kCommandBoardHeight, 8},
-        {false, kRightHandPicture, kHandPictureSide, kHandPictureSide, 8},
-        {false, kLeftHandPicture, kHandPictureSide, kHandPictureSide, 8},
+        {false, kRightHandPicture, kSmallHandPictureSide, kSmallHandPictureSide, 8},
+        {false, kLeftHandPicture, kSmallHandPictureSide, kSmallHandPictureSide, 8},
+        {true, kRightHandPicture, kHandPictureSide, kHandPictureSide, 24},
+        {true, kLeftHandPicture, kHandPictureSide, kHandPictureSide, 24},
     };
     for (const uint16_t id : {uint16_t(0), uint16_t(1)}) {
         const auto at = [id](uint16_t first) { return uint16_t(first + id); };

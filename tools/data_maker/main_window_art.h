@@ -51,9 +51,13 @@ constexpr uint16_t kBeltButton8 = 1705;
 constexpr uint16_t kInventoryButton8 = 1709;
 constexpr int32_t kContainerButtonWidth8 = 28;
 constexpr int32_t kContainerButtonHeight8 = 26;
-// The backs of the two hands, each one item picture big.
+// The backs of the two hands: in the 8-bit archive for the small layout,
+// whose hands stand between the container buttons and the macro palette (a
+// 48-pixel item and a rim); in the 24-bit archive, which the large layout
+// reads first, one 64-pixel item picture big.
 constexpr uint16_t kRightHandPicture = 2201;
 constexpr uint16_t kLeftHandPicture = 2202;
+constexpr int32_t kSmallHandPictureSide = 52;
 constexpr int32_t kHandPictureSide = 64;
 
 // "DOBS" of the 24-bit archive: the container buttons as tabs along the

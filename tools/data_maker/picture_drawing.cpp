@@ -58,7 +58,7 @@ uint8_t pick(const std::vector<uint8_t>& entries, double t) {
     return entries[size_t(i)];
 }
 
-uint8_t ramp(uint8_t first, double t) { return uint8_t(first + int32_t(std::clamp(t, 0.0, 0.999) * kDemoRampShades)); }
+uint8_t ramp(uint8_t first, double t) { return demoShade(first, int32_t(std::clamp(t, 0.0, 0.999) * kDemoRampShades)); }
 
 double noise(double u, double v, int32_t cells, uint32_t seed) {
     const double x = u * cells, y = v * cells;

@@ -14,6 +14,7 @@
 #include "game/app/protocol/advisor_commands.h"
 #include "game/app/protocol/interpreter.h"
 #include "game/app/wrap_text.h"
+#include "tests/game/wired_game.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/event.h"
@@ -413,6 +414,60 @@ TEST_F(AdvisorCommandsTest, ALookReplacesTheMessageOnScreenAndPutsTheFaceBack) {
     EXPECT_EQ(shownText(), "You are looking at a chest");
     EXPECT_EQ(advisor->findBoard(1)->faceX, kNoticeFaceX);
     runApplicationPasses(2);
+}
+
+}  // namespace
+namespace {
+
+class GameAdvisorTest : public gametest::WiredGameTest {};
+
+// The server's advisor text on the large board, as the demo greets a
+// newcomer: a text of several pages waits for the player on each page.
+TEST_F(GameAdvisorTest, AKeyOrAClickTurnsEachPageAndOnlyTheLastPageCloses) {
+    start();
+    std::string text;
+    for (int i = 1; i <= 15; ++i)
+        text += "Sentence " + std::to_string(i) + " tells the newcomer about the village and its people. ";
+    feed(gametest::Letters().text("1").text(text).b({0}));
+    Advisor* advisor = game->advisor.get();
+    ASSERT_TRUE(advisor->isOpen());
+    const size_t pages = advisor->messages().size();
+    ASSERT_GE(pages, 3u);
+
+    std::string read;
+    for (size_t page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(advisor->isOpen());
+        const WrapText* box = advisor->textBox();
+        ASSERT_NE(box, nullptr);
+        // The page is drawn whole in its box.
+        EXPECT_EQ(box->textObject().OverflowIndex(box->rect), 0);
+        read += std::string(box->textObject().data, size_t(box->textObject().length));
+        if (page == pages) break;
+        // Long enough to read it: the page stays.
+        advance(30000);
+        EXPECT_EQ(advisor->messages().size(), pages - page + 1);
+        if (page % 2) {
+            const GwShell* shell = advisor->boardShell();
+            click(GwPoint{int16_t(shell->WindowX() + 120), int16_t(shell->WindowY() + 120)});
+        } else {
+            typeChar('a', 0x1E);
+            runApplicationPasses(2);
+        }
+        EXPECT_EQ(advisor->messages().size(), pages - page);
+    }
+    // Every word reached a page.
+    auto words = [](const std::string& s) {
+        std::string out;
+        for (char c : s)
+            if (c != ' ') out += c;
+        return out;
+    };
+    EXPECT_EQ(words(read), words(text));
+    // The last page leaves with a key, a click, or its time-out.
+    advance(10000);
+    EXPECT_FALSE(advisor->isOpen());
+    EXPECT_TRUE(advisor->messages().empty());
 }
 
 }  // namespace

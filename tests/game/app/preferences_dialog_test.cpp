@@ -24,6 +24,7 @@
 #include "game/app/text_window.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/terrain_view.h"
+#include "graphics/palette.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/choice_boxes.h"
 #include "toolkit/event_mgr.h"
@@ -250,6 +251,60 @@ TEST_F(PreferencesDialogTest, RadioBoxesStoreTheirChoiceAndKeepAValueOutsideThei
         p.*c.field = 0;
         if (c.hook) g_ItemSizeHooks.*c.hook = nullptr;
     }
+}
+
+// What the window shows of the controls: each radio box's chosen button
+// carries its dot and no other does; a check box shows its mark while on;
+// a click moves the dot and turns the mark over at once.
+TEST_F(PreferencesDialogTest, EveryBoxShowsItsChoiceAndEveryCheckItsStateOnScreen) {
+    LocalPreferences& p = g_Preferences.record;
+    p.fontSize = 1;
+    p.lighting = 2;
+    p.sackItemSize = 0;
+    p.pouchItemSize = 1;
+    p.beltItemSize = 2;
+    p.lockerItemSize = 0;
+    p.groundItemSize = 1;
+    p.autoCarriageReturn = 1;
+    p.abridgedCombatMessages = 0;
+    // Ink of the control's text colour left of its label, where only its
+    // dot or mark is drawn.
+    auto marked = [](const WindowCapture& capture, GwWidget* control, int32_t columns) {
+        const GwRect r = screenRect(control);
+        const uint32_t ink = gwgxPaletteColour(uint8_t(control->foreColor));
+        int32_t pixels = 0;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x < r.left + columns; ++x) pixels += capture.at(x, y) == ink;
+        return pixels > 0;
+    };
+    struct Box {
+        const char* label;
+        int32_t choices;
+        uint8_t LocalPreferences::*field;
+    };
+    const Box boxes[] = {
+        {"Font Size: ", 3, &LocalPreferences::fontSize},
+        {"Lighting", 4, &LocalPreferences::lighting},
+        {"Sack Item Size", 3, &LocalPreferences::sackItemSize},
+        {"Pouch Item Size", 3, &LocalPreferences::pouchItemSize},
+        {"Belt Item Size", 3, &LocalPreferences::beltItemSize},
+        {"Locker Item Size", 3, &LocalPreferences::lockerItemSize},
+        {"Ground Item Size", 3, &LocalPreferences::groundItemSize},
+    };
+    constexpr int32_t kRadioColumns = 12, kCheckColumns = 18;
+    auto look = [&](PreferencesDialog& d, int32_t fontChoice, bool abridged) {
+        const WindowCapture capture;
+        for (const Box& b : boxes) {
+            const int32_t chosen = std::string(b.label) == "Font Size: " ? fontChoice : p.*b.field;
+            for (int32_t i = 0; i < b.choices; ++i)
+                EXPECT_EQ(marked(capture, d.choice(b.label, i), kRadioColumns), i == chosen) << b.label << " " << i;
+        }
+        EXPECT_TRUE(marked(capture, d.checkButton("Auto carriage return"), kCheckColumns));
+        EXPECT_EQ(marked(capture, d.checkButton("Abridged combat messages"), kCheckColumns), abridged);
+    };
+    ASSERT_TRUE(runDialog({[&](PreferencesDialog& d) { look(d, 1, false); }, clickChoice("Font Size: ", 2),
+                           clickCheck("Abridged combat messages"),
+                           [&](PreferencesDialog& d) { look(d, 2, true); }, cancelStep()}));
 }
 
 TEST_F(PreferencesDialogTest, TheFontSizeGivesTheTextWindowItsFontOnlyWhenItChanges) {

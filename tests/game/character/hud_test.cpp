@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "frontend/comm_link.h"
+#include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
@@ -23,11 +26,14 @@
 #include "game/app/send_pacing.h"
 #include "game/app/server_link.h"
 #include "game/app/text_window.h"
+#include "game/character/arcane_abilities.h"
 #include "game/character/character_record.h"
+#include "game/character/character_sheets.h"
 #include "game/character/hands.h"
 #include "game/character/hud.h"
 #include "game/character/hud_gauges.h"
 #include "game/character/hud_pictures.h"
+#include "game/character/party_dialog.h"
 #include "game/character/status_widgets.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"
@@ -37,6 +43,7 @@
 #include "game/playarea/creature_table.h"
 #include "game/playarea/timers.h"
 #include "tests/game/game_test_support.h"
+#include "tests/support/contrast.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/composite.h"
 #include "toolkit/geometry_managers.h"
@@ -246,6 +253,94 @@ TEST_F(HudTest, BarStripsShowThePercentageAndNeverDivideByAZeroMaximum) {
         EXPECT_FALSE(c.energy ? record().energyBar->highlightPending() : record().healthBar->highlightPending())
             << c.name;
     }
+}
+
+// What a player sees of the gauges on the game's own palette (the demo
+// tile's): a filled bar is a shaded tube in its hue, the empty part and its
+// end cap grey, and the numbers read on their boxes.
+TEST_F(HudTest, OnTheGamesPaletteEachGaugeIsAShadedBarAndItsNumbersRead) {
+    g_Preferences.record.hudDisplayModes[0] = 1;
+    g_Preferences.record.hudDisplayModes[1] = 1;
+    // The two windows below the HUD's gauges, side by side.
+    g_Preferences.record.arcaneAbilitiesDialog = {0, 60};
+    g_Preferences.record.partyDialog = {330, 60};
+    start(kSmall);
+    loadTilePalette();
+    game->tables.arcaneExperience = 500;
+    game->tables.arcaneExperienceMaximum = 1000;
+    openArcaneAbilities(*game);
+    openPartyDialog(*game);
+    ASSERT_NE(arcaneAbilitiesDialog(), nullptr);
+    ASSERT_NE(partyDialog(), nullptr);
+    feed(Stream().number(",", 100).number("!", 50).number("-", 100).number("*", 50));
+    partyDialog()->setLeaderValues(30, 60, 2);
+    runApplicationPasses(1);
+
+    struct Rgb {
+        int32_t r, g, b;
+    };
+    auto rgb = [](uint32_t c) { return Rgb{int32_t(c >> 16), int32_t((c >> 8) & 0xFF), int32_t(c & 0xFF)}; };
+    auto grey = [](Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) <= 60; };
+    auto white = [](Rgb c) { return std::min({c.r, c.g, c.b}) >= 220; };
+    auto black = [](Rgb c) { return std::max({c.r, c.g, c.b}) <= 8; };
+    // Down one column of a bar, from its top edge to its bottom edge.
+    auto column = [&](GwWidget& gauge, int32_t dx, int32_t rows) {
+        std::vector<Rgb> pixels;
+        for (int32_t dy = 0; dy < rows; ++dy) pixels.push_back(rgb(pixelOf(gauge, dx, dy)));
+        return pixels;
+    };
+    auto shades = [](const std::vector<Rgb>& pixels) {
+        std::set<uint32_t> distinct;
+        for (const Rgb& c : pixels) distinct.insert(uint32_t(c.r << 16 | c.g << 8 | c.b));
+        return distinct.size();
+    };
+    struct Gauge {
+        const char* name;
+        GwWidget* widget;
+        bool red;     // health's hue; the others EP's blue
+        int32_t rows;  // the strips reach down to here
+    };
+    const Gauge gauges[] = {
+        {"health", record().healthBar, true, 19},
+        {"EP", record().energyBar, false, 19},
+        {"arcane Purchase", arcaneAbilitiesDialog()->gauge, true, 25},
+        {"party Next Point", partyDialog()->leaderGauge, false, 19},
+    };
+    for (const Gauge& g : gauges) {
+        SCOPED_TRACE(g.name);
+        ASSERT_NE(g.widget, nullptr);
+        ASSERT_TRUE(g.widget->IsShowing());
+        // Half full: the filled part at a quarter, the empty part at three quarters.
+        const int32_t width = g.widget->rect.Width();
+        const std::vector<Rgb> filled = column(*g.widget, width / 4, g.rows);
+        const std::vector<Rgb> empty = column(*g.widget, width * 3 / 4, g.rows);
+        EXPECT_GE(shades(filled), 6u);
+        EXPECT_GE(shades(empty), 6u);
+        for (size_t y = 0; y < filled.size(); ++y) {
+            const Rgb c = filled[y];
+            if (white(c) || black(c) || grey(c) && std::min({c.r, c.g, c.b}) >= 200) continue;
+            if (g.red)
+                EXPECT_TRUE(c.r > c.g + 20 && c.r > c.b + 20) << "row " << y;
+            else
+                EXPECT_GT(c.b, c.r + 20) << "row " << y;
+        }
+        for (size_t y = 0; y < empty.size(); ++y) EXPECT_TRUE(grey(empty[y])) << "row " << y;
+    }
+
+    // In numbers: the digits against their box, plain and in the loss box.
+    click(centreOf(*record().healthBar));
+    click(centreOf(*record().energyBar));
+    feed(Stream().number("!", 45).number("*", 44));
+    for (GwWidget* gauge : {static_cast<GwWidget*>(record().healthBar), static_cast<GwWidget*>(record().energyBar)}) {
+        for (int32_t box : {0, 50}) {
+            const uint32_t back = pixelOf(*gauge, box + 3, 2);
+            double most = 1;
+            for (int32_t y = 1; y < 18; ++y)
+                for (int32_t x = box + 2; x < box + 48; ++x) most = std::max(most, contrast(pixelOf(*gauge, x, y), back));
+            EXPECT_GE(most, box ? 3.0 : 4.5) << (gauge == record().healthBar ? "health" : "EP") << " box " << box;
+        }
+    }
+    closeCharacterSheets(*game);
 }
 
 TEST_F(HudTest, ANumberChangeIsBoxedUntilItsOwnTimerFallsBack) {
@@ -688,7 +783,7 @@ struct HudLayout {
     Place health, energy, status, row, left, right, load, round;
 };
 const HudLayout kSmallLayout{kSmall,           {420, 4, 100, 19},  {524, 4, 100, 19}, {486, 360, 82, 82},
-                             {34, 0, 0, 0},    {569, 389, 64, 64}, {417, 389, 64, 64}, {11, 8, 24, 23},
+                             {34, 0, 0, 0},    {569, 389, 52, 52}, {417, 389, 52, 52}, {11, 8, 24, 23},
                              {156, 429, 22, 12}};
 const HudLayout kLargeLayout{kLarge,           {580, 4, 100, 19},  {684, 4, 100, 19}, {635, 470, 80, 80},
                              {34, 0, 0, 0},    {726, 481, 64, 64}, {557, 481, 64, 64}, {11, 8, 24, 23},

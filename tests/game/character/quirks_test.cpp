@@ -16,6 +16,7 @@
 
 #include "game/app/game_state.h"
 #include "game/app/halvren_app.h"
+#include "game/character/character_record.h"
 #include "game/app/protocol/advanced_commands.h"
 #include "game/app/protocol/handlers.h"
 #include "game/app/protocol/interpreter.h"
@@ -26,6 +27,7 @@
 #include "game/character/quirk_rules.h"
 #include "game/character/secondary_abilities_dialog.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game/wired_game.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
@@ -825,6 +827,74 @@ TEST_F(SecondaryAbilitiesTest, CloseBoxFreesTheDialogAfterThePassAndTheNextOpenB
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->IsShown());
     EXPECT_NE(basicQuirkTable[0].buyButton, nullptr);
+}
+
+// --- The window in the running game, as the Show menu opens it ---------------------
+
+class QuirksWindowTest : public gametest::WiredGameTest {
+protected:
+    void TearDown() override {
+        WiredGameTest::TearDown();
+        resetQuirks();
+    }
+    // A level-97 Fighter with these points and quirk states, its window opened.
+    SecondaryAbilitiesDialog* openAt(int32_t level, const Bytes& packet) {
+        start();
+        feed(gametest::Letters().field("+", level));
+        game->character->classMask = 1;
+        game->interpreter->interpretBytes(packet);
+        openSecondaryAbilities(*game);
+        runApplicationPasses(1);
+        return secondaryAbilitiesDialog();
+    }
+    void clickOn(GwWidget* widget) { click(screenCentre(widget)); }
+    // The whole text lies inside the label's text rect.
+    static bool fits(const GwLabel* label) { return label->text.Width() <= label->TextRect().Width(); }
+};
+
+TEST_F(QuirksWindowTest, TheFooterShowsThePointsFromTheFirstShow) {
+    struct Case {
+        int32_t level;
+        const char* text;
+    };
+    const Case cases[] = {{20, "Unspent: 25 / Max: 30"}, {97, "Unspent: 25 / Primal: 7 / Arcane: 3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        SecondaryAbilitiesDialog* dialog = openAt(c.level, abilityPacket(30, 25, 7, 3));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->pointsLabel->IsShowing());
+        EXPECT_EQ(textOf(dialog->pointsLabel), c.text);
+        EXPECT_TRUE(fits(dialog->pointsLabel));
+        closeGameWindows(*game);
+        deleteStreamCallBack();
+        delete game;
+        game = nullptr;
+    }
+}
+
+TEST_F(QuirksWindowTest, ALevelPastNinetyNineKeepsItsWholeCell) {
+    // Innate Armor (17, at most 250, 10 points a level below 100).
+    SecondaryAbilitiesDialog* dialog = openAt(97, abilityPacket(30, 50, 0, 0, {{17, 99}}));
+    ASSERT_NE(dialog, nullptr);
+    Quirk* armor = nullptr;
+    for (Quirk* q = combatQuirkTable; q->id != 0; ++q)
+        if (q->id == 17) armor = q;
+    ASSERT_NE(armor, nullptr);
+    clickOn(dialog->combatTab);
+    ASSERT_TRUE(armor->buyButton->IsShowing());
+    EXPECT_EQ(textOf(armor->levelLabel), " 99/250");
+    clickOn(armor->buyButton);
+    EXPECT_EQ(gametest::sent, Texts{"*QUIRK 17\r"});
+    EXPECT_EQ(textOf(armor->levelLabel), " 100/250");
+    EXPECT_TRUE(fits(armor->levelLabel));
+    // And the cost cell beside it keeps its own room, past a step that
+    // brings its price to three figures too.
+    EXPECT_LT(armor->levelLabel->rect.right, armor->costLabel->rect.left);
+    game->interpreter->interpretBytes(abilityPacket(30, 50, 0, 0, {{17, 220}}));
+    runApplicationPasses(1);
+    EXPECT_EQ(textOf(armor->costLabel), " 100");
+    EXPECT_TRUE(fits(armor->costLabel));
+    EXPECT_LT(armor->costLabel->rect.right, armor->buyButton->rect.left);
 }
 
 }  // namespace

@@ -329,6 +329,14 @@ TEST_F(StatsPanelsTest, StatsWindowStandsAtItsPlaces) {
         EXPECT_EQ(shown(p.x - 1, p.y - 1), rim);
         EXPECT_EQ(shown(p.x + 73, p.y + 45), lit);
     }
+    // The stats' pictures show through their hover areas: each plate's rim
+    // and, inside it, more than one colour.
+    for (const Place& p : pictures) {
+        SCOPED_TRACE(p.label);
+        EXPECT_EQ(shown(p.x, p.y), rim);
+        EXPECT_EQ(shown(p.x + 92, p.y + 80), rim);
+        EXPECT_NE(shown(p.x + 46, p.y + 10), shown(p.x + 46, p.y + 40));
+    }
     EXPECT_EQ(shown(155, 44), kGround);
     EXPECT_EQ(shown(154, 43), rim);
     EXPECT_EQ(shown(476, 81), lit);
@@ -407,6 +415,9 @@ TEST_F(StatsPanelsTest, SkillsWindowStandsAtItsPlacesAndReadsItsBytes) {
         EXPECT_EQ(pictures[i]->rect.Width(), 65);
         EXPECT_EQ(pictures[i]->rect.Height(), 79);
         EXPECT_EQ(pictures[i]->helpId, p.tip);
+        // The skill's picture shows through its hover area: the plate's rim.
+        EXPECT_EQ(shown(p.pictureX, p.pictureY), colourOf(datamaker::nearest({24, 20, 28})));
+        EXPECT_EQ(shown(p.pictureX + 64, p.pictureY + 78), colourOf(datamaker::nearest({24, 20, 28})));
     }
     EXPECT_EQ(shown(19, 15), colourOf(datamaker::nearest({200, 190, 170})));
 }

@@ -27,6 +27,7 @@
 #include "game/playarea/creature_table.h"
 #include "graphics/ports.h"
 #include "tests/game/demo_archives.h"
+#include "tests/game/wired_game.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/event_mgr.h"
@@ -719,6 +720,42 @@ TEST_F(TradeTest, TrainingLettersGoThroughTheSeamAndTClosesTheTradeWindows) {
     EXPECT_EQ(bankClosed, 1);
     EXPECT_EQ(floors, 1);
     delete trainingShell;
+}
+
+// --- The shop in the running game ------------------------------------------------
+
+// A merchant's prices, as the shop window shows them: each whole in its line
+// under its slot, none cut by the line's edge.
+class ShopWindowTest : public gametest::WiredGameTest {};
+
+TEST_F(ShopWindowTest, ShowsEachPriceWholeUnderItsSlot) {
+    start();
+    feed(gametest::Letters().text("R").b({1, 0, 0, 0}).creature(0, 30, 10, "Tams").text("r"));
+    click(screenCentre(&creatureList()->row(0)));
+    gametest::Letters stock;
+    stock.bytes = Stream().stock({{0x7001, 30}, {0x7002, 12345}}).bytes;
+    feed(stock);
+    ASSERT_NE(game->inventory->shopDialog.window, nullptr);
+    const apptest::WindowCapture capture;
+    for (int32_t slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        ShopItem& item = shopStock()->table[size_t(slot)];
+        ASSERT_TRUE(item.IsShowing());
+        const GwRect r = screenRect(&item);
+        const uint32_t ink = gwgxPaletteColour(uint8_t(NearestColor(0x000000)));
+        // The ink under the picture, down to where the next row's slots begin.
+        int32_t highest = -1, lowest = -1;
+        for (int32_t y = r.top + 42; y < r.top + 60; ++y)
+            for (int32_t x = r.left; x <= r.left + 41; ++x)
+                if (capture.at(x, y) == ink) {
+                    if (highest < 0) highest = y;
+                    lowest = y;
+                }
+        ASSERT_GE(highest, 0);
+        // Inside the line, its lowest row clear of the line's edge.
+        EXPECT_GE(highest, r.top + 49);
+        EXPECT_LT(lowest, r.top + 57);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,261 @@
+// The main window of the running game in both layouts: where each of its
+// pieces stands on the board, what the window takes of the screen, and what
+// the capture shows there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/app/main_window.h"
+#include "game/app/text_window.h"
+#include "game/character/character_record.h"
+#include "game/character/hands.h"
+#include "game/character/hud_gauges.h"
+#include "game/character/status_widgets.h"
+#include "game/macros/macro_palette.h"
+#include "game/playarea/command_line.h"
+#include "game/playarea/creature.h"
+#include "game/playarea/creature_table.h"
+#include "game/playarea/floating_numbers.h"
+#include "game/playarea/map_view_model.h"
+#include "game/playarea/move_hex.h"
+#include "game/playarea/terrain_view.h"
+#include "graphics/palette.h"
+#include "tests/game/wired_game.h"
+#include "toolkit/button.h"
+#include "toolkit/gw_font.h"
+#include "toolkit/window.h"
+
+namespace {
+
+using gametest::WiredGameTest;
+
+struct Place {
+    const char* what;
+    int16_t x, y;
+};
+
+struct Layout {
+    int32_t tile;
+    int16_t width, height;  // the board's; the macro palette hangs 16 pixels below it
+    std::vector<Place> places;
+};
+
+// The container buttons are found by their help numbers.
+constexpr uint32_t kInventoryHelp = 1001, kSackHelp = 1014, kPouchHelp = 1015, kBeltHelp = 1016;
+
+const Layout kSmall{48,
+                    640,
+                    465,
+                    {{"creature list", 414, 28},
+                     {"macro palette", 1, 443},
+                     {"layout button", 629, 14},
+                     {"sack", 452, 361},
+                     {"pouch", 418, 361},
+                     {"belt", 604, 361},
+                     {"inventory", 570, 361},
+                     {"text window", 414, 210},
+                     {"map", 3, 35},
+                     {"health", 420, 4},
+                     {"status", 486, 360},
+                     {"first hand", 569, 389},
+                     {"second hand", 417, 389},
+                     {"round", 156, 429}}};
+// With the demo's 24-bit tabs the container buttons stand along the foot.
+const Layout kLarge{64,
+                    800,
+                    603,
+                    {{"creature list", 552, 28},
+                     {"macro palette", 1, 581},
+                     {"layout button", 789, 14},
+                     {"sack", 658, 590},
+                     {"pouch", 693, 590},
+                     {"belt", 728, 590},
+                     {"inventory", 763, 590},
+                     {"text window", 565, 304},
+                     {"map", 3, 35},
+                     {"health", 580, 4},
+                     {"status", 635, 470},
+                     {"first hand", 726, 481},
+                     {"second hand", 557, 481},
+                     {"round", 630, 556}}};
+
+class MainWindowTest : public WiredGameTest, public ::testing::WithParamInterface<Layout> {
+protected:
+    GwWidget* piece(const std::string& what) {
+        dCharStat& r = *game->character;
+        auto helped = [&](uint32_t help) {
+            return apptest::findWidget(game->shell, [help](GwWidget* w) {
+                return w->helpId == help && dynamic_cast<GwDrawnButton*>(w) != nullptr;
+            });
+        };
+        if (what == "creature list") return creatureList();
+        if (what == "macro palette") return game->macroPalette;
+        if (what == "layout button") return game->layoutButton;
+        if (what == "sack") return helped(kSackHelp);
+        if (what == "pouch") return helped(kPouchHelp);
+        if (what == "belt") return helped(kBeltHelp);
+        if (what == "inventory") return helped(kInventoryHelp);
+        if (what == "text window") return game->textWindow;
+        if (what == "map") return terrainView();
+        if (what == "health") return r.healthBar;
+        if (what == "status") return r.statusBox;
+        if (what == "first hand") return r.leftHand;
+        if (what == "second hand") return r.rightHand;
+        if (what == "round") return r.roundBox;
+        return nullptr;
+    }
+};
+
+TEST_P(MainWindowTest, EveryPieceStandsAtItsPlaceAndTheWindowIsTheBoardsSize) {
+    const Layout& l = GetParam();
+    start(l.tile);
+    GwWidget* board = game->macroPalette->parent;
+    ASSERT_NE(board, nullptr);
+    for (const Place& p : l.places) {
+        GwWidget* w = piece(p.what);
+        ASSERT_NE(w, nullptr) << p.what;
+        EXPECT_EQ(w->parent, board) << p.what;
+        EXPECT_EQ(w->rect.left, p.x) << p.what;
+        EXPECT_EQ(w->rect.top, p.y) << p.what;
+        // Nothing reaches past the board's right edge (the small creature
+        // list, 227 wide at 414, ends on the column after it), nor below the palette.
+        EXPECT_LE(w->rect.right, l.width) << p.what;
+        EXPECT_LE(w->rect.bottom, l.height + 15) << p.what;
+    }
+    // The window is as wide as the board and ends with the palette.
+    ASSERT_NE(game->shell->window, nullptr);
+    const GwRect window = game->shell->window->ScreenRect();
+    const GwRect palette = screenRect(game->macroPalette);
+    EXPECT_LE(screenRect(board).Width(), l.width + 1);
+    EXPECT_EQ(palette.bottom - screenRect(board).top + 1, l.height + 16);
+    EXPECT_LE(window.right, screenRect(board).right + 8);
+    EXPECT_LE(window.bottom, palette.bottom + 8);
+
+    // The palette covers neither the portrait nor the hands.
+    for (const char* what : {"status", "first hand", "second hand"}) {
+        GwRect overlap;
+        piece(what)->rect.Intersect(overlap, game->macroPalette->rect);
+        EXPECT_TRUE(overlap.IsEmpty()) << what;
+    }
+    // Each container button shows its picture, not the marble under it (seen
+    // beside the buttons: left of the small ones, above the large tabs).
+    const apptest::WindowCapture capture;
+    for (const char* what : {"sack", "pouch", "belt", "inventory"}) {
+        const GwRect r = screenRect(piece(what));
+        const uint32_t marble = l.tile == kSmallTile ? capture.at(r.left - 2, r.top + r.Height() / 2)
+                                                     : capture.at(r.left + r.Width() / 2, r.top - 2);
+        int32_t differing = 0;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x) differing += capture.at(x, y) != marble;
+        EXPECT_GT(differing, r.Width() * r.Height() / 4) << what;
+    }
+}
+
+// The rising numbers start at the map's lower corners (health's at the
+// right); each shows whole inside the map, not cut by its edge.
+TEST_P(MainWindowTest, TheMapsRisingNumbersShowWholeInsideTheMap) {
+    const Layout& l = GetParam();
+    start(l.tile);
+    g_Preferences.record.hudShowsHealth = 1;
+    g_Preferences.record.hudShowsExperience = 1;
+    HalvTerrain* map = terrainView();
+    // The map drawn once, as after the server's first frame: its work runs.
+    map->redrawTerrain(true);
+    feed(gametest::Letters().field(",", 20000).field("!", 10000).field("(", 5000));
+    // A loss; a large gain and experience gained, once the loss has risen
+    // clear of their place.
+    feed(gametest::Letters().field("!", 9993));
+    advance(300);
+    feed(gametest::Letters().field("!", 19993).field("(", 5250));
+    advance(20);
+    const GwRect shown = screenRect(map);
+    const apptest::WindowCapture capture;
+    struct Number {
+        const FloatingNumber* slot;
+        bool right;  // at the map's right corner
+    };
+    FloatingNumbers& numbers = floatingNumbers();
+    const Number expected[] = {{&numbers.health.slots[0], true},
+                               {&numbers.health.slots[1], true},
+                               {&numbers.experience.slots[0], false}};
+    for (const Number& n : expected) {
+        ASSERT_TRUE(n.slot->shown());
+        SCOPED_TRACE(n.slot->text);
+        const uint32_t ink = gwgxPaletteColour(uint8_t(n.slot->colour));
+        // The columns of the map where the number's colour shows, near its corner.
+        int32_t first = -1, last = -1;
+        const int32_t top = shown.top + n.slot->y - map->boardShift() - 2;
+        for (int32_t x = shown.left - 8; x <= shown.right + 8; ++x)
+            for (int32_t y = top; y < top + 16; ++y)
+                if (capture.at(x, y) == ink) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0);
+        EXPECT_GE(first, shown.left);
+        EXPECT_LE(last, shown.right);
+        // All of its text: the ink spans the text's width but the glyphs' own margins.
+        const GwFontText text(n.slot->text.c_str(), game->fonts[HalvrenApp::kSmallFont].get());
+        EXPECT_GE(last - first + 1, text.Width() - 3);
+        // At its corner: within the last tile of the side it starts on.
+        if (n.right)
+            EXPECT_GE(first, shown.right - l.tile);
+        else
+            EXPECT_LE(last, shown.left + l.tile);
+    }
+}
+
+// A door beside the player, with the demo's preferences: a click waits the
+// double-click time before it walks; a double click puts the door's word
+// and its direction on the command line instead.
+TEST_F(WiredGameTest, ADoubleClickOnADoorPutsCloseAndItsDirectionOnTheCommandLine) {
+    start();
+    platform::test::SetDoubleClickTime(300);
+    constexpr int32_t kNorth = 31;
+    game->mapModel->setDoorState(kNorth, 5);
+    const GwPoint door = screenCentre(terrainView()->moveHex(kNorth));
+
+    click(door);
+    advance(299);
+    EXPECT_TRUE(gametest::sent.empty()) << "the move waits for a second click";
+    advance(1);
+    EXPECT_EQ(gametest::sent, std::vector<std::string>{"*M 4 3\r"});
+
+    gametest::sent.clear();
+    click(door);
+    advance(200);
+    click(door);
+    EXPECT_EQ(std::string(game->commandLine->Text()), "close  N");
+    advance(1000);
+    EXPECT_TRUE(gametest::sent.empty()) << "a double click walks nowhere";
+}
+
+// A creature in the panel, as the server's creature letter fills its row: its
+// name lies inside the name's frame, its first letter clear of the frame's column.
+TEST_F(WiredGameTest, APanelRowShowsItsNameInsideItsFrame) {
+    start();
+    feed(gametest::Letters().text("R").b({1, 0, 0, 0}).creature(0, 30, 10, "Villager").text("r"));
+    creature& row = creatureList()->row(0);
+    ASSERT_TRUE(row.IsShowing());
+    const GwRect r = screenRect(&row);
+    const GwRect name(r.left + row.nameRect.left - row.rect.left, r.top + row.nameRect.top - row.rect.top,
+                      r.left + row.nameRect.right - row.rect.left, r.top + row.nameRect.bottom - row.rect.top);
+    const apptest::WindowCapture capture;
+    const uint32_t frame = capture.at(name.left, name.top);
+    const uint32_t ink = gwgxPaletteColour(159);  // a merchant's name
+    int32_t leftmost = -1;
+    for (int32_t x = name.right; x >= name.left; --x)
+        for (int32_t y = name.top; y <= name.bottom; ++y)
+            if (capture.at(x, y) == ink) leftmost = x;
+    ASSERT_GE(leftmost, 0);
+    EXPECT_GT(leftmost, name.left) << "the first letter keeps its first column";
+    for (int32_t y = name.top; y <= name.bottom; ++y) EXPECT_EQ(capture.at(name.left, y), frame) << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, MainWindowTest, ::testing::Values(kSmall, kLarge),
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                             return info.param.tile == 48 ? std::string("Small") : std::string("Large");
+                         });
+
+}  // namespace

@@ -1,0 +1,142 @@
+#pragma once
+// The game as the program runs it, for tests of what a player sees: the
+// demo data, the application with every part joined (connectGame), the
+// tile palette, the main window shown, online over a link whose sends are
+// recorded. Server letters go to the game's own interpreter; the screen is
+// large enough for the large layout.
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "frontend/comm_link.h"
+#include "game/app/game_services.h"
+#include "game/app/game_wiring.h"
+#include "game/app/halvren_app.h"
+#include "game/app/preferences.h"
+#include "game/app/protocol/interpreter.h"
+#include "game/app/protocol/stream_reader.h"
+#include "game/app/send_pacing.h"
+#include "game/app/server_link.h"
+#include "game/app/text_window.h"
+#include "game/items/drag_item.h"
+#include "game/items/item_moves.h"
+#include "game/items/shop_dialog.h"
+#include "game/macros/macro_store.h"
+#include "game/playarea/floating_numbers.h"
+#include "game/playarea/move_hex.h"
+#include "tests/game/game_test_support.h"
+#include "tests/toolkit/app_fixture.h"
+
+namespace gametest {
+
+// Bytes of server letters, built up piece by piece.
+struct Letters {
+    std::vector<uint8_t> bytes;
+    Letters& text(std::string_view t) {
+        bytes.insert(bytes.end(), t.begin(), t.end());
+        return *this;
+    }
+    Letters& b(std::initializer_list<int> values) {
+        for (int v : values) bytes.push_back(uint8_t(v));
+        return *this;
+    }
+    // A character field letter with its decimal text and the closing 0.
+    Letters& field(const char* letter, long long value) {
+        text("F").text(letter).text(std::to_string(value));
+        bytes.push_back(0);
+        return *this;
+    }
+    // A creature letter: the row, its map cell, picture 1, no items, its
+    // kind byte (10 a merchant) and its name.
+    Letters& creature(int row, int hex, int kind, std::string_view name) {
+        const size_t start = bytes.size();
+        text("C").b({0x21 + row, 0x21 + hex, 0, 1, ' ', 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, kind, 'M', 0, 0});
+        text(name.substr(0, 15));
+        while (bytes.size() < start + 1 + kCreatureRecord) bytes.push_back(0);
+        return *this;
+    }
+    static constexpr size_t kCreatureRecord = 52;
+};
+
+inline int32_t recordByte(uint8_t) { return 1; }
+
+class WiredGameTest : public apptest::AppTest {
+protected:
+    static constexpr int32_t kSmallTile = 48;
+    static constexpr int32_t kLargeTile = 64;
+
+    void SetUp() override {
+        withTestApplication = false;
+        screenWidth = 1024;
+        screenHeight = 768;
+        AppTest::SetUp();
+        resetAll();
+        loadPreferences();
+    }
+    void TearDown() override {
+        if (game) closeGameWindows(*game);
+        deleteStreamCallBack();
+        delete game;
+        game = nullptr;
+        g_GameStart.tileSize = kLargeTile;
+        resetAll();
+        AppTest::TearDown();
+    }
+
+    // The game in the layout of that tile size, shown and online.
+    void start(int32_t tile = kLargeTile) {
+        g_GameStart.tileSize = tile;
+        loadTilePalette();
+        // The game's periodic work takes its times from the clock as it is built.
+        setToolkitTestClock(100000);
+        game = new HalvrenApp();
+        ASSERT_TRUE(game->started());
+        connectGame(*game);
+        game->handleMessage(0);
+        // As the program's start: the map's targeting starts from the player's cell.
+        endTargeting();
+        g_CommPort = 0;
+        game->connection = std::make_unique<ServerConnection>();
+        ServerLink.sendString = recordString;
+        ServerLink.sendByte = recordByte;
+        runApplicationPasses(2);
+        sent.clear();
+    }
+    void feed(const Letters& letters) {
+        game->interpreter->interpretBytes(letters.bytes);
+        runApplicationPasses(1);
+    }
+    void click(GwPoint at, int32_t button = 0) {
+        moveMouse(at.x, at.y);
+        pressMouse(at.x, at.y, button);
+        runApplicationPasses(1);
+        releaseMouse(at.x, at.y, button);
+        runApplicationPasses(1);
+    }
+    void advance(uint32_t milliseconds) {
+        advanceToolkitTestClock(milliseconds);
+        runApplicationPasses(2);
+    }
+
+    HalvrenApp* game = nullptr;
+
+private:
+    static void resetAll() {
+        resetPreferencesState();
+        resetStreamReader();
+        resetCommLink();
+        resetServerLink();
+        resetSendPacing();
+        resetDragState();
+        resetItemMoveLinks();
+        resetMacroStore();
+        resetMapTargeting();
+        resetShopLinks();
+        floatingNumbers().clear();
+        sent.clear();
+    }
+};
+
+}  // namespace gametest
