@@ -60,8 +60,6 @@ struct Letters {
     static constexpr size_t kCreatureRecord = 52;
 };
 
-inline int32_t recordByte(uint8_t) { return 1; }
-
 class WiredGameTest : public apptest::AppTest {
 protected:
     static constexpr int32_t kSmallTile = 48;
