@@ -94,7 +94,6 @@ void connectGame(HalvrenApp& game) {
         addDisciplineMacro(e.name, e.number, e.flags, e.id);
     };
     installCharacterCommands(handlers, *app, std::move(characterSeams));
-    // After the character's letters: it takes the equipment fields over.
     if (app->inventory) installItemCommands(handlers, *app, *app->inventory);
     installContainerDialogHooks();
     installAdvancedCommands(handlers, *app);
