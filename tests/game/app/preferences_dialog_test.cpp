@@ -24,6 +24,7 @@
 #include "game/app/text_window.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/terrain_view.h"
+#include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/choice_boxes.h"
 #include "toolkit/event_mgr.h"
@@ -51,11 +52,7 @@ protected:
     void SetUp() override {
         withTestApplication = false;
         AppTest::SetUp();
-        resetPreferencesState();
-        loadPreferences();
-        resetStreamReader();
-        resetCommLink();
-        resetServerLink();
+        gametest::resetGameStart();
         resetItemSizeHooks();
         game = new HalvrenApp();
         ASSERT_TRUE(game->started());
