@@ -182,7 +182,7 @@ void HalvrenApp::loadFonts() {
     }
 }
 
-// The advisor, the inventory manager and the hex marker come with their Parts.
+// The advisor with its boards, and the actions of their answer buttons.
 void HalvrenApp::createAdvisor() {
     advisor = std::make_unique<Advisor>(g_Toolkit.gameResources, g_Toolkit.resources24);
     GameBoardCallBacks callBacks;
