@@ -7,10 +7,11 @@
 #include "frontend/comm_link.h"
 #include "frontend/kernel_services.h"
 #include "frontend/startup.h"
+#include "toolkit/class_records.h"
 #include "toolkit/event_mgr.h"
 
-// The creator has nothing to prepare before the kernel starts.
-void AppStaticStartUp() {}
+// Before the kernel starts: the toolkit's class records are linked.
+void AppStaticStartUp() { RegisterToolkitClasses(); }
 
 int32_t AppMain(int32_t argc, char** argv) {
     // A port out of 1..65535 leaves the link offline; parsePortArgument never truncates it.

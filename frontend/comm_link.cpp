@@ -1,7 +1,6 @@
 // The comm link over one TCP socket to the relay on "localhost".
 #include "frontend/comm_link.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,10 +224,16 @@ bool parsePortArgument(const char* argument, int32_t* port) {
     if (!argument || !port || !std::strstr(argument, "PORT")) return false;
     const char* equals = std::strchr(argument, '=');
     if (!equals) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(equals + 1, &end, 10);
-    *port = (errno == ERANGE || value < INT32_MIN || value > INT32_MAX) ? 0 : int32_t(value);
+    // Only the digits right after the sign count: no blanks, no sign.
+    int64_t value = 0;
+    for (const char* c = equals + 1; *c >= '0' && *c <= '9'; ++c) {
+        value = value * 10 + (*c - '0');
+        if (value > INT32_MAX) {
+            value = 0;
+            break;
+        }
+    }
+    *port = int32_t(value);
     return true;
 }
 

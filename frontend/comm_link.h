@@ -66,9 +66,9 @@ void ZYNCommBindTable(ZYNCommTable& table);
 int32_t commReconnect();
 
 // The port option of the command line: an argument that holds "PORT" and an
-// equals sign gives the decimal number after the first equals sign (leading
-// blanks and a sign allowed, the digits up to the first other character). A
-// number outside the int range, or none at all, gives 0, which opens nothing.
+// equals sign gives the number its leading decimal digits make after the
+// first equals sign (up to the first other character). No digits there, or a
+// number outside the int range, gives 0, which opens nothing.
 // False, with the port untouched, when the argument is no port option.
 bool parsePortArgument(const char* argument, int32_t* port);
 

@@ -89,8 +89,6 @@ int32_t ZYNDDGetCaps() { return 0; }
 
 void* ZYNDDGetSurface() { return nullptr; }
 
-void* ZYNDDLockSurface(void*) { return nullptr; }
-
 int32_t ZYNSwitchToDirectDraw() {
     if (!g_GraphicsBringup.surfaceModeEnabled || g_DirectDrawActive) return 0;
     if (!ZYNDDInitDirectDraw()) return 0;

@@ -42,6 +42,7 @@ int32_t ZYNDDGetCaps();
 // The front surface; null when there is none.
 void* ZYNDDGetSurface();
 // The pixel memory of the locked surface; null when it can't be locked.
+// Each program has its own (the game's locks nothing).
 void* ZYNDDLockSurface(void* surface);
 int32_t ZYNDDReleaseTextures128();
 void ZYNDDReleaseSurfaces();

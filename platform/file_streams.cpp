@@ -15,7 +15,8 @@ FileStream* FileStreamOpen(const char* path, FileAccess access) {
     std::string local = path;
     for (char& c : local)
         if (c == '\\') c = '/';
-    std::FILE* file = std::fopen(local.c_str(), access == FileAccess::read ? "rb" : "wb");
+    const char* mode = access == FileAccess::read ? "rb" : access == FileAccess::readWrite ? "r+b" : "wb";
+    std::FILE* file = std::fopen(local.c_str(), mode);
     if (!file) return nullptr;
     return new FileStream{file};
 }

@@ -10,13 +10,15 @@ struct FileStream;
 enum class FileAccess {
     read,         // an existing file, for reading only
     createWrite,  // a new or emptied file, for writing
+    readWrite,    // an existing file, for reading and writing in place
 };
 
 // Both '/' and '\' separate folders. Null when the file can't be opened.
 FileStream* FileStreamOpen(const char* path, FileAccess access);
 // Bytes read, fewer at the end of the file or on an error.
 size_t FileStreamRead(FileStream* file, void* buffer, size_t count);
-// True when every byte was written.
+// True when every byte was written. On a file open both ways, seek between
+// a read and a write.
 bool FileStreamWrite(FileStream* file, const void* buffer, size_t count);
 // Moves to an offset from the start; false when that fails.
 bool FileStreamSeek(FileStream* file, int64_t offset);

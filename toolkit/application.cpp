@@ -6,7 +6,6 @@
 #include "graphics/palette.h"
 #include "graphics/ports.h"
 #include "graphics/event_queue.h"
-#include "toolkit/class_records.h"
 #include "toolkit/dialog.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
@@ -31,8 +30,6 @@ constexpr uint32_t kSystemColors[kSystemColorCount] = {
 }  // namespace
 
 GwApplication::GwApplication(int32_t, char**) {
-    // Before the first widget can exist.
-    RegisterToolkitClasses();
     stopFlag = 0;
     Initialize();
 }
@@ -132,6 +129,16 @@ void initGraphics() {
     ZYNInitGraphics();
     ToolkitState& t = g_Toolkit;
     for (auto& entry : t.paletteTable) std::fill(std::begin(entry), std::end(entry), uint16_t{255});
-    gwgxWritePalette(0, 0, 255, &t.paletteTable[0][0]);
+    WritePaletteTable();
     t.displayPort = g_Graphics.currentPort;
 }
+
+void SetPaletteTableEntry(int32_t index, uint16_t red, uint16_t green, uint16_t blue) {
+    if (index < 0 || index > 255) return;
+    uint16_t* entry = g_Toolkit.paletteTable[index];
+    entry[0] = red;
+    entry[1] = green;
+    entry[2] = blue;
+}
+
+void WritePaletteTable() { gwgxWritePalette(0, 0, 255, &g_Toolkit.paletteTable[0][0]); }

@@ -39,3 +39,8 @@ void StopApplication();
 int32_t ApplicationGone();
 // The toolkit's start of the graphics library.
 void initGraphics();
+// Entry `index` (0 to 255; others are ignored) of the toolkit's palette
+// table, in the 16-bit components the graphics library takes.
+void SetPaletteTableEntry(int32_t index, uint16_t red, uint16_t green, uint16_t blue);
+// Writes all 256 entries of the table to the screen's palette.
+void WritePaletteTable();

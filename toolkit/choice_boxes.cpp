@@ -9,8 +9,9 @@ void redrawIfShowing(GwWidget* widget) {
     if (widget->IsShowing()) widget->Draw(widget->rect);
 }
 
-// Chooses the child at `chosen` (a position in child order) and clears every
-// other chosen radio button; unchanged buttons are not redrawn.
+// Chooses the child at `chosen` (a position in child order) when it is a
+// radio button and clears every other chosen one, so that a position that is
+// no button leaves none chosen; unchanged buttons are not redrawn.
 void chooseAt(const GwPtrList& children, int32_t chosen) {
     int32_t index = 0;
     ForEachChild(children, [&](GwWidget* child) {
@@ -26,11 +27,11 @@ void chooseAt(const GwPtrList& children, int32_t chosen) {
     });
 }
 
-// The child's position in child order; -1 when it is no radio button of the list.
-int32_t radioIndexOf(const GwPtrList& children, GwWidget* widget) {
+// The child's position in child order; -1 when it is not a child.
+int32_t childIndexOf(const GwPtrList& children, GwWidget* widget) {
     int32_t index = 0, found = -1;
     ForEachChild(children, [&](GwWidget* child) {
-        if (found < 0 && child == widget && dynamic_cast<GwRadioButton*>(child)) found = index;
+        if (found < 0 && child == widget) found = index;
         ++index;
     });
     return found;
@@ -78,20 +79,9 @@ void GwRadioBox::Realize() {
     if (first >= 0) chooseAt(children, first);
 }
 
-void GwRadioBox::Select(GwWidget* button) {
-    const int32_t index = radioIndexOf(children, button);
-    if (index >= 0) chooseAt(children, index);
-}
+void GwRadioBox::Select(GwWidget* button) { chooseAt(children, childIndexOf(children, button)); }
 
-void GwRadioBox::SelectIndex(uint8_t index) {
-    if (index >= ChildCount()) return;
-    GwWidget* child = nullptr;
-    int32_t i = 0;
-    ForEachChild(children, [&](GwWidget* c) {
-        if (i++ == index) child = c;
-    });
-    if (dynamic_cast<GwRadioButton*>(child)) chooseAt(children, index);
-}
+void GwRadioBox::SelectIndex(uint8_t index) { chooseAt(children, index); }
 
 uint8_t GwRadioBox::SelectedIndex() {
     int32_t found = -1, index = 0;

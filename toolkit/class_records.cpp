@@ -1,49 +1,51 @@
 #include "toolkit/class_records.h"
 
+#include "toolkit/choice_boxes.h"
+#include "toolkit/composite.h"
+#include "toolkit/geometry_managers.h"
+#include "toolkit/label.h"
+#include "toolkit/menus.h"
+#include "toolkit/shell.h"
+#include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
+#include "toolkit/widget.h"
 
 namespace {
 
 constexpr uint16_t kSchema = 0xFFFF;
 
-// The size of a class is recorded here once the class is defined; nothing
-// reads it.
-constexpr uint32_t kSizeNotRecorded = 0;
-
 }  // namespace
 
-GwClassRecord TObjectClassRecord = {"TObject", sizeof(TObject), kSchema, 0, nullptr, nullptr};
-GwClassRecord GwWidgetClassRecord = {"GwWidget", kSizeNotRecorded, kSchema, 0, &TObjectClassRecord, nullptr};
-GwClassRecord GwCompositeClassRecord = {"GwComposite", kSizeNotRecorded, kSchema, 0, &GwWidgetClassRecord, nullptr};
-GwClassRecord GwConstraintClassRecord = {"GwConstraint",          kSizeNotRecorded, kSchema, 0,
-                                         &GwCompositeClassRecord, nullptr};
-GwClassRecord GwBulletinBoardClassRecord = {"GwBulletinBoard",        kSizeNotRecorded, kSchema, 0,
-                                            &GwConstraintClassRecord, nullptr};
-GwClassRecord GwRowColumnClassRecord = {"GwRowColumn", kSizeNotRecorded, kSchema, 0, &GwConstraintClassRecord, nullptr};
-GwClassRecord GwRadioBoxClassRecord = {"GwRadioBox", kSizeNotRecorded, kSchema, 0, &GwRowColumnClassRecord, nullptr};
-GwClassRecord GwCheckBoxClassRecord = {"GwCheckBox", kSizeNotRecorded, kSchema, 0, &GwRowColumnClassRecord, nullptr};
-GwClassRecord GwFrameClassRecord = {"GwFrame", kSizeNotRecorded, kSchema, 0, &GwCompositeClassRecord, nullptr};
-GwClassRecord GwPaneClassRecord = {"GwPane", kSizeNotRecorded, kSchema, 0, &GwConstraintClassRecord, nullptr};
-GwClassRecord GwBorderClassRecord = {"GwBorder", kSizeNotRecorded, kSchema, 0, &GwConstraintClassRecord, nullptr};
-GwClassRecord GwShadowBorderClassRecord = {"GwShadowBorder",         kSizeNotRecorded, kSchema, 0,
-                                           &GwConstraintClassRecord, nullptr};
-GwClassRecord GwLabelClassRecord = {"GwLabel", kSizeNotRecorded, kSchema, 0, &GwWidgetClassRecord, nullptr};
-GwClassRecord GwShellClassRecord = {"GwShell", kSizeNotRecorded, kSchema, 0, &GwCompositeClassRecord, nullptr};
-GwClassRecord GwPlainShellClassRecord = {"GwPlainShell", kSizeNotRecorded, kSchema, 0, &GwShellClassRecord, nullptr};
-GwClassRecord GwDialogShellClassRecord = {"GwDialogShell", kSizeNotRecorded, kSchema, 0, &GwShellClassRecord, nullptr};
-GwClassRecord GwApplicationShellClassRecord = {"GwApplicationShell", kSizeNotRecorded, kSchema, 0,
-                                               &GwShellClassRecord,  nullptr};
-GwClassRecord GwTitleShellClassRecord = {"GwTitleShell", kSizeNotRecorded, kSchema, 0, &GwShellClassRecord, nullptr};
-GwClassRecord GwWindowThinLabelClassRecord = {"GwWindowThinLabel",  kSizeNotRecorded, kSchema, 0,
-                                              &GwWidgetClassRecord, nullptr};
-GwClassRecord GwThinTitleShellClassRecord = {"GwThinTitleShell",  kSizeNotRecorded, kSchema, 0,
-                                             &GwShellClassRecord, nullptr};
-GwClassRecord GwCascadeButtonClassRecord = {"GwCascadeButton",    kSizeNotRecorded, kSchema, 0,
-                                            &GwWidgetClassRecord, nullptr};
-GwClassRecord GwMenuClassRecord = {"GwMenu", kSizeNotRecorded, kSchema, 0, &GwRowColumnClassRecord, nullptr};
-GwClassRecord GwMenuBarClassRecord = {"GwMenuBar", kSizeNotRecorded, kSchema, 0, &GwMenuClassRecord, nullptr};
-GwClassRecord GwPulldownMenuClassRecord = {"GwPulldownMenu", kSizeNotRecorded, kSchema, 0, &GwMenuClassRecord, nullptr};
-GwClassRecord GwMenuShellClassRecord = {"GwMenuShell", kSizeNotRecorded, kSchema, 0, &GwShellClassRecord, nullptr};
+// Each record: the class's name, the size of its objects and its direct base.
+#define CLASS_RECORD(name, base) GwClassRecord name##ClassRecord = {#name, sizeof(name), kSchema, 0, base, nullptr}
+
+CLASS_RECORD(TObject, nullptr);
+CLASS_RECORD(GwWidget, &TObjectClassRecord);
+CLASS_RECORD(GwComposite, &GwWidgetClassRecord);
+CLASS_RECORD(GwConstraint, &GwCompositeClassRecord);
+CLASS_RECORD(GwBulletinBoard, &GwConstraintClassRecord);
+CLASS_RECORD(GwRowColumn, &GwConstraintClassRecord);
+CLASS_RECORD(GwRadioBox, &GwRowColumnClassRecord);
+CLASS_RECORD(GwCheckBox, &GwRowColumnClassRecord);
+CLASS_RECORD(GwFrame, &GwCompositeClassRecord);
+CLASS_RECORD(GwPane, &GwConstraintClassRecord);
+CLASS_RECORD(GwBorder, &GwConstraintClassRecord);
+CLASS_RECORD(GwShadowBorder, &GwConstraintClassRecord);
+CLASS_RECORD(GwLabel, &GwWidgetClassRecord);
+CLASS_RECORD(GwShell, &GwCompositeClassRecord);
+CLASS_RECORD(GwPlainShell, &GwShellClassRecord);
+CLASS_RECORD(GwDialogShell, &GwShellClassRecord);
+CLASS_RECORD(GwApplicationShell, &GwShellClassRecord);
+CLASS_RECORD(GwTitleShell, &GwShellClassRecord);
+CLASS_RECORD(GwWindowThinLabel, &GwWidgetClassRecord);
+CLASS_RECORD(GwThinTitleShell, &GwShellClassRecord);
+CLASS_RECORD(GwCascadeButton, &GwWidgetClassRecord);
+CLASS_RECORD(GwMenu, &GwRowColumnClassRecord);
+CLASS_RECORD(GwMenuBar, &GwMenuClassRecord);
+CLASS_RECORD(GwPulldownMenu, &GwMenuClassRecord);
+CLASS_RECORD(GwMenuShell, &GwShellClassRecord);
+
+#undef CLASS_RECORD
 
 void RegisterToolkitClasses() {
     if (g_Toolkit.classesRegistered) return;

@@ -211,7 +211,10 @@ GwPointer::GwPointer() {
 }
 
 GwPointer::~GwPointer() {
-    if (g_Toolkit.pointer == this) g_Toolkit.pointer = nullptr;
+    ToolkitState& t = g_Toolkit;
+    if (t.pointer != this) return;
+    t.pointer = nullptr;
+    t.pointerStarted = false;
 }
 
 int32_t GwPointer::Show() {

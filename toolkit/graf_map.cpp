@@ -1,6 +1,8 @@
 #include "toolkit/graf_map.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -11,9 +13,50 @@ uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 uint32_t readU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
+void putU16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+void putU32(uint8_t* p, uint32_t v) {
+    putU16(p, uint16_t(v));
+    putU16(p + 2, uint16_t(v >> 16));
+}
+
 bool readAt(platform::FileStream* file, int64_t offset, void* buffer, size_t count) {
     return platform::FileStreamSeek(file, offset) && platform::FileStreamRead(file, buffer, count) == count;
 }
+
+bool usableOrder(int32_t order) { return order >= kGrafMapMinOrder && order <= kGrafMapMaxOrder; }
+
+// The header as stored; false for an order no index can have.
+bool decodeHeader(const uint8_t (&bytes)[kGrafMapHeaderSize], GrafMapHeader& header) {
+    const int16_t order = int16_t(readU16(bytes));
+    if (!usableOrder(order)) return false;
+    header.order = order;
+    header.second = int16_t(readU16(bytes + 2));
+    header.third = int16_t(readU16(bytes + 4));
+    for (int32_t s = 0; s < kGrafMapSections; ++s) {
+        const uint8_t* entry = bytes + 8 + 8 * s;
+        header.sections[s].rootPage = readU16(entry);
+        header.sections[s].tag = readU32(entry + 4);
+    }
+    return true;
+}
+
+void encodeHeader(const GrafMapHeader& header, uint8_t (&bytes)[kGrafMapHeaderSize]) {
+    std::memset(bytes, 0, sizeof bytes);
+    putU16(bytes, uint16_t(header.order));
+    putU16(bytes + 2, uint16_t(header.second));
+    putU16(bytes + 4, uint16_t(header.third));
+    for (int32_t s = 0; s < kGrafMapSections; ++s) {
+        uint8_t* entry = bytes + 8 + 8 * s;
+        putU16(entry, header.sections[s].rootPage);
+        putU32(entry + 4, header.sections[s].tag);
+    }
+}
+
+void reportOpenFailure() { std::printf("\nError opening index file"); }
 
 }  // namespace
 
@@ -142,33 +185,73 @@ uint32_t GrafMapFile::Find(uint16_t pageNumber, uint16_t id, int32_t section) {
 
 uint32_t GrafMapFile::FindInSection(uint16_t id, int32_t section) { return Find(RootPage(section), id, section); }
 
-std::unique_ptr<GrafMapFile> openGrafMap(const char* baseName) {
-    const std::string name = std::string(baseName ? baseName : "") + ".ndx";
-    platform::FileStream* file = platform::FileStreamOpen(name.c_str(), platform::FileAccess::read);
+bool GrafMapFile::ReadHeader() {
     uint8_t bytes[kGrafMapHeaderSize];
-    const int64_t size = file ? platform::FileStreamSize(file) : -1;
-    const bool whole = size >= kGrafMapHeaderSize && readAt(file, 0, bytes, sizeof bytes);
-    const int16_t order = whole ? int16_t(readU16(bytes)) : 0;
-    if (!whole || order < kGrafMapMinOrder || order > kGrafMapMaxOrder) {
-        if (file) platform::FileStreamClose(file);
-        std::printf("\nError opening index file");
-        return nullptr;
-    }
+    GrafMapHeader read;
+    if (!file || !readAt(file, 0, bytes, sizeof bytes) || !decodeHeader(bytes, read)) return false;
+    // A different order changes every page's size: the pages cached are of no use.
+    for (auto& cache : caches) cache.reset();
+    header = read;
+    makeCaches();
+    return true;
+}
 
+bool GrafMapFile::WriteHeader() {
+    uint8_t bytes[kGrafMapHeaderSize];
+    encodeHeader(header, bytes);
+    if (!file || !platform::FileStreamSeek(file, 0) || !platform::FileStreamWrite(file, bytes, sizeof bytes))
+        return false;
+    fileSize = std::max<int64_t>(fileSize, kGrafMapHeaderSize);
+    return true;
+}
+
+void GrafMapFile::ClearSections() {
+    for (GrafMapSection& section : header.sections) section = GrafMapSection{};
+    for (auto& cache : caches) cache.reset();
+}
+
+void GrafMapFile::makeCaches() {
+    for (int32_t s = 0; s < kGrafMapSections && header.sections[s].tag != 0; ++s) {
+        if (!caches[s]) caches[s] = std::make_unique<GrafMapPageCache>(header.order, s);
+    }
+}
+
+std::unique_ptr<GrafMapFile> openGrafMapFile(const char* baseName, platform::FileAccess access) {
+    const std::string name = std::string(baseName ? baseName : "") + ".ndx";
+    platform::FileStream* file = platform::FileStreamOpen(name.c_str(), access);
+    const int64_t size = file ? platform::FileStreamSize(file) : -1;
     std::unique_ptr<GrafMapFile> index(new GrafMapFile());
     index->file = file;
     index->fileSize = size;
-    GrafMapHeader& header = index->header;
-    header.order = order;
-    header.second = int16_t(readU16(bytes + 2));
-    header.third = int16_t(readU16(bytes + 4));
-    for (int32_t s = 0; s < kGrafMapSections; ++s) {
-        const uint8_t* entry = bytes + 8 + 8 * s;
-        header.sections[s].rootPage = readU16(entry);
-        header.sections[s].tag = readU32(entry + 4);
-    }
-    for (int32_t s = 0; s < kGrafMapSections && header.sections[s].tag != 0; ++s) {
-        index->caches[s] = std::make_unique<GrafMapPageCache>(order, s);
+    if (size < kGrafMapHeaderSize || !index->ReadHeader()) {
+        reportOpenFailure();
+        return nullptr;
     }
     return index;
+}
+
+std::unique_ptr<GrafMapFile> openGrafMap(const char* baseName) {
+    return openGrafMapFile(baseName, platform::FileAccess::read);
+}
+
+std::unique_ptr<GrafMapFile> openGrafMap(const char* baseName, int32_t order, int16_t second) {
+    if (order == 0) return openGrafMap(baseName);
+    if (!usableOrder(order)) {
+        reportOpenFailure();
+        return nullptr;
+    }
+    GrafMapHeader header;
+    header.order = int16_t(order);
+    header.second = second;
+    header.third = -1;
+    uint8_t bytes[kGrafMapHeaderSize];
+    encodeHeader(header, bytes);
+    const std::string name = std::string(baseName ? baseName : "") + ".ndx";
+    platform::FileStream* made = platform::FileStreamOpen(name.c_str(), platform::FileAccess::createWrite);
+    const bool written = made && platform::FileStreamWrite(made, bytes, sizeof bytes);
+    if (!made || !platform::FileStreamClose(made) || !written) {
+        reportOpenFailure();
+        return nullptr;
+    }
+    return openGrafMapFile(baseName, platform::FileAccess::readWrite);
 }

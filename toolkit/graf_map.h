@@ -2,7 +2,8 @@
 // The index of a resource archive (the ".ndx" file): up to 32 sections by
 // four-character tag, each a B-tree of fixed-size pages that maps a 16-bit
 // item id to the item's offset in the data file. Pages are read on demand
-// through a four-page cache per section. The index is only ever read.
+// through a four-page cache per section. The game only reads indexes; a new
+// one can be made and its header written.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +21,9 @@ constexpr int32_t kGrafMapMinOrder = 2;
 constexpr int32_t kGrafMapMaxOrder = 1024;
 // A lookup that descends further than this is caught in a cycle of pages.
 constexpr int32_t kGrafMapMaxDepth = 32;
+// What a new index's header holds.
+constexpr int32_t kGrafMapNewOrder = 450;
+constexpr int16_t kGrafMapNewSecond = 2;
 
 // Bytes of one page of a tree of order N.
 constexpr int32_t grafMapPageSize(int32_t order) { return (order - 1) * 8 + 4; }
@@ -86,8 +90,18 @@ public:
     GrafMapFile(const GrafMapFile&) = delete;
     GrafMapFile& operator=(const GrafMapFile&) = delete;
 
-    // Closes the file without writing to it and frees the page caches.
+    // Closes the file without writing to it (WriteHeader writes) and frees
+    // the page caches.
     void Close();
+
+    // The 264-byte header at offset 0: read again (the page caches follow the
+    // sections it lists), or written from Header. False when the file can't
+    // be read or written (an index opened for reading only), or the stored
+    // order is unusable; the header in memory then stays.
+    bool ReadHeader();
+    bool WriteHeader();
+    // Every one of the 32 entries free: no tree, tag 0.
+    void ClearSections();
 
     // kGrafMapNoPage for a section out of range.
     uint16_t RootPage(int32_t section) const;
@@ -100,6 +114,8 @@ public:
     uint32_t FindInSection(uint16_t id, int32_t section);
 
     const GrafMapHeader& Header() const { return header; }
+    // For a writer: lookups see the sections once the header is read again.
+    GrafMapHeader& EditHeader() { return header; }
     GrafMapPageCache* Cache(int32_t section) const;
     // Reads page n for a cache; counted in PagesRead.
     bool ReadPage(uint16_t pageNumber, GrafMapPage& page);
@@ -107,7 +123,9 @@ public:
 
 private:
     GrafMapFile() = default;
-    friend std::unique_ptr<GrafMapFile> openGrafMap(const char* baseName);
+    friend std::unique_ptr<GrafMapFile> openGrafMapFile(const char* baseName, platform::FileAccess access);
+    // One page cache for each used entry, in entry order, up to the first free one.
+    void makeCaches();
 
     GrafMapHeader header;
     platform::FileStream* file = nullptr;
@@ -120,3 +138,8 @@ private:
 // and reads its header. Null, with "\nError opening index file" on the
 // standard output, when the file does not open or its header is unusable.
 std::unique_ptr<GrafMapFile> openGrafMap(const char* baseName);
+// With order 0 the same. Otherwise creates the index anew (its header: the
+// order, the second value, -1 and every section free), writes it and opens
+// it again for reading and writing; null, with the same line, when the order
+// is out of range or the file can't be made.
+std::unique_ptr<GrafMapFile> openGrafMap(const char* baseName, int32_t order, int16_t second);

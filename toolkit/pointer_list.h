@@ -31,6 +31,8 @@ public:
     void appendNode(PointerListNode* node);
     // Links a pooled node holding the value as the first node; returns it.
     PointerListNode* pushFront(void* value);
+    // The same with the value taken from where it is kept.
+    PointerListNode* pushFrontRef(void* const* value) { return pushFront(*value); }
     // Unlinks the first node holding the value, searching from the first,
     // and gives it back to the pool; returns the value, 0 when it is not stored.
     void* remove(void* value);

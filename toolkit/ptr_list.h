@@ -34,6 +34,8 @@ public:
     // Unlinks the first node, searching from the front, that holds the value
     // and returns the value; 0 when it is not stored.
     void* Remove(void* value);
+    // The same with the value taken from where it is kept; 0 for no place.
+    void* Remove(void* const* value) { return value ? Remove(*value) : nullptr; }
     // Unlinks the first node and returns its value; 0 for an empty list.
     void* PopFront();
 

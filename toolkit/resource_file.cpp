@@ -7,12 +7,31 @@
 #include "toolkit/pixmap_cache.h"
 #include "toolkit/toolkit_state.h"
 
-GwResourceFile::GwResourceFile(const char* baseName) {
+GwResourceFile::GwResourceFile(const char* baseName, bool create) {
     const std::string base = baseName ? baseName : "";
+    if (create)
+        makeAnew(base);
+    else
+        open(base);
+}
+
+void GwResourceFile::open(const std::string& base) {
     dataFile = platform::FileStreamOpen((base + ".dat").c_str(), platform::FileAccess::read);
     if (!dataFile) return;
     dataSize = std::max<int64_t>(platform::FileStreamSize(dataFile), 0);
     index = openGrafMap(base.c_str());
+}
+
+void GwResourceFile::makeAnew(const std::string& base) {
+    const std::string data = base + ".dat";
+    platform::FileStream* made = platform::FileStreamOpen(data.c_str(), platform::FileAccess::createWrite);
+    if (!made || !platform::FileStreamClose(made)) return;
+    dataFile = platform::FileStreamOpen(data.c_str(), platform::FileAccess::readWrite);
+    if (!dataFile) return;
+    const uint32_t fresh[4] = {65535, 65535, 0, 0};
+    std::memcpy(dataHeader, fresh, sizeof fresh);
+    WriteHeader();
+    index = openGrafMap(base.c_str(), kGrafMapNewOrder, kGrafMapNewSecond);
 }
 
 GwResourceFile::~GwResourceFile() {
@@ -107,6 +126,16 @@ int32_t GwResourceFile::ReadHeader() {
     uint8_t bytes[sizeof dataHeader];
     if (read(bytes, sizeof bytes) != sizeof bytes) return 0;
     std::memcpy(dataHeader, bytes, sizeof bytes);
+    return 1;
+}
+
+int32_t GwResourceFile::WriteHeader() {
+    if (!IsOpen() || !seekTo(0)) return 0;
+    uint8_t bytes[sizeof dataHeader];
+    std::memcpy(bytes, dataHeader, sizeof bytes);
+    if (!platform::FileStreamWrite(dataFile, bytes, sizeof bytes)) return 0;
+    position = sizeof bytes;
+    dataSize = std::max<int64_t>(dataSize, sizeof bytes);
     return 1;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // A resource archive: a data file (base name plus ".dat") of items and its
 // index (base name plus ".ndx") that finds an item by section and 16-bit id.
-// Archives are only read. Every offset and length the files give is checked
-// against the data file's size; a bad one reads as an absent item.
+// The game only reads archives; a new one can be made and its headers
+// written. Every offset and length the files give is checked against the
+// data file's size; a bad one reads as an absent item.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/file_streams.h"
 #include "toolkit/graf_map.h"
@@ -16,7 +18,10 @@ public:
     // Opens both files read-only; '\' or '/' separate folders in the name.
     // The archive is open when the data file opened; without a usable index
     // every item is absent.
-    explicit GwResourceFile(const char* baseName);
+    // With `create`, makes both files anew instead, open for reading and
+    // writing: the data file holds only its header (65535, 65535, 0, 0) and
+    // the index a header of order 450 with every section free.
+    explicit GwResourceFile(const char* baseName, bool create = false);
     ~GwResourceFile();
     GwResourceFile(const GwResourceFile&) = delete;
     GwResourceFile& operator=(const GwResourceFile&) = delete;
@@ -41,8 +46,10 @@ public:
     int32_t Seek(int32_t offset, int32_t origin);
     // Reads up to count bytes at the current position; returns the bytes read.
     uint32_t ReadRaw(void* buffer, uint32_t count);
-    // Reads the 16-byte data-file header into dataHeader; 0 on failure.
+    // Reads the 16-byte data-file header into dataHeader, or writes it from
+    // there; 0 on failure (an archive opened for reading only can't be written).
     int32_t ReadHeader();
+    int32_t WriteHeader();
 
     GrafMapFile* Index() const { return index.get(); }
     int64_t DataSize() const { return dataSize; }
@@ -51,6 +58,8 @@ public:
     uint32_t itemHeader[3] = {};  // of the item last looked up
 
 private:
+    void open(const std::string& base);
+    void makeAnew(const std::string& base);
     // Finds the item and reads its header: the payload's offset and length.
     bool locate(uint16_t id, int32_t section, uint32_t* payloadOffset, uint32_t* length);
 

@@ -64,7 +64,9 @@ struct ToolkitState {
     // Made by the application object and deleted with it.
     GwEventMgr* eventMgr = nullptr;
     GwPointer* pointer = nullptr;
-    bool pointerStarted = false;  // the mouse is started by the first pointer only
+    // The mouse is installed by the first pointer and marked uninstalled when
+    // that pointer goes.
+    bool pointerStarted = false;
     GwDesktopHolder* desktopHolder = nullptr;
 
     // Windows: the stack (topmost first), the active one, the application

@@ -52,13 +52,14 @@ GwWidget::GwWidget(uint16_t width, uint16_t height) : rect(width, height) {
 }
 
 GwWidget::~GwWidget() {
+    // Before the tooltip text goes: the leave takes down a tip on screen.
+    if (GwEventMgr* manager = theEventMgr()) manager->ForgetWidget(this);
     delete background;
     background = nullptr;
     delete callback;
     callback = nullptr;
     delete toolTip;
     toolTip = nullptr;
-    if (GwEventMgr* manager = theEventMgr()) manager->ForgetWidget(this);
     // A widget deleted by someone else leaves nothing dangling behind it.
     if (shell && shell->focusWidget == this) shell->focusWidget = nullptr;
     if (parent) parent->children.Remove(this);

@@ -49,11 +49,12 @@ GwBorderBox::GwBorderBox(uint8_t number, uint16_t width, uint16_t height) : GwWi
 }
 
 GwBorderBox::~GwBorderBox() {
-    if (!grabbed) return;
-    if (GwEventMgr* manager = theEventMgr()) {
-        manager->SetTrackPointer(1);
-        manager->RemoveGrabsOf(this);
-    }
+    GwEventMgr* manager = theEventMgr();
+    if (!manager) return;
+    if (grabbed) manager->SetTrackPointer(1);
+    // Forgotten while it is still a box: its own leave gives the normal
+    // cursor back when its window closes under the pointer.
+    manager->ForgetWidget(this);
 }
 
 void GwBorderBox::MouseEnter() { gwgxCursorStyle(number % 2 ? kCursorCorner : kCursorEdge); }

@@ -78,7 +78,10 @@ int32_t ZYNDDCreateTexture(const void* sourcePixels, int32_t width, int32_t heig
     if (!texture) return 0;
     texture->colourKeyed = true;
     texture->colourKey = rgbTo555(0xFFFFFF);
-    if (sourcePixels) std::memcpy(texture->pixels, sourcePixels, size_t(width) * size_t(height) * 2);
+    if (sourcePixels) {
+        std::memcpy(ZYNDDLockSurface(texture), sourcePixels, size_t(width) * size_t(height) * 2);
+        ZYNDDUnlockSurface(texture);
+    }
     if (handleOut) {
         *handleOut = deviceHandleOf(texture);
         if (*handleOut == 0) {
@@ -107,7 +110,18 @@ int32_t ZYNDDDeleteTexture(void* texture) {
     return 1;
 }
 
-int32_t ZYNDDUnlockSurface(void*) { return 1; }
+void* ZYNDDLockSurface(void* surface) {
+    SoftwareSurface* locking = asSurface(surface);
+    // A locked surface is busy until it is unlocked.
+    if (!locking || locking->locked) return nullptr;
+    locking->locked = true;
+    return locking->pixels;
+}
+
+int32_t ZYNDDUnlockSurface(void* surface) {
+    if (SoftwareSurface* unlocking = asSurface(surface)) unlocking->locked = false;
+    return 1;
+}
 
 int32_t ZYNDDGetPixelFormat(void* format) {
     if (!format) return 0;

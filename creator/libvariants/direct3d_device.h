@@ -63,6 +63,8 @@ int32_t ZYNDDCreateTexture(const void* sourcePixels, int32_t width, int32_t heig
 int32_t ZYNDDGetTextureHandle(void* texture, uint32_t* handleOut);
 void* ZYNDDCreateSurface(int32_t width, int32_t height);
 int32_t ZYNDDDeleteTexture(void* texture);
+// Locking hands out the surface's pixels (null for no surface, or one that
+// is locked already); unlocking (null-safe) gives it back. Always 1.
 int32_t ZYNDDUnlockSurface(void* surface);
 // Copies the 32-byte pixel-format record of the 16-bit surfaces into format; 1, or 0 for null.
 int32_t ZYNDDGetPixelFormat(void* format);

@@ -15,6 +15,7 @@ struct SoftwareSurface {
     uint16_t colourKey = 0;    // 15 colour bits
     uint32_t handle = 0;       // the device's number for a texture; 0 before one is asked for
     bool pooled = false;       // owned by a texture pool, released only with it
+    bool locked = false;       // between ZYNDDLockSurface and ZYNDDUnlockSurface
 };
 
 // 24-bit white as the surfaces hold it.

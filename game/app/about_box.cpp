@@ -79,24 +79,29 @@ MovieBack::MovieBack(const CreditsMovie& movie, TWidgetWithOffscreen* widget)
 
 MovieBack::~MovieBack() = default;
 
+bool decodeMovieFrame(const CreditsMovie& movie, size_t& readOffset, const FlicTarget& target) {
+    const std::span<const uint8_t> bytes(movie.bytes);
+    // Every size is checked against what is left of the item.
+    if (readOffset > bytes.size() || bytes.size() - readOffset < kFlicFrameHeaderSize) return false;
+    const uint8_t* at = bytes.data() + readOffset;
+    const uint32_t size = le32(at);
+    if (le16(at + kFrameTypeAt) != kFlicFrameType || size < kFlicFrameHeaderSize || size > bytes.size() - readOffset)
+        return false;
+    if (FlicDecodeFrame(movie.animation, bytes.subspan(readOffset, size), target) != 0) return false;
+    readOffset += size;
+    return true;
+}
+
 void MovieBack::Run() {
     const uint32_t now = toolkitMilliseconds();
     if (int32_t(now - due) < 0) return;
     const uint16_t count = movie.frameCount();
     if (frame >= count) return;
-
-    const std::span<const uint8_t> bytes(movie.bytes);
-    // Every size is checked against what is left of the item.
-    const bool headerFits = readOffset <= bytes.size() && bytes.size() - readOffset >= kFlicFrameHeaderSize;
-    const uint8_t* at = headerFits ? bytes.data() + readOffset : nullptr;
-    const uint32_t size = at ? le32(at) : 0;
-    if (!at || le16(at + kFrameTypeAt) != kFlicFrameType || size < kFlicFrameHeaderSize ||
-        size > bytes.size() - readOffset) {
+    if (!decodeMovieFrame(movie, readOffset, target)) {
+        // The last good frame stays.
         frame = count;
         return;
     }
-    FlicDecodeFrame(movie.animation, bytes.subspan(readOffset, size), target);
-    readOffset += size;
     show();
     due = now + kMovieFrameMilliseconds;
     if (++frame >= count) {

@@ -38,9 +38,14 @@ struct CreditsMovie {
     uint16_t frameCount() const;
 };
 
-// The loop's work that shows the next frame once it is due. A frame whose
-// header can't be read, is not a frame, is shorter than its header or runs
-// past the movie's end stops the movie on the last good frame.
+// One step of the movie: decodes the frame at `readOffset` into the target
+// and moves `readOffset` past it. False, with nothing moved, when the frame's
+// header can't be read, it is not a frame, its size is below its header or
+// runs past the movie, or the decoder fails on it.
+bool decodeMovieFrame(const CreditsMovie& movie, size_t& readOffset, const FlicTarget& target);
+
+// The loop's work that shows the next frame once it is due. A frame that
+// fails to decode stops the movie on the last good frame.
 class MovieBack : public GwWorkCallBack {
 public:
     // The first frame is due at once.

@@ -13,34 +13,29 @@
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
-#include "game/app/protocol/handlers.h"
 #include "game/app/protocol/interpreter.h"
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/sound_cache.h"
 #include "game/items/container_dialogs.h"
+#include "game/items/ground_lists.h"
 #include "game/macros/character_files.h"
 #include "game/macros/macro_store.h"
 #include "game/playarea/autotile.h"
 #include "game/playarea/hex_marker.h"
+#include "game/playarea/map_view_model.h"
 #include "game/playarea/move_hex.h"
 #include "platform/platform.h"
+#include "toolkit/class_records.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/hideaway_menu.h"
 #include "toolkit/toolkit_state.h"
-
-namespace {
-
-// The parts of the game that wait for later work: each a named step in its place.
-void constructGroundAndCounterCatalogues() {}
-void clearObjectListPool() {}
-
-}  // namespace
 
 void AppStaticStartUp() {
     resetMacroStore();
     std::atexit(destroyMacroSetAtExit);
     loadPreferences();
-    constructGroundAndCounterCatalogues();
+    groundCatalog();
+    counterCatalog();
     clearObjectListPool();
     clearAutotileGrids();
     // The small layout is a setting for tests and for a look at it.
@@ -48,7 +43,7 @@ void AppStaticStartUp() {
     g_GameStart.tileSize = tile && std::strcmp(tile, "48") == 0 ? 48 : 64;
     g_GameStart.hudTileBox = g_GameStart.tileSize + 18;
     g_GameStart.hudTileInset = g_GameStart.tileSize + 4;
-    // The toolkit's class records are registered by its application object.
+    RegisterToolkitClasses();
 }
 
 int32_t AppMain(int32_t argc, char** argv) {
@@ -91,15 +86,6 @@ int32_t AppMain(int32_t argc, char** argv) {
     runApplicationLoop(app);
 
     if (app->hexMarker) app->hexMarker->refreshMarkedHex();
-    if (GwEventMgr* manager = theEventMgr()) manager->hook = nullptr;
-    deleteStreamCallBack();
-    if (app->shell) app->shell->Popdown();
-    if (app->hideawayMenu) app->hideawayMenu->Hide();
-    closeGameWindows(*app);
-    if (GwEventMgr* manager = theEventMgr()) manager->RunPassEndDeletions();
-    delete app;
-    g_StreamReader.linkLost = nullptr;
-    g_StreamReader.pollEnded = nullptr;
-    resetCommandHandlers();
+    endGame(app);
     return 0;
 }

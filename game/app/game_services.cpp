@@ -9,10 +9,12 @@
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
 #include "game/app/protocol/stream_reader.h"
+#include "game/character/training_dialog.h"
 #include "game/items/container_dialogs.h"
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
+#include "game/items/quester_dialog.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "graphics/kernel_seam.h"
@@ -124,16 +126,35 @@ void quitGame() {
     if (!app->connection || !g_CommLink.open || (reader && reader->linkClosed())) app->stopFlag = 1;
 }
 
+std::vector<WindowPlace> tidyWindowPlaces() {
+    std::vector<WindowPlace> places;
+    HalvrenApp* app = halvrenApp();
+    if (!app) return places;
+    if (InventoryManager* m = app->inventory.get()) {
+        places.push_back({m->inventoryDialog.shell, {418, 28}});
+        for (GwShell* shell : {m->sackDialog.shell, m->pouchDialog.shell, m->groundDialog.shell, m->beltDialog.shell,
+                               m->brewDialog.shell, m->lockerDialog.shell, m->counterDialog.shell})
+            places.push_back({shell, {0, 0}});
+        const PreferencesPoint centred = centredTrainingPlace();
+        places.push_back({m->trainingDialog.shell, {centred.x, centred.y}});
+    }
+    if (QuesterShell* quester = questerDialog()) places.push_back({quester->shell, {3, 35}});
+    places.push_back({app->shell, {-4, -22}});
+    places.push_back({app->commandWindow, kCommandWindowPlace});
+    return places;
+}
+
 void cleanUpWindows() {
     HalvrenApp* app = halvrenApp();
     if (!app) return;
-    // The container and dialog windows move back when they exist.
-    if (app->shell && app->shell->IsShown()) app->shell->PopupTitled(-4, -22, "Morrowfen");
-    constexpr int16_t kX = 15, kY = 400;
-    if (app->commandWindow && app->commandWindow->IsShown()) app->commandWindow->Popup(kX, kY);
-    if (app->commandLine) {
-        app->commandLine->savedX = kX;
-        app->commandLine->savedY = kY;
+    for (const WindowPlace& place : tidyWindowPlaces()) {
+        if (!place.shell || !place.shell->window || !place.shell->IsShown()) continue;
+        place.shell->window->MoveTo(place.at.x, place.at.y);
+    }
+    // A command line put away comes back at its place.
+    if (app->commandLine && !(app->commandWindow && app->commandWindow->IsShown())) {
+        app->commandLine->savedX = kCommandWindowPlace.x;
+        app->commandLine->savedY = kCommandWindowPlace.y;
     }
 }
 

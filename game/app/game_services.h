@@ -4,7 +4,11 @@
 // tables.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "toolkit/gw_rect.h"
+
+class GwShell;
 struct GwEvent;
 
 // Sets the 256 palette entries from the palette of "tile.pcx", the palette
@@ -35,9 +39,23 @@ int32_t rightClickSends(GwEvent* event);
 // Installs that hook when the preference is set, else no hook.
 void applyRightClickPreference();
 
+// Where "Clean up windows" puts a window: its top-left corner on the screen.
+struct WindowPlace {
+    GwShell* shell;  // null while the window is not there
+    GwPoint at;
+};
+inline constexpr GwPoint kCommandWindowPlace{15, 400};
+// The places of the item windows (the inventory at (418, 28), the other item
+// and list windows at (0, 0)), the training window (centred on the main
+// window) and the quester's (3, 35), the main window (-4, -22) and the
+// command line's, in the order they are moved.
+std::vector<WindowPlace> tidyWindowPlaces();
+
 // Menu and button actions. Those of containers and dialogs do nothing until
 // the containers exist.
 void quitGame();
+// Moves the open windows to their places below; the command line's window,
+// when it is put away, comes back at its place.
 void cleanUpWindows();
 void cancelCommand();
 void toggleCreatureLayout();

@@ -43,9 +43,6 @@ struct HalvrenGameState {
     std::unique_ptr<dCharStat> character = std::make_unique<dCharStat>();
     // Set until the first update frame has ended.
     uint32_t firstFrame = 1;
-    // Between the round letter and the end of its frame: map changes wait
-    // for the frame's end to reach the screen.
-    bool frameOpen = false;
     uint32_t currentRound = 0;
     uint32_t previousRound = 0;
     uint16_t areaMusic = 0;

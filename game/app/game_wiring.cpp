@@ -6,6 +6,7 @@
 #include "game/app/advisor.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
+#include "game/app/main_window.h"
 #include "game/app/protocol/advanced_commands.h"
 #include "game/app/protocol/advisor_commands.h"
 #include "game/app/protocol/catalogue_commands.h"
@@ -37,6 +38,8 @@
 #include "game/playarea/map_commands.h"
 #include "game/playarea/terrain_view.h"
 #include "platform/platform.h"
+#include "toolkit/event_mgr.h"
+#include "toolkit/hideaway_menu.h"
 
 namespace {
 
@@ -94,7 +97,6 @@ void connectGame(HalvrenApp& game) {
         addDisciplineMacro(e.name, e.number, e.flags, e.id);
     };
     installCharacterCommands(handlers, *app, std::move(characterSeams));
-    // After the character's letters: it takes the equipment fields over.
     if (app->inventory) installItemCommands(handlers, *app, *app->inventory);
     installContainerDialogHooks();
     installAdvancedCommands(handlers, *app);
@@ -148,6 +150,7 @@ void connectGame(HalvrenApp& game) {
     };
     if (app->mapModel) {
         installMapCommands(handlers, *app->mapModel);
+        app->mapModel->printFault = [app](const char* text) { appendText(app->textWindow, text, 0, true); };
         app->hooks.clearTerrain = [map = app->mapModel.get()] { map->clearTerrain(); };
         app->hooks.redrawTerrain = [](bool all) {
             if (HalvTerrain* view = terrainView()) view->redrawTerrain(all);
@@ -197,4 +200,17 @@ void closeGameWindows(HalvrenApp& game) {
     if (QuesterShell* quester = questerDialog()) quester->close();
     closeCharacterSheets(*app);
     destroyShopStock();
+}
+
+void endGame(HalvrenApp* app) {
+    if (GwEventMgr* manager = theEventMgr()) manager->hook = nullptr;
+    deleteStreamCallBack();
+    if (app->shell) app->shell->Popdown();
+    if (app->hideawayMenu) app->hideawayMenu->Hide();
+    closeGameWindows(*app);
+    if (GwEventMgr* manager = theEventMgr()) manager->RunPassEndDeletions();
+    delete app;
+    g_StreamReader.linkLost = nullptr;
+    g_StreamReader.pollEnded = nullptr;
+    resetCommandHandlers();
 }

@@ -7,3 +7,8 @@ class HalvrenApp;
 void connectGame(HalvrenApp& app);
 // Closes the item, conversation, sheet and ability windows still open.
 void closeGameWindows(HalvrenApp& app);
+// The entry's tear-down after its loop: the event hook and the stream reader
+// go, the main window and its menu bar come down, the game's windows close
+// (recording which were open), the application object is deleted and the
+// seams and handlers connectGame filled are emptied.
+void endGame(HalvrenApp* app);

@@ -11,6 +11,7 @@
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/sound_cache.h"
 #include "game/app/text_window.h"
+#include "game/items/container_dialogs.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
 #include "game/macros/character_files.h"
@@ -19,6 +20,7 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/hex_marker.h"
 #include "game/playarea/map_view_model.h"
+#include "game/playarea/move_hex.h"
 #include "platform/platform.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
@@ -132,9 +134,10 @@ void HalvrenApp::handleMessage(uint32_t message) {
 
 void HalvrenApp::showMainWindow() {
     sendString(connection.get(), "V1.94R\n\r");
-    // The hideaway menu comes with the menus.
+    if (hideawayMenu) hideawayMenu->Show();
     if (shell) shell->PopupTitled(-4, -5, "Morrowfen");
-    // Container dialogs and targeting come with their Parts.
+    if (inventory) reopenContainerDialogs(*inventory);
+    endTargeting();
     createStreamCallBack(connection.get(), interpreter.get());
     applyRightClickPreference();
     sendString(connection.get(), "*\r");
@@ -179,7 +182,7 @@ void HalvrenApp::loadFonts() {
     }
 }
 
-// The advisor, the inventory manager and the hex marker come with their Parts.
+// The advisor with its boards, and the actions of their answer buttons.
 void HalvrenApp::createAdvisor() {
     advisor = std::make_unique<Advisor>(g_Toolkit.gameResources, g_Toolkit.resources24);
     GameBoardCallBacks callBacks;

@@ -89,7 +89,21 @@ struct ItemPicture {
     uint16_t height = 0;
     uint16_t bitsPerPixel = 0;
     uint16_t dataWord = 0;
+    // What follows the rows: the picture's name, when it carries one.
+    const uint8_t* after = nullptr;
+    uint32_t afterBytes = 0;
 };
+
+// The name after a picture's rows: printable characters up to a 0, the
+// item's end or the name's room; anything else ends it.
+void copyPictureName(const ItemPicture& picture, std::array<char, kPictureNameBytes>& name) {
+    name.fill(0);
+    for (uint32_t i = 0; i < picture.afterBytes && i + 1 < name.size(); ++i) {
+        const uint8_t c = picture.after[i];
+        if (c < 0x20 || c > 0x7E) break;
+        name[i] = char(c);
+    }
+}
 
 // True when the item holds an 8- or 24-bit picture of at least one pixel,
 // at most side pixels each way, whose rows all lie inside the item.
@@ -101,8 +115,10 @@ bool parsePicture(const uint8_t* item, uint32_t length, int32_t side, ItemPictur
     if (bits != 8 && bits != 24) return false;
     if (width == 0 || height == 0 || width > side || height > side) return false;
     if (rowBytes < uint32_t(width) * (bits / 8)) return false;
-    if (uint64_t(rowBytes) * height > length - kItemHeaderBytes) return false;
-    *out = ItemPicture{item + kItemHeaderBytes, rowBytes, width, height, bits, u16At(item)};
+    const uint64_t rowsBytes = uint64_t(rowBytes) * height;
+    if (rowsBytes > length - kItemHeaderBytes) return false;
+    *out = ItemPicture{item + kItemHeaderBytes, rowBytes, width, height, bits, u16At(item),
+                       item + kItemHeaderBytes + rowsBytes, uint32_t(length - kItemHeaderBytes - rowsBytes)};
     return true;
 }
 
@@ -510,11 +526,13 @@ void IconCache::load(int32_t set, uint16_t icon, IconCacheEntry& entry) {
     // A picture that is nowhere shows the blank picture, always stored scrambled.
     const bool stored = found || read(archives.data24, 0, uint16_t(kBlankPicture), true, &picture);
 
+    entry.name.fill(0);
     if (!stored) {
         entry.dataWord = 0;
         clearHeader(entry.picture);
     } else {
         entry.dataWord = picture.dataWord;
+        if (found) copyPictureName(picture, entry.name);
         if (needsEnlarging(picture))
             enlargePicture(picture, entry.picture);
         else

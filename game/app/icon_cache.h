@@ -31,9 +31,14 @@ constexpr uint32_t kIconKeyColour = 0x010101;
 constexpr uint8_t kEmptySmallIconColour = 99;
 constexpr uint16_t kEmptyItemCode = 0x2020;
 
+// A picture's name: the text an item may carry after its rows.
+constexpr size_t kPictureNameBytes = 20;
+
 struct IconCacheEntry {
     uint16_t icon = 0;
     uint16_t dataWord = 0;  // the item's first 16-bit word
+    // The picture's name, ended by a 0; empty for a picture without one.
+    std::array<char, kPictureNameBytes> name{};
     ImageBlock* picture = nullptr;
     // Outline forms of kinds 0 (yellow) and 1 (red); width 0 until built.
     std::array<ImageBlock*, 2> outlines{};

@@ -299,6 +299,7 @@ void HalvrenApp::buildMainWindow() {
     mapModel = std::make_unique<MapViewModel>();
     mapModel->floorEdgeOf = floorEdgePicture;
     auto* terrain = new HalvTerrain(*mapModel, g_GameStart.tileSize);
+    terrain->numberLabelBase = kNumberLabelFirst;
     terrain->MoveTo(3, 35);
     board->AddChild(terrain);
     setTerrainView(terrain);

@@ -88,9 +88,6 @@ struct PartyMember {
 // Calls into windows and stores that come later; empty ones do nothing.
 // The tables are written before any of them is called.
 struct ServerTableHooks {
-    // Brewery slot 0..9 of the inventory shows the item.
-    std::function<void(int32_t slot, uint16_t itemCode)> setBrewerySlot;
-    std::function<void(bool allowed)> setBrewingAllowed;
     // A discipline learned gets its macro when it has none.
     std::function<void(uint32_t disciplineId)> addAdvancedDisciplineMacro;
     // Macros of advanced disciplines no longer in the table are disabled.

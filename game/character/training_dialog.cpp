@@ -130,6 +130,13 @@ bool askAmount(std::string* typed) {
 
 }  // namespace
 
+PreferencesPoint centredTrainingPlace() {
+    int32_t width = 0, height = 0;
+    mainClientSize(&width, &height);
+    return PreferencesPoint{int16_t((width + 1) / 2 - TrainingDialog::kBoardWidth / 2),
+                            int16_t((height + 1) / 2 - TrainingDialog::kBoardHeight / 2)};
+}
+
 // --- Rules ------------------------------------------------------------------
 
 bool skillTaught(uint32_t mask, int32_t skill) {
@@ -389,10 +396,9 @@ TrainingDialog::TrainingDialog(uint32_t skillMask, TrainingContext givenContext)
     shell = new ArdoShell();
     shell->AddChild(board);
     PreferencesPoint place = g_Preferences.record.trainingDialog;
-    int32_t width = 0, height = 0;
-    mainClientSize(&width, &height);
-    if (place.x < 0) place.x = int16_t((width + 1) / 2 - kBoardWidth / 2);
-    if (place.y < 0) place.y = int16_t((height + 1) / 2 - kBoardHeight / 2);
+    const PreferencesPoint centred = centredTrainingPlace();
+    if (place.x < 0) place.x = centred.x;
+    if (place.y < 0) place.y = centred.y;
     shell->Popup(place.x, place.y);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "game/app/preferences.h"
 #include "toolkit/widget.h"
 
 class ArdoShell;
@@ -26,6 +27,10 @@ class PixMap;
 class TPixmapWithMaskWidget;
 class TrainingDialog;
 struct HalvrenGameState;
+
+// Where the window sits centred on the main window's client area (its normal
+// size while it is minimised).
+PreferencesPoint centredTrainingPlace();
 
 // Skills are numbered 1 to 18; buttons 1 to 16.
 inline constexpr int32_t kTrainingButtons = 16;

@@ -26,8 +26,6 @@ DragState g_DragState;
 
 namespace {
 
-ItemPictureNameSource g_PictureNames = nullptr;
-
 GrafPort* screenPort() { return g_Toolkit.displayPort ? g_Toolkit.displayPort : g_Graphics.screenPort; }
 
 
@@ -150,7 +148,6 @@ void resetDragState() { g_DragState = DragState(); }
 
 int32_t itemPictureSet() { return animationSets().hv48; }
 
-void setItemPictureNameSource(ItemPictureNameSource source) { g_PictureNames = source; }
 
 void prepareDragBuffers(int32_t depth) {
     DragState& s = g_DragState;
@@ -484,8 +481,8 @@ void ContainerItem::setItem(uint16_t code) {
         nameIndex = 255;
         HalvrenApp* app = halvrenApp();
         if (app && iconCache()) {
-            iconCache()->lookup(code, itemPictureSet());
-            std::string name = g_PictureNames ? g_PictureNames(code) : std::string();
+            const IconCacheEntry& entry = iconCache()->lookup(code, itemPictureSet());
+            std::string name(entry.name.data());
             for (char& c : name) c = char(std::tolower(uint8_t(c)));
             for (int32_t i = 0; !name.empty() && i < MessageCatalog::kEntries; ++i) {
                 const char* objectName = app->messageCatalog.objectNames.entry(i);

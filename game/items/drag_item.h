@@ -165,7 +165,3 @@ public:
 // preference byte outside 0..2 is Normal.
 int32_t itemSizeSide(uint8_t preference);
 
-// The name of an item's picture, for the catalogue lookup; the archives
-// carry none yet, so without a source every item is unnamed (255).
-using ItemPictureNameSource = std::string (*)(uint16_t itemCode);
-void setItemPictureNameSource(ItemPictureNameSource source);

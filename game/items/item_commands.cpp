@@ -63,7 +63,10 @@ void installItemCommands(CommandHandlers& handlers, HalvrenGameState& game, Inve
     handlers.containerSlot = [m](const ContainerSlotFields& f) { containerSlot(*m, f); };
     handlers.containerNumber = [m](const ContainerNumberFields& f) { containerNumber(*m, f); };
     handlers.setEquipment = [m](const EquipmentFields& f) { m->setInventoryItem(uint16_t(f.slot), f.itemCode); };
-    handlers.brewSlot = [m](const BrewSlotFields& f) { m->setBrewItem(uint16_t(f.slot), f.itemCode); };
+    handlers.brewSlot = [m](const BrewSlotFields& f) {
+        if (f.slot >= 0) m->setBrewItem(uint16_t(f.slot), f.itemCode);
+    };
+    handlers.brewEnable = [m](const BrewEnableFields& f) { m->setBrewReady(f.allowed ? 1 : 0); };
 
     game.hooks.clearInventory = [m] { m->clearAll(); };
     game.hooks.hideDraggedPicture = [] { hideDraggedPicture(nullRect); };

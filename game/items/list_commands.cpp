@@ -57,7 +57,7 @@ void installListCommands(CommandHandlers& handlers, InventoryManager& manager) {
         s.dropTargetShell = nullptr;
     };
 
-    handlers.floorIcon = [m, floor = std::move(handlers.floorIcon)](const HexPictureFields& f) {
+    handlers.floorIcon = [m, floor = handlers.floorIcon.takeOver()](const HexPictureFields& f) {
         // The player moved: the ground around them is another one.
         if (f.hex == kPlayerCell) closeGroundDialog(*m);
         if (floor) floor(f);

@@ -113,7 +113,7 @@ void installTradeCommands(CommandHandlers& handlers, HalvrenGameState& game, Inv
     handlers.trainingValue = [m](const TrainingValueFields& f) { updateTrainingValue(*m, f.row, f.value); };
 
     // A new floor: the training, bank and shop windows belong to the old one.
-    handlers.floorRowsBegin = [m, closeBank = seams.closeBank, floor = std::move(handlers.floorRowsBegin)] {
+    handlers.floorRowsBegin = [m, closeBank = seams.closeBank, floor = handlers.floorRowsBegin.takeOver()] {
         closeTrainingDialog(*m);
         if (closeBank) closeBank();
         if (ShopDialog* open = openShop()) open->close();

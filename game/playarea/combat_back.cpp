@@ -5,6 +5,7 @@
 #include "game/character/character_record.h"
 #include "game/app/halvren_app.h"
 #include "game/app/preferences.h"
+#include "game/app/protocol/interpreter.h"
 #include "game/playarea/floating_numbers.h"
 #include "game/playarea/hex_marker.h"
 #include "game/playarea/map_view_model.h"
@@ -59,8 +60,9 @@ bool CombatBack::windowShown() const {
 
 bool CombatBack::updateFrameOpen() const {
     if (frameOpen) return true;
+    // The interpreter alone knows whether a round's frame is open.
     const HalvrenApp* app = halvrenApp();
-    return app && app->frameOpen;
+    return app && app->interpreter && app->interpreter->frameOpen();
 }
 
 uint32_t CombatBack::drawRandom() { return random ? random() : uint32_t(std::rand()); }

@@ -48,9 +48,10 @@ public:
 
     void Run() override;
 
-    // Set (as the game's own flag is) between the server's round letter and
-    // its redraw letter: while the update frame is open, cells are not drawn (animations still
-    // step and mark them) so that the frame reaches the screen whole.
+    // While the server's update frame is open (the interpreter's flag, or
+    // this one where a test runs without an interpreter) cells are not drawn
+    // (animations still step and mark them), so that the frame reaches the
+    // screen whole.
     bool frameOpen = false;
 
     uint32_t deadline = 0;  // of the next marker step

@@ -57,7 +57,7 @@ creatureTable::~creatureTable() {
     if (g_CreatureList == this) g_CreatureList = nullptr;
     for (creature& row : rows) {
         // The map outlives the panel: it must not keep pointers into it.
-        if (context.map) context.map->removeCreatureFromHex(row.live.hex, &row.mapCreature);
+        if (context.map) context.map->forgetCreature(row.live.hex, &row.mapCreature);
         children.Remove(&row.flagWidget);
         children.Remove(&row);
         row.flagWidget.parent = nullptr;
@@ -166,7 +166,7 @@ void creatureTable::clear() {
     selectedName.clear();
     for (int32_t i = 0; i < kRows; ++i) {
         creature& row = rows[size_t(i)];
-        if (context.map) context.map->removeCreatureFromHex(row.live.hex, &row.mapCreature);
+        if (context.map) context.map->forgetCreature(row.live.hex, &row.mapCreature);
         row.reset();
         takeOffBoard(i);
     }

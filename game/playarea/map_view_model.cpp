@@ -1,6 +1,7 @@
 #include "game/playarea/map_view_model.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -47,6 +48,10 @@ int32_t hexEdgeClass(int32_t hex) {
     return 1;
 }
 
+ObjectPool g_ObjectPool;
+
+void clearObjectListPool() { g_ObjectPool.reset(); }
+
 void ObjectPool::reset() {
     for (int32_t i = 0; i < kNodes; ++i) {
         nodes[size_t(i)] = Node{};
@@ -78,7 +83,8 @@ void ObjectPool::give(int16_t index) {
     ++freeNodes;
 }
 
-MapViewModel::MapViewModel(AutotileState& grids) : grids(grids) {
+MapViewModel::MapViewModel(AutotileState& grids, ObjectPool& pool) : pool(pool), grids(grids) {
+    pool.reset();
     for (int32_t hex = 0; hex < kMapViewHexes; ++hex) resetRecord(records[size_t(hex)], hex, false);
 }
 
@@ -230,7 +236,10 @@ void MapViewModel::setDoorOwner(int32_t hex, int8_t owner) {
 void MapViewModel::setHexCellFlags(int32_t hex, uint8_t value) { store(hex, &HexRecord::cellFlags, value); }
 
 bool MapViewModel::addCreatureToHex(int32_t hex, const MapCreature* creature) {
-    if (!validHex(hex)) return false;
+    if (!validHex(hex)) {
+        reportFault("invalid hex number (%d) in creature add\n", hex);
+        return false;
+    }
     HexRecord& record = records[size_t(hex)];
     record.creatures.push_back(creature);
     record.dirty = 2;
@@ -238,13 +247,33 @@ bool MapViewModel::addCreatureToHex(int32_t hex, const MapCreature* creature) {
 }
 
 bool MapViewModel::removeCreatureFromHex(int32_t hex, const MapCreature* creature) {
-    if (!validHex(hex)) return false;
+    if (!validHex(hex)) {
+        reportFault("invalid hex number (%d) in creature remove\r", hex);
+        return false;
+    }
+    if (takeCreature(hex, creature)) return true;
+    reportFault("couldn't find creature to remove\r", hex);
+    return false;
+}
+
+void MapViewModel::forgetCreature(int32_t hex, const MapCreature* creature) {
+    if (validHex(hex)) takeCreature(hex, creature);
+}
+
+bool MapViewModel::takeCreature(int32_t hex, const MapCreature* creature) {
     HexRecord& record = records[size_t(hex)];
     record.dirty = 2;
     const auto found = std::find(record.creatures.begin(), record.creatures.end(), creature);
     if (found == record.creatures.end()) return false;
     record.creatures.erase(found);
     return true;
+}
+
+void MapViewModel::reportFault(const char* format, int32_t hex) const {
+    if (!printFault) return;
+    char text[64];
+    std::snprintf(text, sizeof text, format, hex);
+    printFault(text);
 }
 
 bool MapViewModel::addObjectToHex(int32_t hex, uint16_t picture) {

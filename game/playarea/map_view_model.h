@@ -90,6 +90,11 @@ private:
     int32_t freeNodes = 0;
 };
 
+// The object nodes of the one map the game shows, cleared at start-up.
+extern ObjectPool g_ObjectPool;
+// Every node of g_ObjectPool free.
+void clearObjectListPool();
+
 // The cell one step away in direction 0 N, 1 NE, 2 E, 3 SE, 4 S, 5 SW, 6 W,
 // 7 NW; -1 off the 9 x 9 view, for a cell outside it or another direction.
 int32_t hexNeighbour(int32_t hex, int32_t direction);
@@ -102,8 +107,10 @@ constexpr uint16_t kTargetMarkerPicture = 3;
 
 class MapViewModel {
 public:
-    // The grids default to the global ones the redraw composes.
-    explicit MapViewModel(AutotileState& grids = g_Autotile);
+    // The grids and the object pool default to the global ones the redraw
+    // composes. A new map's cells hold no objects: every node of the pool is
+    // made free.
+    explicit MapViewModel(AutotileState& grids = g_Autotile, ObjectPool& pool = g_ObjectPool);
     MapViewModel(const MapViewModel&) = delete;
     MapViewModel& operator=(const MapViewModel&) = delete;
 
@@ -156,11 +163,18 @@ public:
     std::function<uint16_t(uint16_t floor)> floorEdgeOf;
     uint8_t hexCellFlags(int32_t hex) const { return validHex(hex) ? records[size_t(hex)].cellFlags : 0; }
 
-    // false (and nothing added) when the cell is outside the map.
+    // false (and nothing added) when the cell is outside the map, which is
+    // reported as "invalid hex number (%d) in creature add\n".
     bool addCreatureToHex(int32_t hex, const MapCreature* creature);
-    // false when the cell is outside the map or the creature is not on it;
-    // a cell on the map is dirty either way.
+    // false when the cell is outside the map ("invalid hex number (%d) in
+    // creature remove\r") or the creature is not on it ("couldn't find
+    // creature to remove\r"); a cell on the map is dirty either way.
     bool removeCreatureFromHex(int32_t hex, const MapCreature* creature);
+    // The same without a report, for a creature panel tidying up.
+    void forgetCreature(int32_t hex, const MapCreature* creature);
+    // Where the faults of the creature commands are reported for the player;
+    // unset, they go unseen.
+    std::function<void(const char* text)> printFault;
 
     // Appends at the tail; false when the cell is outside the map or the pool
     // is empty (the object is dropped).
@@ -185,13 +199,17 @@ public:
 
 private:
     void resetRecord(HexRecord& record, int32_t hex, bool cleared);
+    // Unlinks the creature from a cell on the map, which becomes dirty; false
+    // when it was not there.
+    bool takeCreature(int32_t hex, const MapCreature* creature);
+    void reportFault(const char* format, int32_t hex) const;
     template <typename Field, typename Value>
     bool store(int32_t hex, Field HexRecord::*field, Value value);
     void startInStep(int32_t hex, IconAnimation HexRecord::*animation, uint16_t picture);
     void setAnimated(int32_t hex, uint16_t HexRecord::*field, IconAnimation HexRecord::*animation, uint16_t picture);
 
     std::array<HexRecord, kMapViewHexes> records{};
-    ObjectPool pool;
+    ObjectPool& pool;
     AutotileState& grids;
     LightMap lightMap;
     std::vector<uint8_t> lightRecord;

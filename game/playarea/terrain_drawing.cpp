@@ -23,7 +23,6 @@ constexpr uint16_t kOldStairsDown = 8530;
 constexpr int32_t kPlayerHex = 40;
 constexpr uint8_t kFigureHidden = 0x40;
 constexpr uint8_t kCreatureChosen = 0x10;
-constexpr int32_t kNumberLabels = 103;
 constexpr uint32_t kHighlightWalls = 1, kHighlightLayerG = 2, kHighlightCreature = 4;
 
 bool isStairs(uint16_t picture) {
@@ -233,13 +232,19 @@ void HalvTerrain::drawCreature(int32_t hex) {
     if (!shown) return;
     const Rect cell = cellRect(hex);
     drawSeeThrough(shown->picture, mainSet(), cell.left, cell.top, chosen || (r.flags & kHighlightCreature) != 0);
-    if (numberLabelBase != 0 && shown->number >= 1 && shown->number <= kNumberLabels) {
-        // The label stays inside the part of the board that shows.
-        const int32_t shift = boardShift();
-        const int32_t x = std::min<int32_t>(cell.right - 1, 9 * tile - shift) - 19;
-        const int32_t y = std::max<int32_t>(cell.top, shift);
-        drawSeeThrough(uint16_t(numberLabelBase + shown->number - 1), mainSet(), x, y, false);
-    }
+    drawNumberLabel(hex, shown->number);
+}
+
+void HalvTerrain::drawNumberLabel(int32_t hex, uint8_t number) {
+    if (numberLabelBase == 0 || number < 1 || number > kNumberLabels) return;
+    IconCache* cache = iconCache();
+    if (!cache) return;
+    const Rect cell = cellRect(hex);
+    // The label stays inside the part of the board that shows.
+    const int32_t shift = boardShift();
+    const int32_t x = std::min<int32_t>(cell.right - 1, 9 * tile - shift) - 19;
+    const int32_t y = std::max<int32_t>(cell.top, shift);
+    cache->drawIcon(uint16_t(numberLabelBase + number - 1), x, y, mainSet(), false, 0);
 }
 
 void HalvTerrain::drawHex(int32_t hex) {

@@ -19,6 +19,11 @@ struct dCharStat;
 class MoveHex;
 class PixMapWithMask;
 
+// The creatures' number labels 1..103: label n is picture
+// kNumberLabelFirst + n - 1 of the map's main picture set.
+constexpr uint16_t kNumberLabelFirst = 4300;
+constexpr int32_t kNumberLabels = 103;
+
 class HalvTerrain : public GwBulletinBoard {
 public:
     // Cells step by `tileSize` pixels (64 or 48).
@@ -107,6 +112,9 @@ private:
     void drawOpaque(uint16_t picture, int32_t set, int32_t x, int32_t y);
     void drawWallEdges(int32_t hex);
     void drawCreature(int32_t hex);
+    // The creature's number label at the top right of its cell, at the
+    // picture's own size.
+    void drawNumberLabel(int32_t hex, uint8_t number);
     void drawTargetMarker(int32_t hex);
 };
 

@@ -349,6 +349,34 @@ TEST_F(Direct3D, BlitsCopyStretchAndRefuseRectsOutsideTheirSurfaces) {
     EXPECT_EQ(ZYNDDBltToPrimary(source), kDDGeneric + 1000) << "no back buffer";
 }
 
+TEST_F(Direct3D, AMadeSurfaceIsLockedForItsPixelsUntilUnlocked) {
+    auto* surface = static_cast<SoftwareSurface*>(ZYNDDCreateSurface(4, 2));
+    ASSERT_NE(surface, nullptr);
+    textures_ = {surface};
+    auto* pixels = static_cast<uint16_t*>(ZYNDDLockSurface(surface));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(ZYNDDLockSurface(surface), nullptr) << "busy while locked";
+    // What is written through the lock is the surface's picture.
+    for (int32_t i = 0; i < 8; ++i) pixels[i] = rgbTo555(i % 4 < 2 ? kRed : kGreen);
+    EXPECT_EQ(ZYNDDUnlockSurface(surface), 1);
+    ASSERT_EQ(ZYNDDBltToPrimary(surface), 1);
+    EXPECT_EQ(picture(0, 0, 5, 3), (std::vector<std::string>{"RRGG.", "RRGG.", "....."}));
+
+    EXPECT_NE(ZYNDDLockSurface(surface), nullptr) << "free again once unlocked";
+    EXPECT_EQ(ZYNDDUnlockSurface(surface), 1);
+    EXPECT_EQ(ZYNDDLockSurface(nullptr), nullptr);
+    EXPECT_EQ(ZYNDDUnlockSurface(nullptr), 1);
+
+    // A texture made from pixels takes them and is left unlocked.
+    const uint16_t green[4] = {rgbTo555(kGreen), rgbTo555(kGreen), rgbTo555(kGreen), rgbTo555(kGreen)};
+    void* texture = nullptr;
+    ASSERT_EQ(ZYNDDCreateTexture(green, 2, 2, &texture, nullptr, 0), 1);
+    textures_.push_back(texture);
+    EXPECT_EQ(static_cast<SoftwareSurface*>(texture)->pixels[3], rgbTo555(kGreen));
+    EXPECT_NE(ZYNDDLockSurface(texture), nullptr);
+    ZYNDDUnlockSurface(texture);
+}
+
 struct PoolCalls {
     const char* name;
     int32_t (*allocate)(int32_t);

@@ -452,8 +452,9 @@ TEST(PortArgument, TakesTheNumberAfterTheFirstEqualsSign) {
         int32_t port;
     };
     const Case cases[] = {
-        {"PORT=25042", true, 25042},   {"PORT=4000x", true, 4000}, {"PORT= 77", true, 77},
-        {"PORT=-5", true, -5},         {"PORT=abc", true, 0},      {"PORT=", true, 0},
+        {"PORT=25042", true, 25042},   {"PORT=4000x", true, 4000}, {"PORT= 25043", true, 0},
+        {"PORT=-5", true, 0},          {"PORT=+5", true, 0},       {"PORT=abc", true, 0},
+        {"PORT=", true, 0},            {"PORT=2147483647", true, 2147483647},
         {"PORT=99999999999", true, 0}, {"XPORT=7=8", true, 7},     {"=5PORT", true, 5},
         {"PORT", false, 1234},         {"port=1", false, 1234},    {"FRONTEND", false, 1234},
         {nullptr, false, 1234},

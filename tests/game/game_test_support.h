@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/comm_link.h"
+#include "game/app/preferences.h"
+#include "game/app/protocol/stream_reader.h"
+#include "game/app/server_link.h"
 #include "game/app/text_window.h"
 #include "toolkit/composite.h"
 #include "toolkit/gw_string.h"
@@ -13,6 +17,17 @@
 #include "toolkit/widget.h"
 
 namespace gametest {
+
+// The process as the game's start-up leaves it before its application
+// object exists: the preferences loaded, no stream reader, the link closed
+// and the send table unbound.
+inline void resetGameStart() {
+    resetPreferencesState();
+    loadPreferences();
+    resetStreamReader();
+    resetCommLink();
+    resetServerLink();
+}
 
 // Every text sent through a table whose sendString is recordString, one entry a send;
 // recordByte adds a single byte as "#n".

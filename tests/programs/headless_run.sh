@@ -23,22 +23,31 @@ pid=$!
 wait_for_line "$work/stderr" 'window title: Loading...' 20 || fail "no \"Loading...\" title"
 wait_for_line "$work/stderr" "$title" 20 || fail "the program did not set its title"
 
-kill -USR1 "$pid"
-for ((i = 0; i < 100; i++)); do [ -s "$work/window.ppm" ] && break; sleep 0.1; done
-[ -s "$work/window.ppm" ] || fail "SIGUSR1 wrote no capture"
+pixel() { od -An -tx1 -j $((16 + ($2 * 1364 + $1) * 3)) -N3 "$work/window.ppm" | tr -d ' \n'; }
+expected_size=$((16 + 1364 * 768 * 3))
+written() { [ "$(stat -c %s "$work/window.ppm" 2>/dev/null)" = "$expected_size" ]; }
+# The title comes before the first loop pass shows the screen: ask for
+# captures until one has the desktop (or the tries run out and the checks
+# below say what is wrong).
+for ((try = 0; try < 40; try++)); do
+  rm -f "$work/window.ppm"
+  kill -USR1 "$pid"
+  for ((i = 0; i < 100; i++)); do written && break; sleep 0.1; done
+  [ -s "$work/window.ppm" ] || fail "SIGUSR1 wrote no capture"
+  [ "$(pixel 835 5)" != "000000" ] && break
+  sleep 0.25
+done
 header=$(head -c 16 "$work/window.ppm" | tr '\n' ' ')
 [ "$header" = "P6 1364 768 255 " ] || fail "capture header is \"$header\""
 
 kill -TERM "$pid"
 wait_for_exit "$pid" 20 || fail "the program did not end after the close request"
 [ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
-expected_size=$((16 + 1364 * 768 * 3))
 actual_size=$(stat -c %s "$work/window.ppm")
 [ "$actual_size" -eq "$expected_size" ] || fail "capture has $actual_size bytes, expected $expected_size"
 
 # The desktop, right of where the game's main window may stand: the 64-pixel
 # tile repeats across the window, and it is no flat colour.
-pixel() { od -An -tx1 -j $((16 + ($2 * 1364 + $1) * 3)) -N3 "$work/window.ppm" | tr -d ' \n'; }
 for point in "835 5" "872 17" "895 63"; do
   set -- $point
   first=$(pixel "$1" "$2")

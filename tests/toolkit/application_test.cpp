@@ -86,6 +86,22 @@ TEST_F(ApplicationTest, StartsTheToolkitFromTheDemoData) {
     EXPECT_EQ(theEventMgr()->workProcs.firstNode(), theEventMgr()->workProcs.lastNode());
     EXPECT_EQ(activeWindow(), nullptr);
     ASSERT_NE(g_Toolkit.desktopHolder, nullptr);
+    EXPECT_TRUE(g_Toolkit.pointerStarted);
+
+    // The palette table starts white; its setter keeps what it is given for
+    // entries 0 to 255 only.
+    const auto entry = [](int32_t i) {
+        const uint16_t* e = g_Toolkit.paletteTable[i];
+        return std::vector<uint16_t>{e[0], e[1], e[2]};
+    };
+    EXPECT_EQ(entry(5), (std::vector<uint16_t>{255, 255, 255}));
+    SetPaletteTableEntry(5, 0x1200, 0x3400, 0x5600);
+    SetPaletteTableEntry(256, 1, 2, 3);
+    SetPaletteTableEntry(-1, 1, 2, 3);
+    EXPECT_EQ(entry(5), (std::vector<uint16_t>{0x1200, 0x3400, 0x5600}));
+    EXPECT_EQ(entry(255), (std::vector<uint16_t>{255, 255, 255}));
+    EXPECT_EQ(entry(0), (std::vector<uint16_t>{255, 255, 255}));
+    WritePaletteTable();
 
     application->Quit(0);
     EXPECT_EQ(application->stopFlag, 1u);
@@ -98,6 +114,8 @@ TEST_F(ApplicationTest, StartsTheToolkitFromTheDemoData) {
     EXPECT_EQ(theEventMgr(), nullptr);
     EXPECT_EQ(g_Toolkit.desktopHolder, nullptr);
     EXPECT_TRUE(windowStack().IsEmpty());
+    EXPECT_EQ(g_Toolkit.pointer, nullptr);
+    EXPECT_FALSE(g_Toolkit.pointerStarted) << "the pointer marks the mouse no longer installed";
     EXPECT_EQ(systemFont(), font);  // fonts stay for the whole run
 }
 

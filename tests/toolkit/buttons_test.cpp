@@ -741,13 +741,30 @@ TEST_F(ButtonsTest, RadioBoxesKeepOneChoice) {
     EXPECT_EQ(block[0], 1);
     EXPECT_EQ(block[1], 0xEE);
 
-    // Indices and widgets that are no button of the box change nothing.
-    block[0] = 7;
-    box->SetData(block);
+    // An index or a widget that is none of the buttons leaves none chosen.
+    auto* spacer = new GwWidget(4, 4);
+    box->AddChild(spacer);
     GwRadioButton stranger("Other");
-    box->Select(&stranger);
-    box->Select(nullptr);
-    EXPECT_EQ(states(), (std::vector<int32_t>{0, 1, 0}));
+    struct Stray {
+        const char* what;
+        std::function<void()> choose;
+    };
+    const Stray strays[] = {
+        {"an index past the children",
+         [&] {
+             block[0] = 7;
+             box->SetData(block);
+         }},
+        {"the index of a child that is no button", [&] { box->SelectIndex(3); }},
+        {"a child that is no button", [&] { box->Select(spacer); }},
+        {"a button of no box", [&] { box->Select(&stranger); }},
+        {"no widget", [&] { box->Select(nullptr); }},
+    };
+    for (const Stray& stray : strays) {
+        box->Select(buttons[1]);
+        stray.choose();
+        EXPECT_EQ(states(), (std::vector<int32_t>{0, 0, 0})) << stray.what;
+    }
     block[0] = 0;
     box->SetData(block);
     EXPECT_EQ(states(), (std::vector<int32_t>{1, 0, 0}));

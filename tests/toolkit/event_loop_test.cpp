@@ -24,9 +24,12 @@
 #include "toolkit/dialog.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/shell.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_decorations.h"
 
 namespace {
 
@@ -281,6 +284,68 @@ TEST_F(LoopTest, AWidgetMayDestroyItsWholeShellInsideItsHandler) {
                                : (Log{"a enter", "a press 115,115", "a release 115,115"}));
         EXPECT_EQ(theEventMgr()->TopGrab(), nullptr);
         EXPECT_EQ(theEventMgr()->pointerWidget, nullptr);
+    }
+}
+
+TEST_F(LoopTest, AWidgetDeletedUnderThePointerTakesItsTooltipDown) {
+    enum class Goes { alone, withItsShell };
+    for (const Goes goes : {Goes::alone, Goes::withItsShell}) {
+        SCOPED_TRACE(goes == Goes::alone ? "deleted alone" : "deleted with its shell");
+        log.clear();
+        Scene scene(log, "", 100, 100);
+        Scene other(log, "other ", 350, 100);
+        for (Probe* probe : {scene.a, other.a}) {
+            probe->EnableToolTip(7);
+            probe->SetToolTipText(GwFontText("Tip", systemFont()));
+        }
+        moveMouse(115, 115);
+        pass();
+        advanceToolkitTestClock(1001);
+        pass();
+        ASSERT_NE(g_Toolkit.toolTipShell, nullptr);
+
+        if (goes == Goes::alone)
+            delete scene.a;
+        else
+            scene.shell.reset();
+        EXPECT_EQ(g_Toolkit.toolTipShell, nullptr);
+        EXPECT_EQ(theEventMgr()->pointerWidget, nullptr);
+
+        // The next widget's tip is not blocked by the one that went.
+        moveMouse(365, 115);
+        pass();
+        advanceToolkitTestClock(1001);
+        pass();
+        ASSERT_NE(g_Toolkit.toolTipShell, nullptr);
+        moveMouse(5, 5);
+        pass();
+        EXPECT_EQ(g_Toolkit.toolTipShell, nullptr);
+    }
+}
+
+TEST_F(LoopTest, AWindowClosedUnderThePointerOnItsFrameGivesTheNormalCursorBack) {
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "the shell deleted" : "the shell popped down");
+        auto shell = std::make_unique<GwTitleShell>(0, 0, "Frame");
+        shell->AddChild(new GwBulletinBoard(120, 80, 0));
+        shell->PopupTitled(100, 100, nullptr);
+        GwWidget* edge = findWidget(shell->window, [](GwWidget* w) {
+            auto* box = dynamic_cast<GwBorderBox*>(w);
+            return box && box->number == 4;
+        });
+        ASSERT_NE(edge, nullptr);
+        const GwPoint onEdge = screenCentre(edge);
+        moveMouse(onEdge.x, onEdge.y);
+        pass();
+        ASSERT_EQ(g_EventQueue.cursorStyle, 2) << "the right edge's resize cursor";
+
+        if (deleted)
+            shell.reset();
+        else
+            shell->Popdown();
+        EXPECT_EQ(g_EventQueue.cursorStyle, 0);
+        pass();
+        EXPECT_EQ(g_EventQueue.cursorStyle, 0);
     }
 }
 

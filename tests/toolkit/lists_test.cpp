@@ -38,7 +38,8 @@ Values contents(const GwPtrList& list) {
 }
 
 TEST_F(ListsTest, PtrListOperationsInSequence) {
-    enum Op { PushBack, PushFront, Remove, PopFront };
+    // RemoveThrough: the value handed over by where it is kept.
+    enum Op { PushBack, PushFront, Remove, RemoveThrough, PopFront };
     struct Step {
         Op op;
         intptr_t argument;
@@ -52,7 +53,8 @@ TEST_F(ListsTest, PtrListOperationsInSequence) {
         {PushBack, 3, 3, {2, 1, 3}, 3}, {PushBack, 1, 1, {2, 1, 3, 1}, 1},
         {Remove, 1, 1, {2, 3, 1}, 1},  // the occurrence nearest the first node goes
         {Remove, 9, 0, {2, 3, 1}, 1},  // not stored: nothing changes
-        {Remove, 1, 1, {2, 3}, 3},     // the last node goes: the list word moves back
+        {RemoveThrough, 9, 0, {2, 3, 1}, 1},
+        {RemoveThrough, 1, 1, {2, 3}, 3},  // the last node goes: the list word moves back
         {PopFront, 0, 2, {3}, 3},       {PopFront, 0, 3, {}, 0},
         {PopFront, 0, 0, {}, 0},        {Remove, 3, 0, {}, 0},
     };
@@ -70,6 +72,11 @@ TEST_F(ListsTest, PtrListOperationsInSequence) {
             case Remove:
                 result = N(list.Remove(V(s.argument)));
                 break;
+            case RemoveThrough: {
+                void* const kept = V(s.argument);
+                result = N(list.Remove(&kept));
+                break;
+            }
             case PopFront:
                 result = N(list.PopFront());
                 break;
@@ -80,6 +87,7 @@ TEST_F(ListsTest, PtrListOperationsInSequence) {
         EXPECT_EQ(N(list.First()), s.after.empty() ? 0 : s.after.front()) << "step " << i;
         EXPECT_EQ(list.IsEmpty(), s.after.empty() ? 1 : 0) << "step " << i;
     }
+    EXPECT_EQ(list.Remove(static_cast<void* const*>(nullptr)), nullptr) << "no place holds no value";
 }
 
 TEST_F(ListsTest, RemovingTheLastOfTwoNodesLeavesASelfLinkedRing) {
@@ -232,8 +240,8 @@ TEST_F(ListsTest, PointerListKeepsItsNodesInTheEventNodePool) {
     EXPECT_EQ(a->link, a);                              // a one-node ring
     list.append(V(2));
     list.pushFront(V(3));
-    void* four = V(4);
-    PointerListNode* fourNode = list.pushFront(four);
+    void* const four = V(4);
+    PointerListNode* fourNode = list.pushFrontRef(&four);
 
     auto walk = [&] {
         Values out;

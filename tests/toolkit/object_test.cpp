@@ -93,6 +93,15 @@ TEST_F(ObjectTest, RecordsHoldTheirBaseAndSchema) {
         EXPECT_EQ(c.record->base, c.base) << c.record->name;
         EXPECT_EQ(c.record->schema, 0xFFFF) << c.record->name;
     }
+
+    // Every record gives the size of its objects: at least its base's, and
+    // more than the root's for every class with fields of its own.
+    RegisterToolkitClasses();
+    for (const GwClassRecord* r = g_Toolkit.classRecordList; r; r = r->next) {
+        if (!r->base) continue;
+        EXPECT_GE(r->instanceSize, r->base->instanceSize) << r->name;
+        EXPECT_GT(r->instanceSize, TObjectClassRecord.instanceSize) << r->name;
+    }
 }
 
 TEST_F(ObjectTest, KindOfFollowsTheBaseChainByIdentity) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -305,6 +306,85 @@ TEST_F(ResourceFileTest, TheIndexIsNeverWritten) {
     }
     EXPECT_EQ(fs::last_write_time(ndx), old);
     EXPECT_EQ(readBytes(ndx), index);
+}
+
+TEST_F(ResourceFileTest, AnArchiveMadeThroughItsHeadersReadsBack) {
+    const std::string made = (dir / "made").string();
+    const auto tag = [](const char* text) { return uint32_t(grafMapTag(text)); };
+    {
+        GwResourceFile archive(made.c_str(), true);
+        ASSERT_TRUE(archive.IsOpen());
+        GrafMapFile* index = archive.Index();
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(index->Header().order, 450);
+        EXPECT_EQ(index->Header().second, 2);
+        EXPECT_EQ(index->Header().third, -1);
+        for (const GrafMapSection& section : index->Header().sections) {
+            EXPECT_EQ(section.tag, 0u);
+            EXPECT_EQ(section.rootPage, kGrafMapNoPage);
+        }
+        ASSERT_EQ(archive.ReadHeader(), 1);
+        EXPECT_EQ(std::vector<uint32_t>(archive.dataHeader, archive.dataHeader + 4),
+                  (std::vector<uint32_t>{65535, 65535, 0, 0}));
+        archive.dataHeader[2] = 0x01020304;
+        EXPECT_EQ(archive.WriteHeader(), 1);
+
+        index->EditHeader().sections[0] = {kGrafMapNoPage, tag("TOOL")};
+        index->EditHeader().sections[1] = {kGrafMapNoPage, tag("SNDS")};
+        ASSERT_TRUE(index->WriteHeader());
+        // Cleared in memory, the sections come back from the file.
+        index->ClearSections();
+        EXPECT_EQ(archive.FindSection("TOOL"), -1);
+        ASSERT_TRUE(index->ReadHeader());
+        EXPECT_EQ(archive.FindSection("SNDS"), 1);
+    }
+
+    // The files are those the data maker writes for the same empty sections.
+    const std::string reference = (dir / "reference").string();
+    datamaker::ArchiveWriter writer;
+    ASSERT_TRUE(writer.AddSection("TOOL"));
+    ASSERT_TRUE(writer.AddSection("SNDS"));
+    std::string error;
+    ASSERT_TRUE(writer.Write(reference, &error)) << error;
+    EXPECT_EQ(readBytes(made + ".ndx"), readBytes(reference + ".ndx"));
+    Bytes expectedData = readBytes(reference + ".dat");
+    ASSERT_EQ(expectedData.size(), 16u);
+    std::copy_n(Bytes{4, 3, 2, 1}.begin(), 4, expectedData.begin() + 8);
+    EXPECT_EQ(readBytes(made + ".dat"), expectedData);
+
+    GwResourceFile archive(made.c_str());
+    ASSERT_TRUE(archive.IsOpen());
+    EXPECT_EQ(archive.FindSection("TOOL"), 0);
+    EXPECT_EQ(archive.FindSection("SNDS"), 1);
+    EXPECT_EQ(archive.FindSection("CRDT"), -1);
+    EXPECT_EQ(archive.ItemSizeByTag(1, "TOOL"), 0u);
+    ASSERT_EQ(archive.ReadHeader(), 1);
+    EXPECT_EQ(archive.dataHeader[2], 0x01020304u);
+    // Opened for reading, neither file is written.
+    EXPECT_EQ(archive.WriteHeader(), 0);
+    EXPECT_FALSE(archive.Index()->WriteHeader());
+    EXPECT_EQ(readBytes(made + ".dat"), expectedData);
+
+    // A new index of another order, its sections cleared and written.
+    const std::string cleared = (dir / "cleared").string();
+    {
+        std::unique_ptr<GrafMapFile> index = openGrafMap(cleared.c_str(), kOrder, 7);
+        ASSERT_NE(index, nullptr);
+        index->EditHeader().sections[0] = {0, tag("LATE")};
+        ASSERT_TRUE(index->WriteHeader());
+        index->ClearSections();
+        ASSERT_TRUE(index->WriteHeader());
+    }
+    std::unique_ptr<GrafMapFile> reread = openGrafMap(cleared.c_str());
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->Header().order, kOrder);
+    EXPECT_EQ(reread->Header().second, 7);
+    EXPECT_EQ(reread->SectionIndex(tag("LATE")), -1);
+    EXPECT_EQ(reread->Header().sections[0].rootPage, kGrafMapNoPage);
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(openGrafMap(cleared.c_str(), 1, 0), nullptr) << "an order no index can have";
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nError opening index file");
 }
 
 // Corrupted copies of the fixture: every lookup that meets the fault answers

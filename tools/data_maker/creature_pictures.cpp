@@ -1,11 +1,15 @@
 #include "tools/data_maker/creature_pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "game/app/icon_descramble.h"
+#include "game/playarea/terrain_view.h"
 #include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/demo_sounds.h"
 #include "tools/data_maker/picture_drawing.h"
@@ -140,6 +144,50 @@ uint8_t resultFrame(double u, double v, int32_t base, int32_t step) {
     return r > spike - 0.05 ? uint8_t(kDemoBlack) : nearest(colour);
 }
 
+// --- Number labels: a framed dark plate with the number in small digits.
+
+constexpr int32_t kLabelWidth = 18;
+constexpr int32_t kLabelHeight = 9;
+constexpr int32_t kDigitWidth = 3;
+constexpr int32_t kDigitHeight = 5;
+constexpr std::array<std::array<const char*, kDigitHeight>, 10> kDigits = {{
+    {"###", "#.#", "#.#", "#.#", "###"},
+    {".#.", "##.", ".#.", ".#.", "###"},
+    {"###", "..#", "###", "#..", "###"},
+    {"###", "..#", "###", "..#", "###"},
+    {"#.#", "#.#", "###", "..#", "..#"},
+    {"###", "#..", "###", "..#", "###"},
+    {"###", "#..", "###", "#.#", "###"},
+    {"###", "..#", "..#", ".#.", ".#."},
+    {"###", "#.#", "###", "#.#", "###"},
+    {"###", "#.#", "###", "..#", "###"},
+}};
+
+enum class LabelInk { plate, frame, digit };
+
+LabelInk numberLabelInk(int32_t x, int32_t y, int32_t number) {
+    if (x == 0 || y == 0 || x == kLabelWidth - 1 || y == kLabelHeight - 1) return LabelInk::frame;
+    const std::string text = std::to_string(number);
+    const int32_t width = int32_t(text.size()) * (kDigitWidth + 1) - 1;
+    const int32_t left = (kLabelWidth - width) / 2, top = (kLabelHeight - kDigitHeight) / 2;
+    const int32_t column = x - left, row = y - top;
+    if (column < 0 || column >= width || row < 0 || row >= kDigitHeight || column % (kDigitWidth + 1) == kDigitWidth)
+        return LabelInk::plate;
+    const int32_t digit = text[size_t(column / (kDigitWidth + 1))] - '0';
+    return kDigits[size_t(digit)][size_t(row)][column % (kDigitWidth + 1)] == '#' ? LabelInk::digit : LabelInk::plate;
+}
+
+Rgb numberLabelColour(LabelInk ink) {
+    switch (ink) {
+        case LabelInk::frame:
+            return {200, 170, 90};
+        case LabelInk::digit:
+            return {250, 240, 200};
+        default:
+            return {40, 30, 24};
+    }
+}
+
 // --- Combat samples: a filtered noise burst over a falling tone, each id
 // with its own pitch and length.
 
@@ -193,6 +241,18 @@ void addCreaturePictures(ArchiveWriter& pictures8, ArchiveWriter& pictures24) {
         pictures8.AddItem("ANIM", uint16_t(frame + 1), item8(40, 40, [frame](double u, double v) {
                               return resultFrame(u, v, frame / 3, frame % 3);
                           }));
+
+    for (int32_t number = 1; number <= kNumberLabels; ++number) {
+        const auto ink = [number](int32_t x, int32_t y) { return numberLabelColour(numberLabelInk(x, y, number)); };
+        const auto id = uint16_t(kNumberLabelFirst + number - 1);
+        pictures8.AddItem("HV48", id, pixelItem8(kLabelWidth, kLabelHeight, [&](int32_t x, int32_t y) {
+                              return nearest(ink(x, y));
+                          }));
+        // The 24-bit set is stored scrambled.
+        std::vector<uint8_t> item24 = pixelItem24(kLabelWidth, kLabelHeight, ink);
+        descrambleIconItem(item24.data(), uint32_t(item24.size()), id);
+        pictures24.AddItem("HV64", id, std::move(item24));
+    }
 
     // AddItem keeps a sample the demo sounds already made.
     for (uint16_t id = kCombatSampleFirst; id <= kCombatSampleLast; ++id)

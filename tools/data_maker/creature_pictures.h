@@ -2,8 +2,9 @@
 // The creature panel's pictures and sounds in the demo set: creatures in
 // the map's picture sets, the small 24 x 24 item pictures ("HV24"), the
 // health gauges, the status and marker pictures, the flag markers ("DOBS"),
-// the result frames ("ANIM") and the combat samples ("SNDS") the demo
-// set's other sounds leave out.
+// the result frames ("ANIM"), the number labels the map draws over a
+// creature ("HV48", "HV64") and the combat samples ("SNDS") the demo set's
+// other sounds leave out.
 //
 // Only constants here besides the writer, so that the test server can name
 // the same pictures without linking the maker.
@@ -58,7 +59,8 @@ constexpr int32_t kResultFrames = 48;
 constexpr uint16_t kCombatSampleFirst = 3000;
 constexpr uint16_t kCombatSampleLast = 3040;
 
-// Adds the pictures and samples to the two archives.
+// Adds the pictures and samples to the two archives; the number labels go
+// where the game looks for them (kNumberLabelFirst of the map view).
 void addCreaturePictures(ArchiveWriter& pictures8, ArchiveWriter& pictures24);
 
 }  // namespace datamaker

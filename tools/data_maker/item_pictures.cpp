@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include <cctype>
+#include <string>
+
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/catalogue_files.h"
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/picture_drawing.h"
 
@@ -114,9 +118,29 @@ uint8_t glowingGem(double u, double v, int32_t frame) {
 
 }  // namespace
 
+std::string itemPictureName(uint16_t id) {
+    // Which of the catalogue's object names each named picture carries.
+    static const struct {
+        uint16_t id;
+        size_t object;
+    } kNamed[] = {{kItemFirst, 0},      {kItemFirst + 1, 1}, {kItemFirst + 2, 3}, {kItemFirst + 3, 11},
+                  {kItemRing, 4},       {kItemBread, 2},     {kItemKey, 12},      {kItemScroll, 9},
+                  {kItemRobe, 14}};
+    for (const auto& named : kNamed) {
+        if (named.id != id || named.object >= demoObjectNames().size()) continue;
+        // Capitalised, as a picture's name may be: the game compares it in lower case.
+        std::string name = demoObjectNames()[named.object];
+        if (!name.empty()) name[0] = char(std::toupper(uint8_t(name[0])));
+        return name;
+    }
+    return {};
+}
+
 void addItemPictures(ArchiveWriter& pictures8, ArchiveWriter& pictures24) {
     const auto add = [&](uint16_t id, const Drawing& drawing) {
-        addDrawnToBoth(pictures8, "HV48", pictures24, "HV64", true, id, drawing);
+        const std::string name = itemPictureName(id);
+        addDrawnToBoth(pictures8, "HV48", pictures24, "HV64", true, id, drawing, 0,
+                       name.empty() ? nullptr : name.c_str());
     };
     for (int32_t which = 0; which < kItemPictures; ++which)
         add(uint16_t(kItemFirst + which), [which](double u, double v) { return carriedItemPicture(u, v, which); });

@@ -8,6 +8,7 @@
 // Only constants here besides the one writer, so that the test server can
 // name the same items without linking the maker.
 #include <cstdint>
+#include <string>
 
 namespace datamaker {
 
@@ -37,6 +38,10 @@ constexpr uint16_t kItemSatchel = 0x7914;
 // A gem whose glow pulses: it animates 3 frames a second through "OAN2"
 // and "OAN3" (frames 1 and 3 from "OAN2", 2 from "OAN3").
 constexpr uint16_t kItemGlowingGem = 13090;
+
+// The name an item's picture carries (one of the catalogue's object names,
+// capitalised), empty for a picture without a name.
+std::string itemPictureName(uint16_t id);
 
 // Adds every item picture to the two archives, whose sections must be there.
 void addItemPictures(ArchiveWriter& pictures8, ArchiveWriter& pictures24);

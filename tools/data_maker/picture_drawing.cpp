@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "game/app/icon_descramble.h"
 #include "tools/data_maker/archive_writer.h"
@@ -24,6 +25,12 @@ void setDataWord(std::vector<uint8_t>& item, uint16_t word) {
     if (item.size() < 2) return;
     item[0] = uint8_t(word);
     item[1] = uint8_t(word >> 8);
+}
+
+// The picture's name goes after its rows, ended by a 0.
+void appendName(std::vector<uint8_t>& item, const char* name) {
+    if (!name) return;
+    item.insert(item.end(), name, name + std::strlen(name) + 1);
 }
 
 }  // namespace
@@ -86,17 +93,19 @@ double lit(double u, double v, double cu, double cv, double radius) {
     return std::clamp(0.55 - ((u - cu) + (v - cv)) / (2 * radius), 0.0, 1.0);
 }
 
-std::vector<uint8_t> drawnItem8(const Drawing& drawing, int32_t side, uint16_t dataWord) {
+std::vector<uint8_t> drawnItem8(const Drawing& drawing, int32_t side, uint16_t dataWord, const char* name) {
     Picture picture;
     picture.width = picture.height = side;
     picture.channels = 1;
     picture.pixels = indicesOf(drawing, side);
     std::vector<uint8_t> item = encodePictureItem(picture);
     setDataWord(item, dataWord);
+    appendName(item, name);
     return item;
 }
 
-std::vector<uint8_t> drawnItem24(const Drawing& drawing, int32_t side, uint16_t scrambleKey, uint16_t dataWord) {
+std::vector<uint8_t> drawnItem24(const Drawing& drawing, int32_t side, uint16_t scrambleKey, uint16_t dataWord,
+                                 const char* name) {
     static const std::array<uint8_t, 768> palette = demoPalette();
     Picture picture;
     picture.width = picture.height = side;
@@ -106,14 +115,15 @@ std::vector<uint8_t> drawnItem24(const Drawing& drawing, int32_t side, uint16_t 
     }
     std::vector<uint8_t> item = encodePictureItem(picture);
     setDataWord(item, dataWord);
+    appendName(item, name);
     if (scrambleKey) descrambleIconItem(item.data(), uint32_t(item.size()), scrambleKey);
     return item;
 }
 
 void addDrawnToBoth(ArchiveWriter& pictures8, const char* set8, ArchiveWriter& pictures24, const char* set24,
-                    bool scrambled, uint16_t id, const Drawing& drawing, uint16_t dataWord) {
-    pictures8.AddItem(set8, id, drawnItem8(drawing, kPictureSide8, dataWord));
-    pictures24.AddItem(set24, id, drawnItem24(drawing, kPictureSide24, scrambled ? id : 0, dataWord));
+                    bool scrambled, uint16_t id, const Drawing& drawing, uint16_t dataWord, const char* name) {
+    pictures8.AddItem(set8, id, drawnItem8(drawing, kPictureSide8, dataWord, name));
+    pictures24.AddItem(set24, id, drawnItem24(drawing, kPictureSide24, scrambled ? id : 0, dataWord, name));
 }
 
 std::vector<uint8_t> pixelItem8(int32_t width, int32_t height, const PixelIndices& drawing) {

@@ -42,10 +42,13 @@ double lit(double u, double v, double cu, double cv, double radius);
 
 // The drawing as a picture item of `side` pixels a side: 8-bit indices, or
 // 24-bit colours with 0x010101 where it is see-through. The item's first
-// word is `dataWord`; a non-zero key scrambles the 24-bit item with the
-// game's stream, as the scrambled sets are stored.
-std::vector<uint8_t> drawnItem8(const Drawing& drawing, int32_t side, uint16_t dataWord = 0);
-std::vector<uint8_t> drawnItem24(const Drawing& drawing, int32_t side, uint16_t scrambleKey = 0, uint16_t dataWord = 0);
+// word is `dataWord`; a name, when given, follows the rows (ended by a 0); a
+// non-zero key scrambles the 24-bit item with the game's stream, as the
+// scrambled sets are stored.
+std::vector<uint8_t> drawnItem8(const Drawing& drawing, int32_t side, uint16_t dataWord = 0,
+                                const char* name = nullptr);
+std::vector<uint8_t> drawnItem24(const Drawing& drawing, int32_t side, uint16_t scrambleKey = 0, uint16_t dataWord = 0,
+                                 const char* name = nullptr);
 
 // A picture item drawn pixel by pixel: palette indices, or colours (each
 // component clamped to 0..255).
@@ -58,6 +61,7 @@ constexpr Rgb kKey24 = {1, 1, 1};
 
 // A picture in both archives: at 48 in set8, at 64 in set24.
 void addDrawnToBoth(ArchiveWriter& pictures8, const char* set8, ArchiveWriter& pictures24, const char* set24,
-                    bool scrambled, uint16_t id, const Drawing& drawing, uint16_t dataWord = 0);
+                    bool scrambled, uint16_t id, const Drawing& drawing, uint16_t dataWord = 0,
+                    const char* name = nullptr);
 
 }  // namespace datamaker

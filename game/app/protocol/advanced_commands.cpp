@@ -81,9 +81,6 @@ void setPartyMember(ServerTables& tables, const PartyMemberFields& fields) {
 void installAdvancedCommands(CommandHandlers& handlers, HalvrenGameState& game) {
     HalvrenGameState* const g = &game;
     ServerTables* const t = &game.tables;
-    handlers.brewSlot = [t](const BrewSlotFields& f) {
-        if (f.slot >= 0 && f.slot < 10) callHook(t->hooks.setBrewerySlot, f.slot, f.itemCode);
-    };
     handlers.disciplineDescription = [t](const DisciplineDescriptionFields& f) { addDisciplineDescription(*t, f); };
     handlers.advancedDisciplines = [t](const AdvancedDisciplinesFields& f) { replaceAdvancedDisciplines(*t, f); };
     handlers.activeEffect = [g](const ActiveEffectFields& f) {
@@ -97,7 +94,6 @@ void installAdvancedCommands(CommandHandlers& handlers, HalvrenGameState& game) 
     };
     handlers.viewPlayer = [t](const ViewPlayerFields& f) { setViewedPlayer(*t, f); };
     handlers.secondaryAbilities = [t](const SecondaryAbilitiesFields& f) { setSecondaryAbilities(*t, f); };
-    handlers.brewEnable = [t](const BrewEnableFields& f) { callHook(t->hooks.setBrewingAllowed, f.allowed); };
     handlers.scenarioItemsBegin = [t] { callHook(t->hooks.clearScenarioItems); };
     handlers.scenarioItem = [t](const ScenarioItemFields& f) { callHook(t->hooks.addScenarioItem, f.text); };
     handlers.itemsMenu = [t] {

@@ -9,8 +9,9 @@ class GwPulldownMenu;
 class GwScrollBox;
 class SoundCache;
 
-// Fills the advanced-packet handlers of the table; they act on `game`,
-// which must outlive them.
+// Fills the advanced-packet handlers of the table, but for the brewery's
+// (types 0 and 26), which the items own; they act on `game`, which must
+// outlive them.
 void installAdvancedCommands(CommandHandlers& handlers, HalvrenGameState& game);
 
 // The services the advanced packets reach that exist already; null ones

@@ -44,7 +44,6 @@ void installCharacterCommands(CommandHandlers& handlers, HalvrenGameState& game,
     handlers.setFlagBytes = [g](const CharacterBytesFields& f) {
         for (size_t i = 0; i < f.bytes.size(); ++i) g->character->setFlagByte(i, f.bytes[i]);
     };
-    handlers.setEquipment = [set = seams.setEquipment](const EquipmentFields& f) { callHook(set, f.slot, f.itemCode); };
     handlers.setSex = [g](const ByteFields& f) { g->character->setFigure(1, f.value); };
     handlers.setFigure = [g](const ByteFields& f) { g->character->setFigure(2, f.value); };
     handlers.setTrainingField = [g](const WordFields& f) { g->character->setClassMask(f.value); };
@@ -53,6 +52,5 @@ void installCharacterCommands(CommandHandlers& handlers, HalvrenGameState& game,
     };
     handlers.setName = [g](const CharacterNameFields& f) { g->character->setName(f.name); };
     handlers.setEffectFlagsExtra = [g](const ByteFields& f) { g->character->setPictureVariant(f.value); };
-    handlers.handItem = [set = seams.setHandItem](const HandItemFields& f) { callHook(set, f.hand, f.itemCode); };
     handlers.playerPicture = [g](const WordFields& f) { g->character->setPlayerPicture(f.value); };
 }

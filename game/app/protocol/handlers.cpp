@@ -1,5 +1,8 @@
 #include "game/app/protocol/handlers.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 CommandHandlers gameHandlers;
@@ -9,3 +12,8 @@ CommandHandlers gameHandlers;
 CommandHandlers& commandHandlers() { return gameHandlers; }
 
 void resetCommandHandlers() { gameHandlers = CommandHandlers{}; }
+
+void handlerFilledTwice() {
+    std::fputs("a command handler was filled twice\n", stderr);
+    std::abort();
+}

@@ -4,14 +4,58 @@
 // the decoded fields (once per element for lists). Every handler is empty
 // until the game fills it; an empty handler is skipped, the command is still
 // read to its end.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "game/app/protocol/command_fields.h"
 
+// Stops the program: a handler that was filled already was filled again.
+[[noreturn]] void handlerFilledTwice();
+
+// A handler has one owner. Filling one that is filled already is a wiring
+// fault that stops the program at once, since the second installer would
+// silently take the command from the first. An installer that adds to a
+// handler takes it over explicitly and calls what it took.
+template <typename Signature>
+class OwnedHandler : public std::function<Signature> {
+    using Function = std::function<Signature>;
+
+public:
+    using Function::Function;
+    OwnedHandler() = default;
+    OwnedHandler(const OwnedHandler&) = default;
+    OwnedHandler(OwnedHandler&&) noexcept = default;
+    // Whole tables are replaced at once (a reset): no handler is filled twice.
+    OwnedHandler& operator=(const OwnedHandler&) = default;
+    OwnedHandler& operator=(OwnedHandler&&) noexcept = default;
+
+    OwnedHandler& operator=(std::nullptr_t) {
+        Function::operator=(nullptr);
+        return *this;
+    }
+    template <typename F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, OwnedHandler> &&
+                 !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t>)
+    OwnedHandler& operator=(F&& filler) {
+        if (*this) handlerFilledTwice();
+        Function::operator=(std::forward<F>(filler));
+        return *this;
+    }
+
+    // Empties the handler and hands over what it did.
+    Function takeOver() {
+        Function taken = std::move(static_cast<Function&>(*this));
+        Function::operator=(nullptr);
+        return taken;
+    }
+};
+
 template <typename Fields>
-using CommandHandler = std::function<void(const Fields&)>;
-using SignalHandler = std::function<void()>;
+using CommandHandler = OwnedHandler<void(const Fields&)>;
+using SignalHandler = OwnedHandler<void()>;
 
 struct CommandHandlers {
     // --- Text, advisor, sound, round and reset ---
@@ -101,7 +145,7 @@ struct CommandHandlers {
     SignalHandler questerAnswersEnd;                        // Q, after the last answer
     // Asked before every byte of Q's answers: false (the dialog has gone)
     // ends the command at that byte. Empty: the dialog is there.
-    std::function<bool()> questerDialogOpen;
+    OwnedHandler<bool()> questerDialogOpen;
     CommandHandler<TrainingFields> training;            // 2
     CommandHandler<TrainingValueFields> trainingValue;  // 3
 

@@ -51,7 +51,6 @@ void endOfPlay(HalvrenGameState& game) {
 }
 
 void resetGame(HalvrenGameState& game) {
-    game.frameOpen = false;
     callHook(game.hooks.clearTerrain);
     callHook(game.hooks.clearCreatures);
     game.character->reset();
@@ -107,12 +106,8 @@ void installTextAndRoundCommands(CommandHandlers& handlers, HalvrenGameState& ga
         g_SendPacing.serverReady(g->connection.get(), g->character->effectFlags);
     };
     handlers.serverBusy = [] { g_SendPacing.serverBusy(); };
-    handlers.round = [g](const RoundFields& fields) {
-        g->frameOpen = true;
-        applyRound(*g, fields.round);
-    };
+    handlers.round = [g](const RoundFields& fields) { applyRound(*g, fields.round); };
     handlers.frameEnd = [g](const FrameEndFields& fields) {
-        g->frameOpen = false;
         callHook(g->hooks.redrawTerrain, fields.mapChanged || fields.lightChanged);
         callHook(g->hooks.refreshCreatures);
         g->firstFrame = 0;

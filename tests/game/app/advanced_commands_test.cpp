@@ -18,6 +18,7 @@
 #include "game/app/send_pacing.h"
 #include "game/app/server_link.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game/server_bytes.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/menus.h"
 #include "toolkit/scroll_bar.h"
@@ -29,19 +30,8 @@ using gametest::recordString;
 using gametest::sent;
 using namespace apptest;
 
-using Bytes = std::vector<uint8_t>;
+using namespace serverbytes;
 using Log = std::vector<std::string>;
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-Bytes raw(std::string_view text) { return Bytes(text.begin(), text.end()); }
-Bytes text(std::string_view s) { return cat({raw(s), Bytes{0}}); }
-Bytes le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-Bytes repeat(size_t count, uint8_t byte) { return Bytes(count, byte); }
-Bytes advanced(uint8_t type, const Bytes& body = {}) { return cat({raw("n"), Bytes{type}, body}); }
 // A discipline description: id, five values, name.
 Bytes discipline(uint32_t id, std::string_view name) {
     return cat({le32(id), le32(id + 1), le32(2), le32(3), le32(4), le32(0x8001), text(name)});
@@ -113,10 +103,6 @@ protected:
     static void recordHooks(ServerTables& t, Log& log) {
         ServerTableHooks& h = t.hooks;
         auto note = [&log](std::string line) { log.push_back(std::move(line)); };
-        h.setBrewerySlot = [note](int32_t slot, uint16_t code) {
-            note("brew " + std::to_string(slot) + " " + std::to_string(code));
-        };
-        h.setBrewingAllowed = [note](bool allowed) { note(allowed ? "brewing on" : "brewing off"); };
         h.addAdvancedDisciplineMacro = [note](uint32_t id) { note("macro " + std::to_string(id)); };
         h.disableUnlistedAdvancedMacros = [note] { note("disable unlisted"); };
         h.redrawSlot = [note](int32_t slot) { note("slot " + std::to_string(slot)); };
@@ -146,6 +132,13 @@ protected:
         installTextAndRoundCommands(handlers, game);
         installAdvancedCommands(handlers, game);
         recordHooks(game.tables, result.calls);
+        // The brewery's packets belong to the items: here they only show
+        // what the interpreter decoded.
+        Log& log = result.calls;
+        handlers.brewSlot = [&log](const BrewSlotFields& f) {
+            log.push_back("brew " + std::to_string(f.slot) + " " + std::to_string(f.itemCode));
+        };
+        handlers.brewEnable = [&log](const BrewEnableFields& f) { log.push_back(f.allowed ? "brewing on" : "brewing off"); };
         c.before(game.tables);
         resetSendPacing();
         g_SendPacing.serverBusy();

@@ -41,11 +41,7 @@ protected:
         withTestApplication = false;
         AppTest::SetUp();
         // As the program's start-up before the kernel's.
-        resetPreferencesState();
-        loadPreferences();
-        resetStreamReader();
-        resetCommLink();
-        resetServerLink();
+        gametest::resetGameStart();
         sent.clear();
         game = new HalvrenApp();
         setToolkitTestClock(100000);

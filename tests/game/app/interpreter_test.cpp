@@ -10,37 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/game/server_bytes.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using Calls = std::vector<std::string>;
 
-// --- Building the server's bytes ---------------------------------------------
+using namespace serverbytes;
 
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-// Bytes of a text without its terminator.
-Bytes raw(std::string_view text) { return Bytes(text.begin(), text.end()); }
-// A text and its 0.
-Bytes text(std::string_view s) { return raw(s) + Bytes{0}; }
-Bytes u16(uint16_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
-Bytes le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-Bytes be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes repeat(size_t count, uint8_t byte) { return Bytes(count, byte); }
-Bytes counting(size_t count, uint8_t from = 0) {
-    Bytes bytes;
-    for (size_t i = 0; i < count; ++i) bytes.push_back(uint8_t(from + i));
-    return bytes;
-}
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& p : parts) all = all + p;
-    return all;
-}
-// Hex and cell bytes as the server sends them.
-uint8_t hexByte(int hex) { return uint8_t(hex + 0x21); }
+// A run of hexes in the map's rows.
 uint8_t runByte(int count) { return uint8_t(0x80 | (count + 0x20)); }
 
 // --- Recording what the handlers get -----------------------------------------
@@ -476,8 +454,6 @@ const std::vector<Case>& letterCases() {
     return cases;
 }
 
-Bytes advanced(uint8_t type, const Bytes& body = {}) { return cat({raw("n"), Bytes{type}, body}); }
-
 const std::vector<Case>& advancedCases() {
     static const std::vector<Case> cases = {
         {"0 brewery",
@@ -606,6 +582,8 @@ TEST(StreamInterpreter, EmptyHandlersStillReadEveryCommandToItsEnd) {
 
 TEST(StreamInterpreter, QuesterAnswersEndOnceTheDialogHasGone) {
     Recorder recorder;
+    // This case's own handler in place of the recorder's.
+    recorder.handlers.questerAnswer = nullptr;
     recorder.handlers.questerAnswer = [&](const QuesterAnswerFields& f) {
         recorder.add("questerAnswer", f.index, f.text);
         recorder.questerOpen = false;
@@ -623,6 +601,7 @@ TEST(StreamInterpreter, AdvancedDisciplinesKeep512AndCountTheRest) {
     Recorder recorder;
     size_t pairs = 0;
     AdvancedDisciplinePair last;
+    recorder.handlers.advancedDisciplines = nullptr;
     recorder.handlers.advancedDisciplines = [&](const AdvancedDisciplinesFields& f) {
         pairs = f.pairs.size();
         last = f.pairs.back();
@@ -640,6 +619,7 @@ TEST(StreamInterpreter, AdvancedDisciplinesKeep512AndCountTheRest) {
 TEST(StreamInterpreter, TextsLongerThanTheBufferAreReadToTheirEnd) {
     Recorder recorder;
     size_t length = 0;
+    recorder.handlers.serverText = nullptr;
     recorder.handlers.serverText = [&](const ServerTextFields& f) { length = f.text.size(); };
     StreamInterpreter interpreter(recorder.handlers);
     interpreter.interpretBytes(cat({raw("D"), text(repeated(12000, 'w')), raw("5"), u16(10000), repeat(10000, 'B')}));

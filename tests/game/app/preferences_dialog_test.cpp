@@ -25,6 +25,7 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/terrain_view.h"
 #include "graphics/palette.h"
+#include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/choice_boxes.h"
 #include "toolkit/event_mgr.h"
@@ -52,11 +53,7 @@ protected:
     void SetUp() override {
         withTestApplication = false;
         AppTest::SetUp();
-        resetPreferencesState();
-        loadPreferences();
-        resetStreamReader();
-        resetCommLink();
-        resetServerLink();
+        gametest::resetGameStart();
         resetItemSizeHooks();
         game = new HalvrenApp();
         ASSERT_TRUE(game->started());

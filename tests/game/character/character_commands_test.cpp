@@ -88,8 +88,6 @@ struct Rig {
         game.tables.addDiscipline(ward);
 
         CharacterCommandSeams seams;
-        seams.setEquipment = [this](int32_t slot, uint16_t code) { log("equip", slot, code); };
-        seams.setHandItem = [this](int32_t hand, uint16_t code) { log("hand", hand, code); };
         seams.clearDisciplines = [this] { calls.push_back("clear disciplines"); };
         seams.addDisciplineMacro = [this](const DisciplineEntryFields& e) {
             std::ostringstream s;
@@ -100,6 +98,10 @@ struct Rig {
         game.hooks.redrawStatus = [this] { calls.push_back("status"); };
         installTextAndRoundCommands(handlers, game);
         installCharacterCommands(handlers, game, seams);
+        // The equipment and hand letters belong to the items and the HUD:
+        // here they only show what the interpreter decoded.
+        handlers.setEquipment = [this](const EquipmentFields& f) { log("equip", f.slot, f.itemCode); };
+        handlers.handItem = [this](const HandItemFields& f) { log("hand", f.hand, f.itemCode); };
         dCharStat& c = *game.character;
         c.links.redrawPlayerHex = [this] { calls.push_back("hex 40"); };
         c.links.loadCharacterFiles = [this](const std::string& name) { calls.push_back("load " + name); };
@@ -228,7 +230,7 @@ std::vector<Case> cases() {
              EXPECT_EQ(r.calls, (std::vector<std::string>{"marker pending", "figure 1 0", "figure 1 0", "class"}));
          }});
     all.push_back(
-        {"equipment and hands reach their seams; dropped codes and hands change nothing",
+        {"equipment and hands reach their handlers; dropped codes and hands change nothing",
          Stream{}
              .text("F0")
              .word(0x1234)

@@ -47,6 +47,7 @@
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/composite.h"
 #include "toolkit/geometry_managers.h"
+#include "toolkit/hideaway_menu.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
@@ -90,11 +91,7 @@ protected:
     void SetUp() override {
         withTestApplication = false;
         AppTest::SetUp();
-        resetPreferencesState();
-        loadPreferences();
-        resetStreamReader();
-        resetCommLink();
-        resetServerLink();
+        gametest::resetGameStart();
         resetSendPacing();
         resetDragState();
         resetItemMoveLinks();
@@ -140,6 +137,9 @@ protected:
         connectHud(*game, handlers);
         interpreter = std::make_unique<StreamInterpreter>(handlers);
         game->handleMessage(0);
+        // The menu bar that came up with the window hides once the pointer
+        // leaves it; the pointer rests at its corner here.
+        game->hideawayMenu->Hide();
         runApplicationPasses(2);
         g_CommPort = 0;
         game->connection = std::make_unique<ServerConnection>();

@@ -66,11 +66,7 @@ protected:
     void SetUp() override {
         withTestApplication = false;
         AppTest::SetUp();
-        resetPreferencesState();
-        loadPreferences();
-        resetStreamReader();
-        resetCommLink();
-        resetServerLink();
+        gametest::resetGameStart();
         resetItemSizeHooks();
         resetDragState();
         game = new HalvrenApp();
