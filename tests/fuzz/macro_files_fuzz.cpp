@@ -1,7 +1,9 @@
 // The character's head, macro and group readers fed the same bytes from
-// memory: every string stays terminated and every count and macro number in
-// range, and what is written back reads back to the same text.
+// memory: every string stays terminated, every count and macro number in
+// range and every key one the files hold, and what is written back reads
+// back to the same text.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,8 +13,10 @@
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) std::abort();
+void require(bool condition, const char* what = "a field out of range") {
+    if (condition) return;
+    std::fprintf(stderr, "macro_files_fuzz: %s\n", what);
+    std::abort();
 }
 
 void checkStore(const HalvCharacter& store) {
@@ -23,7 +27,7 @@ void checkStore(const HalvCharacter& store) {
     for (const MacroRecord& record : store.macros) {
         require(std::memchr(record.name, 0, sizeof record.name) != nullptr);
         require(std::strlen(record.command) <= 79);
-        require(record.key[3] == 0);
+        require(isCanonicalMacroKey(record.key), "a key the files can't hold");
     }
     for (const MacroGroup& group : store.groups) {
         require(std::strlen(group.label) <= 29);
@@ -58,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readMacroText(*again, bytesOf(settledMacros));
     readMacroGroupText(*again, bytesOf(settledGroups));
     checkStore(*again);
-    require(macroText(*again) == settledMacros);
-    require(macroGroupText(*again) == settledGroups);
-    require(readCharacterHead(*again, characterHeadBytes(*again)));
+    require(macroText(*again) == settledMacros, "the macro file changes at its second save");
+    require(macroGroupText(*again) == settledGroups, "the group file changes at its second save");
+    require(readCharacterHead(*again, characterHeadBytes(*again)), "the head written does not read back");
     return 0;
 }
