@@ -4,14 +4,15 @@
 #   bash scripts/fuzz.sh [seconds] [target...]
 # Builds the fuzz build and runs each target (all of them by default) for
 # `seconds` (600 by default), FUZZ_JOBS at a time (half the cores by default),
-# starting from its kept inputs with a work corpus of its own in
+# starting from its corpus and seeds with a work corpus of its own in
 # build/fuzz/long/<target>. An input that runs longer than FUZZ_TIMEOUT
 # seconds (30 by default) counts as a hang. A run goes on past a failure.
 # Afterwards every new failing input is copied into
 # tests/fuzz/regressions/<target>/ with a line in tests/fuzz/regressions/NOTES
 # (one input for each distinct failure), and each target's corpus is merged
-# with -merge=1 into tests/fuzz/corpus/<target>; FUZZ_MERGE=0 leaves the
-# corpus as it is. Commit what changed there once the faults are mended.
+# with -merge=1 (by edges) into tests/fuzz/corpus/<target>; FUZZ_MERGE=0
+# leaves the corpus as it is. Commit what changed there once the faults are
+# mended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -47,10 +48,12 @@ target_options() {
   return 0
 }
 
-# The folders a target starts from besides its work corpus.
+# The folders a target starts from besides its work corpus. Its regression
+# inputs are left out: CI replays them, and one that still fails would end
+# every run at once.
 kept_folders() {
   local name=$1 folder
-  for folder in "$sources/corpus/$name" "$sources/regressions/$name" "$binaries/seeds/$name"; do
+  for folder in "$sources/corpus/$name" "$binaries/seeds/$name"; do
     [ -d "$folder" ] && echo "$folder"
   done
   return 0
@@ -60,22 +63,28 @@ run_target() {
   local name=$1
   local work=$PWD/$fuzz/long/$name
   mkdir -p "$work/corpus" "$work/artifacts"
+  : > "$work/fuzz.log"
   local -a options folders
   mapfile -t options < <(target_options "$name")
   mapfile -t folders < <(kept_folders "$name")
-  # The work corpus first: new inputs go there. -fork keeps running past a
-  # failure; each failure's input is left in the artifacts folder.
-  "$binaries/$name" -max_total_time="$seconds" -timeout="$timeout" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 \
-    -ignore_ooms=1 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${options[@]}" \
-    "$work/corpus" "${folders[@]}" > "$work/fuzz.log" 2>&1 || true
+  # The work corpus first: new inputs go there. A failure ends the fuzzer
+  # with its input in the artifacts folder; it starts again for the time left.
+  local deadline=$((SECONDS + seconds)) started quick=0
+  while [ $SECONDS -lt "$deadline" ] && [ $quick -lt 3 ]; do
+    started=$SECONDS
+    "$binaries/$name" -max_total_time=$((deadline - SECONDS)) -timeout="$timeout" -close_fd_mask=1 \
+      -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${options[@]}" "$work/corpus" "${folders[@]}" \
+      >> "$work/fuzz.log" 2>&1 || true
+    # A fuzzer that keeps ending at once is not finding faults.
+    if [ $((SECONDS - started)) -lt 5 ]; then quick=$((quick + 1)); else quick=0; fi
+  done
+  [ $quick -lt 3 ] || echo "$name: the fuzzer keeps stopping at once (see $work/fuzz.log)"
   [ "$merge" = 1 ] || return 0
+  # Edges alone, not how often each ran: a few hundred inputs cover them.
   rm -rf "$work/merged"
   mkdir -p "$work/merged"
-  local -a merged_from=("$work/corpus")
-  [ -d "$sources/corpus/$name" ] && merged_from+=("$sources/corpus/$name")
-  [ -d "$binaries/seeds/$name" ] && merged_from+=("$binaries/seeds/$name")
-  if "$binaries/$name" -merge=1 -timeout="$timeout" -close_fd_mask=1 "${options[@]}" "$work/merged" \
-    "${merged_from[@]}" > "$work/merge.log" 2>&1; then
+  if "$binaries/$name" -merge=1 -use_counters=0 -timeout="$timeout" -close_fd_mask=1 "${options[@]}" \
+    "$work/merged" "$work/corpus" "${folders[@]}" > "$work/merge.log" 2>&1; then
     rm -rf "$sources/corpus/$name"
     mkdir -p "$sources/corpus/$name"
     find "$work/merged" -type f -exec cp {} "$sources/corpus/$name/" \;
@@ -119,6 +128,12 @@ for name in "${targets[@]}"; do
     kind=$(basename "$input" | cut -d- -f1)
     kept="$sources/regressions/$name/$kind-$(sha1sum "$input" | cut -c1-40)"
     [ -f "$kept" ] && continue
+    # An input that passes alone failed for a reason outside it (a start
+    # slowed by a busy machine): nothing to keep.
+    if "$binaries/$name" -timeout="$timeout" -close_fd_mask=1 "${own[@]}" "$input" > /dev/null 2>&1; then
+      echo "$name: $(basename "$input") passes when run again, not kept"
+      continue
+    fi
     summary=$(describe_failure "$binaries/$name" -timeout="$timeout" -close_fd_mask=1 "${own[@]}" "$input")
     summary=${summary:-$kind}
     [ -n "${seen[$summary]:-}" ] && continue

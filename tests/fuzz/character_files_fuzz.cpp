@@ -22,7 +22,6 @@
 #include "game/macros/character_files.h"
 #include "platform/memory_files.h"
 #include "tests/game/macros/macro_test_support.h"
-#include "toolkit/widget.h"
 
 namespace {
 
@@ -119,9 +118,6 @@ Files saved(const Files& before, Saved* texts) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A frozen clock: the archive's page cache depends on the lookups alone.
-    static const bool frozen = (setToolkitTestClock(1000), true);
-    (void)frozen;
     if (size < 4) return 0;
     Files files;
     size_t at = 4;

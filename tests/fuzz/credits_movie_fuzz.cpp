@@ -11,8 +11,8 @@
 #include "toolkit/widget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool frozen = (setToolkitTestClock(1000), true);
-    (void)frozen;
+    // Every input starts at the same time.
+    setToolkitTestClock(1000);
     // A copy of exactly the item's bytes, so that reading past them is caught.
     const CreditsMovie movie = CreditsMovie::fromBytes(std::vector<uint8_t>(data, data + size));
     MovieBack back(movie, nullptr);

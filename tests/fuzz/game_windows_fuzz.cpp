@@ -397,8 +397,15 @@ void Session::step(Source& in) {
 int32_t AppMain(int32_t, char**) { return 0; }
 void AppStaticStartUp() {}
 
+namespace {
+HalvrenApp* g_App = nullptr;
+}
+
+// Before any input is timed: the start writes the demo data and builds the game.
+extern "C" void startFuzzTarget() { g_App = startGame(); }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static HalvrenApp* app = startGame();
+    HalvrenApp* const app = g_App;
     if (size == 0) return 0;
     openWindows(*app, data[0]);
     // Lighting costs most of a redraw: the input chooses it.

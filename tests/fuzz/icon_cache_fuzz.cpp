@@ -68,8 +68,6 @@ bool startOnce() {
         }
     }
     gwgxWritePalette(0, 0, 255, colours.data());
-    // A frozen clock: the caches' ages depend on the draws alone.
-    setToolkitTestClock(1000);
     return true;
 }
 

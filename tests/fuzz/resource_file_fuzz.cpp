@@ -11,7 +11,6 @@
 
 #include "platform/memory_files.h"
 #include "toolkit/resource_file.h"
-#include "toolkit/widget.h"
 
 namespace {
 
@@ -28,9 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Read from memory: no file is written per input.
     platform::test::SetMemoryFile("resource_fuzz_input.ndx", index, indexSize);
     platform::test::SetMemoryFile("resource_fuzz_input.dat", index + indexSize, size - 2 - indexSize);
-    // A frozen clock: the index's page cache evicts by the lookups alone.
-    static const bool frozen = (setToolkitTestClock(1000), true);
-    (void)frozen;
 
     // Ids the index holds near its start, and a few that every tree meets.
     std::vector<uint16_t> ids = {0, 1, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};

@@ -2,10 +2,14 @@
 # One fuzz target as a test of the fuzz build, the same on every machine:
 #   run_fuzz_test.sh <fuzzer> <tests/fuzz folder> <work folder> <runs> <seed> [seed folders...]
 # The fuzzer first runs every kept input (the target's corpus, its
-# regression inputs and the seeds its seed maker wrote), then exactly <runs>
-# inputs in all from seed <seed>. The kept inputs go in sorted by path: the
+# regression inputs and the seeds its seed maker wrote), then <runs> inputs
+# of its own from seed <seed>. The kept inputs go in sorted by path: the
 # order a folder lists its files in differs between file systems, and the
 # fuzzer's first steps depend on it. No clock decides what it tries.
+# Nothing but the seed steers the mutations: they take no values the code
+# compared (-use_cmp=0), which may be addresses, and the addresses themselves
+# are the same on every run (no address space randomisation, where the
+# system lets a process turn it off).
 # A failure names the input: a kept one by its path, a new one by the file
 # the fuzzer wrote.
 set -euo pipefail
@@ -26,7 +30,9 @@ done
 
 rm -rf "$work"
 mkdir -p "$work/new"
-options=(-seed="$seed" -runs="$runs" -timeout=60 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$work/")
+# The fuzzer counts the kept inputs among its runs.
+options=(-seed="$seed" -runs=$((${#inputs[@]} + runs + 1)) -use_cmp=0 -timeout=60 -close_fd_mask=1 -print_final_stats=1
+  -artifact_prefix="$work/")
 [ -f "$sources/$name.dict" ] && options+=(-dict="$sources/$name.dict")
 # A target's own flags, one a line ('#' starts a comment line).
 if [ -f "$sources/$name.options" ]; then
@@ -38,8 +44,11 @@ if [ ${#inputs[@]} -gt 0 ]; then
   options+=(-seed_inputs=@"$work/seed-inputs")
 fi
 
-echo "$name: ${#inputs[@]} kept inputs, then $runs runs in all from seed $seed"
-if "$fuzzer" "${options[@]}" "$work/new" > "$work/fuzz.log" 2>&1; then
+fixed=()
+setarch "$(uname -m)" -R true 2> /dev/null && fixed=(setarch "$(uname -m)" -R)
+
+echo "$name: ${#inputs[@]} kept inputs, then $runs runs from seed $seed"
+if "${fixed[@]}" "$fuzzer" "${options[@]}" "$work/new" > "$work/fuzz.log" 2>&1; then
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$work/fuzz.log" || true
   exit 0
 fi
