@@ -21,6 +21,7 @@
 #include "game/app/preferences.h"
 #include "game/macros/character_files.h"
 #include "platform/memory_files.h"
+#include "tests/fuzz/macro_store_checks.h"
 #include "tests/game/macros/macro_test_support.h"
 
 namespace {
@@ -39,11 +40,7 @@ struct Saved {
     std::string groups;
 };
 
-void require(bool condition, const char* what = "a loaded value out of range") {
-    if (condition) return;
-    std::fprintf(stderr, "character_files_fuzz: %s\n", what);
-    std::abort();
-}
+using fuzzcheck::require;
 
 // The system macros' archive, in memory for the whole run.
 void setSystemMacroArchive() {
@@ -77,19 +74,7 @@ void load(const Files& files, macrotest::RecordingPalette& palette) {
 
 void checkLoaded(const macrotest::RecordingPalette& palette) {
     const HalvCharacter& store = g_MacroStore;
-    require(store.groupCount >= 1 && store.groupCount <= HalvCharacter::kGroups);
-    require(store.currentGroup >= 0 && store.currentGroup < store.groupCount);
-    require(store.selectedMacro >= -1 && store.selectedMacro < HalvCharacter::kMacros);
-    require(store.armedMacro >= -1 && store.armedMacro < HalvCharacter::kMacros);
-    for (const MacroRecord& record : store.macros) {
-        require(std::memchr(record.name, 0, sizeof record.name) != nullptr);
-        require(std::memchr(record.command, 0, sizeof record.command) != nullptr);
-        require(isCanonicalMacroKey(record.key));
-    }
-    for (const MacroGroup& group : store.groups) {
-        require(std::memchr(group.label, 0, sizeof group.label) != nullptr);
-        for (const int32_t macro : group.macroIndex) require(macro >= -1 && macro < HalvCharacter::kMacros);
-    }
+    fuzzcheck::checkMacroStore(store);
     // The palette lists the loaded groups and shows the current one.
     require(palette.entries.size() == size_t(store.groupCount) && palette.chosen == store.currentGroup &&
                 palette.showed.size() == 1,

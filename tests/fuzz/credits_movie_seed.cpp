@@ -18,7 +18,8 @@ datamaker::FlicMovie smallMovie(bool withPalette) {
     movie.height = 4;
     for (int32_t f = 0; f < 3; ++f) {
         std::vector<uint8_t> pixels(size_t(movie.width * movie.height));
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i * 7 + size_t(f) * 3) % 5 == 0 ? f + 1 : i % 4);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t((i * 7 + size_t(f) * 3) % 5 == 0 ? f + 1 : i % 4);
         movie.frames.push_back(pixels);
     }
     if (withPalette) {
