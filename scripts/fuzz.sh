@@ -128,10 +128,14 @@ for name in "${targets[@]}"; do
     kind=$(basename "$input" | cut -d- -f1)
     kept="$sources/regressions/$name/$kind-$(sha1sum "$input" | cut -c1-40)"
     [ -f "$kept" ] && continue
-    # An input that passes alone failed for a reason outside it (a start
-    # slowed by a busy machine): nothing to keep.
+    # An input that passes alone failed for a reason outside it: a start
+    # slowed by a busy machine, or the state earlier inputs left (the game's
+    # windows stay). CI could not replay it; it stays in the work folder with
+    # the log, for a look.
     if "$binaries/$name" -timeout="$timeout" -close_fd_mask=1 "${own[@]}" "$input" > /dev/null 2>&1; then
-      echo "$name: $(basename "$input") passes when run again, not kept"
+      mkdir -p "$work/unrepeated"
+      cp "$input" "$work/unrepeated/"
+      echo "$name: $(basename "$input") passes alone; kept in $work/unrepeated (see $work/fuzz.log)"
       continue
     fi
     summary=$(describe_failure "$binaries/$name" -timeout="$timeout" -close_fd_mask=1 "${own[@]}" "$input")
