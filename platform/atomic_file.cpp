@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/memory_files.h"
+
 namespace platform {
 
 namespace {
@@ -49,6 +51,13 @@ void syncFolder(const std::string& folder) {
 
 FileReadStatus ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* bytes) {
     bytes->clear();
+    const uint8_t* memory = nullptr;
+    size_t memorySize = 0;
+    if (FindMemoryFile(path, &memory, &memorySize)) {
+        if (memorySize > limit) return FileReadStatus::unreadable;
+        bytes->assign(memory, memory + memorySize);
+        return FileReadStatus::ok;
+    }
     const std::string native = nativePath(path);
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileReadStatus::missing : FileReadStatus::unreadable;

@@ -13,8 +13,8 @@ enum class FileReadStatus {
     unreadable,  // there, but not a regular file, not readable, or over the limit
 };
 
-// Reads the whole regular file if it holds at most `limit` bytes. Both '/'
-// and '\' separate folders.
+// Reads the whole regular file if it holds at most `limit` bytes (or the
+// bytes a test set in memory for the path). Both '/' and '\' separate folders.
 FileReadStatus ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* bytes);
 
 // Writes the bytes to a temporary file in the target's folder, flushes it to

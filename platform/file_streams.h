@@ -1,5 +1,6 @@
 #pragma once
 // Plain files read or written whole through a stream: pictures, captures.
+// A path a test set in memory (platform/memory_files.h) reads those bytes.
 #include <cstddef>
 #include <cstdint>
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -130,21 +131,12 @@ bool parseNumber(const std::string& text, uint32_t* number) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// Reads the whole store; a missing file is an empty store. False when the
-// file exists but can't be read.
-bool load(const std::string& path, Store* store) {
+// Reads the store's lines; what is not a key or a value line is passed over.
+void parseStore(std::istream& in, Store* store) {
     store->clear();
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return true;
-    if (error || status.type() != std::filesystem::file_type::regular) return false;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxFileSize) return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
     std::string line;
     Key* current = nullptr;
-    while (std::getline(file, line)) {
+    while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         const bool isNumber = startsWith(line, kNumberTag);
@@ -170,15 +162,26 @@ bool load(const std::string& path, Store* store) {
         }
         setValue(*current, std::move(value));
     }
+}
+
+// Reads the whole store; a missing file is an empty store. False when the
+// file exists but can't be read.
+bool load(const std::string& path, Store* store) {
+    store->clear();
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return true;
+    if (error || status.type() != std::filesystem::file_type::regular) return false;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxFileSize) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    parseStore(file, store);
     return !file.bad();
 }
 
-// Writes the store beside the file and moves it into place, so that a reader
-// sees the old file or the new one, never half of one.
-bool save(const std::string& path, const Store& store) {
-    std::error_code error;
-    const std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
+// The file's text for the store.
+std::string storeText(const Store& store) {
     std::string text = "# Morrowfen settings: [key] lines, each followed by its name=value lines.\n";
     for (const auto& key : store) {
         if (key.root == RegistryRoot::LocalMachine) text += kMachineTag;
@@ -190,6 +193,16 @@ bool save(const std::string& path, const Store& store) {
                 text += escape(value.name, "=[#") + '=' + escape(value.text, "") + '\n';
         }
     }
+    return text;
+}
+
+// Writes the store beside the file and moves it into place, so that a reader
+// sees the old file or the new one, never half of one.
+bool save(const std::string& path, const Store& store) {
+    std::error_code error;
+    const std::filesystem::path target(path);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
+    const std::string text = storeText(store);
     // A file too big to read back would lock every later call out of the store.
     if (text.size() > kMaxFileSize) return false;
     const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
@@ -318,5 +331,16 @@ bool RegistryDeleteKey(const std::string& key, RegistryRoot root) {
     if (store.size() == before) return false;
     return save(path, store);
 }
+
+namespace test {
+
+std::string RegistryTextRewritten(const std::string& text) {
+    std::istringstream in(text);
+    Store store;
+    parseStore(in, &store);
+    return storeText(store);
+}
+
+}  // namespace test
 
 }  // namespace platform

@@ -39,4 +39,10 @@ bool RegistryWriteNumber(const std::string& key, const std::string& name, uint32
 // was nothing to delete or the file can't be written.
 bool RegistryDeleteKey(const std::string& key, RegistryRoot root = RegistryRoot::CurrentUser);
 
+namespace test {
+// The text the store writes after reading this text as its file, without a
+// file: what a settings file becomes at the next write.
+std::string RegistryTextRewritten(const std::string& text);
+}  // namespace test
+
 }  // namespace platform

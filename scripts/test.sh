@@ -12,7 +12,8 @@ jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWFEN_SANITIZE=ON -DMORROWFEN_TESTS=ON
 cmake --build "$build" -j "$jobs"
 
-# The libFuzzer targets: a clang build of their own, each run for a short while.
+# The libFuzzer targets: a clang build of their own; each replays the inputs
+# kept for it, then runs a fixed number of inputs from a fixed seed.
 fuzz=build/fuzz
 cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWFEN_FUZZ=ON -DMORROWFEN_TESTS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

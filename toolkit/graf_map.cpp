@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "toolkit/widget.h"
 
 namespace {
 
@@ -174,7 +175,9 @@ uint32_t GrafMapFile::Find(uint16_t pageNumber, uint16_t id, int32_t section) {
     if (!cache) return kGrafMapAbsent;
     for (int32_t depth = 0; depth < kGrafMapMaxDepth; ++depth) {
         if (pageNumber == kGrafMapNoPage) return kGrafMapAbsent;
-        const GrafMapPage* page = cache->Fetch(*this, pageNumber, platform::GetTickCount());
+        // The toolkit's clock, which tests freeze: which page goes first then
+        // depends on the lookups alone.
+        const GrafMapPage* page = cache->Fetch(*this, pageNumber, toolkitMilliseconds());
         if (!page) return kGrafMapAbsent;
         int32_t index = 0;
         if (page->Search(id, &index)) return page->values[index];

@@ -192,8 +192,9 @@ bool readCharacterHead(HalvCharacter& store, std::span<const uint8_t> bytes) {
 void unescapeMacroCommand(MacroRecord& record, std::string_view text) {
     size_t used = 0;
     for (size_t i = 0; i < text.size() && used < kCommandLimit; ++i) {
+        // Only what the writer writes as it is: printable ASCII.
         const auto byte = uint8_t(text[i]);
-        if (byte < 26 || byte >= 0x80) continue;
+        if (byte < 0x20 || byte >= 0x7F) continue;
         if (byte != '^') {
             record.command[used++] = char(byte);
             continue;
@@ -231,8 +232,14 @@ bool parseMacroEntry(MacroRecord& record, MacroTextLines& lines) {
             unescapeMacroCommand(record, value);
         } else if (key == "key") {
             if (value.size() < 2 || (value[0] != 'F' && value[0] != 'f')) {
+                // Up to three characters; a key holding a byte the file
+                // can't write back (a control byte, Latin-1 or UTF-8) is
+                // refused, so that the macro keeps no key.
+                const std::string_view characters = value.substr(0, 3);
                 std::memset(record.key, 0, sizeof record.key);
-                std::memcpy(record.key, value.data(), std::min<size_t>(value.size(), 3));
+                if (std::all_of(characters.begin(), characters.end(),
+                                [](char c) { return isMacroKeyCharacter(uint8_t(c)); }))
+                    std::memcpy(record.key, characters.data(), characters.size());
             } else {
                 const int32_t function = decimal(value.substr(1));
                 if (function >= 1 && function <= 12) {
@@ -363,11 +370,17 @@ void writeMacroEntry(const MacroRecord& record, std::string& out, int32_t number
             out += char(byte);
     }
     out += "\n";
-    const auto key = int8_t(record.key[0]);
-    if (key < 13)
+    // Only keys that read back as they are: of any other, the binding first
+    // character when it is printable, else no key.
+    const auto key = uint8_t(record.key[0]);
+    if (key <= 12)
         appendFormat(out, "key=F%1d\n", key, 0);
+    else if (isCanonicalMacroKey(record.key))
+        out += "key=" + std::string(record.key) + "\n";
+    else if (isMacroKeyCharacter(key))
+        out += "key=" + std::string(1, char(key)) + "\n";
     else
-        out += "key=" + cleanText(record.key, 3) + "\n";
+        out += "key=F0\n";
     const std::pair<const char*, uint32_t> flags[] = {
         {"ctrl", record.ctrl},     {"alt", record.alt},           {"shift", record.shift},       {"ret", record.ret},
         {"target", record.target}, {"disabled", record.disabled}, {"editable", record.editable}, {"path", record.path},

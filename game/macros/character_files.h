@@ -66,8 +66,8 @@ bool readCharacterHead(HalvCharacter& store, std::span<const uint8_t> bytes);
 bool parseMacroEntry(MacroRecord& record, MacroTextLines& lines);
 // One group block into the group.
 void parseMacroGroupText(MacroGroup& group, MacroTextLines& lines);
-// The command from its escaped text: "^D" CR, "^A" LF, "^^" '^'; at most 79
-// characters.
+// The command from its escaped text: "^D" CR, "^A" LF, "^^" '^'; bytes
+// other than printable ASCII are dropped; at most 79 characters.
 void unescapeMacroCommand(MacroRecord& record, std::string_view text);
 // Every record cleared (and disabled), then filled block by block in order.
 void readMacroText(HalvCharacter& store, std::span<const uint8_t> text);

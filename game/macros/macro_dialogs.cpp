@@ -78,7 +78,8 @@ void convertMacroKey(const char* typed, char key[4]) {
     char lowered[kKeyLength + 1] = {};
     for (int32_t i = 0; i < kKeyLength && typed && typed[i]; ++i)
         lowered[i] = char(std::tolower(static_cast<unsigned char>(typed[i])));
-    key[0] = lowered[0];
+    // A character the macro file can't hold gives no key.
+    if (isMacroKeyCharacter(uint8_t(lowered[0]))) key[0] = lowered[0];
     if (lowered[0] != 'f' || lowered[1] == 0) return;
     int32_t number = 0, digits = 0;
     for (const char* p = lowered + 1; *p && std::isdigit(static_cast<unsigned char>(*p)); ++p, ++digits)

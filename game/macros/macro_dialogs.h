@@ -76,5 +76,5 @@ private:
 ChooseMacro* openChooseMacro();
 
 // The key field's text as the key bytes: lower case, "f1".."f12" a function
-// key number, otherwise only the first character.
+// key number, otherwise only the first character, when it is printable ASCII.
 void convertMacroKey(const char* typed, char key[4]);

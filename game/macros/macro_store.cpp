@@ -206,8 +206,10 @@ void loadDefaultMacro(MacroRecord& record, GwResourceFile* archive, uint16_t id)
     if (fields >= 1) std::memcpy(record.name, name, sizeof name);
     if (fields >= 2) std::memcpy(record.command, command, sizeof command);
     if (fields >= 3) {
+        // The item gives a function key as its byte; any other byte the
+        // files could not keep is no key.
         std::memset(record.key, 0, sizeof record.key);
-        record.key[0] = key;
+        if ((key >= 1 && key <= 12) || isMacroKeyCharacter(uint8_t(key))) record.key[0] = key;
     }
     uint32_t* targets[7] = {&record.ctrl,   &record.alt,  &record.shift, &record.ret,
                             &record.target, &record.path, &record.icon};
@@ -253,6 +255,21 @@ void loadSystemMacros() {
     loadDefaultMacroGroup(store.groups[0], &archive, kDefaultGroup);
     store.groupCount = 1;
     store.macroCount = int16_t(HalvCharacter::kMacros);
+}
+
+bool isMacroKeyCharacter(uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
+
+bool isCanonicalMacroKey(const char (&key)[4]) {
+    const auto first = uint8_t(key[0]);
+    // No key or a function key is the byte alone.
+    size_t length = first <= 12 ? 1 : 0;
+    if (first > 12)
+        while (length < 3 && isMacroKeyCharacter(uint8_t(key[length]))) ++length;
+    if (length == 0) return false;
+    for (size_t i = length; i < sizeof key; ++i)
+        if (key[i] != 0) return false;
+    // Two or more characters after an F would read back as a function key.
+    return !(length >= 2 && (first == 'F' || first == 'f'));
 }
 
 void copyMacroRecord(MacroRecord& to, const MacroRecord& from) {

@@ -14,7 +14,7 @@ struct HalvrenGameState;
 struct MacroRecord {
     char name[64] = {};  // a record whose name is empty is free
     char command[81] = {};
-    char key[4] = {};  // 1..12: F1..F12; another byte: that character; 0: no key
+    char key[4] = {};  // 0: no key; 1..12: F1..F12; else printable characters, the first binding
     uint32_t ctrl = 0;
     uint32_t alt = 0;
     uint32_t shift = 0;
@@ -126,6 +126,12 @@ void loadSystemMacros();
 // it is.
 void loadDefaultMacro(MacroRecord& record, GwResourceFile* archive, uint16_t id);
 void loadDefaultMacroGroup(MacroGroup& group, GwResourceFile* archive, uint16_t id);
+
+// The keys a record keeps: none, a function key, or one to three printable
+// ASCII characters (a blank included) that can't be read as a function key.
+// The files hold exactly these, so a key always reads back as it was written.
+bool isMacroKeyCharacter(uint8_t byte);
+bool isCanonicalMacroKey(const char (&key)[4]);
 
 // Name, command, key and the ten flag words.
 void copyMacroRecord(MacroRecord& to, const MacroRecord& from);

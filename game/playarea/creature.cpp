@@ -244,6 +244,18 @@ void creature::MoveBy(int16_t dx, int16_t dy) {
 
 void creature::MoveTo(int16_t x, int16_t y) { MoveBy(int16_t(x - rect.left), int16_t(y - rect.top)); }
 
+void creature::placeFlag() {
+    const CreatureState& s = shownState();
+    if (s.hex == -1) return;
+    flagWidget.pictureIndex = s.flagIndex <= kFlagPictures ? s.flagIndex : 0;
+    if (!table) return;
+    if (flagWidget.pictureIndex != 0) {
+        if (flagWidget.parent != table) table->AddChild(&flagWidget);
+    } else if (flagWidget.parent == table) {
+        table->RemoveChild(&flagWidget);
+    }
+}
+
 void creature::Draw(GwRect area) {
     if (!IsShowing()) return;
     loadCreaturePictures();
@@ -255,15 +267,11 @@ void creature::Draw(GwRect area) {
     const CreatureState& s = shownState();
     if (s.hex == -1) return;
 
-    // The flag marker stands beside the name while the row has one.
-    flagWidget.pictureIndex = s.flagIndex <= kFlagPictures ? s.flagIndex : 0;
     if (table) {
-        if (flagWidget.pictureIndex != 0) {
-            if (flagWidget.parent != table) table->AddChild(&flagWidget);
-            flagWidget.Draw(flagWidget.rect);
-        } else if (flagWidget.parent == table) {
-            table->RemoveChild(&flagWidget);
-        }
+        // Inside the board's walk over its children the board has placed
+        // the flag already: a change to its children would break the walk.
+        if (!table->drawingChildren()) placeFlag();
+        if (flagWidget.pictureIndex != 0 && flagWidget.parent == table) flagWidget.Draw(flagWidget.rect);
         SelectPort();
     }
 

@@ -81,6 +81,9 @@ public:
     // Steps the item animations; true when one changed a frame.
     bool tickItems(uint32_t now);
 
+    // The flag marker stands beside the name while the shown state has one:
+    // on the board, or off it.
+    void placeFlag();
     void Draw(GwRect area) override;
     int32_t HandleEvent(GwEvent* event) override;
     // What a left press on the row does.

@@ -85,6 +85,17 @@ void creatureTable::MoveBy(int16_t dx, int16_t dy) {
 
 void creatureTable::MoveTo(int16_t x, int16_t y) { MoveBy(int16_t(x - rect.left), int16_t(y - rect.top)); }
 
+void creatureTable::Draw(GwRect area) {
+    // A redraw from inside the walk leaves the children as they are.
+    const bool outer = walking;
+    if (!outer)
+        for (creature& row : rows)
+            if (row.parent == this && row.IsShowing()) row.placeFlag();
+    walking = true;
+    GwBulletinBoard::Draw(area);
+    walking = outer;
+}
+
 void creatureTable::drawRow(int32_t index) {
     creature& row = rows[size_t(index)];
     if (!row.IsShowing()) return;

@@ -41,6 +41,9 @@ public:
 
     void MoveBy(int16_t dx, int16_t dy) override;
     void MoveTo(int16_t x, int16_t y) override;
+    // The rows' flags are placed before the walk over the children.
+    void Draw(GwRect area) override;
+    bool drawingChildren() const { return walking; }
 
     creature& row(int32_t index) { return rows[size_t(index)]; }
     const creature& row(int32_t index) const { return rows[size_t(index)]; }
@@ -106,6 +109,7 @@ private:
     std::array<uint8_t, kRows> filled{};
     std::array<uint8_t, kRows> changed{};
     int32_t tile = 64;
+    bool walking = false;
     std::string selectedName;
 };
 

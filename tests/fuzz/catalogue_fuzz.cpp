@@ -8,35 +8,27 @@
 // message file, the colour list, the object names and the creature names,
 // those files' bytes one after another (each cut to what is left), then the
 // argument bytes, taken in turn for message after message.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <string_view>
-#include <system_error>
 
 #include "game/app/game_state.h"
 #include "game/app/message_catalog.h"
 #include "game/app/preferences.h"
 #include "game/app/text_window.h"
 #include "graphics/ports.h"
+#include "platform/memory_files.h"
 #include "toolkit/toolkit_state.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr size_t kHeader = 9;
 // Arguments a message gets before its closing 0, at most.
 constexpr size_t kMaxArguments = 12;
 
 struct Setup {
-    fs::path folder;
     HalvrenGameState game;
 };
 
@@ -45,25 +37,9 @@ Setup& setup() {
         gwgxInitDisplay(200, 320, 24, nullptr);
         gwgxInitGraphics();
         g_Toolkit.displayPort = g_Graphics.currentPort;
-        auto* s = new Setup;
-        std::error_code ignored;
-        s->folder = fs::temp_directory_path(ignored) / ("catalogue_fuzz_" + std::to_string(getpid()));
-        fs::create_directories(s->folder, ignored);
-        std::atexit([] {
-            std::error_code gone;
-            fs::remove_all(setup().folder, gone);
-        });
-        return s;
+        return new Setup;
     }();
     return *made;
-}
-
-std::string writeFile(const fs::path& path, const uint8_t* bytes, size_t size) {
-    FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (!file) std::abort();
-    if (size) std::fwrite(bytes, 1, size, file);
-    std::fclose(file);
-    return path.string();
 }
 
 // Names of the creature rows: full 16-byte rows without a terminator.
@@ -84,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Setup& s = setup();
     const uint8_t flags = data[0];
     size_t at = kHeader;
-    std::string paths[4];
-    const char* names[4] = {"moo.enc", "moo.col", "ooo.enc", "coo.enc"};
+    // The files are read from memory: none is written per input.
+    const char* paths[4] = {"moo.enc", "moo.col", "ooo.enc", "coo.enc"};
     for (int i = 0; i < 4; ++i) {
         const size_t wanted = size_t(data[1 + 2 * i]) | size_t(data[2 + 2 * i]) << 8;
         const size_t length = std::min(wanted, size - at);
-        paths[i] = writeFile(s.folder / names[i], data + at, length);
+        platform::test::SetMemoryFile(paths[i], data + at, length);
         at += length;
     }
     // Without argument bytes every placeholder kind still gets one of each sort.
@@ -99,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t argumentCount = given ? size - at : sizeof kSomeArguments;
 
     MessageCatalog catalog;
-    catalog.loadMessageFile(paths[0].c_str(), catalog.messages);
-    catalog.loadColourList(paths[1].c_str());
-    catalog.loadMessageFile(paths[2].c_str(), catalog.objectNames);
-    catalog.loadMessageFile(paths[3].c_str(), catalog.creatureNames);
+    catalog.loadMessageFile(paths[0], catalog.messages);
+    catalog.loadColourList(paths[1]);
+    catalog.loadMessageFile(paths[2], catalog.objectNames);
+    catalog.loadMessageFile(paths[3], catalog.creatureNames);
     if (flags & 2) catalog.creatureRowName = rowName;
     g_Preferences.record.abridgedCombatMessages = flags & 1;
 

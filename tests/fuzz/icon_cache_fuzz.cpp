@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz_ports.h"
@@ -35,6 +36,7 @@
 #include "game/app/icon_cache.h"
 #include "game/app/icon_descramble.h"
 #include "graphics/palette.h"
+#include "platform/memory_files.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/widget.h"
 #include "tools/data_maker/archive_writer.h"
@@ -66,7 +68,6 @@ bool startOnce() {
         }
     }
     gwgxWritePalette(0, 0, 255, colours.data());
-    setToolkitTestClock(1000);
     return true;
 }
 
@@ -169,13 +170,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (place.scrambled && (flags & 4)) descrambleIconItem(item.data(), uint32_t(item.size()), place.id);
         writers.named(place.archive).AddItem(place.tag, place.id, std::move(item));
     }
-    std::string error;
-    if (!writers.game.Write("icon_fuzz_game", &error) || !writers.data24.Write("icon_fuzz_24", &error) ||
-        !writers.user24.Write("icon_fuzz_user", &error))
-        std::abort();
     // The caches are made once (their pools are large) over archives that
     // are opened anew at the same addresses for every input, and emptied.
+    // The archives are read from memory: no file is written per input.
     static std::optional<GwResourceFile> game, data24, user24;
+    static std::vector<uint8_t> files[6];
+    const std::pair<datamaker::ArchiveWriter*, const char*> archives[3] = {
+        {&writers.game, "icon_fuzz_game"}, {&writers.data24, "icon_fuzz_24"}, {&writers.user24, "icon_fuzz_user"}};
+    game.reset();
+    data24.reset();
+    user24.reset();
+    std::string error;
+    for (int32_t i = 0; i < 3; ++i) {
+        std::vector<uint8_t>& indexFile = files[2 * i];
+        std::vector<uint8_t>& dataFile = files[2 * i + 1];
+        if (!archives[i].first->Encode(&indexFile, &dataFile, &error)) std::abort();
+        const std::string base = archives[i].second;
+        platform::test::SetMemoryFile((base + ".ndx").c_str(), indexFile.data(), indexFile.size());
+        platform::test::SetMemoryFile((base + ".dat").c_str(), dataFile.data(), dataFile.size());
+    }
     game.emplace("icon_fuzz_game");
     data24.emplace("icon_fuzz_24");
     user24.emplace("icon_fuzz_user");

@@ -1,35 +1,18 @@
 // The character's head, macro and group readers fed the same bytes from
-// memory: every string stays terminated and every count and macro number in
-// range, and what is written back reads back to the same text.
+// memory: every string stays terminated, every count and macro number in
+// range and every key one the files hold, and what is written back reads
+// back to the same text.
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <span>
 
 #include "game/macros/character_files.h"
+#include "tests/fuzz/macro_store_checks.h"
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) std::abort();
-}
-
-void checkStore(const HalvCharacter& store) {
-    require(store.groupCount >= 1 && store.groupCount <= HalvCharacter::kGroups);
-    require(store.currentGroup >= 0 && store.currentGroup < store.groupCount);
-    require(store.selectedMacro >= -1 && store.selectedMacro < HalvCharacter::kMacros);
-    require(store.armedMacro >= -1 && store.armedMacro < HalvCharacter::kMacros);
-    for (const MacroRecord& record : store.macros) {
-        require(std::memchr(record.name, 0, sizeof record.name) != nullptr);
-        require(std::strlen(record.command) <= 79);
-        require(record.key[3] == 0);
-    }
-    for (const MacroGroup& group : store.groups) {
-        require(std::strlen(group.label) <= 29);
-        for (const int32_t macro : group.macroIndex) require(macro >= -1 && macro < HalvCharacter::kMacros);
-    }
-}
+using fuzzcheck::checkMacroStore;
+using fuzzcheck::require;
 
 std::span<const uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -45,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readCharacterHead(*store, bytes);
     readMacroText(*store, bytes);
     readMacroGroupText(*store, bytes);
-    checkStore(*store);
+    checkMacroStore(*store);
 
     // Writing settles the text after one round: a second round changes nothing.
     *again = *store;
@@ -57,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string settledGroups = macroGroupText(*again);
     readMacroText(*again, bytesOf(settledMacros));
     readMacroGroupText(*again, bytesOf(settledGroups));
-    checkStore(*again);
-    require(macroText(*again) == settledMacros);
-    require(macroGroupText(*again) == settledGroups);
-    require(readCharacterHead(*again, characterHeadBytes(*again)));
+    checkMacroStore(*again);
+    require(macroText(*again) == settledMacros, "the macro file changes at its second save");
+    require(macroGroupText(*again) == settledGroups, "the group file changes at its second save");
+    require(readCharacterHead(*again, characterHeadBytes(*again)), "the head written does not read back");
     return 0;
 }

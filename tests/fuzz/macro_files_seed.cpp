@@ -1,5 +1,7 @@
-// Writes the seeds of macro_files_fuzz: the head, macro and group files of
-// the small store the macro tests check byte for byte.
+// Writes the seeds of macro_files_fuzz into the folder it is given: the
+// head, macro and group files of the small store the macro tests check byte
+// for byte.
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
+    std::error_code ignored;
+    std::filesystem::create_directories(argv[1], ignored);
     static HalvCharacter store;
     macrotest::makeGoldenStore(store);
     const std::vector<uint8_t> head = characterHeadBytes(store);

@@ -12,7 +12,7 @@
 #include "graphics/pcx.h"
 #include "graphics/ports.h"
 #include "graphics/regions.h"
-#include "platform/file_streams.h"
+#include "platform/memory_files.h"
 #include "tests/fuzz/fuzz_ports.h"
 
 namespace {
@@ -73,10 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gwgxSetPort(&target.port);
         gwgxReadPCXFromBuffer(picture.data(), int32_t(picture.size()), 0, &at);
     }
-    platform::FileStream* file = platform::FileStreamOpen(kInputFile, platform::FileAccess::createWrite);
-    if (!file) return 0;
-    platform::FileStreamWrite(file, picture.data(), picture.size());
-    platform::FileStreamClose(file);
+    // The file readers read the picture from memory: no file per input.
+    platform::test::SetMemoryFile(kInputFile, picture.data(), picture.size());
     gwgxReadPCXInfo(kInputFile, header, palette);
     // The file form differs from memory only on a 24-bit port, where it
     // expands 8-bit pictures through their palette.

@@ -9,19 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/file_streams.h"
+#include "platform/memory_files.h"
 #include "toolkit/resource_file.h"
 
 namespace {
 
 constexpr char kBase[] = "resource_fuzz_input";
-
-void writeFile(const char* name, const uint8_t* data, size_t size) {
-    platform::FileStream* file = platform::FileStreamOpen(name, platform::FileAccess::createWrite);
-    if (!file) std::abort();
-    platform::FileStreamWrite(file, data, size);
-    platform::FileStreamClose(file);
-}
 
 uint16_t u16At(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
@@ -31,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const size_t indexSize = std::min<size_t>(u16At(data), size - 2);
     const uint8_t* index = data + 2;
-    writeFile("resource_fuzz_input.ndx", index, indexSize);
-    writeFile("resource_fuzz_input.dat", index + indexSize, size - 2 - indexSize);
+    // Read from memory: no file is written per input.
+    platform::test::SetMemoryFile("resource_fuzz_input.ndx", index, indexSize);
+    platform::test::SetMemoryFile("resource_fuzz_input.dat", index + indexSize, size - 2 - indexSize);
 
     // Ids the index holds near its start, and a few that every tree meets.
     std::vector<uint16_t> ids = {0, 1, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};

@@ -1,6 +1,8 @@
-// Writes a seed for resource_file_fuzz: an archive with a three-level tree,
-// an empty item and a section without a tree, in the fuzz input's layout.
+// Writes a seed for resource_file_fuzz into the folder it is given: an
+// archive with a three-level tree, an empty item and a section without a
+// tree, in the fuzz input's layout.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,13 +12,16 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
+    std::error_code ignored;
+    std::filesystem::create_directories(argv[1], ignored);
+    const std::string seed = std::string(argv[1]) + "/archive";
     datamaker::ArchiveWriter writer(4);
     for (uint16_t id = 1; id <= 30; ++id) writer.AddItem("TOOL", id, std::vector<uint8_t>(id % 5, uint8_t(id)));
     writer.AddItem("TOOL", 0xFFF0, {1, 2, 3});
     writer.AddItem("SNDS", 7, {});
     writer.AddSection("EMPT");
     writer.AddItem("CRDT", 1000, {'c', 'r'});
-    const std::string base = std::string(argv[1]) + ".archive";
+    const std::string base = seed + ".tmp";
     std::string error;
     if (!writer.Write(base, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -29,7 +34,7 @@ int main(int argc, char** argv) {
     const std::vector<char> index = read(base + ".ndx");
     const std::vector<char> data = read(base + ".dat");
     if (index.size() > 0xFFFF) return 1;
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    std::ofstream out(seed, std::ios::binary | std::ios::trunc);
     out.put(char(index.size() & 0xFF)).put(char(index.size() >> 8));
     out.write(index.data(), std::streamsize(index.size()));
     out.write(data.data(), std::streamsize(data.size()));

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the wave file loader through a file on disk.
+// Feeds arbitrary bytes to the wave file loader as a file's.
 //
 // The first input byte picks how the rest is read: odd, the rest is the file
 // as it is; even, a format header that plays (the next byte picks mono or
@@ -10,7 +10,7 @@
 
 #include "creator/libvariants/sound_additions.h"
 #include "frontend/positioned_sound.h"
-#include "platform/file_streams.h"
+#include "platform/memory_files.h"
 #include "platform/sound_buffers.h"
 #include "tests/support/little_endian.h"
 
@@ -45,10 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = ZYNInitDirectSound() == 1;
     (void)ready;
     const std::vector<uint8_t> bytes = fileFrom(data, size);
-    platform::FileStream* file = platform::FileStreamOpen(kInputFile, platform::FileAccess::createWrite);
-    if (!file) return 0;
-    platform::FileStreamWrite(file, bytes.data(), bytes.size());
-    platform::FileStreamClose(file);
+    // The loader reads the file from memory: no file per input.
+    platform::test::SetMemoryFile(kInputFile, bytes.data(), bytes.size());
     platform::SoundBuffer* buffer = ZYNLoadWaveFile(kInputFile);
     if (buffer) {
         // What was read must fit the file it came from.

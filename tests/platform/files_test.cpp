@@ -1,12 +1,16 @@
-// Wildcard matching and folder listings.
+// Wildcard matching, folder listings and the streams' memory files.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/atomic_file.h"
+#include "platform/file_streams.h"
 #include "platform/files.h"
+#include "platform/memory_files.h"
 
 using namespace platform;
 
@@ -58,6 +62,59 @@ TEST(Listing, ReturnsMatchesSortedWithTheirDetails) {
     EXPECT_EQ(entries[2].name, "sub.d");
     EXPECT_TRUE(entries[2].isDirectory);
     EXPECT_TRUE(ListMatchingFiles((folder.string() + "/").c_str()).empty());
+    std::filesystem::remove_all(folder);
+}
+
+// A memory file answers every read, seek and size as the same bytes on disk do,
+// and reads whole.
+TEST(MemoryFiles, ReadLikeTheSameBytesOnDisk) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("memory-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(folder);
+    const std::string bytes = "0123456789";
+    const std::string disk = (folder / "disk.bin").string();
+    std::ofstream(disk, std::ios::binary) << bytes;
+    test::SetMemoryFile("mem\\ory.bin", bytes.data(), bytes.size());
+
+    struct Step {
+        int64_t seek;  // -1: none
+        size_t read;
+    };
+    const Step steps[] = {{-1, 4}, {-1, 20}, {-1, 1}, {3, 2}, {12, 3}, {10, 1}, {0, 10}, {-5, 1}};
+    FileStream* files[2] = {FileStreamOpen(disk.c_str(), FileAccess::read),
+                            FileStreamOpen("mem/ory.bin", FileAccess::read)};
+    ASSERT_TRUE(files[0] && files[1]);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.seek) + " " + std::to_string(step.read));
+        std::string got[2];
+        for (int i = 0; i < 2; ++i) {
+            if (step.seek != -1) got[i] += FileStreamSeek(files[i], step.seek) ? "+" : "-";
+            std::string buffer(step.read, '.');
+            buffer.resize(FileStreamRead(files[i], buffer.data(), step.read));
+            got[i] += buffer;
+        }
+        EXPECT_EQ(got[1], got[0]);
+    }
+    EXPECT_EQ(FileStreamSize(files[1]), FileStreamSize(files[0]));
+    char first[2] = {};
+    EXPECT_EQ(FileStreamRead(files[1], first, 1), 1u);
+    EXPECT_EQ(first[0], '0');
+    // Memory files are only read.
+    EXPECT_FALSE(FileStreamWrite(files[1], "x", 1));
+    for (FileStream* file : files) EXPECT_TRUE(FileStreamClose(file));
+
+    std::vector<uint8_t> whole;
+    EXPECT_EQ(ReadWholeFile("mem/ory.bin", 10, &whole), FileReadStatus::ok);
+    EXPECT_EQ(std::string(whole.begin(), whole.end()), bytes);
+    EXPECT_EQ(ReadWholeFile("mem/ory.bin", 9, &whole), FileReadStatus::unreadable);
+
+    test::SetMemoryFile("empty.bin", nullptr, 0);
+    FileStream* empty = FileStreamOpen("empty.bin", FileAccess::read);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(FileStreamSize(empty), 0);
+    FileStreamClose(empty);
+    test::ClearMemoryFiles();
+    EXPECT_EQ(FileStreamOpen("mem/ory.bin", FileAccess::read), nullptr);
     std::filesystem::remove_all(folder);
 }
 

@@ -113,7 +113,8 @@ bool ArchiveWriter::AddItem(const std::string& tag, uint16_t id, std::vector<uin
     return false;
 }
 
-bool ArchiveWriter::Write(const std::string& baseName, std::string* error) const {
+bool ArchiveWriter::Encode(std::vector<uint8_t>* indexBytes, std::vector<uint8_t>* dataBytes,
+                           std::string* error) const {
     if (order < kArchiveMinOrder || order > kArchiveMaxOrder) {
         if (error) *error = "the index order must be from 2 to 1024";
         return false;
@@ -169,7 +170,15 @@ bool ArchiveWriter::Write(const std::string& baseName, std::string* error) const
         for (int32_t i = 0; i < order - 1; ++i) index.u32(i < int32_t(page.values.size()) ? page.values[i] : 0);
     }
 
-    return writeFile(baseName + ".dat", data.data(), error) && writeFile(baseName + ".ndx", index.data(), error);
+    *indexBytes = std::move(index.data());
+    *dataBytes = std::move(data.data());
+    return true;
+}
+
+bool ArchiveWriter::Write(const std::string& baseName, std::string* error) const {
+    std::vector<uint8_t> index, data;
+    return Encode(&index, &data, error) && writeFile(baseName + ".dat", data, error) &&
+           writeFile(baseName + ".ndx", index, error);
 }
 
 }  // namespace datamaker

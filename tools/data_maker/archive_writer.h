@@ -42,6 +42,8 @@ public:
 
     // Writes both files; false with a reason when they can't be written.
     bool Write(const std::string& baseName, std::string* error) const;
+    // The two files' bytes; false with a reason when the archive can't be made.
+    bool Encode(std::vector<uint8_t>* index, std::vector<uint8_t>* data, std::string* error) const;
 
     int32_t Order() const { return order; }
 

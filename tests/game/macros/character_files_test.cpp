@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -200,6 +201,11 @@ TEST_F(CharacterFilesTest, MacroReaderCases) {
          "b\nend\n",
          "ab", "", 0, 1},
         {"no LF at the end", "name=a\ncommand=go", "a", "go", 0, 1},
+        {"command bytes the writer drops", "name=a\ncommand=a\x1A\x1F\x7F" "b\nend\n", "a", "ab", 0, 1},
+        {"a Latin-1 key is refused", "name=a\nkey=\xE9\nend\n", "a", "", 0, 1},
+        {"a UTF-8 key is refused", "name=a\nkey=\xC3\xA9\nend\n", "a", "", 0, 1},
+        {"a control byte refuses the key", "name=a\nkey=q\x17\nend\n", "a", "", 0, 1},
+        {"a refused key drops an earlier one", "name=a\nkey=q\nkey=\x80\nend\n", "a", "", 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,6 +216,43 @@ TEST_F(CharacterFilesTest, MacroReaderCases) {
         EXPECT_EQ(store.macros[0].key[0], c.key);
         EXPECT_EQ(store.firstFreeMacro(), c.named);
         EXPECT_EQ(store.macros[599].disabled, 1u);
+    }
+}
+
+// A key in memory, the line it is written as, and that the file it is in
+// reads back to the same text: no binding changes at the next save.
+TEST_F(CharacterFilesTest, EveryKeyIsWrittenAsItReadsBack) {
+    struct Case {
+        const char* what;
+        std::array<char, 4> key;
+        const char* line;
+        char readBack;
+    } cases[] = {
+        {"none", {}, "key=F0", 0},
+        {"F5", {5}, "key=F5", 5},
+        {"F12", {12}, "key=F12", 12},
+        {"a letter", {'q'}, "key=q", 'q'},
+        {"a blank", {' '}, "key= ", ' '},
+        {"a lone F", {'F'}, "key=F", 'F'},
+        {"three characters", {'a', 'b', 'c'}, "key=abc", 'a'},
+        {"a Latin-1 letter", {char(0xE9)}, "key=F0", 0},
+        {"a UTF-8 letter", {char(0xC3), char(0xA9)}, "key=F0", 0},
+        {"a control byte", {0x17}, "key=F0", 0},
+        {"byte 13", {13}, "key=F0", 0},
+        {"a letter and a byte the file can't hold", {'a', char(0x90)}, "key=a", 'a'},
+        {"F and a digit kept as characters", {'F', '5'}, "key=F", 'F'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HalvCharacter store;
+        macrotest::setMacro(store.macros[0], "Bound", "look");
+        std::copy(c.key.begin(), c.key.end(), store.macros[0].key);
+        const std::string text = macroText(store);
+        EXPECT_NE(text.find(std::string("\n") + c.line + "\n"), std::string::npos) << text;
+        HalvCharacter again;
+        readMacroText(again, bytesOf(text));
+        EXPECT_EQ(again.macros[0].key[0], c.readBack);
+        EXPECT_EQ(macroText(again), text);
     }
 }
 

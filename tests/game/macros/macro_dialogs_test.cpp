@@ -202,7 +202,9 @@ TEST(MacroKey, TypedKeysBecomeKeyBytes) {
         const char* typed;
         char key;
     } cases[] = {{"F3", 3},   {"f1", 1},  {"F12", 12}, {"F13", 'f'}, {"F0", 'f'},
-                 {"Fx", 'f'}, {"Q", 'q'}, {"ab", 'a'}, {"", 0},      {"7", '7'}};
+                 {"Fx", 'f'}, {"Q", 'q'}, {"ab", 'a'}, {"", 0},      {"7", '7'},
+                 // What the macro file can't hold is no key.
+                 {"\xC9", 0}, {"\xC3\xA9", 0}, {"\t", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         char key[4] = {'x', 'x', 'x', 'x'};

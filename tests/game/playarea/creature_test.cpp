@@ -431,4 +431,38 @@ TEST_F(CreaturePanelTest, RowsDrawGaugeFlagNameColoursAndItems) {
     EXPECT_FALSE(nameHas(159));
 }
 
+// A flag that goes while the board redraws: the row is the board's last
+// child and its flag the node after it, so a row that took its flag off the
+// board in the middle of the walk would leave the walk on a freed node.
+TEST_F(CreaturePanelTest, AFlagGoneAtARedrawLeavesTheBoardWhole) {
+    openDemoArchive();
+    build(64);
+    CreatureFields f = rowFields(0, "Wolf");
+    f.number1 = 3;
+    table->fillCreatureRow(f);
+    table->refresh();
+    runApplicationPasses(1);
+    creature& row = table->row(0);
+    ASSERT_EQ(row.flagWidget.parent, table);
+    ASSERT_EQ(table->children.last->value, &row.flagWidget);
+
+    row.live.flagIndex = 0;
+    table->SelectPort();
+    shell->Draw(table->rect);
+    runApplicationPasses(1);
+    EXPECT_EQ(row.flagWidget.parent, nullptr);
+    int32_t rows = 0;
+    ForEachChild(table->children, [&](GwWidget* child) {
+        ASSERT_NE(child, nullptr);
+        EXPECT_NE(child, &row.flagWidget);
+        ++rows;
+    });
+    EXPECT_EQ(rows, 1);
+
+    // Back again, it is drawn beside the name.
+    row.live.flagIndex = 3;
+    shell->Draw(table->rect);
+    EXPECT_EQ(row.flagWidget.parent, table);
+}
+
 }  // namespace
