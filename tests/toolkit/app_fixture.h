@@ -29,6 +29,7 @@
 #include "graphics/ports.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "tests/support/demo_data_copy.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/application.h"
 #include "toolkit/callbacks.h"
@@ -118,7 +119,7 @@ public:
         ASSERT_EQ(ZYNCreateMainWindow(&instance, nullptr, ""), 1);
         folder = caseFolder("app");
         std::string error;
-        ASSERT_TRUE(datamaker::writeDemoData(folder.string(), datamaker::kMiscFixedFolder, &error)) << error;
+        ASSERT_TRUE(copyDemoData(folder, &error)) << error;
         working = std::make_unique<WorkingFolder>(folder);
         // A program's own application object is made by its test.
         if (!withTestApplication) return;
