@@ -103,8 +103,9 @@ kill -TERM "$program_pid"
 wait_for_exit "$program_pid" 20 || fail "texts: the program did not end on the close request"
 
 # 3. The end of play ends the game with status 0 and the preferences saved.
-# The file the start wrote goes, so that only the save at the end can bring it back.
-start_server ending 'wait-text *\\r\nserver-text Farewell.\nsleep 500\nend-of-play\n'
+# The file the start wrote goes, so that only the save at the end can bring it back:
+# the server holds the end of play long enough for that on a loaded machine.
+start_server ending 'wait-text *\\r\nserver-text Farewell.\nsleep 3000\nend-of-play\n'
 start_program ending
 wait_for_bytes ending 12 || fail "end of play: no start-up lines"
 rm -f "$work/ending.run/halvren.prm"
