@@ -19,6 +19,20 @@ namespace {
 
 std::atomic<int> runningThreads{0};
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define THREAD_SANITIZER_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(THREAD_SANITIZER_BUILD)
+// ThreadSanitizer keeps its state for each thread in thread-local storage,
+// which glibc takes from the top of the thread's stack (about 770 KiB): a
+// thread gets that much more, so that its body has the stack it has without.
+constexpr size_t kSanitizerThreadState = 1u << 20;
+#else
+constexpr size_t kSanitizerThreadState = 0;
+#endif
+
 // Unwinds a thread that ends itself from deep inside its body.
 struct ThreadExit {
     unsigned code;
@@ -44,7 +58,7 @@ HANDLE BeginThread(unsigned stackSize, ThreadBody body, void* argument) {
     constexpr size_t minimumStack = 1u << 20;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, std::max<size_t>(stackSize, minimumStack));
+    pthread_attr_setstacksize(&attributes, std::max<size_t>(stackSize, minimumStack) + kSanitizerThreadState);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     auto* thread = new Thread{body, argument};
     runningThreads.fetch_add(1);

@@ -21,3 +21,7 @@ cmake --build "$fuzz" -j "$jobs"
 ctest --test-dir "$fuzz" -j "$jobs" --output-on-failure
 
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
+
+# ThreadSanitizer: the programs and the threaded suites in a build of their own
+# (build/tsan); a report in our code fails it.
+bash scripts/tsan.sh

@@ -28,6 +28,12 @@ PixMap* FindCachedPixMap(PixMap** out, GwResourceFile* archive, int32_t section,
     return entry->picture;
 }
 
+PixMap* CachedPixMap(const GwResourceFile* archive, int32_t section, uint16_t id) {
+    for (PixMapCacheEntry* entry = g_Toolkit.pixMapCache; entry; entry = entry->next)
+        if (entry->archive == archive && entry->section == section && entry->id == id) return entry->picture;
+    return nullptr;
+}
+
 void DrawCachedPixMap(int32_t x, int32_t y, PixMap* const* holder) {
     if (holder && *holder) (*holder)->Draw(x, y);
 }

@@ -24,6 +24,8 @@ struct PixMapCacheEntry {
 // it is also stored in *out when out is given. A picture that failed to load
 // is cached too, as an empty one. Past kPixMapCacheSize entries the oldest goes.
 PixMap* FindCachedPixMap(PixMap** out, GwResourceFile* archive, int32_t section, uint16_t id);
+// The cached picture of the item, null when it is not cached; reads nothing.
+PixMap* CachedPixMap(const GwResourceFile* archive, int32_t section, uint16_t id);
 // Draws the held picture at (x, y) of the current port; nothing without one.
 void DrawCachedPixMap(int32_t x, int32_t y, PixMap* const* holder);
 // Deletes the oldest entry and its picture; nothing when the cache is empty.

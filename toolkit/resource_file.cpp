@@ -97,6 +97,7 @@ bool GwResourceFile::seekTo(int64_t offset) {
 size_t GwResourceFile::read(void* buffer, size_t count) {
     const size_t got = platform::FileStreamRead(dataFile, buffer, count);
     position += int64_t(got);
+    ++dataReads;
     return got;
 }
 

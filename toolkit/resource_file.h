@@ -53,6 +53,9 @@ public:
 
     GrafMapFile* Index() const { return index.get(); }
     int64_t DataSize() const { return dataSize; }
+    // Reads of the data file since it opened (item headers, payloads, raw
+    // reads): pictures drawn again must come from the caches, not from here.
+    uint32_t DataReads() const { return dataReads; }
 
     uint32_t dataHeader[4] = {};
     uint32_t itemHeader[3] = {};  // of the item last looked up
@@ -71,6 +74,7 @@ private:
     platform::FileStream* dataFile = nullptr;
     int64_t dataSize = 0;
     int64_t position = 0;
+    uint32_t dataReads = 0;
     std::unique_ptr<GrafMapFile> index;
 };
 

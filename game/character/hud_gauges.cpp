@@ -410,7 +410,11 @@ void dEncumbrance::Draw(GwRect) {
     inside.Grow(-borderWidth, -borderWidth, -borderWidth, -borderWidth);
     inside.Erase(backColor);
     const int64_t id = int64_t(kFirstPicture) + level;
-    picture = maskedPicture(firstArchiveWith({hudDataArchive(), hudMainArchive()}, "DOBS", id), "DOBS", id);
+    // Drawn again with the HUD: read only when the level changed.
+    if (id != pictureId) {
+        picture = maskedPicture(firstArchiveWith({hudDataArchive(), hudMainArchive()}, "DOBS", id), "DOBS", id);
+        pictureId = id;
+    }
     if (picture) picture->Draw(rect.left + borderWidth, rect.top + borderWidth);
 }
 

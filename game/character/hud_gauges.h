@@ -174,6 +174,7 @@ public:
 
 private:
     std::unique_ptr<PixMapWithMask> picture;
+    int64_t pictureId = -1;  // the picture number picture holds; -1 none
 };
 
 // The text the round display shows for experience: the change while there

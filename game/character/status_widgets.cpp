@@ -15,6 +15,7 @@
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
+#include "toolkit/pixmap_cache.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/shell.h"
 
@@ -78,9 +79,21 @@ void dStatus::Draw(GwRect) {
     rect.DrawBevel(borderWidth, lightColor, darkColor);
     if (!record || record->statusPicture == 0) return;
     const int64_t id = int64_t(record->statusPicture) + frameOffset(record->effectFlags, record->statusFrame);
-    GwResourceFile* archive = firstArchiveWith({hudUserArchive(), hudDataArchive(), hudMainArchive()}, "DOBS", id);
-    portrait = loadPicture(archive, "DOBS", id);
-    if (portrait) portrait->Draw(rect.left + borderWidth, rect.top + borderWidth);
+    if (id < 0 || id > 0xFFFF) return;
+    // The poses come round again and again: a frame read once is drawn from
+    // the picture cache. The archives never change while the game runs, so
+    // the cached frame is of the archive the first look chose.
+    const std::initializer_list<GwResourceFile*> archives = {hudUserArchive(), hudDataArchive(), hudMainArchive()};
+    PixMap* frame = nullptr;
+    for (GwResourceFile* archive : archives)
+        if (!frame && archive && archive->IsOpen())
+            frame = CachedPixMap(archive, archive->FindSection("DOBS"), uint16_t(id));
+    if (!frame) {
+        GwResourceFile* archive = firstArchiveWith(archives, "DOBS", id);
+        if (!archive) return;
+        frame = FindCachedPixMap(nullptr, archive, archive->FindSection("DOBS"), uint16_t(id));
+    }
+    frame->Draw(rect.left + borderWidth, rect.top + borderWidth);
 }
 
 void dStatus::redraw() {

@@ -29,9 +29,6 @@ public:
     static int32_t frameOffset(uint8_t effectFlags, uint8_t statusFrame);
 
     dCharStat* record = nullptr;
-
-private:
-    std::unique_ptr<PixMap> portrait;
 };
 
 // The 248 x 115 picture the large layout's HUD sits on; it draws nothing in

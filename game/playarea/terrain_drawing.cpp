@@ -42,14 +42,8 @@ int32_t maskSet(int32_t direction) {
 int32_t mainSet() { return animationSets().hv48; }
 
 // An edge overlay exists in the 24-bit archive's "MSKE" set or not at all.
-bool overlayExists(uint16_t picture) {
-    GwResourceFile* archive = g_Toolkit.resources24;
-    const int32_t section = GameArchiveSections::of(g_ArchiveSections.data24, kDataArchive24Tags, "MSKE");
-    if (!archive || section < 0 || !archive->IsOpen()) return false;
-    return archive->ItemSize(picture, section) != 0;
-}
-
-uint16_t edgeOverlayOf(uint16_t wall, uint16_t wallBase) {
+template <typename OverlayExists>
+uint16_t edgeOverlayOf(uint16_t wall, uint16_t wallBase, OverlayExists overlayExists) {
     const int32_t low = wall & 0xFF, high = wall >> 8;
     uint16_t overlay = wall;
     if (between(wall, 316, 351) || between(wall, 17337, 17372)) {
@@ -190,11 +184,23 @@ bool HalvTerrain::drawFloorSplit(int32_t hex) {
     return true;
 }
 
+bool HalvTerrain::isOverlayItem(uint16_t picture) {
+    const auto known = overlayItems.find(picture);
+    if (known != overlayItems.end()) return known->second;
+    GwResourceFile* archive = g_Toolkit.resources24;
+    const int32_t section = GameArchiveSections::of(g_ArchiveSections.data24, kDataArchive24Tags, "MSKE");
+    if (!archive || section < 0 || !archive->IsOpen()) return false;
+    const bool item = archive->ItemSize(picture, section) != 0;
+    overlayItems.emplace(picture, item);
+    return item;
+}
+
 void HalvTerrain::drawWallEdges(int32_t hex) {
     const HexRecord& r = map.record(hex);
     IconCache* cache = iconCache();
     if (!cache || r.wall == 0 || wallWithoutEdges(r.wall)) return;
-    const uint16_t overlay = edgeOverlayOf(r.wall, r.wallBase);
+    const uint16_t overlay =
+        edgeOverlayOf(r.wall, r.wallBase, [this](uint16_t picture) { return isOverlayItem(picture); });
     const Rect cell = cellRect(hex);
     const int32_t low = r.wall & 0xFF;
     // The void beyond a blank or missing floor is cut into the wall through

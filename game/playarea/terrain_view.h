@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "game/playarea/map_view_model.h"
 #include "graphics/graphics_types.h"
@@ -100,6 +101,10 @@ private:
     static constexpr int32_t kMarkerPictures = 24;
     std::array<std::unique_ptr<PixMapWithMask>, kMarkerPictures> markers;
     int32_t loadedMarkerSet = -1;
+    // The wall-edge overlays asked of the 24-bit archive's "MSKE" section,
+    // each with its answer: walls are drawn on every redraw, and the archive
+    // stays open as long as the map view.
+    std::unordered_map<uint16_t, bool> overlayItems;
 
     void composeTiles();
     void lightCell(int32_t hex);
@@ -111,6 +116,8 @@ private:
     void drawSeeThrough(uint16_t picture, int32_t set, int32_t x, int32_t y, bool outline);
     void drawOpaque(uint16_t picture, int32_t set, int32_t x, int32_t y);
     void drawWallEdges(int32_t hex);
+    // Whether the overlay picture is a non-empty item of the 24-bit archive's "MSKE".
+    bool isOverlayItem(uint16_t picture);
     void drawCreature(int32_t hex);
     // The creature's number label at the top right of its cell, at the
     // picture's own size.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <cstdio>
 
 #include "frontend/kernel_globals.h"
@@ -24,6 +25,11 @@ protected:
     }
 };
 
+// Set by a case's game when it sees its stop flag: the report then says how
+// long the kernel took from there to its end, which a slow (sanitized) start
+// of the child process does not lengthen.
+inline std::chrono::steady_clock::time_point g_StopFlagSeen{};
+
 // Runs the kernel as the process entry would and reports how it ended.
 [[noreturn]] inline void runKernelAndReport(const char* commandLine = "") {
     platform::SetCommandLine(commandLine);
@@ -31,6 +37,11 @@ protected:
     const int32_t code = WinMain(&instance, nullptr, commandLine, platform::SW_SHOWNORMAL);
     std::fprintf(stderr, "returned %d, kernel state %d, game thread %s\n", code, g_KernelState.load(),
                  g_GameThread ? "running" : "gone");
+    if (g_StopFlagSeen != std::chrono::steady_clock::time_point{}) {
+        const auto taken = std::chrono::steady_clock::now() - g_StopFlagSeen;
+        std::fprintf(stderr, "ended %lld ms after the stop flag\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count()));
+    }
     std::fflush(stderr);
     _exit(code);
 }

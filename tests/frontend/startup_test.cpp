@@ -64,14 +64,17 @@ TEST_F(Startup, ClosingOrAShutdownMessageStopsTheGameAndEndsTheProcess) {
             KernelApplication application;
             PostMessage(g_MainWindow, sent, 0, 0);
             while (!application.stopFlag) Sleep(5);
+            g_StopFlagSeen = std::chrono::steady_clock::now();
             std::fprintf(stderr, "stop flag seen\n");
             return 0;
         };
-        const auto start = std::chrono::steady_clock::now();
+        // The game stopping ends the process at once, not after one of the
+        // kernel's waits (5000 ms after the quit message, 15 s after a close):
+        // under 5000 ms from the stop flag to the end.
         EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0),
-                    "stop flag seen\n(.|\n)*returned 0, kernel state 2, game thread gone")
+                    "stop flag seen\n(.|\n)*returned 0, kernel state 2, game thread gone\n"
+                    "ended ([0-9]{1,3}|[0-4][0-9]{3}) ms after the stop flag")
             << "message " << message;
-        EXPECT_LT(secondsSince(start), 5.0) << "message " << message;
     }
 }
 
@@ -98,9 +101,10 @@ TEST_F(Startup, AfterTheQuitMessageAGameThreadThatDoesNotStopEndsTheProcessClean
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0), "did not stop in time");
     const double elapsed = secondsSince(start);
-    // Five or six one-second polls, then the end.
+    // Five or six one-second polls, then the end: well before the fifteen
+    // seconds a closed window waits, also in a slow sanitized build.
     EXPECT_GE(elapsed, 4.9);
-    EXPECT_LT(elapsed, 9.0);
+    EXPECT_LT(elapsed, 13.0);
 }
 
 TEST(GraphicsBringUp, WorkMemoryAndStartUp) {

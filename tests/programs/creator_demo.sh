@@ -13,7 +13,7 @@ trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$work
 cd "$work/run"
 export MORROWFEN_BACKEND=headless MORROWFEN_SCREEN=1024x768x24 MORROWFEN_REGISTRY="$work/registry.txt"
 
-"$server" --port 0 --record "$work/server.bytes" --script "$script" --lifetime 60 >"$work/server.out" \
+"$server" --port 0 --record "$work/server.bytes" --script "$script" --lifetime "$server_lifetime" >"$work/server.out" \
   2>"$work/server.err" &
 pids+=($!)
 wait_for_line "$work/server.out" '^[0-9]' 10 || fail "the server printed no port"
@@ -22,7 +22,7 @@ port=$(head -n 1 "$work/server.out")
 "$program" "PORT=$port" 2>"$work/roller.stderr" &
 roller_pid=$!
 pids+=($roller_pid)
-wait_for_line "$work/server.out" '^accepted$' 20 || { cat "$work/roller.stderr" >&2; fail "roller did not connect"; }
+wait_for_line "$work/server.out" '^accepted$' "$startup_seconds" || { cat "$work/roller.stderr" >&2; fail "roller did not connect"; }
 wait_for_line "$work/roller.stderr" 'window title: Morrowfen Character Creator (2.1)  (' 20 || fail "no title"
 for ((i = 0; i < 100; i++)); do [ "$(stat -c %s "$work/server.bytes")" -ge 2 ] && break; sleep 0.1; done
 [ "$(cat "$work/server.bytes")" = "RS" ] || fail "the server received [$(od -An -c "$work/server.bytes")], expected [R S]"

@@ -20,7 +20,7 @@ text_rect="566 306 222 146"
 start_server() {
   local name=$1
   printf '%b' "$2" >"$work/$name.script"
-  "$server" --port 0 --record "$work/$name.bytes" --script "$work/$name.script" --lifetime 120 \
+  "$server" --port 0 --record "$work/$name.bytes" --script "$work/$name.script" --lifetime "$server_lifetime" \
     >"$work/$name.out" 2>"$work/$name.err" &
   pids+=($!)
   wait_for_line "$work/$name.out" '^[0-9]' 10 || fail "the $name server printed no port"
@@ -42,7 +42,7 @@ start_program() {
 # wait_for_bytes NAME COUNT: waits until the server has recorded COUNT bytes.
 wait_for_bytes() {
   local i
-  for ((i = 0; i < 200; i++)); do
+  for ((i = 0; i < startup_seconds * 10; i++)); do
     [ "$(stat -c %s "$work/$1.bytes" 2>/dev/null || echo 0)" -ge "$2" ] && return 0
     sleep 0.1
   done
@@ -103,8 +103,9 @@ kill -TERM "$program_pid"
 wait_for_exit "$program_pid" 20 || fail "texts: the program did not end on the close request"
 
 # 3. The end of play ends the game with status 0 and the preferences saved.
-# The file the start wrote goes, so that only the save at the end can bring it back.
-start_server ending 'wait-text *\\r\nserver-text Farewell.\nsleep 500\nend-of-play\n'
+# The file the start wrote goes, so that only the save at the end can bring it back:
+# the server holds the end of play long enough for that on a loaded machine.
+start_server ending 'wait-text *\\r\nserver-text Farewell.\nsleep 3000\nend-of-play\n'
 start_program ending
 wait_for_bytes ending 12 || fail "end of play: no start-up lines"
 rm -f "$work/ending.run/halvren.prm"

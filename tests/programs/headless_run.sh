@@ -23,36 +23,37 @@ pid=$!
 wait_for_line "$work/stderr" 'window title: Loading...' 20 || fail "no \"Loading...\" title"
 wait_for_line "$work/stderr" "$title" 20 || fail "the program did not set its title"
 
+# The desktop, right of where the game's main window may stand: the 64-pixel
+# tile repeats across the window, and it is no flat colour.
 pixel() { od -An -tx1 -j $((16 + ($2 * 1364 + $1) * 3)) -N3 "$work/window.ppm" | tr -d ' \n'; }
+desktop_shown() {
+  local point
+  for point in "835 5" "872 17" "895 63"; do
+    set -- $point
+    first=$(pixel "$1" "$2")
+    [ "$first" = "$(pixel $(($1 + 64)) "$2")" ] && [ "$first" = "$(pixel $(($1 + 320)) $(($2 + 640)))" ] || return 1
+  done
+  [ "$(pixel 835 5)" != "$(pixel 872 17)" ] || [ "$(pixel 835 5)" != "$(pixel 895 63)" ]
+}
+
+# The title comes before the desktop is painted: captures until it shows.
 expected_size=$((16 + 1364 * 768 * 3))
-written() { [ "$(stat -c %s "$work/window.ppm" 2>/dev/null)" = "$expected_size" ]; }
-# The title comes before the first loop pass shows the screen: ask for
-# captures until one has the desktop (or the tries run out and the checks
-# below say what is wrong).
-for ((try = 0; try < 40; try++)); do
+shown=""
+for ((attempt = 0; attempt < 200; attempt++)); do
   rm -f "$work/window.ppm"
   kill -USR1 "$pid"
-  for ((i = 0; i < 100; i++)); do written && break; sleep 0.1; done
+  for ((i = 0; i < 100; i++)); do [ "$(stat -c %s "$work/window.ppm" 2>/dev/null || echo 0)" -ge "$expected_size" ] && break; sleep 0.1; done
   [ -s "$work/window.ppm" ] || fail "SIGUSR1 wrote no capture"
-  [ "$(pixel 835 5)" != "000000" ] && break
-  sleep 0.25
+  header=$(head -c 16 "$work/window.ppm" | tr '\n' ' ')
+  [ "$header" = "P6 1364 768 255 " ] || fail "capture header is \"$header\""
+  desktop_shown && { shown=1; break; }
+  sleep 0.1
 done
-header=$(head -c 16 "$work/window.ppm" | tr '\n' ' ')
-[ "$header" = "P6 1364 768 255 " ] || fail "capture header is \"$header\""
+[ -n "$shown" ] || fail "the tiled desktop never showed"
 
 kill -TERM "$pid"
 wait_for_exit "$pid" 20 || fail "the program did not end after the close request"
 [ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
 actual_size=$(stat -c %s "$work/window.ppm")
 [ "$actual_size" -eq "$expected_size" ] || fail "capture has $actual_size bytes, expected $expected_size"
-
-# The desktop, right of where the game's main window may stand: the 64-pixel
-# tile repeats across the window, and it is no flat colour.
-for point in "835 5" "872 17" "895 63"; do
-  set -- $point
-  first=$(pixel "$1" "$2")
-  [ "$first" = "$(pixel $(($1 + 64)) "$2")" ] && [ "$first" = "$(pixel $(($1 + 320)) $(($2 + 640)))" ] ||
-    fail "the desktop tile does not repeat at ($1, $2)"
-done
-[ "$(pixel 835 5)" != "$(pixel 872 17)" ] || [ "$(pixel 835 5)" != "$(pixel 895 63)" ] || fail "the desktop is one flat colour"
 echo "ok: $name started, showed the desktop and ended cleanly"

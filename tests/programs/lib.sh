@@ -7,6 +7,12 @@ export MORROWFEN_REGISTRY="${TMPDIR:-/tmp}/morrowfen-test-registry-$$.txt"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# A sanitized build (ThreadSanitizer above all) on a loaded machine may take a
+# minute or more to bring a program's window up: waits for a program's start
+# give it this long at most, and scripted servers outlive a whole slow run.
+startup_seconds=90
+server_lifetime=600
+
 # wait_for_line FILE PATTERN SECONDS: waits until FILE holds a line matching PATTERN.
 wait_for_line() {
   local file=$1 pattern=$2 seconds=$3 i

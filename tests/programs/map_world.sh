@@ -21,7 +21,7 @@ mkdir -p "$work/run"
   fail "the demo set's preferences do not light the map"
 
 printf 'wait-text \\r\nsleep 4000\nmap-world\n' >"$work/world.script"
-"$server" --port 0 --record "$work/world.bytes" --script "$work/world.script" --lifetime 120 \
+"$server" --port 0 --record "$work/world.bytes" --script "$work/world.script" --lifetime "$server_lifetime" \
   >"$work/server.out" 2>"$work/server.err" &
 pids+=($!)
 wait_for_line "$work/server.out" '^[0-9]' 10 || fail "the server printed no port"
@@ -47,7 +47,7 @@ capture() {
 cell41() { "$region" "$1" 305 274 64 64; }
 
 # Before the world: the start-up lines are in, the server waits.
-for ((i = 0; i < 300; i++)); do
+for ((i = 0; i < startup_seconds * 10; i++)); do
   [ "$(stat -c %s "$work/world.bytes" 2>/dev/null || echo 0)" -ge 12 ] && break
   sleep 0.1
 done

@@ -19,7 +19,7 @@ start_virtual_x 1280x1024x24
 cd "$work/run"
 
 printf 'map-world\n' >"$work/world.script"
-"$server" --port 0 --record "$work/sent.bytes" --script "$work/world.script" --lifetime 120 >"$work/server.out" &
+"$server" --port 0 --record "$work/sent.bytes" --script "$work/world.script" --lifetime "$server_lifetime" >"$work/server.out" &
 server_pid=$!
 wait_for_line "$work/server.out" '^[0-9]' 10 || fail "the test server printed no port"
 port=$(head -n 1 "$work/server.out")
@@ -51,7 +51,10 @@ window=$(xdotool search --onlyvisible --name '^Morrowfen \(4\.35r2\)' | head -1)
 
 # The keep-alive after the version line comes once the main window is up
 # and takes input; keys typed before would find no event queue yet.
-for ((i = 0; i < 300; i++)); do [ "$(stat -c %s "$work/sent.bytes" 2>/dev/null || echo 0)" -ge 12 ] && break; sleep 0.1; done
+for ((i = 0; i < startup_seconds * 10; i++)); do
+  [ "$(stat -c %s "$work/sent.bytes" 2>/dev/null || echo 0)" -ge 12 ] && break
+  sleep 0.1
+done
 [ "$(stat -c %s "$work/sent.bytes" 2>/dev/null || echo 0)" -ge 12 ] || fail "halvren did not send its start-up lines"
 
 # Typing anywhere in the main window goes to the command line; Enter sends it.

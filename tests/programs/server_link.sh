@@ -17,7 +17,7 @@ export MORROWFEN_BACKEND=headless MORROWFEN_REGISTRY="$work/registry.txt"
 # start_server NAME [SCRIPT]: starts a server; its port is in $port.
 start_server() {
   local name=$1 script=${2:-}
-  local args=(--port 0 --record "$work/$name.bytes" --lifetime 60)
+  local args=(--port 0 --record "$work/$name.bytes" --lifetime "$server_lifetime")
   [ -n "$script" ] && { printf '%b' "$script" >"$work/$name.script"; args+=(--script "$work/$name.script"); }
   "$server" "${args[@]}" >"$work/$name.out" 2>"$work/$name.err" &
   pids+=($!)
@@ -37,7 +37,7 @@ start_program() {
 # the game goes on until its window is closed.
 start_server version 'wait-bytes 12\nsend-frame-text hello\\r\nclose\n'
 start_program version "PORT=$port"
-wait_for_line "$work/version.out" '^accepted$' 20 || fail "halvren did not connect"
+wait_for_line "$work/version.out" '^accepted$' "$startup_seconds" || fail "halvren did not connect"
 for ((i = 0; i < 100; i++)); do [ "$(stat -c %s "$work/version.bytes")" -ge 12 ] && break; sleep 0.1; done
 # Long enough for many passes of the loop over the closed link.
 for ((i = 0; i < 10; i++)); do

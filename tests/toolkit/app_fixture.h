@@ -29,6 +29,7 @@
 #include "graphics/ports.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "tests/support/demo_data_copy.h"
 #include "tests/support/temp_names.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/application.h"
@@ -53,35 +54,6 @@ inline GwWidget* findWidget(GwWidget* root, const std::function<bool(GwWidget*)>
         if (!found) found = findWidget(child, accept);
     });
     return found;
-}
-
-// The demo data set in the folder. Making it takes a case far longer than
-// copying it, so a process makes it once and copies it for every case.
-inline bool writeDemoDataCopy(const std::filesystem::path& folder, std::string* error) {
-    struct Made {
-        std::filesystem::path folder = processTempPath("demo_data");
-        std::string error;
-        bool ok = false;
-        Made() {
-            std::filesystem::remove_all(folder);
-            ok = datamaker::writeDemoData(folder.string(), datamaker::kMiscFixedFolder, &error);
-        }
-        ~Made() {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
-    };
-    static Made made;
-    if (!made.ok) {
-        *error = made.error;
-        return false;
-    }
-    std::error_code failure;
-    std::filesystem::copy(made.folder, folder,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                          failure);
-    if (failure) *error = "can't copy the demo data: " + failure.message();
-    return !failure;
 }
 
 // Modifier keys held while a key message is sent.
@@ -160,7 +132,7 @@ public:
         ASSERT_EQ(ZYNCreateMainWindow(&instance, nullptr, ""), 1);
         folder = caseFolder("app");
         std::string error;
-        ASSERT_TRUE(writeDemoDataCopy(folder, &error)) << error;
+        ASSERT_TRUE(copyDemoData(folder, &error)) << error;
         working = std::make_unique<WorkingFolder>(folder);
         // A program's own application object is made by its test.
         if (!withTestApplication) return;

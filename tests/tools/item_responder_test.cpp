@@ -514,7 +514,7 @@ TEST(ItemResponderStep, TheDemoWorldWithItemsAnswersItemLines) {
     EXPECT_EQ(steps.back().amount, kWorldItems | kWorldSheets);
 
     EXPECT_FALSE(parseScript("map-world shop\n", &steps, &error));
-    EXPECT_EQ(error, "line 1: map-world takes nothing, \"items\" or \"items sheets\"");
+    EXPECT_EQ(error, "line 1: map-world takes nothing, \"items\", \"items sheets\" or \"items sheets tour\"");
 }
 
 }  // namespace

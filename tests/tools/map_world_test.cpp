@@ -21,6 +21,7 @@
 #include "tools/test_server/frames.h"
 #include "tools/test_server/map_world.h"
 #include "tools/test_server/script.h"
+#include "tools/test_server/world_tour.h"
 
 namespace {
 
@@ -633,9 +634,45 @@ TEST(MapWorldStep, AnswersWalkLinesWithFramesTheGameReadsAndEchoesTheRest) {
     EXPECT_TRUE(rig.interpreter.idle());
 }
 
+// On its tour the server plays by itself, a step each time it has waited
+// for the client: a lap brings the player home, every piece of play on the
+// way, and the client's lines are still answered.
+TEST(MapWorldStep, OnItsTourTheServerWalksALapByItselfAndStillAnswers) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("map-world items sheets tour\n", &steps, &error)) << error;
+    std::vector<std::string> pieces(WorldTour::lapSteps() - 1, "");
+    pieces.back() = "hello\r";
+    pieces.push_back("quit\r");
+    PiecesClient client(pieces);
+    EXPECT_FALSE(playScript(steps, client));
+
+    MapRig rig;
+    std::string letters;
+    for (const auto& sent : client.sent) {
+        const Bytes payload = payloadOf(sent.bytes);
+        ASSERT_FALSE(payload.empty());
+        letters += char(payload[0]);
+        rig.feed(payload);
+        if (payload[0] == 'D' && std::string(payload.begin(), payload.end()).find("hello") != std::string::npos)
+            EXPECT_EQ(sent.piecesBefore, pieces.size() - 1) << "the line is answered when it arrives";
+    }
+    EXPECT_TRUE(rig.interpreter.idle());
+    EXPECT_EQ(rig.frames, 1 + WorldTour::lapSteps()) << "the first view, then a frame for every step";
+    EXPECT_EQ(std::count(letters.begin(), letters.end(), 'B'), std::ptrdiff_t(2 + WorldTour::lapSteps()));
+    for (const char piece : std::string("DdSfFL")) EXPECT_NE(letters.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(letters.back(), 'e');
+    // Home again: the door two rows up, as at the start.
+    EXPECT_EQ(rig.at(hexOf(4, 2)).door, datamaker::kMapDoorValue);
+    EXPECT_EQ(rig.at(kPlayerViewCell).floor, datamaker::kMapFloorEarth);
+    ASSERT_FALSE(rig.character.healths.empty());
+    EXPECT_LT(rig.character.healths.back(), rig.character.maxHealth) << "the wolf bit on the way";
+}
+
 TEST(MapWorldStep, IsTheLastStepAndNotRepeated) {
     const std::pair<const char*, const char*> cases[] = {
-        {"map-world now\n", "line 1: map-world takes nothing, \"items\" or \"items sheets\""},
+        {"map-world now\n", "line 1: map-world takes nothing, \"items\", \"items sheets\" or \"items sheets tour\""},
+        {"map-world tour\n", "line 1: map-world takes nothing, \"items\", \"items sheets\" or \"items sheets tour\""},
         {"map-world\nready\n", "line 2: nothing may follow map-world"},
         {"repeat 2\nmap-world\nend\n", "line 2: map-world can't be repeated"},
         {"echo\nmap-world\n", "line 2: nothing may follow echo"},

@@ -10,6 +10,7 @@
 #include "tools/test_server/frames.h"
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
+#include "tools/test_server/world_tour.h"
 
 namespace test_server {
 namespace {
@@ -66,9 +67,12 @@ std::string parseLine(std::string_view command, std::string_view argument, Scrip
                      : command == "repeat" ? ScriptStep::Kind::Repeat
                                            : ScriptStep::Kind::WaitBytes;
         return {};
-    } else if (command == "map-world" && (argument == "items" || argument == "items sheets")) {
+    } else if (command == "map-world" &&
+               (argument == "items" || argument == "items sheets" || argument == "items sheets tour")) {
         step->kind = ScriptStep::Kind::MapWorld;
-        step->amount = argument == "items" ? kWorldItems : kWorldItems | kWorldSheets;
+        step->amount = argument == "items"          ? kWorldItems
+                       : argument == "items sheets" ? kWorldItems | kWorldSheets
+                                                    : kWorldItems | kWorldSheets | kWorldTour;
         return {};
     } else if (command == "creator") {
         if (!argument.empty() && argument != "existing") return "creator takes nothing or \"existing\"";
@@ -77,7 +81,9 @@ std::string parseLine(std::string_view command, std::string_view argument, Scrip
         return {};
     } else if (command == "close" || command == "echo" || command == "map-world") {
         if (!argument.empty())
-            return std::string(command) + (command == "map-world" ? " takes nothing, \"items\" or \"items sheets\"" : " takes nothing");
+            return std::string(command) + (command == "map-world"
+                                               ? " takes nothing, \"items\", \"items sheets\" or \"items sheets tour\""
+                                               : " takes nothing");
         step->kind = command == "close"  ? ScriptStep::Kind::Close
                      : command == "echo" ? ScriptStep::Kind::Echo
                                          : ScriptStep::Kind::MapWorld;
@@ -162,9 +168,10 @@ private:
     static bool isLineEnd(uint8_t byte) { return byte == '\r' || byte == '\n'; }
 
     // Answers the client's lines until it says "quit" or leaves: each line
-    // goes to `answer` first, and comes back as text when that did not take it.
-    template <typename Answer>
-    void answerLines(Answer answer) {
+    // goes to `answer` first, and comes back as text when that did not take
+    // it; `between` runs each time the server has waited for the client.
+    template <typename Answer, typename Between>
+    void answerLines(Answer answer, Between between) {
         // Start with the line the client is part-way through, if any.
         size_t lineStart = 0;
         {
@@ -192,7 +199,12 @@ private:
                 sendFrame({'B'});
             }
             if (!link_.receiveMore()) return;
+            between();
         }
+    }
+    template <typename Answer>
+    void answerLines(Answer answer) {
+        answerLines(answer, [] {});
     }
 
     // The world's first view, then for each walk line a step and what it
@@ -211,7 +223,13 @@ private:
         }
         sendFrame(world.nextFrame());
         sendFrame({'B'});
-        answerLines([&](std::string_view line) {
+        std::optional<WorldTour> tour;
+        if (parts & kWorldTour) tour.emplace(world, *items, *sheets);
+        const auto playTourStep = [&] {
+            if (tour)
+                for (const auto& frame : tour->nextStep()) sendFrame(frame);
+        };
+        const auto answerLine = [&](std::string_view line) {
             int32_t column = 0, row = 0;
             if (!parseMoveLine(line, &column, &row)) {
                 std::vector<uint8_t> answer;
@@ -226,7 +244,8 @@ private:
             if (step == MapWorld::Step::Blocked) sendFrame(echoedText("There is a wall there."));
             sendFrame({'B'});
             return true;
-        });
+        };
+        answerLines(answerLine, playTourStep);
     }
 
     // The creator's exchange, from the client's first byte until it accepts,

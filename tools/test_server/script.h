@@ -41,6 +41,10 @@
 //                            abilities, party and the trainer's lessons, with
 //                            answers to the quirk, ability, party and training
 //                            lines. Lines ended by a line feed count too.
+//   map-world items sheets tour  and the server plays by itself too
+//                            (world_tour.h): a step of its tour each time it
+//                            has waited for the client (about four a
+//                            second), the client's lines answered as above.
 //   creator                  the character creator's server (creator_responder.h),
 //                            following the client's bytes from its first: each
 //                            'S' gets a stats record of seeded values closing
@@ -66,7 +70,7 @@ struct ScriptStep {
 };
 
 // MapWorld's parts.
-constexpr uint64_t kWorldItems = 1, kWorldSheets = 2;
+constexpr uint64_t kWorldItems = 1, kWorldSheets = 2, kWorldTour = 4;
 
 // Repeats are kept as loops, not unrolled, so a large count costs no memory;
 // their nesting is limited so that playing them can recurse.

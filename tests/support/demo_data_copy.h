@@ -1,0 +1,51 @@
+#pragma once
+// The demo data set for a test case's working folder, written once a process
+// into a scratch folder and copied from there: drawing every picture of the
+// set costs far more than most cases that need it.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "tests/support/temp_names.h"
+#include "tools/data_maker/demo_data.h"
+
+namespace demo_data_copy_detail {
+
+// The written set; removed when the process that wrote it ends (not by a
+// forked death-test child that ends by exit).
+struct WrittenSet {
+    std::filesystem::path folder;
+    std::string error;
+    pid_t writer = getpid();
+
+    WrittenSet() : folder(processTempPath("demo_data_set")) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        std::filesystem::create_directories(folder, ignored);
+        if (!datamaker::writeDemoData(folder.string(), datamaker::kMiscFixedFolder, &error) && error.empty())
+            error = "the demo data was not written";
+    }
+    ~WrittenSet() {
+        std::error_code ignored;
+        if (getpid() == writer) std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+}  // namespace demo_data_copy_detail
+
+// Copies the demo data set into the folder; false with *error when it could not be had.
+inline bool copyDemoData(const std::filesystem::path& to, std::string* error) {
+    static const demo_data_copy_detail::WrittenSet written;
+    if (!written.error.empty()) {
+        *error = written.error;
+        return false;
+    }
+    std::error_code failure;
+    std::filesystem::copy(written.folder, to,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          failure);
+    if (failure) *error = "copying the demo data: " + failure.message();
+    return !failure;
+}
