@@ -27,38 +27,11 @@
 #include "game/playarea/floating_numbers.h"
 #include "game/playarea/move_hex.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game/letters.h"
+#include "tests/game/wired_resets.h"
 #include "tests/toolkit/app_fixture.h"
 
 namespace gametest {
-
-// Bytes of server letters, built up piece by piece.
-struct Letters {
-    std::vector<uint8_t> bytes;
-    Letters& text(std::string_view t) {
-        bytes.insert(bytes.end(), t.begin(), t.end());
-        return *this;
-    }
-    Letters& b(std::initializer_list<int> values) {
-        for (int v : values) bytes.push_back(uint8_t(v));
-        return *this;
-    }
-    // A character field letter with its decimal text and the closing 0.
-    Letters& field(const char* letter, long long value) {
-        text("F").text(letter).text(std::to_string(value));
-        bytes.push_back(0);
-        return *this;
-    }
-    // A creature letter: the row, its map cell, picture 1, no items, its
-    // kind byte (10 a merchant) and its name.
-    Letters& creature(int row, int hex, int kind, std::string_view name) {
-        const size_t start = bytes.size();
-        text("C").b({0x21 + row, 0x21 + hex, 0, 1, ' ', 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, kind, 'M', 0, 0});
-        text(name.substr(0, 15));
-        while (bytes.size() < start + 1 + kCreatureRecord) bytes.push_back(0);
-        return *this;
-    }
-    static constexpr size_t kCreatureRecord = 52;
-};
 
 class WiredGameTest : public apptest::AppTest {
 protected:
@@ -70,17 +43,23 @@ protected:
         screenWidth = 1024;
         screenHeight = 768;
         AppTest::SetUp();
-        resetAll();
+        gametest::resetWiredGame();
         loadPreferences();
     }
     void TearDown() override {
+        stop();
+        g_GameStart.tileSize = kLargeTile;
+        gametest::resetWiredGame();
+        AppTest::TearDown();
+    }
+
+    // The game closed and freed; its handlers emptied, so that a case may start another.
+    void stop() {
         if (game) closeGameWindows(*game);
         deleteStreamCallBack();
         delete game;
         game = nullptr;
-        g_GameStart.tileSize = kLargeTile;
-        resetAll();
-        AppTest::TearDown();
+        resetCommandHandlers();
     }
 
     // The game in the layout of that tile size, shown and online.
@@ -119,22 +98,6 @@ protected:
     }
 
     HalvrenApp* game = nullptr;
-
-private:
-    static void resetAll() {
-        resetPreferencesState();
-        resetStreamReader();
-        resetCommLink();
-        resetServerLink();
-        resetSendPacing();
-        resetDragState();
-        resetItemMoveLinks();
-        resetMacroStore();
-        resetMapTargeting();
-        resetShopLinks();
-        floatingNumbers().clear();
-        sent.clear();
-    }
 };
 
 }  // namespace gametest

@@ -26,6 +26,7 @@
 #include "game/items/inventory_manager.h"
 #include "game/macros/macro_store.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game/wired_resets.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/hideaway_menu.h"
@@ -43,10 +44,8 @@ protected:
     void SetUp() override {
         withTestApplication = false;
         AppTest::SetUp();
-        gametest::resetGameStart();
-        resetCommandHandlers();
-        resetMacroStore();
-        resetDragState();
+        gametest::resetWiredGame();
+        loadPreferences();
         game = new HalvrenApp();
         ASSERT_TRUE(game->started());
         setToolkitTestClock(100000);
@@ -65,12 +64,7 @@ protected:
     void TearDown() override {
         if (game) endGame(game);
         game = nullptr;
-        resetSendPacing();
-        resetDragState();
-        resetMacroStore();
-        resetServerLink();
-        resetCommLink();
-        resetStreamReader();
+        gametest::resetWiredGame();
         AppTest::TearDown();
     }
 

@@ -162,12 +162,12 @@ TEST_P(MainWindowTest, TheMapsRisingNumbersShowWholeInsideTheMap) {
     HalvTerrain* map = terrainView();
     // The map drawn once, as after the server's first frame: its work runs.
     map->redrawTerrain(true);
-    feed(gametest::Letters().field(",", 20000).field("!", 10000).field("(", 5000));
+    feed(gametest::Letters().number(",", 20000).number("!", 10000).number("(", 5000));
     // A loss; a large gain and experience gained, once the loss has risen
     // clear of their place.
-    feed(gametest::Letters().field("!", 9993));
+    feed(gametest::Letters().number("!", 9993));
     advance(300);
-    feed(gametest::Letters().field("!", 19993).field("(", 5250));
+    feed(gametest::Letters().number("!", 19993).number("(", 5250));
     advance(20);
     const GwRect shown = screenRect(map);
     const apptest::WindowCapture capture;
@@ -206,10 +206,13 @@ TEST_P(MainWindowTest, TheMapsRisingNumbersShowWholeInsideTheMap) {
     }
 }
 
+// Clicks on the map and the panel's rows in the wired game.
+class MapAndPanelTest : public WiredGameTest {};
+
 // A door beside the player, with the demo's preferences: a click waits the
 // double-click time before it walks; a double click puts the door's word
 // and its direction on the command line instead.
-TEST_F(WiredGameTest, ADoubleClickOnADoorPutsCloseAndItsDirectionOnTheCommandLine) {
+TEST_F(MapAndPanelTest, ADoubleClickOnADoorPutsCloseAndItsDirectionOnTheCommandLine) {
     start();
     platform::test::SetDoubleClickTime(300);
     constexpr int32_t kNorth = 31;
@@ -233,7 +236,7 @@ TEST_F(WiredGameTest, ADoubleClickOnADoorPutsCloseAndItsDirectionOnTheCommandLin
 
 // A creature in the panel, as the server's creature letter fills its row: its
 // name lies inside the name's frame, its first letter clear of the frame's column.
-TEST_F(WiredGameTest, APanelRowShowsItsNameInsideItsFrame) {
+TEST_F(MapAndPanelTest, APanelRowShowsItsNameInsideItsFrame) {
     start();
     feed(gametest::Letters().text("R").b({1, 0, 0, 0}).creature(0, 30, 10, "Villager").text("r"));
     creature& row = creatureList()->row(0);

@@ -840,7 +840,7 @@ protected:
     // A level-97 Fighter with these points and quirk states, its window opened.
     SecondaryAbilitiesDialog* openAt(int32_t level, const Bytes& packet) {
         start();
-        feed(gametest::Letters().field("+", level));
+        feed(gametest::Letters().number("+", level));
         game->character->classMask = 1;
         game->interpreter->interpretBytes(packet);
         openSecondaryAbilities(*game);
@@ -865,10 +865,7 @@ TEST_F(QuirksWindowTest, TheFooterShowsThePointsFromTheFirstShow) {
         ASSERT_TRUE(dialog->pointsLabel->IsShowing());
         EXPECT_EQ(textOf(dialog->pointsLabel), c.text);
         EXPECT_TRUE(fits(dialog->pointsLabel));
-        closeGameWindows(*game);
-        deleteStreamCallBack();
-        delete game;
-        game = nullptr;
+        stop();
     }
 }
 

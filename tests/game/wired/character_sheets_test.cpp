@@ -20,7 +20,7 @@
 namespace {
 
 using apptest::paletteColour;
-using wiredtest::Bytes;
+using gametest::Letters;
 
 // The class bits the server sends.
 constexpr uint16_t kFighter = 1, kMentalist = 2, kMartialArtist = 4, kHealer = 8;
@@ -42,15 +42,15 @@ protected:
 };
 
 // A character the arcane table sells to: a level 97 Fighter.
-Bytes arcaneBuyer(uint32_t points) {
-    return Bytes().number("+", 97).text("FD").word(kFighter).packet(36).lowFirst(0).lowFirst(points).lowFirst(1000);
+Letters arcaneBuyer(uint32_t points) {
+    return Letters().number("+", 97).text("FD").word(kFighter).packet(36).lowFirst(0).lowFirst(points).lowFirst(1000);
 }
 
 TEST_F(CharacterSheetsTest, UnspentPointsAfterAPurchaseLookAsAFreshWindowShowsThem) {
     start();
     struct Case {
         const char* name;
-        Bytes points;  // of 25
+        Letters points;  // of 25
         void (*open)(HalvrenGameState&);
         AbilityWindow* (*window)();
         void (*close)();
@@ -58,7 +58,7 @@ TEST_F(CharacterSheetsTest, UnspentPointsAfterAPurchaseLookAsAFreshWindowShowsTh
     const Case cases[] = {
         {"arcane", arcaneBuyer(25), openArcaneAbilities, []() -> AbilityWindow* { return arcaneAbilitiesDialog(); },
          closeArcaneAbilities},
-        {"party", Bytes().packet(31).lowFirst(0).lowFirst(25).lowFirst(100), openPartyAbilities,
+        {"party", Letters().packet(31).lowFirst(0).lowFirst(25).lowFirst(100), openPartyAbilities,
          []() -> AbilityWindow* { return partyAbilitiesDialog(); }, closePartyAbilities},
     };
     for (const Case& c : cases) {
@@ -92,7 +92,7 @@ TEST_F(CharacterSheetsTest, TheArcaneGaugeIsEmptyUntilArcaneExperienceArrives) {
     EXPECT_EQ(screenPixel(bar.left + 10, bar.top + 9), paletteColour(74));
 
     // Half of the maximum fills half the bar.
-    feed(Bytes().packet(36).lowFirst(500).lowFirst(0).lowFirst(1000));
+    feed(Letters().packet(36).lowFirst(500).lowFirst(0).lowFirst(1000));
     EXPECT_EQ(screenPixel(bar.left + 1, bar.top + 3), paletteColour(145));
 }
 
@@ -114,7 +114,7 @@ TEST_F(CharacterSheetsTest, TheTrainingWindowShowsTheTwoFormSkillForTheCharacter
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Every skill taught; then skill 12 at 45.50.
-        Bytes training = Bytes().text("FD").word(c.classes).text("2").highFirst(0x7FFFFFFF);
+        Letters training = Letters().text("FD").word(c.classes).text("2").highFirst(0x7FFFFFFF);
         for (int i = 0; i < 60; ++i) training.b({0});
         feed(training.b({'3', 12, 45, 50}));
         TrainingDialog* dialog = items.trainingDialog.window;

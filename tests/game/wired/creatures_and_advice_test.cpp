@@ -16,7 +16,7 @@
 
 namespace {
 
-using wiredtest::Bytes;
+using gametest::Letters;
 
 constexpr uint8_t kShopkeeper = 10;
 
@@ -57,13 +57,13 @@ TEST_F(CreaturesAndAdviceTest, ARowIsBackInItsPlaceAfterItsResultAnimation) {
     g_Preferences.record.animations = 1;
     start();
     // A rat in row 0 with id 77, shown at the round's end.
-    feed(Bytes().round(1).creature(0, 41, 0, "Rat").b({'m', 0}).lowFirst(77).b({0xFF}).roundEnd());
+    feed(Letters().round(1).creature(0, 41, 0, "Rat").b({'m', 0}).lowFirst(77).b({0xFF}).roundEnd());
     ASSERT_TRUE(row(0).IsShowing());
     const GwRect place = screenRect(&row(0));
     const std::vector<uint32_t> before = pixelsOf(place);
 
     // 'c': an ordinary result (kind 0) on id 77, frame base 2.
-    feed(Bytes().b({'c', 0}).lowFirst(77).b({2}));
+    feed(Letters().b({'c', 0}).lowFirst(77).b({2}));
     ASSERT_TRUE(row(0).animating());
     for (int32_t step = 0; step < 3; ++step) advance(250);
     ASSERT_FALSE(row(0).animating());
@@ -72,22 +72,22 @@ TEST_F(CreaturesAndAdviceTest, ARowIsBackInItsPlaceAfterItsResultAnimation) {
 
 TEST_F(CreaturesAndAdviceTest, TheShopkeepersThanksShowHerAdvisorFace) {
     start();
-    feed(Bytes().round(1).creature(0, 41, kShopkeeper, "Tamsin", 0, 'F').roundEnd());
+    feed(Letters().round(1).creature(0, 41, kShopkeeper, "Tamsin", 0, 'F').roundEnd());
     // Choosing her picks her pair of pictures.
     click(screenCentre(&row(0)));
     ASSERT_EQ(creatureList()->findSelectedCreature(), 0);
     const uint16_t face = creatureList()->advisorPictures[1];
 
-    feed(Bytes().text("6").word(16));
+    feed(Letters().text("6").word(16));
     const std::vector<uint32_t> thanks = faceSample();
     // The same face shown by a look at it ('7', mode 0).
-    feed(Bytes().b({'7', 0}).word(face).field("x"));
+    feed(Letters().b({'7', 0}).word(face).field("x"));
     EXPECT_EQ(thanks, faceSample()) << "face " << face;
 }
 
 TEST_F(CreaturesAndAdviceTest, CreatureRecordsOutOfRangeAreDroppedWithoutAWord) {
     start();
-    feed(Bytes()
+    feed(Letters()
              .creature(26, 41, 0, "Nobody")         // row 26 of 0..25
              .b({'C', 0x21 + 40, 0})                // removing row 40
              .b({'M', 0x21, 0x21 + 30, 0x21 + 41})  // moving row 0 to row 30

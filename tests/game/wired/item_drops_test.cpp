@@ -19,7 +19,7 @@
 
 namespace {
 
-using wiredtest::Bytes;
+using gametest::Letters;
 using wiredtest::sent;
 using Sent = std::vector<std::string>;
 
@@ -39,13 +39,13 @@ public:
     }
     // The counter's pile list opens its window.
     GwShell* openCounter() {
-        feed(Bytes().b({'L', 2, 1}).word(kBread).b({1, 0}));
+        feed(Letters().b({'L', 2, 1}).word(kBread).b({1, 0}));
         return items().counterDialog.shell;
     }
     // The player asks the shopkeeper in row 0 for her prices; her stock opens the shop.
     GwShell* openShop() {
         click(screenCentre(&creatureList()->row(0)));
-        feed(Bytes().text("p").word(kBread).highFirst(2).b({0}));
+        feed(Letters().text("p").word(kBread).highFirst(2).b({0}));
         return items().shopDialog.shell;
     }
 
@@ -63,7 +63,7 @@ TEST_F(ItemDropTest, AHandsItemDroppedOnAnItemWindowMovesItThere) {
     g_Preferences.record.counterDialog = PreferencesPoint{190, 40};
     start();
     // 'f': hand 1 is the right, 2 the left; a row of the panel sells the shop.
-    feed(Bytes().text("f").b({0x22}).word(kBread).round(1).creature(0, 41, kShopkeeper, "Tamsin", 0, 'F').roundEnd());
+    feed(Letters().text("f").b({0x22}).word(kBread).round(1).creature(0, 41, kShopkeeper, "Tamsin", 0, 'F').roundEnd());
     ASSERT_EQ(record().leftHand->itemCode, kBread);
     const GwPoint leftHand = screenCentre(record().leftHand);
 
@@ -93,7 +93,7 @@ TEST_F(ItemDropTest, AnEquippedItemDroppedOnACreatureIsSoldToIt) {
     g_Preferences.record.inventoryDialog = PreferencesPoint{0, 20};
     start();
     // The helm in equipment slot 5; two creatures in rows 0 and 1.
-    feed(Bytes().b({'F', '0' + 5}).word(kHelm).round(1).creature(0, 41, 0, "Rat").creature(1, 42, 0, "Bat").roundEnd());
+    feed(Letters().b({'F', '0' + 5}).word(kHelm).round(1).creature(0, 41, 0, "Rat").creature(1, 42, 0, "Bat").roundEnd());
     openInventory();
     ContainerItem* helm = items().slotOf(ItemContainer::inventory, 5);
     ASSERT_EQ(helm->itemCode, kHelm);

@@ -28,6 +28,8 @@
 #include "game/items/item_moves.h"
 #include "game/macros/macro_store.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game/letters.h"
+#include "tests/game/wired_resets.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/hideaway_menu.h"
@@ -40,52 +42,12 @@ using gametest::recordByte;
 using gametest::recordString;
 using gametest::sent;
 
-// Server bytes written the way the command language has them.
-struct Bytes {
-    std::vector<uint8_t> bytes;
-    Bytes& text(std::string_view t) {
-        bytes.insert(bytes.end(), t.begin(), t.end());
-        return *this;
-    }
-    // A text and its closing 0.
-    Bytes& field(std::string_view t) {
-        text(t);
-        bytes.push_back(0);
-        return *this;
-    }
-    Bytes& b(std::initializer_list<int> values) {
-        for (int v : values) bytes.push_back(uint8_t(v));
-        return *this;
-    }
-    Bytes& word(uint16_t v) { return b({v >> 8, v & 0xFF}); }
-    Bytes& lowFirst(uint32_t v) { return b({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
-    Bytes& highFirst(uint32_t v) { return b({int(v >> 24), int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)}); }
-    // A character field letter ("F" and its code) with a decimal value.
-    Bytes& number(const char* code, long long value) { return text("F").text(code).field(std::to_string(value)); }
-    // A round's frame opens ('R' and the round) and closes ('r'): the map
-    // and the creature panel show what came in between.
-    Bytes& round(uint32_t n) { return text("R").lowFirst(n); }
-    Bytes& roundEnd() { return text("r"); }
-    // An advanced packet: 'n', its type byte, its body.
-    Bytes& packet(uint8_t type) { return b({'n', type}); }
-    // 'C': a creature in panel row `row`, on the map's cell `hex`, of that
-    // kind and flags word, with that name, no flag marker and 80% health;
-    // 52 bytes after the letter.
-    Bytes& creature(int row, int hex, uint8_t kind, const std::string& name, uint16_t flags = 0, char sex = 'M') {
-        b({'C', 0x21 + row, 0x21 + hex}).word(1).b({0x20, 0x20, 0x20 + 80});
-        word(kNoItem).word(kNoItem).word(kNoItem);
-        b({kind, sex, flags >> 8, flags & 0xFF});
-        for (size_t i = 0; i < 34; ++i) b({i < name.size() ? uint8_t(name[i]) : 0});
-        return b({0});
-    }
-};
-
 class WiredGameTest : public apptest::AppTest {
 protected:
     void SetUp() override {
         withTestApplication = false;
         AppTest::SetUp();
-        resetAll();
+        gametest::resetWiredGame();
         loadPreferences();
     }
 
@@ -99,7 +61,7 @@ protected:
             game = nullptr;
         }
         g_GameStart = GameStartState{};
-        resetAll();
+        gametest::resetWiredGame();
         AppTest::TearDown();
     }
 
@@ -125,7 +87,7 @@ protected:
     }
 
     // The server's bytes into the game's interpreter, then a pass of the loop.
-    void feed(const Bytes& bytes) {
+    void feed(const gametest::Letters& bytes) {
         game->interpreter->interpretBytes(std::span<const uint8_t>(bytes.bytes));
         runApplicationPasses(1);
     }
@@ -150,20 +112,6 @@ protected:
     }
 
     HalvrenApp* game = nullptr;
-
-private:
-    static void resetAll() {
-        resetPreferencesState();
-        resetStreamReader();
-        resetCommLink();
-        resetServerLink();
-        resetSendPacing();
-        resetDragState();
-        resetItemMoveLinks();
-        resetMacroStore();
-        resetCommandHandlers();
-        sent.clear();
-    }
 };
 
 }  // namespace wiredtest
