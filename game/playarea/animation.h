@@ -53,6 +53,7 @@ public:
     void advanceAnimFrame();
     // 1 when a frame's time (1000 / fps ms since the last step) has come and
     // the animation stepped; 0 for a still picture or when it is too early.
+    // A moving picture asks the event loop for a pass at its next frame.
     int32_t tickAnimation(uint32_t now);
 
     // Puts a freshly started animation in phase with `leader` of the same
@@ -64,6 +65,7 @@ public:
     AnimationPicture shown() const { return {uint16_t(currentPicture), currentSet}; }
     // Frames of a kind; 0 for kinds that do not animate.
     static uint16_t framesOf(uint8_t kind);
+    void askForNextFrame() const;
 
     int32_t set = 0;  // set of the base picture
     uint8_t kind = kStill;

@@ -47,6 +47,7 @@ public:
     CombatBack& operator=(const CombatBack&) = delete;
 
     void Run() override;
+    bool PollsEveryPass() const override { return false; }
 
     // Set (as the game's own flag is) between the server's round letter and
     // its redraw letter: while the update frame is open, cells are not drawn (animations still
@@ -78,6 +79,7 @@ private:
     // Redraws when a cell is dirty or the "Lighting" preference changed.
     void redrawChanged(HalvTerrain& view);
     void stepNumbers(HalvTerrain& view, uint32_t now);
+    void askForNextPass(MapViewModel& model);
 
     uint32_t lastPoseSecond = 0;
     LightingSchedule lighting;
