@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/app/halvren_app.h"
 #include "game/app/preferences.h"
 #include "graphics/ports.h"
@@ -25,6 +29,28 @@ constexpr int32_t kRedraw = 1;  // dirty 2
 
 uint16_t boardSide(int32_t tile) { return uint16_t(std::max(0, 9 * tile - 2 - tile / 2)); }
 
+// Scales the bytes by a light level as the light map's table does,
+// min(255, round(level x byte / 255)), eight bytes at a time with the same
+// arithmetic the table was made with: for levels above 255 the byte itself
+// plus the rest of the level's share, saturated.
+void scaleBytes(uint8_t* bytes, int32_t count, uint32_t level, const uint8_t* table) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const bool brightens = level > 255;
+    const __m128i factor = _mm_set1_epi16(int16_t(brightens ? level - 255 : level));
+    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    // Level 511's share would not fit the 16-bit lanes; the table takes it.
+    for (; level <= 510 && i + 8 <= count; i += 8) {
+        const __m128i pixel = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i)), zero);
+        // round(x / 255) = (x + 128 + ((x + 128) >> 8)) >> 8 for every x below 65536.
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(pixel, factor), half);
+        __m128i scaled = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        if (brightens) scaled = _mm_add_epi16(scaled, pixel);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(scaled, zero));
+    }
+#endif
+    for (; i < count; ++i) bytes[i] = table[bytes[i]];
+}
 
 Rect intersection(const Rect& a, const Rect& b) {
     Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -151,10 +177,8 @@ void HalvTerrain::lightCell(int32_t hex) {
             if (level == 255) continue;
             const uint8_t* scale = lights.scaleRow(level);
             const int32_t x = cell.left + sampleColumn * step;
-            for (int32_t y = cell.top + sampleRow * step, end = y + step; y < end; ++y) {
-                uint8_t* p = litBitmap->rows[y] + x * 3;
-                for (int32_t i = 0; i < step * 3; ++i) p[i] = scale[p[i]];
-            }
+            for (int32_t y = cell.top + sampleRow * step, end = y + step; y < end; ++y)
+                scaleBytes(litBitmap->rows[y] + x * 3, step * 3, level, scale);
         }
     }
 }
