@@ -487,6 +487,12 @@ void IconCache::empty() {
     }
 }
 
+const IconCacheEntry* IconCache::find(uint16_t icon, int32_t set) const {
+    for (const IconCacheEntry& e : entries)
+        if (e.icon == icon && e.set == set) return &e;
+    return nullptr;
+}
+
 IconCacheEntry& IconCache::lookup(uint16_t icon, int32_t set) {
     ++stats.lookups;
     size_t oldest = 0;
@@ -615,15 +621,19 @@ void IconCache::drawIconEdgeMasked(uint16_t icon, int32_t x, int32_t y, uint16_t
     IconCacheEntry& pictureEntry = lookup(icon, hv48Set);
     pictureEntry.lastUse = now();
     const bool pictureFound = pictureEntry.found != 0;
-    // The mask's lookups may take the picture's entry: draw from a copy.
-    auto* picture = reinterpret_cast<ImageBlock*>(scratch.get());
+    // A mask lookup that misses loads into the least recently used entry,
+    // which may be the picture's: then the picture is drawn from a copy.
+    const IconCacheEntry* cachedMask = find(maskIcon, maskSet);
+    const bool maskLoads = !cachedMask || (seeThroughEverywhere(cachedMask->picture) && !find(maskIcon, secondMaskSet));
     // On 48-pixel cells a 64-pixel picture and its mask lose the same rows
     // and columns, as drawIcon48 does.
     const auto keep = [](int32_t i) { return i % 4 != 2; };
-    if (side == 48 && pictureFound && pictureEntry.picture->height == kSide)
-        reduce(pictureEntry.picture, picture, keep, keep);
-    else
-        std::memcpy(picture, pictureEntry.picture, blockBytes(pictureEntry.picture));
+    const ImageBlock* picture = pictureEntry.picture;
+    auto* copy = reinterpret_cast<ImageBlock*>(scratch.get());
+    if (side == 48 && pictureFound && picture->height == kSide)
+        picture = reduce(picture, copy, keep, keep);
+    else if (maskLoads)
+        picture = static_cast<const ImageBlock*>(std::memcpy(copy, picture, blockBytes(picture)));
 
     IconCacheEntry* mask = &lookup(maskIcon, maskSet);
     mask->lastUse = now();

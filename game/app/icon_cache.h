@@ -121,6 +121,8 @@ public:
 private:
     // Every entry empty, stamped with the time now.
     void emptyEntries();
+    // The entry of (icon, set) when cached, without counting a lookup.
+    const IconCacheEntry* find(uint16_t icon, int32_t set) const;
     const ImageBlock* outlineOf(IconCacheEntry& entry, int32_t kind);
 
     IconArchives archives;
