@@ -5,11 +5,12 @@
 # of a core over the measured time, each thread's share, and with strace
 # installed the system calls a second.
 #
-#   bench/idle_program.sh <build folder> [sdl|headless] [seconds] [display]
+#   bench/idle_program.sh <build folder> [sdl|headless|silent] [seconds] [display]
 #
 # The build folder holds a Release build of halvren, morrowfen_test_server and
 # data_maker (the benchmark build has them). The sdl mode starts Xvfb on the
-# display (default :31) unless DISPLAY already names a running server.
+# display (default :31) unless one runs there; silent is headless against a
+# server that says nothing after the client's first line.
 set -euo pipefail
 build=$(realpath "$1")
 mode=${2:-sdl}
@@ -32,7 +33,12 @@ if [ "$mode" = sdl ] && ! xdpyinfo -display "$display" >/dev/null 2>&1; then
 fi
 
 "$build/tools/data_maker/data_maker" demo "$work/run" >/dev/null
-"$build/tools/morrowfen_test_server" --port 0 --script "$root/tools/test_server/demo.script" >"$work/ports" &
+script="$root/tools/test_server/demo.script"
+if [ "$mode" = silent ]; then
+  script="$work/silent.script"
+  printf 'wait-text \\r\nsleep 86400000\n' >"$script"
+fi
+"$build/tools/morrowfen_test_server" --port 0 --script "$script" >"$work/ports" &
 pids+=($!)
 for ((i = 0; i < 100; i++)); do [ -s "$work/ports" ] && break; sleep 0.1; done
 port=$(head -n 1 "$work/ports")
