@@ -3,7 +3,7 @@
 # data against the test server's demo script (scripts/run.sh), left alone in
 # the demo village once the world is shown. Prints the whole process's share
 # of a core over the measured time, each thread's share, and with strace
-# installed the system calls a second.
+# installed the system calls a second over ten seconds after it.
 #
 #   bench/idle_program.sh <build folder> [sdl|headless|silent] [seconds] [display]
 #
@@ -61,13 +61,7 @@ declare -A before
 for task in /proc/"$program"/task/*; do before[$task]=$(cpu "$task/stat"); done
 start=$(cpu /proc/"$program"/stat)
 began=$(date +%s.%N)
-if command -v strace >/dev/null; then
-  strace -f -c -o "$work/calls" -p "$program" 2>/dev/null &
-  tracer=$!
-  pids+=("$tracer")
-fi
 sleep "$seconds"
-if [ -n "${tracer:-}" ]; then kill -INT "$tracer" 2>/dev/null || true; wait "$tracer" 2>/dev/null || true; fi
 ended=$(date +%s.%N)
 finish=$(cpu /proc/"$program"/stat)
 
@@ -80,9 +74,14 @@ for task in /proc/"$program"/task/*; do
   [ "$used" -gt 0 ] || continue
   printf '  thread %-8s %-16s %.2f%%\n' "${task##*/}" "$(cat "$task/comm")" "$(echo "100 * $used / $ticks / $elapsed" | bc -l)"
 done
+# The calls are counted afterwards: a tracer's stops would add to the share.
+if command -v strace >/dev/null; then
+  traced=$(( seconds < 10 ? seconds : 10 ))
+  timeout -s INT "$traced" strace -f -c -o "$work/calls" -p "$program" 2>/dev/null || true
+fi
 if [ -s "$work/calls" ]; then
   # strace -c: % time, seconds, usecs/call, calls, [errors], syscall.
   total=$(awk '$NF == "total" { print $4 }' "$work/calls")
-  printf 'system calls: %.1f a second\n' "$(echo "${total:-0} / $elapsed" | bc -l)"
+  printf 'system calls: %.1f a second over %d s\n' "$(echo "${total:-0} / $traced" | bc -l)" "$traced"
   awk 'NR > 2 && $1 !~ /^-/ && $NF != "total" { print "  " $NF ": " $4 }' "$work/calls" | sort -t: -k2 -n -r | head -5
 fi
