@@ -254,8 +254,7 @@ void IconAnimation::advanceAnimFrame() {
     frame = frames == 0 || frame + 1 >= frames ? 0 : uint16_t(frame + 1);
 }
 
-int32_t IconAnimation::tickAnimation(uint32_t now) {
-    if (kind == kStill || fps == 0) return 0;
+int32_t IconAnimation::tickMoving(uint32_t now) {
     // Differences, not sums, so that the clock's wrap reads right; a start
     // time set ahead of the clock (at most one second) is still to come.
     const uint32_t elapsed = now - lastTick;

@@ -54,7 +54,11 @@ public:
     // 1 when a frame's time (1000 / fps ms since the last step) has come and
     // the animation stepped; 0 for a still picture or when it is too early.
     // A moving picture asks the event loop for a pass at its next frame.
-    int32_t tickAnimation(uint32_t now);
+    // Inline for the still ones: the map asks every layer of every cell on
+    // every pass, and most are still.
+    int32_t tickAnimation(uint32_t now) { return kind == kStill || fps == 0 ? 0 : tickMoving(now); }
+    // tickAnimation of a moving picture.
+    int32_t tickMoving(uint32_t now);
 
     // Puts a freshly started animation in phase with `leader` of the same
     // group: its frame and last step are taken over, and the picture and rate
