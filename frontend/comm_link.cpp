@@ -209,6 +209,11 @@ void ZYNCommBindTable(ZYNCommTable& table) {
     table.sendString = _ZYNCommSendString;
 }
 
+platform::Socket commSocketReadBy(int32_t (*getBuffer)(void* buffer, uint32_t length)) {
+    const bool ours = getBuffer == _ZYNCommGetBuffer || getBuffer == HALVCommGetBuffer;
+    return ours && g_CommLink.open ? g_CommLink.socket : kNoSocket;
+}
+
 int32_t commReconnect() {
     if (!validPort(g_CommPort)) return -2;
     ConnectResult result;

@@ -60,6 +60,10 @@ constexpr int32_t kDefaultCommPort = 25042;
 // Fills the five entries and a null library handle; the status word is left alone.
 void ZYNCommBindTable(ZYNCommTable& table);
 
+// The open link's socket when `getBuffer` is one of the link's own receive
+// entries, so that a reader can sleep until data comes; kNoSocket otherwise.
+platform::Socket commSocketReadBy(int32_t (*getBuffer)(void* buffer, uint32_t length));
+
 // Opens a fresh blocking connection to the relay and makes it the link
 // socket, closing the one it replaces. 1; -3 when the host can't be
 // resolved; -2 when the connection can't be made.

@@ -6,6 +6,7 @@
 #include "frontend/frame_buffer.h"
 #include "frontend/kernel_input.h"
 #include "frontend/music_messages.h"
+#include "platform/wake_signal.h"
 
 std::atomic<KernelApplication*> g_Application{nullptr};
 
@@ -29,6 +30,8 @@ bool ZYNRequestApplicationStop() {
     KernelApplication* application = g_Application;
     if (!application) return false;
     application->stopFlag = 1;
+    // A sleeping loop reads the flag only at the end of a pass.
+    platform::IdleWake().Raise();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "graphics/kernel_seam.h"
+#include "platform/wake_signal.h"
 
 EventQueueState g_EventQueue{};
 
@@ -36,6 +37,7 @@ bool storeLocked(const EventRecord& record) {
     q.ring[q.tail].time = secondsNow();
     q.tail = next;
     eventStored.notify_all();
+    platform::IdleWake().Raise();
     return true;
 }
 
@@ -108,6 +110,9 @@ void gwgxSetCursorPosition(int32_t x, int32_t y, int32_t buttons) {
         record.y = static_cast<int16_t>(y);
         storeLocked(record);
     }
+    // The loop follows the pointer on its passes even when no record is
+    // queued for the move.
+    if (x != q.mouseX || y != q.mouseY) platform::IdleWake().Raise();
     q.mouseButtons = buttons;
     q.mouseX = x;
     q.mouseY = y;

@@ -62,7 +62,18 @@ void forEachRegionPiece(const GrafPort& port, const Box& box, F&& f) {
     }
 }
 
+void writeWithKernel(const void*, const GrafPort* port, const ImageBlock* image, int32_t sourceX, int32_t sourceY,
+                     const Rect& target) {
+    gwgxWriteImageCore(port, image, sourceX, sourceY, target);
+}
+
 void writeImage(const Rect* rect, const ImageBlock* image) {
+    gwgxWriteImagePieces(rect, image, writeWithKernel, nullptr);
+}
+
+}  // namespace
+
+void gwgxWriteImagePieces(const Rect* rect, const ImageBlock* image, ImagePieceWriter write, const void* context) {
     GrafPort* port = g_Graphics.currentPort;
     if (!rect || !image || !hasPixels(port) || gwgxEmptyRect(rect)) return;
     const int32_t bytes = image->bitsPerPixel / 8;
@@ -78,14 +89,12 @@ void writeImage(const Rect* rect, const ImageBlock* image) {
     forEachRegionPiece(*port, drawn, [&](const Box& piece) {
         const Box visible = onBitmap(*port, piece);
         if (!visible.empty())
-            gwgxWriteImageCore(port, image, visible.left - requested.left, visible.top - requested.top,
-                               visible.moved(dx, dy).rect());
+            write(context, port, image, visible.left - requested.left, visible.top - requested.top,
+                  visible.moved(dx, dy).rect());
         const Rect touched = piece.moved(dx, dy).rect();
         gwgxReportRect(&touched);
     });
 }
-
-}  // namespace
 
 void gwgxWriteImageCore(const GrafPort* port, const ImageBlock* image, int32_t sourceX, int32_t sourceY,
                         const Rect& target) {

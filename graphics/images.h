@@ -32,6 +32,14 @@ void gwgxWriteRectImage();
 
 }  // extern "C"
 
+// Draws one visible piece of an image: its pixels from (sourceX, sourceY)
+// into the target rect (bitmap coordinates, on the bitmap).
+using ImagePieceWriter = void (*)(const void* context, const GrafPort* port, const ImageBlock* image, int32_t sourceX,
+                                  int32_t sourceY, const Rect& target);
+// gwgxWriteImage's placing and clipping (clip rect, clip region, bitmap) and
+// its reports of the touched rects, with the pieces drawn by `write`.
+void gwgxWriteImagePieces(const Rect* rect, const ImageBlock* image, ImagePieceWriter write, const void* context);
+
 // One kernel call that draws the image's pixels from (sourceX, sourceY) into
 // the target rect (bitmap coordinates, on the bitmap) under the port's raster
 // op, penMask and penHighlight. Depth pairs without a kernel draw nothing.

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/kernel_seam.h"
 #include "graphics/palette.h"
 
@@ -72,6 +76,18 @@ void highlightRows(uint8_t* t, const uint8_t* s, int32_t w, int32_t h, ptrdiff_t
     }
 }
 
+#if defined(__SSE2__)
+// The bytes of pixels 0..3 of a 12-byte group, by which of the four are drawn (bit i: pixel i).
+struct PixelGroupMasks {
+    alignas(16) uint8_t bytes[16][16];
+    constexpr PixelGroupMasks() : bytes{} {
+        for (int drawn = 0; drawn < 16; ++drawn)
+            for (int i = 0; i < 12; ++i) bytes[drawn][i] = (drawn >> (i / 3)) & 1 ? 0xFF : 0;
+    }
+};
+constexpr PixelGroupMasks kPixelGroupMasks;
+#endif
+
 // The new target value of a transparent or key-colour op, without a branch
 // on the pixels: raw is the source pixel as read, src after conversion.
 template <int Op>
@@ -120,24 +136,10 @@ void copyRows(uint8_t* t, const uint8_t* s, int32_t w, int32_t h, ptrdiff_t sStr
             }
             Dst::store(tp, Convert<Src, Dst>::apply(Src::load(sp)));
         }
-    } else if constexpr (R::kind == RopKind::keyDiffers && Dir > 0 && Src::bits == 24 && Dst::bits == 24) {
-        // Pictures keep their see-through parts together: runs of drawn
-        // pixels are found and copied whole, see-through runs skipped.
-        for (int32_t y = 0; y < h; ++y) {
-            const uint8_t* sp = s + y * sStride;
-            uint8_t* tp = t + y * tStride;
-            const auto at = [sp](int32_t x) {
-                const uint8_t* p = sp + x * 3;
-                return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-            };
-            int32_t x = 0;
-            while (x < w) {
-                while (x < w && at(x) == key) ++x;
-                const int32_t start = x;
-                while (x < w && at(x) != key) ++x;
-                if (x > start) std::memmove(tp + start * 3, sp + start * 3, size_t(x - start) * 3);
-            }
-        }
+    } else if constexpr ((R::kind == RopKind::keyDiffers || R::kind == RopKind::keyEquals) && Dir > 0 &&
+                         Src::bits == 24 && Dst::bits == 24) {
+        for (int32_t y = 0; y < h; ++y)
+            gwgxKeyedRow24(t + y * tStride, s + y * sStride, s + y * sStride, w, key, R::kind == RopKind::keyDiffers);
     } else if constexpr (R::kind == RopKind::transparent || R::kind == RopKind::keyDiffers ||
                          R::kind == RopKind::keyEquals) {
         // Whether a pixel is drawn follows the picture, not a pattern the
@@ -268,6 +270,68 @@ uint32_t booleanRop(int32_t code, uint32_t s, uint32_t d) {
 }
 
 }  // namespace
+
+void gwgxKeyedRow24(uint8_t* target, const uint8_t* source, const uint8_t* test, int32_t width, uint32_t key,
+                    bool whereDiffers) {
+    key &= 0xFFFFFF;
+    int32_t x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: the test pixels are compared byte by byte with
+    // the key repeated, a pixel is the key where its three bytes all are, and
+    // the drawn pixels are blended in.
+    // The key repeated from each of a pixel's three bytes on.
+    alignas(16) uint8_t pattern[3][16];
+    for (int phase = 0; phase < 3; ++phase)
+        for (int i = 0; i < 16; ++i) pattern[phase][i] = uint8_t(key >> (8 * ((i + phase) % 3)));
+    const auto keyBytes = [&](int phase) { return _mm_load_si128(reinterpret_cast<const __m128i*>(pattern[phase])); };
+    const __m128i key0 = keyBytes(0), key1 = keyBytes(1), key2 = keyBytes(2);
+    const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    // Four pixels' twelve bytes, never reaching past them.
+    const auto load12 = [](const uint8_t* p) {
+        int32_t last;
+        std::memcpy(&last, p + 8, 4);
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_cvtsi32_si128(last));
+    };
+    const auto store12 = [](uint8_t* p, __m128i v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+        const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+        std::memcpy(p + 8, &last, 4);
+    };
+    const auto equalBytes = [&](__m128i bytes, __m128i keys) {
+        return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, keys))));
+    };
+    const auto fourPixels = [&](int32_t at) {
+        const uint32_t equal = uint32_t(equalBytes(load12(test + at), key0)) & 0xFFF;
+        const uint32_t whole = equal & (equal >> 1) & (equal >> 2);
+        const uint32_t isKey = (whole & 1) | ((whole >> 2) & 2) | ((whole >> 4) & 4) | ((whole >> 6) & 8);
+        const uint32_t drawn = whereDiffers ? isKey ^ 15 : isKey;
+        if (drawn == 0) return;
+        const __m128i select = _mm_load_si128(reinterpret_cast<const __m128i*>(kPixelGroupMasks.bytes[drawn]));
+        store12(target + at, _mm_or_si128(_mm_and_si128(select, load12(source + at)),
+                                          _mm_andnot_si128(select, load12(target + at))));
+    };
+    // Sixteen pixels whose bytes all differ from the key's, or all equal
+    // them, are copied or skipped whole: pictures are mostly such stretches.
+    constexpr uint64_t kAllBytes = 0xFFFFFFFFFFFFull;
+    for (; x + 16 <= width; x += 16) {
+        const int32_t at = x * 3;
+        const uint64_t equal = equalBytes(load(test + at), key0) | equalBytes(load(test + at + 16), key1) << 16 |
+                               equalBytes(load(test + at + 32), key2) << 32;
+        if (equal == (whereDiffers ? 0 : kAllBytes)) {
+            for (int32_t part = 0; part < 48; part += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at + part), load(source + at + part));
+        } else if (equal != (whereDiffers ? kAllBytes : 0)) {
+            for (int32_t part = 0; part < 48; part += 12) fourPixels(at + part);
+        }
+    }
+    for (; x + 4 <= width; x += 4) fourPixels(x * 3);
+#endif
+    for (; x < width; ++x) {
+        const uint8_t* t = test + x * 3;
+        const bool isKey = (uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16) == key;
+        if (isKey != whereDiffers) std::memcpy(target + x * 3, source + x * 3, 3);
+    }
+}
 
 uint32_t gwgxUnpack555(uint32_t pixel) {
     return ((pixel & 0x7C00) << 9) | ((pixel & 0x03E0) << 6) | ((pixel & 0x001F) << 3);

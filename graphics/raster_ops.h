@@ -175,6 +175,13 @@ struct Pixel24 {
     }
 };
 
+// One row of 24-bit pixels: each source pixel is written where its test
+// pixel differs from the key (whereDiffers) or equals it; the test row may be
+// the source row itself (ops 32 and 34). A forward walk: the target may lie
+// at or before the source within one bitmap.
+void gwgxKeyedRow24(uint8_t* target, const uint8_t* source, const uint8_t* test, int32_t width, uint32_t key,
+                    bool whereDiffers);
+
 // Calls f(Pixel8{}), f(Pixel16{}) or f(Pixel24{}) for the depth; false for
 // any other depth (f is not called).
 template <typename F>

@@ -82,8 +82,14 @@ struct ScratchArray {
 
 // Gathered rects counted by a hash of (left, right, bottom). A zero count
 // proves that no gathered rect ends in the same columns where a new rect
-// starts, so the sorted insertion need not look for one to extend.
-constexpr int kKeyBits = 12;
+// starts, so the sorted insertion need not look for one to extend. Counts
+// carry the number of the operation they belong to, so none is ever cleared.
+constexpr int kKeyBits = 10;
+
+struct KeyCount {
+    uint32_t operation;
+    int32_t count;
+};
 
 uint32_t keySlot(int16_t left, int16_t right, int16_t bottom) {
     const uint64_t key = uint64_t(uint16_t(left)) | uint64_t(uint16_t(right)) << 16 | uint64_t(uint16_t(bottom)) << 32;
@@ -95,11 +101,12 @@ uint32_t keySlot(int16_t left, int16_t right, int16_t bottom) {
 struct RegionScratch {
     ScratchArray<Rect> cutters;
     ScratchArray<PendingRect> pending;
-    ScratchArray<int16_t> tops;
-    ScratchArray<int16_t> runningBottoms;
+    ScratchArray<int16_t> tops;   // of the gathered rects
+    ScratchArray<int16_t> reach;  // the gathered rects' running bottoms
+    ScratchArray<int16_t> inputReach;
     ScratchArray<uint8_t> covered;
-    ScratchArray<uint64_t> aBands, bBands;
-    uint32_t keyCounts[1 << kKeyBits];  // all zero between operations
+    KeyCount keys[1 << kKeyBits];
+    uint32_t operation;
 };
 
 RegionScratch g_Scratch{};
@@ -198,22 +205,15 @@ Region* copyWithoutBounds(const Region* a) {
 
 // The first index of [0, n) whose value is above y, for values that ascend.
 int32_t firstAbove(const int16_t* values, int32_t n, int32_t y) {
-    if (y < INT16_MIN) return 0;
-    if (y >= INT16_MAX) return n;
-    const auto limit = static_cast<int16_t>(y);
-    // A short array is walked eight values at a time; a long one halved.
-    if (n > 256) return int32_t(std::upper_bound(values, values + n, limit) - values);
-    int32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i threshold = _mm_set1_epi16(limit);
-    for (; i + 8 <= n; i += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
-        const int above = _mm_movemask_epi8(_mm_cmpgt_epi16(eight, threshold));
-        if (above != 0) return i + __builtin_ctz(unsigned(above)) / 2;
+    int32_t low = 0, high = n;
+    while (low < high) {
+        const int32_t middle = (low + high) >> 1;
+        if (values[middle] > y)
+            high = middle;
+        else
+            low = middle + 1;
     }
-#endif
-    while (i < n && values[i] <= limit) ++i;
-    return i;
+    return low;
 }
 
 // Calls visit(i) for every rect i of [begin, end) that meets r, in order,
@@ -252,155 +252,64 @@ int32_t collectMeeting(const Rect* rects, int32_t begin, int32_t end, const Rect
     return n;
 }
 
-// Finds the rects of a list that meet a non-empty rect. A short list is
-// walked; a long one is indexed as bits over its rects: its extent is cut into
-// 32 columns and 32 rows, and cumulative tables hold the rects that start at
-// or before (end at or after) each column and row, so the rects whose columns
-// and rows overlap the query's come from four lookups. Rects without area are
-// in every answer: they can still meet, and cut, another rect.
-class RectFinder {
+// An input's rects and, when they come sorted by top, their running
+// bottoms: the rects that meet a band of rows then lie in one stretch, found
+// by two halvings instead of a walk over all of them.
+class InputRects {
 public:
-    bool build(ScratchArray<uint64_t>& store, const Rect* rects, int32_t count) {
+    bool start(const Rect* rects, int32_t count) {
         rects_ = rects;
         count_ = count;
-        indexed_ = count > kWalked;
-        if (!indexed_) return true;
-        words_ = (count + 63) / 64;
-        const int64_t size = int64_t(4 * kBands + 1) * words_;
-        if (!store.reserve(size)) return false;
-        uint64_t* tables = store.items;
-        std::memset(tables, 0, size_t(size) * sizeof(uint64_t));
-        leftUpTo_ = tables;
-        rightFrom_ = leftUpTo_ + kBands * words_;
-        topUpTo_ = rightFrom_ + kBands * words_;
-        bottomFrom_ = topUpTo_ + kBands * words_;
-        noArea_ = bottomFrom_ + kBands * words_;
-        int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-        for (int32_t i = 0; i < count; ++i) {
-            const Rect& r = rects[i];
-            if (isEmpty(r)) continue;
-            minX = std::min<int32_t>(minX, r.left);
-            maxX = std::max<int32_t>(maxX, r.right);
-            minY = std::min<int32_t>(minY, r.top);
-            maxY = std::max<int32_t>(maxY, r.bottom);
-        }
-        hasArea_ = minX <= maxX;
-        if (!hasArea_) minX = maxX = minY = maxY = 0;
-        minX_ = minX, maxX_ = maxX, minY_ = minY, maxY_ = maxY;
-        shiftX_ = shiftFor(maxX - 1 - minX);
-        shiftY_ = shiftFor(maxY - 1 - minY);
-        for (int32_t i = 0; i < count; ++i) {
-            const Rect& r = rects[i];
-            const uint64_t bit = uint64_t(1) << (i & 63);
-            const int32_t word = i >> 6;
-            if (isEmpty(r)) {
-                noArea_[word] |= bit;
-                continue;
-            }
-            leftUpTo_[column(r.left) * words_ + word] |= bit;
-            rightFrom_[column(r.right - 1) * words_ + word] |= bit;
-            topUpTo_[row(r.top) * words_ + word] |= bit;
-            bottomFrom_[row(r.bottom - 1) * words_ + word] |= bit;
-        }
-        for (int32_t word = 0; word < words_; ++word) {
-            uint64_t left = 0, top = 0, right = 0, bottom = 0;
-            for (int32_t band = 0; band < kBands; ++band) {
-                left = leftUpTo_[band * words_ + word] |= left;
-                top = topUpTo_[band * words_ + word] |= top;
-                const int32_t back = kBands - 1 - band;
-                right = rightFrom_[back * words_ + word] |= right;
-                bottom = bottomFrom_[back * words_ + word] |= bottom;
-            }
-        }
+        sorted_ = true;
+        for (int32_t i = 1; i < count && sorted_; ++i) sorted_ = rects[i - 1].top <= rects[i].top;
+        if (!sorted_) return true;
+        ScratchArray<int16_t>& reach = g_Scratch.inputReach;
+        if (!reach.reserve(count)) return false;
+        reach_ = reach.items;
+        int16_t running = INT16_MIN;
+        for (int32_t i = 0; i < count; ++i) reach_[i] = running = std::max(running, rects[i].bottom);
         return true;
     }
 
-    // Calls visit(i) for every rect i below limit that meets r, in order,
-    // until visit returns false.
+    bool sorted() const { return sorted_; }
+
+    // Calls visit(i) for every rect i that meets r, in order, until visit returns false.
     template <typename Visit>
-    void forEachMeeting(const Rect& r, int32_t limit, Visit&& visit) const {
-        limit = std::min(limit, count_);
-        if (limit <= 0) return;
-        if (!indexed_) {
-            forEachMeetingIn(rects_, 0, limit, r, visit);
+    void forEachMeeting(const Rect& r, Visit&& visit) const {
+        if (!sorted_) {
+            forEachMeetingIn(rects_, 0, count_, r, visit);
             return;
         }
-        const bool inside = hasArea_ && r.right > minX_ && r.left < maxX_ && r.bottom > minY_ && r.top < maxY_;
-        int32_t left = 0, right = 0, top = 0, bottom = 0;
-        if (inside) {
-            left = column(std::max<int32_t>(r.left, minX_)) * words_;
-            right = column(std::min<int32_t>(r.right, maxX_) - 1) * words_;
-            top = row(std::max<int32_t>(r.top, minY_)) * words_;
-            bottom = row(std::min<int32_t>(r.bottom, maxY_) - 1) * words_;
+        const int32_t begin = firstAbove(reach_, count_, r.top);
+        int32_t low = begin, high = count_;
+        while (low < high) {
+            const int32_t middle = (low + high) >> 1;
+            if (rects_[middle].top >= r.bottom)
+                high = middle;
+            else
+                low = middle + 1;
         }
-        const int32_t words = (limit + 63) / 64;
-        for (int32_t word = 0; word < words; ++word) {
-            uint64_t candidates = noArea_[word];
-            if (inside)
-                candidates |= leftUpTo_[right + word] & rightFrom_[left + word] & topUpTo_[bottom + word] &
-                              bottomFrom_[top + word];
-            if (word == words - 1 && (limit & 63) != 0) candidates &= (uint64_t(1) << (limit & 63)) - 1;
-            while (candidates != 0) {
-                const int32_t i = word * 64 + __builtin_ctzll(candidates);
-                candidates &= candidates - 1;
-                if (meets(rects_[i], r) && !visit(i)) return;
-            }
-        }
-    }
-
-    bool anyMeeting(const Rect& r, int32_t limit) const {
-        bool any = false;
-        forEachMeeting(r, limit, [&](int32_t) { return !(any = true); });
-        return any;
-    }
-
-    // The rects that meet r, in order, into cutters.
-    bool collectCutters(const Rect& r, ScratchArray<Rect>& cutters) const {
-        cutters.count = 0;
-        if (!cutters.reserve(count_)) return false;
-        forEachMeeting(r, count_, [&](int32_t i) {
-            cutters.items[cutters.count++] = rects_[i];
-            return true;
-        });
-        return true;
+        forEachMeetingIn(rects_, begin, low, r, visit);
     }
 
 private:
-    static constexpr int32_t kWalked = 24;
-    static constexpr int32_t kBands = 32;
-
-    static int shiftFor(int32_t span) {
-        int shift = 0;
-        while ((span >> shift) >= kBands) ++shift;
-        return shift;
-    }
-    int32_t column(int32_t x) const { return (x - minX_) >> shiftX_; }
-    int32_t row(int32_t y) const { return (y - minY_) >> shiftY_; }
-
     const Rect* rects_ = nullptr;
-    int32_t count_ = 0, words_ = 0;
-    bool indexed_ = false;
-    bool hasArea_ = false;  // some rect has area; the extent is theirs
-    int32_t minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
-    int shiftX_ = 0, shiftY_ = 0;
-    uint64_t *leftUpTo_ = nullptr, *rightFrom_ = nullptr, *topUpTo_ = nullptr, *bottomFrom_ = nullptr,
-             *noArea_ = nullptr;
+    int32_t count_ = 0;
+    bool sorted_ = false;
+    int16_t* reach_ = nullptr;
 };
 
-// The work of one combining operation. While it holds few rects it inserts
-// them with insertSorted; past that it keeps, beside the rects, their
-// ascending tops and a count of their (left, right, bottom) keys, and finds
-// each rect's place from those instead of a walk from the first rect. For the
-// union, which looks up the gathered rects that meet a piece, it also keeps
-// the running maximum of the bottoms then.
+// The result of one combining operation as the sorted insertion builds it,
+// with the tops and running bottoms of the rects gathered so far: where a
+// rect goes, the rect it would extend and the rects a piece may meet are
+// found by halving instead of a walk from the first rect.
 class Gather {
 public:
-    explicit Gather(bool searched) : work_(gwgxRectWorkStart()), searched_(searched) {}
-    ~Gather() {
-        if (indexed_)
-            for (int32_t i = 0; i < work_.count; ++i) untrack(work_.rects[i]);
-        gwgxRectWorkFree(&work_);
+    Gather() : work_(gwgxRectWorkStart()) {
+        operation_ = ++g_Scratch.operation;
+        if (!reserveColumns(work_.capacity)) work_.failed = true;
     }
+    ~Gather() { gwgxRectWorkFree(&work_); }
     Gather(const Gather&) = delete;
     Gather& operator=(const Gather&) = delete;
 
@@ -408,22 +317,17 @@ public:
     void fail() { work_.failed = true; }
     const Rect* rects() const { return work_.rects; }
     int32_t count() const { return work_.count; }
-    bool indexed() const { return indexed_; }
     const RectWork& work() const { return work_; }
 
-    // Every gathered rect that meets rows top..bottom lies in [begin, end):
-    // the ones before begin end at or above top, the ones from end start at
-    // or below bottom.
-    int32_t beginFor(int32_t top) const {
-        return indexed_ ? firstAbove(g_Scratch.runningBottoms.items, work_.count, top) : 0;
-    }
+    // Every gathered rect that meets rows top..bottom lies in [begin, end).
+    int32_t beginFor(int32_t top) const { return indexed_ ? firstAbove(g_Scratch.reach.items, work_.count, top) : 0; }
     int32_t endFor(int32_t bottom) const {
-        if (indexed_) return firstAbove(g_Scratch.tops.items, work_.count, bottom - 1);
-        int32_t end = 0;
-        while (end < work_.count && work_.rects[end].top < bottom) ++end;
-        return end;
+        return indexed_ ? firstAbove(g_Scratch.tops.items, work_.count, bottom - 1) : work_.count;
     }
 
+    // The sorted insertion: ascending top, then left; a rect that continues
+    // one straight down extends it; a rect that covers the last replaces it;
+    // a rect already held is dropped. While few rects are held it walks them.
     void add(const Rect& r) {
         RectWork& w = work_;
         if (w.failed) return;
@@ -433,24 +337,29 @@ public:
         }
         if (!indexed_) {
             insertSorted(w.rects, w.count, r, w.bounds);
-            if (w.count > kWalked && !startIndex()) w.failed = true;
+            if (w.count > kWalked) startIndex();
             return;
         }
-        // Indexed, the work holds rects already.
         Rect* a = w.rects;
         const int32_t n = w.count;
+        if (n == 0) {
+            store(0, r);
+            return;
+        }
         Rect& last = a[n - 1];
         if (last.top > r.top) {
-            int32_t i = firstAbove(g_Scratch.tops.items, n, r.top - 1);
-            // Only a rect above r can end where r starts.
-            if (g_Scratch.keyCounts[keySlot(r.left, r.right, r.top)] != 0) {
-                for (int32_t k = searched_ ? beginFor(r.top - 1) : 0; k < i; ++k)
+            // Walked from the first rect, a rect to extend (it ends where r
+            // starts, so it starts above r) comes before every rect of r's top.
+            const int16_t* tops = g_Scratch.tops.items;
+            const int32_t sameTop = firstAbove(tops, n, r.top - 1);
+            if (keyCount(r.left, r.right, r.top) > 0)
+                for (int32_t k = firstAbove(g_Scratch.reach.items, sameTop, r.top - 1); k < sameTop; ++k)
                     if (a[k].left == r.left && a[k].right == r.right && a[k].bottom == r.top) {
                         extend(k, r);
                         return;
                     }
-            }
             // The last rect starts below r, so this stops before the end.
+            int32_t i = sameTop;
             for (; a[i].top == r.top && a[i].left <= r.left; ++i)
                 if (equal(a[i], r)) return;
             store(i, r);
@@ -463,11 +372,11 @@ public:
         const Rect common = intersection(last, r);
         if (equal(common, last)) {
             // r covers the last rect: the same top, a bottom as low or lower.
-            untrack(last);
+            keyCount(last.left, last.right, last.bottom) -= 1;
             last = r;
-            track(last);
+            keyCount(last.left, last.right, last.bottom) += 1;
             widen(w.bounds, r);
-            if (searched_) raiseBottoms(n - 1, r.bottom);
+            raiseReach(n - 1, r.bottom);
             return;
         }
         if (equal(common, r)) return;
@@ -475,70 +384,69 @@ public:
     }
 
 private:
-    static void track(const Rect& r) { ++g_Scratch.keyCounts[keySlot(r.left, r.right, r.bottom)]; }
-    static void untrack(const Rect& r) { --g_Scratch.keyCounts[keySlot(r.left, r.right, r.bottom)]; }
-
-    static constexpr int32_t kWalked = 32;
-
-    bool reserveColumns(int32_t capacity) {
-        return g_Scratch.tops.reserve(capacity) && (!searched_ || g_Scratch.runningBottoms.reserve(capacity));
+    int32_t& keyCount(int16_t left, int16_t right, int16_t bottom) {
+        KeyCount& slot = g_Scratch.keys[keySlot(left, right, bottom)];
+        if (slot.operation != operation_) slot = KeyCount{operation_, 0};
+        return slot.count;
     }
 
-    bool grow() { return growWork(work_) && (!indexed_ || reserveColumns(work_.capacity)); }
+    static constexpr int32_t kWalked = 24;
 
-    // Builds the tops, keys and running bottoms of the rects held so far.
-    bool startIndex() {
-        if (!reserveColumns(work_.capacity)) return false;
+    // The tops, running bottoms and key counts of the rects held so far.
+    void startIndex() {
         int16_t* tops = g_Scratch.tops.items;
-        int16_t* running = g_Scratch.runningBottoms.items;
+        int16_t* reach = g_Scratch.reach.items;
         for (int32_t i = 0; i < work_.count; ++i) {
             const Rect& r = work_.rects[i];
             tops[i] = r.top;
-            track(r);
-            if (searched_) running[i] = i > 0 ? std::max(running[i - 1], r.bottom) : r.bottom;
+            reach[i] = i > 0 ? std::max(reach[i - 1], r.bottom) : r.bottom;
+            keyCount(r.left, r.right, r.bottom) += 1;
         }
         indexed_ = true;
-        return true;
     }
 
-    // The running maxima from i on, once rect i's bottom is bottom.
-    void raiseBottoms(int32_t i, int16_t bottom) {
-        int16_t* running = g_Scratch.runningBottoms.items;
-        running[i] = i > 0 ? std::max(running[i - 1], bottom) : bottom;
-        for (int32_t k = i + 1; k < work_.count && running[k] < bottom; ++k) running[k] = bottom;
+    bool reserveColumns(int32_t capacity) {
+        return g_Scratch.tops.reserve(capacity) && g_Scratch.reach.reserve(capacity);
+    }
+
+    bool grow() { return growWork(work_) && reserveColumns(work_.capacity); }
+
+    // The running bottoms from i on, once rect i reaches bottom.
+    void raiseReach(int32_t i, int16_t bottom) {
+        int16_t* reach = g_Scratch.reach.items;
+        reach[i] = i > 0 ? std::max(reach[i - 1], bottom) : bottom;
+        for (int32_t k = i + 1; k < work_.count && reach[k] < bottom; ++k) reach[k] = bottom;
     }
 
     void store(int32_t at, const Rect& r) {
         RectWork& w = work_;
         int16_t* tops = g_Scratch.tops.items;
+        int16_t* reach = g_Scratch.reach.items;
         const int32_t moved = w.count - at;
         if (moved > 0) {
             std::memmove(w.rects + at + 1, w.rects + at, size_t(moved) * sizeof(Rect));
             std::memmove(tops + at + 1, tops + at, size_t(moved) * sizeof(int16_t));
+            std::memmove(reach + at + 1, reach + at, size_t(moved) * sizeof(int16_t));
         }
         w.rects[at] = r;
         tops[at] = r.top;
         ++w.count;
-        track(r);
+        keyCount(r.left, r.right, r.bottom) += 1;
         widen(w.bounds, r);
-        if (searched_) {
-            int16_t* running = g_Scratch.runningBottoms.items;
-            if (moved > 0) std::memmove(running + at + 1, running + at, size_t(moved) * sizeof(int16_t));
-            raiseBottoms(at, r.bottom);
-        }
+        raiseReach(at, r.bottom);
     }
 
     void extend(int32_t i, const Rect& r) {
         Rect& e = work_.rects[i];
-        untrack(e);
+        keyCount(e.left, e.right, e.bottom) -= 1;
         e.bottom = r.bottom;
-        track(e);
+        keyCount(e.left, e.right, e.bottom) += 1;
         widen(work_.bounds, r);
-        if (searched_) raiseBottoms(i, e.bottom);
+        raiseReach(i, e.bottom);
     }
 
     RectWork work_;
-    bool searched_;
+    uint32_t operation_ = 0;
     bool indexed_ = false;
 };
 
@@ -594,20 +502,8 @@ bool cutAway(const Rect& rect, const Rect* cutters, int32_t count, bool sortedBy
 // never holds overlapping rects.
 void addUncovered(Gather& g, const Rect& piece) {
     if (isEmpty(piece) || g.failed()) return;
-    ScratchArray<Rect>& found = g_Scratch.cutters;
-    found.count = 0;
-    if (!g.indexed()) {
-        // Few rects: cut against them where they lie, and add the parts once
-        // the cutting is done.
-        bool kept = true;
-        if (!cutAway(piece, g.rects(), g.count(), true, [&](const Rect& part) { kept &= found.push(part); }) || !kept) {
-            g.fail();
-            return;
-        }
-        for (int32_t i = 0; i < found.count; ++i) g.add(found.items[i]);
-        return;
-    }
     const int32_t begin = g.beginFor(piece.top), end = g.endFor(piece.bottom);
+    ScratchArray<Rect>& found = g_Scratch.cutters;
     if (!found.reserve(end - begin)) {
         g.fail();
         return;
@@ -635,10 +531,9 @@ void resetRegionState() {
     g_Scratch.cutters.release();
     g_Scratch.pending.release();
     g_Scratch.tops.release();
-    g_Scratch.runningBottoms.release();
+    g_Scratch.reach.release();
+    g_Scratch.inputReach.release();
     g_Scratch.covered.release();
-    g_Scratch.aBands.release();
-    g_Scratch.bBands.release();
 }
 
 RectWork gwgxRectWorkStart() {
@@ -787,25 +682,11 @@ int32_t gwgxRectInRegion(const Rect* rect, const Region* region) {
 Region* gwgxUnionRegion(const Region* a, const Region* b) {
     gwgxTrace("UnionRegion Called (%X) (%X)", a, b);
     if (!a || !b) return nullptr;
-    Gather g(true);
+    Gather g;
     const int32_t na = gwgxRegionRectCount(a), nb = gwgxRegionRectCount(b);
-    // What was gathered lies within the input rects that pieces came from: a
-    // rect that meets none of them is added whole, without a search.
-    RectFinder aIndex, bIndex;
-    if (!aIndex.build(g_Scratch.aBands, a->first, na) || !bIndex.build(g_Scratch.bBands, b->first, nb)) g.fail();
-    int32_t aUsed = 0, bUsed = 0;
-    auto addWhole = [&](const Rect& r) {
-        if (isEmpty(r) || g.failed()) return;
-        // A short search of what was gathered costs less than the proof.
-        if (!g.indexed() || aIndex.anyMeeting(r, aUsed) || bIndex.anyMeeting(r, bUsed))
-            addUncovered(g, r);
-        else
-            g.add(r);
-    };
-    auto add = [&](const Rect& r) { addUncovered(g, r); };
     if (!meets(a->bounds, b->bounds)) {
-        for (int32_t i = 0; i < na; ++i, aUsed = i) addWhole(a->first[i]);
-        for (int32_t j = 0; j < nb; ++j, bUsed = j) addWhole(b->first[j]);
+        for (int32_t i = 0; i < na; ++i) addUncovered(g, a->first[i]);
+        for (int32_t j = 0; j < nb; ++j) addUncovered(g, b->first[j]);
     } else {
         // Whether each input rect is known to lie in what was gathered: a
         // piece within such a rect would add nothing, so it is not looked at.
@@ -813,13 +694,6 @@ Region* gwgxUnionRegion(const Region* a, const Region* b) {
         if (!bCovered.reserve(nb)) g.fail();
         if (nb > 0 && bCovered.items) std::memset(bCovered.items, 0, size_t(nb));
         int32_t uncoveredB = nb;
-        // After the pair (ra, b[j]) both rects lie in what was gathered.
-        auto covered = [&](int32_t i, int32_t j) {
-            if (!bCovered.items[j]) --uncoveredB;
-            bCovered.items[j] = 1;
-            aUsed = i + 1;
-            bUsed = std::max(bUsed, j + 1);
-        };
         for (int32_t i = 0; i < na && !g.failed(); ++i) {
             const Rect& ra = a->first[i];
             bool aCovered = false;
@@ -828,25 +702,26 @@ Region* gwgxUnionRegion(const Region* a, const Region* b) {
                 const Rect& rb = b->first[j];
                 const bool rbCovered = bCovered.items[j];
                 if (!meets(ra, rb)) {
-                    if (!aCovered) addWhole(ra);
-                    aCovered = true;
-                    aUsed = i + 1;
-                    if (!rbCovered) addWhole(rb);
-                    covered(i, j);
-                    continue;
+                    if (!aCovered) addUncovered(g, ra);
+                    if (!rbCovered) addUncovered(g, rb);
+                } else {
+                    const bool upperInB = rb.top < ra.top, lowerInB = ra.bottom < rb.bottom;
+                    if (upperInB ? !rbCovered : !aCovered)
+                        addUncovered(g, upperInB ? Rect{rb.left, rb.top, rb.right, ra.top}
+                                                 : Rect{ra.left, ra.top, ra.right, rb.top});
+                    if (!aCovered || !rbCovered)
+                        addUncovered(g, Rect{std::min(ra.left, rb.left), std::max(ra.top, rb.top),
+                                             std::max(ra.right, rb.right), std::min(ra.bottom, rb.bottom)});
+                    if (lowerInB ? !rbCovered : !aCovered)
+                        addUncovered(g, lowerInB ? Rect{rb.left, ra.bottom, rb.right, rb.bottom}
+                                                 : Rect{ra.left, rb.bottom, ra.right, ra.bottom});
                 }
-                const bool upperInB = rb.top < ra.top, lowerInB = ra.bottom < rb.bottom;
-                if (upperInB ? !rbCovered : !aCovered)
-                    add(upperInB ? Rect{rb.left, rb.top, rb.right, ra.top} : Rect{ra.left, ra.top, ra.right, rb.top});
-                if (!aCovered || !rbCovered)
-                    add(Rect{std::min(ra.left, rb.left), std::max(ra.top, rb.top), std::max(ra.right, rb.right),
-                             std::min(ra.bottom, rb.bottom)});
-                if (lowerInB ? !rbCovered : !aCovered)
-                    add(lowerInB ? Rect{rb.left, ra.bottom, rb.right, rb.bottom}
-                                 : Rect{ra.left, rb.bottom, ra.right, ra.bottom});
-                // The three pieces cover both rects.
+                // After the pair (the pieces cover both) both rects lie in the result.
                 aCovered = true;
-                covered(i, j);
+                if (!rbCovered) {
+                    bCovered.items[j] = 1;
+                    --uncoveredB;
+                }
             }
         }
     }
@@ -859,15 +734,15 @@ Region* gwgxIntersectRegion(const Region* a, const Region* b) {
     if (isEmpty(a->bounds)) return gwgxDupRegion(a);
     if (isEmpty(b->bounds)) return gwgxDupRegion(b);
     if (!meets(a->bounds, b->bounds)) return copyWithoutBounds(a);
-    Gather g(false);
+    Gather g;
     const int32_t na = gwgxRegionRectCount(a), nb = gwgxRegionRectCount(b);
-    RectFinder bIndex;
-    if (!bIndex.build(g_Scratch.bBands, b->first, nb)) return nullptr;
+    InputRects bRects;
+    if (!bRects.start(b->first, nb)) return nullptr;
     for (int32_t i = 0; i < na && !g.failed(); ++i) {
         const Rect& ra = a->first[i];
         // An empty rect has nothing in common with any other.
         if (isEmpty(ra)) continue;
-        bIndex.forEachMeeting(ra, nb, [&](int32_t j) {
+        bRects.forEachMeeting(ra, [&](int32_t j) {
             const Rect& rb = b->first[j];
             const Rect common{std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
                               std::min(ra.bottom, rb.bottom)};
@@ -880,23 +755,24 @@ Region* gwgxIntersectRegion(const Region* a, const Region* b) {
 
 Region* gwgxSubtractRegion(const Region* a, const Region* b) {
     if (!a || !b || !a->first) return nullptr;
-    Gather g(false);
+    Gather g;
     const int32_t na = gwgxRegionRectCount(a), nb = gwgxRegionRectCount(b);
-    RectFinder bIndex;
-    if (!bIndex.build(g_Scratch.bBands, b->first, nb)) return nullptr;
+    InputRects bRects;
     ScratchArray<Rect>& cutters = g_Scratch.cutters;
+    if (!bRects.start(b->first, nb) || !cutters.reserve(nb)) return nullptr;
     auto keep = [&](const Rect& part) { g.add(part); };
     for (int32_t i = 0; i < na && !g.failed(); ++i) {
         const Rect& ra = a->first[i];
         // Every piece of an empty rect is empty.
         if (isEmpty(ra)) continue;
-        if (!bIndex.collectCutters(ra, cutters)) {
-            g.fail();
-            break;
-        }
+        cutters.count = 0;
+        bRects.forEachMeeting(ra, [&](int32_t j) {
+            cutters.items[cutters.count++] = b->first[j];
+            return true;
+        });
         if (cutters.count == 0)
             g.add(ra);
-        else if (!cutAway(ra, cutters.items, cutters.count, false, keep))
+        else if (!cutAway(ra, cutters.items, cutters.count, bRects.sorted(), keep))
             g.fail();
     }
     return g.failed() ? nullptr : g.count() == 0 ? zeroRectRegion() : regionFromWork(g.work());

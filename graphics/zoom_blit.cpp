@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/ports.h"
 #include "graphics/wide_rect.h"
 
@@ -78,8 +82,14 @@ private:
                             uint8_t back) {
         const uint8_t* upper = bitmap.rows[top] + left;
         const uint8_t* lower = bitmap.rows[top + tall] + left;
-        const uint32_t a = upper[0], b = upper[wide], c = lower[0], d = lower[wide];
-        uint32_t va = 1, vb = wide, vc = tall, vd = wide & tall;
+        return fourVote(upper[0], upper[wide], lower[0], lower[wide], 1, wide, tall, wide & tall, skip, back);
+    }
+
+public:
+    // The vote of a b / c d, each voting where its flag is 1 and it is not
+    // the skipped back colour.
+    static uint8_t fourVote(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t va, uint32_t vb, uint32_t vc,
+                            uint32_t vd, bool skip, uint8_t back) {
         if (skip) {
             va &= a != back;
             vb &= b != back;
@@ -95,6 +105,7 @@ private:
         return winner(best);
     }
 
+private:
     // The block's voters side by side; each counts the voters equal to it.
     static uint8_t small(const Bitmap& bitmap, int32_t left, int32_t top, int32_t right, int32_t bottom, bool skip,
                          uint8_t back) {
@@ -118,6 +129,60 @@ private:
 
     uint32_t counts_[256] = {};
 };
+
+// One target row of a halving both ways: target pixel i is the vote of
+// source pixels 2i and 2i + 1 of the upper and the lower row.
+void halveRow(uint8_t* out, const uint8_t* upper, const uint8_t* lower, int32_t count, bool skip, uint8_t back) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen target pixels at a time, each lane holding one block: a vote's
+    // count is one plus the equal voters beside it, and a pixel takes a
+    // candidate with more votes, or as many and a lower index.
+    const __m128i ones = _mm_set1_epi8(1), all = _mm_set1_epi8(-1), lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i backs = _mm_set1_epi8(char(back));
+    const auto evens = [&](__m128i first, __m128i second) {
+        return _mm_packus_epi16(_mm_and_si128(first, lowBytes), _mm_and_si128(second, lowBytes));
+    };
+    const auto odds = [](__m128i first, __m128i second) {
+        return _mm_packus_epi16(_mm_srli_epi16(first, 8), _mm_srli_epi16(second, 8));
+    };
+    const auto voting = [&](__m128i v) { return skip ? _mm_andnot_si128(_mm_cmpeq_epi8(v, backs), all) : all; };
+    const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i u0 = load(upper + 2 * i), u1 = load(upper + 2 * i + 16);
+        const __m128i l0 = load(lower + 2 * i), l1 = load(lower + 2 * i + 16);
+        const __m128i a = evens(u0, u1), b = odds(u0, u1), c = evens(l0, l1), d = odds(l0, l1);
+        const __m128i va = voting(a), vb = voting(b), vc = voting(c), vd = voting(d);
+        const __m128i va1 = _mm_and_si128(va, ones), vb1 = _mm_and_si128(vb, ones);
+        const __m128i vc1 = _mm_and_si128(vc, ones), vd1 = _mm_and_si128(vd, ones);
+        const __m128i ab = _mm_cmpeq_epi8(a, b), ac = _mm_cmpeq_epi8(a, c), ad = _mm_cmpeq_epi8(a, d);
+        const __m128i bc = _mm_cmpeq_epi8(b, c), bd = _mm_cmpeq_epi8(b, d), cd = _mm_cmpeq_epi8(c, d);
+        const auto count3 = [&](__m128i voter, __m128i e1, __m128i v1, __m128i e2, __m128i v2, __m128i e3, __m128i v3) {
+            const __m128i others =
+                _mm_add_epi8(_mm_add_epi8(_mm_and_si128(e1, v1), _mm_and_si128(e2, v2)), _mm_and_si128(e3, v3));
+            return _mm_and_si128(voter, _mm_add_epi8(ones, others));
+        };
+        const __m128i ca = count3(va, ab, vb1, ac, vc1, ad, vd1), cb = count3(vb, ab, va1, bc, vc1, bd, vd1);
+        const __m128i cc = count3(vc, ac, va1, bc, vb1, cd, vd1), cdd = count3(vd, ad, va1, bd, vb1, cd, vc1);
+        __m128i best = _mm_setzero_si128(), bestCount = _mm_setzero_si128();
+        const auto consider = [&](__m128i value, __m128i votes) {
+            const __m128i more = _mm_cmpgt_epi8(votes, bestCount);
+            const __m128i lower =
+                _mm_andnot_si128(_mm_cmpeq_epi8(value, best), _mm_cmpeq_epi8(_mm_min_epu8(value, best), value));
+            const __m128i take = _mm_or_si128(more, _mm_and_si128(_mm_cmpeq_epi8(votes, bestCount), lower));
+            best = _mm_or_si128(_mm_and_si128(take, value), _mm_andnot_si128(take, best));
+            bestCount = _mm_or_si128(_mm_and_si128(take, votes), _mm_andnot_si128(take, bestCount));
+        };
+        consider(a, ca);
+        consider(b, cb);
+        consider(c, cc);
+        consider(d, cdd);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), best);
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = Vote::fourVote(upper[2 * i], upper[2 * i + 1], lower[2 * i], lower[2 * i + 1], 1, 1, 1, 1, skip, back);
+}
 
 }  // namespace
 
@@ -165,11 +230,19 @@ void gwgxZoomCore(const GrafPort* source, const GrafPort* target, const Rect* so
                 sourceColumn[static_cast<size_t>(x - w.left)] = column->source;
     }
     const bool oneColumnEach = t.width() < s.width();
+    // Halving both ways: every step covers two source pixels.
+    const bool halving = s.width() == 2 * t.width() && s.height() == 2 * t.height();
     Vote vote;
     for (auto row = firstRow; row != lastRow; ++row) {
         const int32_t top = std::max(t.top + row->target, w.top), bottom = std::min(t.top + row->targetEnd, w.bottom);
         uint8_t* out = tb.rows[top];
-        if (!votes) {
+        if (halving) {
+            if (firstColumn != lastColumn) {
+                const int32_t from = s.left + firstColumn->source;
+                halveRow(out + t.left + firstColumn->target, sb.rows[s.top + row->source] + from,
+                         sb.rows[s.top + row->source + 1] + from, int32_t(lastColumn - firstColumn), skip, back);
+            }
+        } else if (!votes) {
             const uint8_t* in = sb.rows[s.top + row->source] + s.left;
             uint8_t* to = out + w.left;
             for (int32_t i = 0; i < shown; ++i) to[i] = in[sourceColumn[static_cast<size_t>(i)]];

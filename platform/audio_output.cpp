@@ -21,6 +21,9 @@ namespace {
 
 constexpr int32_t kChannels = 2;
 constexpr int32_t kChunkFrames = 1024;
+// Nobody hears the silent device, so it takes frames in larger steps than a
+// real one: each wake costs more than mixing the frames it takes.
+constexpr int32_t kSilentChunkFrames = 2048;
 constexpr size_t kKeptSamples = size_t(kAudioRate) * kChannels * 30;
 // A silent device that fell behind (a stopped process, a busy machine) skips
 // ahead rather than mixing a burst of catch-up frames.
@@ -129,19 +132,20 @@ bool openSdl(AudioState& state) {
 void runSilentDevice() {
     AudioState& state = audio();
     using Clock = std::chrono::steady_clock;
-    Clock::time_point start = Clock::now();
+    const Clock::time_point start = Clock::now();
+    const auto timeOf = [&](int64_t frames) { return start + std::chrono::microseconds(frames * 1000000 / kAudioRate); };
     int64_t produced = 0;
-    std::vector<int16_t> out(size_t(kChunkFrames) * kChannels);
+    std::vector<int16_t> out(size_t(kSilentChunkFrames) * kChannels);
     std::unique_lock lock(state.silentMutex);
     while (!state.silentStop) {
-        state.silentWake.wait_for(lock, std::chrono::milliseconds(10));
+        state.silentWake.wait_until(lock, timeOf(produced + kSilentChunkFrames), [&] { return state.silentStop; });
         if (state.silentStop) break;
         lock.unlock();
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
         int64_t due = elapsed * kAudioRate / 1000000;
         if (due - produced > kLongestCatchUpFrames) produced = due - kLongestCatchUpFrames;
         while (produced < due) {
-            const int32_t count = int32_t(std::min<int64_t>(due - produced, kChunkFrames));
+            const int32_t count = int32_t(std::min<int64_t>(due - produced, kSilentChunkFrames));
             render(out.data(), count, false);
             produced += count;
         }

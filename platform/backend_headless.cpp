@@ -2,6 +2,8 @@
 // window's contents live in memory, message boxes are recorded and printed.
 #include "platform/internal.h"
 
+#include "platform/wake_signal.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,8 +22,20 @@ std::deque<int32_t> answers;
 volatile std::sig_atomic_t captureRequested = 0;
 volatile std::sig_atomic_t closeRequested = 0;
 
-extern "C" void onCaptureSignal(int) { captureRequested = 1; }
-extern "C" void onCloseSignal(int) { closeRequested = 1; }
+// Wakes the UI thread's pump for messages and for the signals' requests.
+WakeSignal& uiWake() {
+    static WakeSignal* wake = new WakeSignal;
+    return *wake;
+}
+
+extern "C" void onCaptureSignal(int) {
+    captureRequested = 1;
+    uiWake().Raise();
+}
+extern "C" void onCloseSignal(int) {
+    closeRequested = 1;
+    uiWake().Raise();
+}
 
 void readScreenFromEnvironment() {
     const char* text = std::getenv("MORROWFEN_SCREEN");
@@ -41,6 +55,8 @@ class HeadlessBackend final : public BackendImpl {
 public:
     HeadlessBackend() {
         if (!screenSetByTest) readScreenFromEnvironment();
+        // Made before a handler can run, which then only raises it.
+        uiWake();
         std::signal(SIGUSR1, onCaptureSignal);
         std::signal(SIGTERM, onCloseSignal);
         std::signal(SIGINT, onCloseSignal);
@@ -72,12 +88,16 @@ public:
             if (HWND window = firstWindow(); IsWindow(window)) PostMessage(window, WM_CLOSE, 0, 0);
         }
         if (timeoutMs <= 0) return;
-        std::unique_lock lock(queue.mutex);
-        queue.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [&] { return !queue.posted.empty() || !queue.sent.empty(); });
+        uiWake().Clear();
+        {
+            std::lock_guard lock(queue.mutex);
+            if (!queue.posted.empty() || !queue.sent.empty()) return;
+        }
+        // A message posted or a signal taken from here on raises the wake.
+        if (!captureRequested && !closeRequested) uiWake().Wait(timeoutMs);
     }
 
-    void wakeUi() override {}
+    void wakeUi() override { uiWake().Raise(); }
 
     int32_t messageBox(const std::string& text, const std::string& caption, UINT) override {
         std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());

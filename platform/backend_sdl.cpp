@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/drop.h"
 #include "platform/input.h"
@@ -115,13 +118,55 @@ std::string latin1FromUtf8(const char* text) {
 
 LPARAM packPoint(int32_t x, int32_t y) { return LPARAM(uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16)); }
 
+// Where the back buffer's picture lies in a window: scaled to the largest
+// size that keeps its proportions, centred.
+struct Placement {
+    int x = 0, y = 0, width = 1, height = 1;  // in window pixels
+    int bufferWidth = 1, bufferHeight = 1;
+
+    static Placement of(int windowWidth, int windowHeight, int bufferWidth, int bufferHeight) {
+        Placement p;
+        p.bufferWidth = std::max(bufferWidth, 1);
+        p.bufferHeight = std::max(bufferHeight, 1);
+        windowWidth = std::max(windowWidth, 1);
+        windowHeight = std::max(windowHeight, 1);
+        if (int64_t(windowWidth) * p.bufferHeight <= int64_t(windowHeight) * p.bufferWidth) {
+            p.width = windowWidth;
+            p.height = std::max(1, int(int64_t(windowWidth) * p.bufferHeight / p.bufferWidth));
+        } else {
+            p.height = windowHeight;
+            p.width = std::max(1, int(int64_t(windowHeight) * p.bufferWidth / p.bufferHeight));
+        }
+        p.x = (windowWidth - p.width) / 2;
+        p.y = (windowHeight - p.height) / 2;
+        return p;
+    }
+    bool scaled() const { return width != bufferWidth || height != bufferHeight; }
+    // A window pixel's back-buffer pixel (outside the picture too).
+    POINT toBuffer(int wx, int wy) const {
+        return POINT{int32_t(SDL_floorf(float(wx - x) * float(bufferWidth) / float(width))),
+                     int32_t(SDL_floorf(float(wy - y) * float(bufferHeight) / float(height)))};
+    }
+    // The window pixels that show the buffer pixels from..to (exclusive) along one axis.
+    static int windowStart(int from, int size, int shown, int offset) {
+        return offset + int(int64_t(from) * shown / size);
+    }
+    static int windowEnd(int to, int size, int shown, int offset) {
+        return offset + int((int64_t(to) * shown + size - 1) / size);
+    }
+};
+
 struct SdlWindow {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
     bool titlePending = false;
-    PendingRect dirty;  // what changed since the last upload
+    // The whole window is drawn again: it was shown, exposed or resized.
+    bool wholePending = true;
+    // What changed since the last present, in back-buffer pixels.
+    std::vector<RECT> dirty;
 };
+
+// More changed rects than this are shown as the one rect around them.
+constexpr size_t kMostChangedRects = 16;
 
 class SdlBackend final : public BackendImpl {
 public:
@@ -130,6 +175,9 @@ public:
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
             return false;
         }
+        // The window's pixels go to the screen in software, rect by rect,
+        // and nothing runs on a frame that did not change.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         wakeEvent_ = SDL_RegisterEvents(1);
         uiThread_ = std::this_thread::get_id();
         // The other cursors are made the first time they are shown.
@@ -165,15 +213,6 @@ public:
         if (!w.window) {
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
             return;
-        }
-        w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-        if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-        if (w.renderer) {
-            // Keeps the picture's proportions and maps pointer positions back
-            // to back-buffer pixels when the window is larger.
-            SDL_RenderSetLogicalSize(w.renderer, hwnd->width, hwnd->height);
-            w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING,
-                                          std::max(hwnd->width, 1), std::max(hwnd->height, 1));
         }
         std::lock_guard lock(mutex_);
         windows_[hwnd] = w;
@@ -212,7 +251,15 @@ public:
             std::lock_guard lock(mutex_);
             auto it = windows_.find(hwnd);
             if (it == windows_.end()) return;
-            it->second.dirty.add(rect);
+            std::vector<RECT>& dirty = it->second.dirty;
+            if (dirty.size() < kMostChangedRects) {
+                dirty.push_back(rect);
+            } else {
+                PendingRect around;
+                for (const RECT& r : dirty) around.add(r);
+                around.add(rect);
+                dirty.assign(1, around.rect);
+            }
         }
         wakeUi();
     }
@@ -322,18 +369,14 @@ public:
     }
 
     // Screen pixels to back-buffer pixels: the window's place on the screen,
-    // then the renderer's scaling to the logical size.
+    // then the picture's place and scale in the window.
     POINT screenToClient(HWND hwnd, POINT point) override {
         std::lock_guard lock(mutex_);
         auto it = windows_.find(hwnd);
         if (it == windows_.end() || !it->second.window) return point;
         int left = 0, top = 0;
         SDL_GetWindowPosition(it->second.window, &left, &top);
-        const int x = point.x - left, y = point.y - top;
-        if (!it->second.renderer) return POINT{x, y};
-        float logicalX = 0, logicalY = 0;
-        SDL_RenderWindowToLogical(it->second.renderer, x, y, &logicalX, &logicalY);
-        return POINT{int32_t(SDL_floorf(logicalX)), int32_t(SDL_floorf(logicalY))};
+        return placementOf(hwnd, it->second).toBuffer(point.x - left, point.y - top);
     }
 
     void cursorChanged(HCURSOR cursor) override {
@@ -363,10 +406,23 @@ public:
 
 private:
     static void release(SdlWindow& w) {
-        if (w.texture) SDL_DestroyTexture(w.texture);
-        if (w.renderer) SDL_DestroyRenderer(w.renderer);
         if (w.window) SDL_DestroyWindow(w.window);
         w = SdlWindow{};
+    }
+
+    static Placement placementOf(HWND hwnd, const SdlWindow& w) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(w.window, &width, &height);
+        return Placement::of(width, height, hwnd->width, hwnd->height);
+    }
+
+    // A window pixel of an input event as a back-buffer pixel.
+    LPARAM bufferPoint(HWND hwnd, int x, int y) {
+        std::lock_guard lock(mutex_);
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end() || !it->second.window) return packPoint(x, y);
+        const POINT p = placementOf(hwnd, it->second).toBuffer(x, y);
+        return packPoint(p.x, p.y);
     }
 
     HWND windowFor(uint32_t sdlId) {
@@ -376,7 +432,8 @@ private:
         return nullptr;
     }
 
-    // Uploads only what changed since the last frame, then shows it.
+    // Puts what changed since the last present on the screen, only those
+    // rects; a window nothing changed in costs nothing.
     void present() {
         std::lock_guard lock(mutex_);
         for (auto& [hwnd, w] : windows_) {
@@ -384,29 +441,81 @@ private:
                 SDL_SetWindowTitle(w.window, GetWindowText(hwnd).c_str());
                 w.titlePending = false;
             }
-            if (!w.dirty.pending || !w.texture) continue;
-            const RECT r = w.dirty.rect;
-            w.dirty = PendingRect{};
+            if (!w.window || (!w.wholePending && w.dirty.empty())) continue;
+            SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+            if (!surface) continue;
+            const Placement place = Placement::of(surface->w, surface->h, hwnd->width, hwnd->height);
+            const bool whole = w.wholePending;
+            std::vector<RECT> changed;
+            changed.swap(w.dirty);
+            w.wholePending = false;
+            if (whole) changed.assign(1, RECT{0, 0, hwnd->width, hwnd->height});
+            if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) continue;
+            if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            std::vector<SDL_Rect> shown;
             {
                 std::lock_guard contents(hwnd->contentsMutex);
-                SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
-                const int pitch = hwnd->width * 3;
-                SDL_UpdateTexture(w.texture, &area, hwnd->contents.data() + size_t(r.top) * pitch + size_t(r.left) * 3,
-                                  pitch);
+                for (const RECT& r : changed)
+                    if (std::optional<SDL_Rect> area = drawRect(hwnd, surface, place, r)) shown.push_back(*area);
             }
-            SDL_RenderClear(w.renderer);
-            SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
-            SDL_RenderPresent(w.renderer);
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+            if (whole)
+                SDL_UpdateWindowSurface(w.window);
+            else if (!shown.empty())
+                SDL_UpdateWindowSurfaceRects(w.window, shown.data(), int(shown.size()));
         }
     }
 
+    // Copies a rect of the window's contents (back-buffer pixels) to the
+    // window's surface where the placement shows it; the window area drawn.
+    static std::optional<SDL_Rect> drawRect(HWND hwnd, SDL_Surface* surface, const Placement& place, RECT r) {
+        const int bw = hwnd->width, bh = hwnd->height;
+        r.left = std::max<int32_t>(r.left, 0);
+        r.top = std::max<int32_t>(r.top, 0);
+        r.right = std::min<int32_t>(r.right, bw);
+        r.bottom = std::min<int32_t>(r.bottom, bh);
+        if (r.left >= r.right || r.top >= r.bottom || hwnd->contents.size() < size_t(bw) * bh * 3) return std::nullopt;
+        const int pitch = bw * 3;
+        const uint8_t* pixels = hwnd->contents.data();
+        auto* target = static_cast<uint8_t*>(surface->pixels);
+        const int bytes = surface->format->BytesPerPixel;
+        const uint32_t format = surface->format->format;
+        if (!place.scaled()) {
+            SDL_Rect area{place.x + r.left, place.y + r.top, r.right - r.left, r.bottom - r.top};
+            SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_BGR24,
+                              pixels + size_t(r.top) * pitch + size_t(r.left) * 3, pitch, format,
+                              target + size_t(area.y) * surface->pitch + size_t(area.x) * bytes, surface->pitch);
+            return area;
+        }
+        // Each window pixel shows the buffer pixel its centre falls in.
+        const int left = Placement::windowStart(r.left, bw, place.width, place.x);
+        const int right = Placement::windowEnd(r.right, bw, place.width, place.x);
+        const int top = Placement::windowStart(r.top, bh, place.height, place.y);
+        const int bottom = Placement::windowEnd(r.bottom, bh, place.height, place.y);
+        if (left >= right || top >= bottom) return std::nullopt;
+        std::vector<int> columns(size_t(right - left));
+        for (int x = left; x < right; ++x)
+            columns[size_t(x - left)] = std::clamp(int(int64_t(x - place.x) * bw / place.width), 0, bw - 1);
+        std::vector<uint8_t> row(size_t(right - left) * 3);
+        for (int y = top; y < bottom; ++y) {
+            const int sy = std::clamp(int(int64_t(y - place.y) * bh / place.height), 0, bh - 1);
+            const uint8_t* in = pixels + size_t(sy) * pitch;
+            for (size_t i = 0; i < columns.size(); ++i) std::memcpy(&row[i * 3], in + columns[i] * 3, 3);
+            SDL_ConvertPixels(right - left, 1, SDL_PIXELFORMAT_BGR24, row.data(), int(row.size()), format,
+                              target + size_t(y) * surface->pitch + size_t(left) * bytes, surface->pitch);
+        }
+        return SDL_Rect{left, top, right - left, bottom - top};
+    }
+
+    // The whole window again at the next present.
     void redraw(HWND hwnd) {
-        std::lock_guard lock(mutex_);
-        auto it = windows_.find(hwnd);
-        if (it == windows_.end() || !it->second.texture) return;
-        SDL_RenderClear(it->second.renderer);
-        SDL_RenderCopy(it->second.renderer, it->second.texture, nullptr, nullptr);
-        SDL_RenderPresent(it->second.renderer);
+        {
+            std::lock_guard lock(mutex_);
+            auto it = windows_.find(hwnd);
+            if (it == windows_.end()) return;
+            it->second.wholePending = true;
+        }
+        present();
     }
 
     // Runs work on the UI thread and waits for it. A waiter gives up once no
@@ -582,7 +691,7 @@ private:
                 HWND hwnd = inputWindow(event.motion.windowID);
                 if (IsWindow(hwnd))
                     PostMessage(hwnd, WM_MOUSEMOVE, mouseFlags(event.motion.state),
-                                packPoint(event.motion.x, event.motion.y));
+                                bufferPoint(hwnd, event.motion.x, event.motion.y));
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -601,7 +710,8 @@ private:
                 const uint32_t mask = SDL_BUTTON(event.button.button);
                 buttonsHeld_ = down ? buttonsHeld_ | mask : buttonsHeld_ & ~mask;
                 if (IsWindow(hwnd))
-                    PostMessage(hwnd, message, mouseFlags(buttonsHeld_), packPoint(event.button.x, event.button.y));
+                    PostMessage(hwnd, message, mouseFlags(buttonsHeld_),
+                                bufferPoint(hwnd, event.button.x, event.button.y));
                 break;
             }
             case SDL_MOUSEWHEEL: {
@@ -670,6 +780,7 @@ private:
                 PostMessage(hwnd, WM_CLOSE, 0, 0);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
                 redraw(hwnd);
                 InvalidateRect(hwnd, nullptr, 0);
                 break;

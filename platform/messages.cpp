@@ -93,6 +93,8 @@ bool takePosted(ThreadQueue& queue, MSG* message, bool remove) {
     return true;
 }
 
+constexpr int kLongestMessageWaitMs = 1000;
+
 void waitForWork(ThreadQueue& queue, int timeoutMs) {
     if (queue.isUiThread) {
         backend().pump(queue, timeoutMs);
@@ -424,7 +426,9 @@ BOOL GetMessage(MSG* message, HWND, UINT, UINT) {
         runSentMessages(queue);
         if (takePosted(queue, message, true)) return message->message != WM_QUIT;
         if (takePaint(queue, message, true)) return 1;
-        waitForWork(queue, 20);
+        // Posts, sends, paints and the back end's own work all wake the
+        // wait; the timeout only bounds a wake that went astray.
+        waitForWork(queue, kLongestMessageWaitMs);
     }
 }
 

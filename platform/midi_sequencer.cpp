@@ -65,6 +65,10 @@ public:
         fluid_settings_setnum(settings, "synth.gain", 0.5);
         // Players advance with the frames the mixer renders, not the wall clock.
         fluid_settings_setstr(settings, "player.timing-source", "sample");
+        // The effect units run over every rendered frame, sounding or not, and
+        // cost about a third of the synthesizer's work; the pieces are heard dry.
+        fluid_settings_setint(settings, "synth.reverb.active", 0);
+        fluid_settings_setint(settings, "synth.chorus.active", 0);
         synth = new_fluid_synth(settings);
         if (!synth || fluid_synth_sfload(synth, font, 1) == FLUID_FAILED) {
             if (synth) delete_fluid_synth(synth);

@@ -41,28 +41,39 @@ class GwWorkCallBack {
 public:
     virtual ~GwWorkCallBack() = default;
     virtual void Run() = 0;
+    // True for a procedure that looks at the clock on every pass: while one
+    // is listed an idle pass waits only a few milliseconds. One that answers
+    // false asks the event manager for the passes it needs (WakeBy,
+    // WakeWhenReadable) on every run that leaves something to do later.
+    virtual bool PollsEveryPass() const { return true; }
 };
 
 class GwWorkGenericCallBack : public GwWorkCallBack {
 public:
     using Function = void (*)();
-    explicit GwWorkGenericCallBack(Function function) : function(function) {}
+    explicit GwWorkGenericCallBack(Function function, bool pollsEveryPass = true)
+        : function(function), polls(pollsEveryPass) {}
     void Run() override {
         if (function) function();
     }
+    bool PollsEveryPass() const override { return polls; }
 
     Function function;
+    bool polls;
 };
 
 template <class T>
 class GwWorkObCallBack : public GwWorkCallBack {
 public:
     using Member = void (T::*)();
-    GwWorkObCallBack(Member member, T* object) : member(member), object(object) {}
+    GwWorkObCallBack(Member member, T* object, bool pollsEveryPass = true)
+        : member(member), object(object), polls(pollsEveryPass) {}
     void Run() override {
         if (object && member) (object->*member)();
     }
+    bool PollsEveryPass() const override { return polls; }
 
     Member member;
     T* object;
+    bool polls;
 };

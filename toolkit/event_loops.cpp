@@ -11,6 +11,7 @@
 #include "graphics/pcx.h"
 #include "graphics/ports.h"
 #include "platform/file_operations.h"
+#include "platform/wake_signal.h"
 #include "toolkit/application.h"
 #include "toolkit/dialog.h"
 #include "toolkit/event.h"
@@ -21,10 +22,6 @@
 #include "toolkit/window.h"
 
 namespace {
-
-// The longest an idle pass waits for input: the work procedures (timers,
-// animation, the network reader) still run at least this often.
-constexpr int32_t kIdleWaitMilliseconds = 5;
 
 // Alt with these keys.
 constexpr uint16_t kCloseKey = GwKey::F4;
@@ -213,9 +210,25 @@ bool finishPass(GwEventMgr& manager, const Flag& readFlag) {
 
 void waitForInput() {
     GwEventMgr* manager = theEventMgr();
-    gwgxWaitEvent(manager ? manager->TakeIdleWait(toolkitMilliseconds(), kIdleWaitMilliseconds)
-                          : kIdleWaitMilliseconds);
+    const int32_t wait = manager ? manager->TakeIdleWait(toolkitMilliseconds()) : kPollingWaitMilliseconds;
+    const std::span<const platform::Socket> sockets =
+        manager ? manager->TakeReadableSockets() : std::span<const platform::Socket>{};
+    if (wait <= 0 || gwgxWaitEvent(0)) return;
+    platform::IdleWake().Wait(wait, sockets);
 }
+
+namespace {
+
+// A pass starts by forgetting the wakes it is about to act on; one that
+// comes later, even before the pass has read the stop flag, ends the next
+// wait at once.
+void startPass() {
+    platform::IdleWake().Clear();
+    ZYNLockSurface();
+    SelectScreenPort();
+}
+
+}  // namespace
 
 void runEventLoop(TDialog* dialog) {
     GwEventMgr* manager = theEventMgr();
@@ -225,8 +238,7 @@ void runEventLoop(TDialog* dialog) {
     if (dialog->done) return;
     const LoopOwner owner{dialog->shell};
     for (;;) {
-        ZYNLockSurface();
-        SelectScreenPort();
+        startPass();
         if (GwWindow* window = owner.shell ? owner.shell->window : nullptr) window->EnforceStacking();
         followPointer(*manager, owner);
 
@@ -267,8 +279,7 @@ void runApplicationLoop(GwApplication* application) {
     if (application->stopFlag) return;
     const LoopOwner everything;
     for (;;) {
-        ZYNLockSurface();
-        SelectScreenPort();
+        startPass();
         followPointer(*manager, everything);
 
         while (manager->FetchEvent()) {

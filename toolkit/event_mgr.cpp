@@ -36,7 +36,7 @@ GwEventMgr::GwEventMgr() {
     gwgxEventQueue(1);
     gwgxGrafQueue(kRequestedQueueSize);
     gwgxMaskEvent(kEventMaskIdle);
-    toolTipProcedure = new GwWorkGenericCallBack(ToolTipProc);
+    toolTipProcedure = new GwWorkGenericCallBack(ToolTipProc, false);
     workProcs.append(toolTipProcedure);
     listChanged = 1;
     ++workListChanges;
@@ -135,6 +135,13 @@ void GwEventMgr::WakeBy(uint32_t when) {
     wakeAsked = true;
 }
 
+void GwEventMgr::WakeWhenReadable(platform::Socket socket) {
+    if (socket < 0) return;
+    for (size_t i = 0; i < readableCount; ++i)
+        if (readableSockets[i] == socket) return;
+    if (readableCount < kMostSockets) readableSockets[readableCount++] = socket;
+}
+
 int32_t GwEventMgr::TakeIdleWait(uint32_t now, int32_t longest) {
     int32_t wait = longest;
     if (wakeAsked) {
@@ -143,6 +150,26 @@ int32_t GwEventMgr::TakeIdleWait(uint32_t now, int32_t longest) {
         wakeAsked = false;
     }
     return wait;
+}
+
+int32_t GwEventMgr::TakeIdleWait(uint32_t now) {
+    return TakeIdleWait(now, AnyProcedurePolls() ? kPollingWaitMilliseconds : kLongestIdleWaitMilliseconds);
+}
+
+std::span<const platform::Socket> GwEventMgr::TakeReadableSockets() {
+    takenSockets = readableSockets;
+    const size_t taken = readableCount;
+    readableCount = 0;
+    return std::span<const platform::Socket>(takenSockets.data(), taken);
+}
+
+bool GwEventMgr::AnyProcedurePolls() const {
+    PointerListIter it(workProcs);
+    for (const PointerListNode* node = it.current; node; node = it.NextNode())
+        if (const auto* procedure = static_cast<const GwWorkCallBack*>(node->value);
+            procedure && procedure->PollsEveryPass())
+            return true;
+    return false;
 }
 
 int32_t GwEventMgr::FetchEvent() {

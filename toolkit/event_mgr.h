@@ -1,10 +1,13 @@
 #pragma once
 // The event manager the two event loops share (grab stack, work procedures,
 // the event hook, pointer tracking), the pointer object, and the loops.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
+#include "platform/sockets.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/pointer_list.h"
 
@@ -62,9 +65,19 @@ public:
     // latest: a work procedure due sooner than the usual wait asks on each
     // run, so a timer is not left sleeping past its deadline.
     void WakeBy(uint32_t when);
+    // Asks that the next idle wait end as soon as the socket has data (or
+    // its peer closes).
+    void WakeWhenReadable(platform::Socket socket);
     // How long the idle wait may last from `now`, at most `longest` ms; it
-    // uses up what was asked for so far.
+    // uses up the wake time asked for so far.
     int32_t TakeIdleWait(uint32_t now, int32_t longest);
+    // The same with the longest wait the listed procedures allow: a few
+    // milliseconds while one of them polls on every pass, else a second.
+    int32_t TakeIdleWait(uint32_t now);
+    // The sockets asked for since the last idle wait; taking them forgets them.
+    std::span<const platform::Socket> TakeReadableSockets();
+    // Whether a listed work procedure looks at the clock on every pass.
+    bool AnyProcedurePolls() const;
 
     PointerList grabs;
     PointerList workProcs;
@@ -84,6 +97,11 @@ private:
     // The earliest wake time asked for since the last idle wait.
     bool wakeAsked = false;
     uint32_t wakeTime = 0;
+    // The sockets asked for since the last idle wait, and those the last one took.
+    static constexpr size_t kMostSockets = 4;
+    std::array<platform::Socket, kMostSockets> readableSockets{};
+    size_t readableCount = 0;
+    std::array<platform::Socket, kMostSockets> takenSockets{};
 };
 
 // The event manager; null before the application object made it.
@@ -114,7 +132,12 @@ void runApplicationLoop(GwApplication* application);
 // Runs a modal dialog's passes until its done flag is set.
 void runEventLoop(TDialog* dialog);
 
-// When a pass found nothing to do, waits for the next queued event, at most
-// a few milliseconds and never past the wake time a work procedure asked
-// for, so an idle loop does not spin a core.
+// The longest idle waits: while a procedure polls on every pass, and while
+// every procedure asks for its passes.
+constexpr int32_t kPollingWaitMilliseconds = 5;
+constexpr int32_t kLongestIdleWaitMilliseconds = 1000;
+
+// When a pass found nothing to do, sleeps until the next queued event, a
+// pointer move, a stop request, a socket a procedure asked for or the wake
+// time one asked for, so an idle loop costs nothing.
 void waitForInput();

@@ -28,6 +28,14 @@ int32_t displayWidth() {
     return display ? display->portRect.right - display->portRect.left : 0;
 }
 
+// Where the bar's window sits while slid away: only its bottom edge shows.
+int16_t slidAwayTop(GwShell& menuShell) {
+    const int32_t height = menuShell.rect.Height();
+    return int16_t(height ? kEdge - height : kEdge);
+}
+
+bool slidAway(GwShell& menuShell) { return menuShell.WindowX() == 0 && menuShell.WindowY() == slidAwayTop(menuShell); }
+
 }  // namespace
 
 GwHideawayMenu::GwHideawayMenu(int32_t) {
@@ -89,10 +97,8 @@ void GwHideawayMenu::MouseLeave() {
     GwPoint point{int16_t(where & 0xFFFF), int16_t(where >> 16)};
     point.GlobalToLocal();
     if (HitTest(&point)) return;
-    const int32_t height = menuShell->rect.Height();
-    const int16_t top = int16_t(height ? kEdge - height : kEdge);
-    if (menuShell->WindowX() == 0 && menuShell->WindowY() == top) return;
-    window->MoveTo(0, top);
+    if (slidAway(*menuShell)) return;
+    window->MoveTo(0, slidAwayTop(*menuShell));
 }
 
 void GwHideawayMenu::Show() { menuShell->Popup(0, 0); }
@@ -103,9 +109,14 @@ hideawayBack::hideawayBack(GwHideawayMenu* menu) : menu(menu), due(int32_t(toolk
 
 void hideawayBack::Run() {
     const uint32_t now = toolkitMilliseconds();
-    if (int32_t(now - uint32_t(due)) < 0) return;
-    Check();
-    due = int32_t(now + kLookEveryMs);
+    if (int32_t(now - uint32_t(due)) >= 0) {
+        Check();
+        due = int32_t(now + kLookEveryMs);
+    }
+    // A look only matters while the bar is out.
+    GwShell* shell = menu ? menu->menuShell : nullptr;
+    GwEventMgr* events = theEventMgr();
+    if (events && shell && shell->window && shell->window->shown && !slidAway(*shell)) events->WakeBy(uint32_t(due));
 }
 
 void hideawayBack::Check() {

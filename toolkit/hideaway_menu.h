@@ -41,6 +41,7 @@ public:
     explicit hideawayBack(GwHideawayMenu* menu);
 
     void Run() override;
+    bool PollsEveryPass() const override { return false; }
     // The same look at once.
     void Check();
 

@@ -355,6 +355,7 @@ void PixMapWithMask::release() {
     delete[] reinterpret_cast<uint8_t*>(cachedMask);
     image = cachedColour = cachedMask = nullptr;
     imageCapacity = 0;
+    runs.clear();
 }
 
 // Room for the picture at the current port's depth, zeroed.
@@ -386,6 +387,29 @@ void PixMapWithMask::Reload(GwResourceFile* archive, int32_t section, uint16_t i
         return;
     }
     std::memcpy(image, block, size_t(blockBytes(*block)));
+    buildRuns();
+}
+
+void PixMapWithMask::buildRuns() {
+    runs.clear();
+    if (!image || image->bitsPerPixel != 24) return;
+    const auto wordsFor = [this](size_t count) {
+        const size_t bytes =
+            sizeof(ImageRuns) + (size_t(image->height) + 1) * sizeof(uint16_t) + count * sizeof(ImageRun);
+        return (bytes + sizeof(uint32_t) - 1) / sizeof(uint32_t);
+    };
+    // A row holds at most one run every other pixel.
+    runs.resize(wordsFor(size_t(image->height) * ((size_t(image->width) + 1) / 2)));
+    if (!gwgxBuildImageRuns(image, kDeepKeyColour, runs.data(), runs.size() * sizeof(uint32_t))) {
+        runs.clear();
+        return;
+    }
+    runs.resize(wordsFor(drawnRuns()->runCount));
+    runs.shrink_to_fit();
+}
+
+const ImageRuns* PixMapWithMask::drawnRuns() const {
+    return runs.empty() ? nullptr : reinterpret_cast<const ImageRuns*>(runs.data());
 }
 
 void PixMapWithMask::Draw(int32_t x, int32_t y) {
@@ -394,7 +418,7 @@ void PixMapWithMask::Draw(int32_t x, int32_t y) {
     const Rect target = imageRect(x, y, image->width, image->height);
     if (image->bitsPerPixel == 24) {
         KeyColour key(*port, kDeepKeyColour);
-        gwgxWriteImage(&target, image);
+        gwgxWriteImageRuns(&target, image, drawnRuns());
         return;
     }
     if (image->bitsPerPixel != 8) return;

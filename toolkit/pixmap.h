@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "graphics/graphics_types.h"
+#include "graphics/image_runs.h"
 #include "toolkit/gw_rect.h"
 #include "toolkit/image_buffer.h"
 
@@ -129,6 +131,13 @@ public:
 private:
     void allocate(int32_t width, int32_t height);
     void release();
+    // Works out a 24-bit picture's runs of drawn pixels once it is loaded.
+    void buildRuns();
+    const ImageRuns* drawnRuns() const;
+
+    // The runs Draw copies instead of testing every pixel for the key;
+    // empty when the picture has none.
+    std::vector<uint32_t> runs;
 };
 
 // Index to itself, 228 to 0: the colour copy of a masked 8-bit picture on an

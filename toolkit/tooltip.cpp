@@ -32,7 +32,11 @@ void ToolTipProc() {
     if (!w || !t.toolTipsOn || !w->helpId || t.toolTipShell || !t.pointerEnterTime || grabActive() || !w->toolTip)
         return;
     const uint32_t now = toolkitMilliseconds();
-    if (now - t.pointerEnterTime <= kRestBeforeTipMs && now - t.toolTipHideTime >= kQuickFollowMs) return;
+    if (now - t.pointerEnterTime <= kRestBeforeTipMs && now - t.toolTipHideTime >= kQuickFollowMs) {
+        // The pointer rests on: its pass comes when the rest is long enough.
+        manager->WakeBy(t.pointerEnterTime + kRestBeforeTipMs + 1);
+        return;
+    }
     t.toolTipHideTime = now;
 
     auto* tip = new GwPlainShell(0, 0);

@@ -440,7 +440,11 @@ void Advisor::drawFaceNode(const AdvisorBoardSpec& board, const AdvisorPicture& 
 
 void Advisor::animate() {
     if (!panel || !current) return;
-    if (frame != -1 && !(frameTimeSet && reached(toolkitMilliseconds(), nextFrameTime))) return;
+    if (frame != -1 && !(frameTimeSet && reached(toolkitMilliseconds(), nextFrameTime))) {
+        if (frameTimeSet)
+            if (GwEventMgr* manager = theEventMgr()) manager->WakeBy(nextFrameTime);
+        return;
+    }
     AdvisorBoardSpec& board = *current;
     if (board.mainBack.empty() || board.mainFace.empty()) return;
     board.mainBackAt %= board.mainBack.size();

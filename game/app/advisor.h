@@ -180,6 +180,7 @@ public:
     void dropHead();
     // The work procedure: the time-out, then the animation, while open.
     void Run() override;
+    bool PollsEveryPass() const override { return false; }
     void checkTimeout();
     void animate();
 

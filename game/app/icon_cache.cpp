@@ -291,16 +291,17 @@ void writeAt(const ImageBlock* image, int32_t x, int32_t y) {
     gwgxWriteImage(&r, image);
 }
 
-// Leaves out the picture's see-through colour; the port keeps its raster
-// op and key.
-void drawSeeThrough(const ImageBlock* image, int32_t x, int32_t y) {
+// Leaves out the picture's see-through colour, copying its runs of drawn
+// pixels when it has them; the port keeps its raster op and key.
+void drawSeeThrough(const ImageBlock* image, int32_t x, int32_t y, const ImageRuns* runs = nullptr) {
     GrafPort* port = g_Graphics.currentPort;
     if (!port || !image || image->width == 0 || image->height == 0) return;
     const int16_t op = port->rasterOp;
     const uint32_t key = port->penMask;
     gwgxRasterOp(32);
     gwgxPenMask(image->bitsPerPixel == 8 ? gwgxPaletteColour(kIconKeyIndex) : kIconKeyColour);
-    writeAt(image, x, y);
+    const Rect r = rectAt(x, y, image->width, image->height);
+    gwgxWriteImageRuns(&r, image, runs);
     port->rasterOp = op;
     port->penMask = key;
 }
@@ -356,13 +357,27 @@ struct MaskedArea {
 
 template <int PictureBits, int MaskBits, typename Target>
 void writeMaskedRows(const Bitmap& bitmap, const ImageBlock* picture, const ImageBlock* mask, uint32_t maskSkip,
-                     const MaskedArea& a) {
+                     const ImageRuns* maskRuns, const MaskedArea& a) {
     constexpr int32_t pictureBytes = PictureBits / 8, maskBytes = MaskBits / 8;
     for (int32_t y = a.y0; y < a.y1; ++y) {
         const uint8_t* in = gwgxImageBits(picture) + size_t(y) * picture->rowBytes;
         const uint8_t* m = gwgxImageBits(mask) + size_t(y) * mask->rowBytes;
         // The row's first pixel on the bitmap; the picture may start left of it.
         uint8_t* out = bitmap.rows[a.top + y] + size_t(a.left + a.x0) * Target::bytes;
+        if constexpr (PictureBits == 24 && MaskBits == 24 && Target::bits == 24) {
+            if (maskRuns) {
+                // The mask's runs of drawn pixels are where the picture shows.
+                const ImageRun* runs = maskRuns->runs();
+                for (uint16_t r = maskRuns->rowFirst()[y], end = maskRuns->rowFirst()[y + 1]; r < end; ++r) {
+                    const int32_t from = std::max<int32_t>(runs[r].start, a.x0);
+                    const int32_t to = std::min<int32_t>(runs[r].start + runs[r].length, a.x1);
+                    if (from < to) std::memcpy(out + (from - a.x0) * 3, in + from * 3, size_t(to - from) * 3);
+                }
+            } else {
+                gwgxKeyedRow24(out, in + a.x0 * 3, m + a.x0 * 3, a.x1 - a.x0, maskSkip, true);
+            }
+            continue;
+        }
         for (int32_t x = a.x0; x < a.x1; ++x, out += Target::bytes) {
             bool skip;
             if constexpr (MaskBits == 8)
@@ -376,17 +391,19 @@ void writeMaskedRows(const Bitmap& bitmap, const ImageBlock* picture, const Imag
 
 template <int PictureBits, typename Target>
 void writeMaskedFor(const Bitmap& bitmap, const ImageBlock* picture, const ImageBlock* mask, uint32_t maskSkip,
-                    const MaskedArea& a) {
+                    const ImageRuns* maskRuns, const MaskedArea& a) {
     if (mask->bitsPerPixel == 8)
-        writeMaskedRows<PictureBits, 8, Target>(bitmap, picture, mask, maskSkip, a);
+        writeMaskedRows<PictureBits, 8, Target>(bitmap, picture, mask, maskSkip, nullptr, a);
     else
-        writeMaskedRows<PictureBits, 24, Target>(bitmap, picture, mask, maskSkip, a);
+        writeMaskedRows<PictureBits, 24, Target>(bitmap, picture, mask, maskSkip, maskRuns, a);
 }
 
 // Writes the picture's pixels straight into the current port's bitmap at
 // port point (x, y) wherever the mask is not see-through (maskSkip: the
-// 24-bit mask colour that is), over the part that both cover and the bitmap holds.
-void writeThroughMask(const ImageBlock* picture, const ImageBlock* mask, uint32_t maskSkip, int32_t x, int32_t y) {
+// 24-bit mask colour that is), over the part that both cover and the bitmap
+// holds. The mask's runs, when given, are its pixels that differ from maskSkip.
+void writeThroughMask(const ImageBlock* picture, const ImageBlock* mask, uint32_t maskSkip, const ImageRuns* maskRuns,
+                      int32_t x, int32_t y) {
     const GrafPort* port = g_Graphics.currentPort;
     if (!port || !port->bitmap || !port->bitmap->rows) return;
     const Bitmap& bitmap = *port->bitmap;
@@ -403,9 +420,9 @@ void writeThroughMask(const ImageBlock* picture, const ImageBlock* mask, uint32_
     const bool drawn = gwgxWithPixelDepth(bitmap.bitsPerPixel, [&](auto target) {
         using Target = decltype(target);
         if (picture->bitsPerPixel == 8)
-            writeMaskedFor<8, Target>(bitmap, picture, mask, maskSkip, a);
+            writeMaskedFor<8, Target>(bitmap, picture, mask, maskSkip, nullptr, a);
         else
-            writeMaskedFor<24, Target>(bitmap, picture, mask, maskSkip, a);
+            writeMaskedFor<24, Target>(bitmap, picture, mask, maskSkip, maskRuns, a);
     });
     if (!drawn) return;
     const Rect touched = rectAt(left + a.x0, top + a.y0, a.x1 - a.x0, a.y1 - a.y0);
@@ -442,6 +459,7 @@ IconCache::IconCache(const IconArchives& from)
     : archives(from),
       picturePool(allocatePool(size_t(kEntries) * kBlockBytes)),
       outlinePool(allocatePool(size_t(kEntries) * 2 * kBlockBytes)),
+      runPool(allocatePool(size_t(kEntries) * kRunBlockBytes)),
       readBuffer(allocatePool(kReadBufferBytes)),
       scratch(allocatePool(kBlockBytes)),
       maskScratch(allocatePool(kBlockBytes)) {
@@ -456,6 +474,7 @@ IconCache::IconCache(const IconArchives& from)
     for (size_t i = 0; i < entries.size(); ++i) {
         entries[i].picture = blockAt(picturePool, i, kBlockBytes);
         entries[i].outlines = {blockAt(outlinePool, 2 * i, kBlockBytes), blockAt(outlinePool, 2 * i + 1, kBlockBytes)};
+        entries[i].runs = reinterpret_cast<ImageRuns*>(runPool.get() + i * kRunBlockBytes);
     }
     // The pools start zeroed.
     emptyEntries();
@@ -480,7 +499,14 @@ void IconCache::empty() {
         clearHeader(e.picture);
         clearHeader(e.outlines[0]);
         clearHeader(e.outlines[1]);
+        gwgxClearImageRuns(e.runs);
     }
+}
+
+const IconCacheEntry* IconCache::find(uint16_t icon, int32_t set) const {
+    for (const IconCacheEntry& e : entries)
+        if (e.icon == icon && e.set == set) return &e;
+    return nullptr;
 }
 
 IconCacheEntry& IconCache::lookup(uint16_t icon, int32_t set) {
@@ -540,6 +566,7 @@ void IconCache::load(int32_t set, uint16_t icon, IconCacheEntry& entry) {
     }
     clearHeader(entry.outlines[0]);
     clearHeader(entry.outlines[1]);
+    gwgxBuildImageRuns(entry.picture, kIconKeyColour, entry.runs, kRunBlockBytes);
     entry.lastUse = now();
     stats.loadMilliseconds += entry.lastUse - started;
 }
@@ -569,11 +596,10 @@ void IconCache::drawIcon(uint16_t icon, int32_t x, int32_t y, int32_t set, bool 
     IconCacheEntry& e = lookup(icon, set);
     e.lastUse = now();
     if (!e.found) return;
-    const ImageBlock* image = e.picture;
     // An 8-bit picture has no outline form: it is drawn plain.
     if (outline)
-        if (const ImageBlock* framed = outlineOf(e, outlineKind)) image = framed;
-    drawSeeThrough(image, x, y);
+        if (const ImageBlock* framed = outlineOf(e, outlineKind)) return drawSeeThrough(framed, x, y);
+    drawSeeThrough(e.picture, x, y, e.runs);
 }
 
 void IconCache::drawIcon48(uint16_t icon, int32_t x, int32_t y, int32_t set, bool outline, int32_t outlineKind) {
@@ -613,15 +639,19 @@ void IconCache::drawIconEdgeMasked(uint16_t icon, int32_t x, int32_t y, uint16_t
     IconCacheEntry& pictureEntry = lookup(icon, hv48Set);
     pictureEntry.lastUse = now();
     const bool pictureFound = pictureEntry.found != 0;
-    // The mask's lookups may take the picture's entry: draw from a copy.
-    auto* picture = reinterpret_cast<ImageBlock*>(scratch.get());
+    // A mask lookup that misses loads into the least recently used entry,
+    // which may be the picture's: then the picture is drawn from a copy.
+    const IconCacheEntry* cachedMask = find(maskIcon, maskSet);
+    const bool maskLoads = !cachedMask || (seeThroughEverywhere(cachedMask->picture) && !find(maskIcon, secondMaskSet));
     // On 48-pixel cells a 64-pixel picture and its mask lose the same rows
     // and columns, as drawIcon48 does.
     const auto keep = [](int32_t i) { return i % 4 != 2; };
-    if (side == 48 && pictureFound && pictureEntry.picture->height == kSide)
-        reduce(pictureEntry.picture, picture, keep, keep);
-    else
-        std::memcpy(picture, pictureEntry.picture, blockBytes(pictureEntry.picture));
+    const ImageBlock* picture = pictureEntry.picture;
+    auto* copy = reinterpret_cast<ImageBlock*>(scratch.get());
+    if (side == 48 && pictureFound && picture->height == kSide)
+        picture = reduce(picture, copy, keep, keep);
+    else if (maskLoads)
+        picture = static_cast<const ImageBlock*>(std::memcpy(copy, picture, blockBytes(picture)));
 
     IconCacheEntry* mask = &lookup(maskIcon, maskSet);
     mask->lastUse = now();
@@ -635,9 +665,14 @@ void IconCache::drawIconEdgeMasked(uint16_t icon, int32_t x, int32_t y, uint16_t
     }
     if (!pictureFound || !mask->found) return;
     const ImageBlock* maskPicture = mask->picture;
-    if (side == 48 && maskPicture->height == kSide)
+    // The mask's own runs serve while it is drawn as loaded and read the usual way round.
+    const bool ownRuns = maskSkip == kIconKeyColour && mask->runs->rows == maskPicture->height;
+    const ImageRuns* maskRuns = ownRuns ? mask->runs : nullptr;
+    if (side == 48 && maskPicture->height == kSide) {
         maskPicture = reduce(maskPicture, reinterpret_cast<ImageBlock*>(maskScratch.get()), keep, keep);
-    writeThroughMask(picture, maskPicture, maskSkip, x, y);
+        maskRuns = nullptr;
+    }
+    writeThroughMask(picture, maskPicture, maskSkip, maskRuns, x, y);
 }
 
 // --- SmallIconCache -----------------------------------------------------------------

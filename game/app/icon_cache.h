@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "graphics/graphics_types.h"
+#include "graphics/image_runs.h"
 
 class GwResourceFile;
 
@@ -42,6 +43,10 @@ struct IconCacheEntry {
     ImageBlock* picture = nullptr;
     // Outline forms of kinds 0 (yellow) and 1 (red); width 0 until built.
     std::array<ImageBlock*, 2> outlines{};
+    // The picture's runs of drawn pixels, worked out when it is loaded, in
+    // the entry's block of the run pool; none for 8-bit pictures and the few
+    // whose runs need more than the block.
+    ImageRuns* runs = nullptr;
     uint32_t lastUse = 0;  // toolkit clock at the last load or draw
     uint8_t found = 0;     // 1 when the picture came from an archive
     int32_t set = -1;      // -1: empty
@@ -82,6 +87,8 @@ public:
     static constexpr uint32_t kBlockBytes = 12 + kSide * kSide * 3;
     // The largest item read: a picture's rows may be padded.
     static constexpr uint32_t kReadBufferBytes = 65536;
+    // The runs of one picture: room for seven a row on average.
+    static constexpr uint32_t kRunBlockBytes = 1024;
 
     explicit IconCache(const IconArchives& archives);
     IconCache(const IconCache&) = delete;
@@ -119,6 +126,8 @@ public:
 private:
     // Every entry empty, stamped with the time now.
     void emptyEntries();
+    // The entry of (icon, set) when cached, without counting a lookup.
+    const IconCacheEntry* find(uint16_t icon, int32_t set) const;
     const ImageBlock* outlineOf(IconCacheEntry& entry, int32_t kind);
 
     IconArchives archives;
@@ -126,6 +135,7 @@ private:
     int32_t hv48Set = -1;
     iconcache_detail::Pool picturePool;
     iconcache_detail::Pool outlinePool;
+    iconcache_detail::Pool runPool;
     iconcache_detail::Pool readBuffer;
     iconcache_detail::Pool scratch;  // a reduced picture, or the masked draw's picture
     iconcache_detail::Pool maskScratch;  // the masked draw's reduced mask

@@ -53,7 +53,7 @@ PellTextField::PellTextField(PixMap* backgroundSource)
     if (section >= 0 && archive->ItemSize(kCaretPicture, section) > 0)
         caret = std::make_unique<PixMapWithMask>(archive, section, kCaretPicture);
 
-    blink = std::make_unique<GwWorkObCallBack<PellTextField>>(&PellTextField::toggleCaret, this);
+    blink = std::make_unique<GwWorkObCallBack<PellTextField>>(&PellTextField::toggleCaret, this, false);
     if (GwEventMgr* manager = theEventMgr()) manager->AddWorkProc(blink.get());
     lastBlink = toolkitMilliseconds();
 }
@@ -108,10 +108,14 @@ void PellTextField::GetData(uint8_t* block) {
 
 void PellTextField::toggleCaret() {
     const uint32_t now = toolkitMilliseconds();
-    if (now - lastBlink <= kBlinkMilliseconds) return;
-    lastBlink = now;
-    frame = (frame + 1) % kCaretFrames;
-    if (HasFocus()) redraw();
+    if (now - lastBlink > kBlinkMilliseconds) {
+        lastBlink = now;
+        frame = (frame + 1) % kCaretFrames;
+        if (HasFocus()) redraw();
+    }
+    // Only a caret on screen needs its steps on time.
+    if (HasFocus() && IsShowing())
+        if (GwEventMgr* manager = theEventMgr()) manager->WakeBy(lastBlink + kBlinkMilliseconds + 1);
 }
 
 void PellTextField::redraw() {

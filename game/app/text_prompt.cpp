@@ -52,7 +52,7 @@ void paintPanel(TextAdvisor& prompt) {
 WrapTextAdvisor::WrapTextAdvisor(TextAdvisor* owner)
     : GwWidget(kWidth, kHeight), owner(owner), shown(nullptr, systemFont()) {
     takesFocus = 0;
-    work = std::make_unique<GwWorkObCallBack<WrapTextAdvisor>>(&WrapTextAdvisor::tick, this);
+    work = std::make_unique<GwWorkObCallBack<WrapTextAdvisor>>(&WrapTextAdvisor::tick, this, false);
     if (GwEventMgr* manager = theEventMgr()) manager->AddWorkProc(work.get());
 }
 
@@ -83,8 +83,12 @@ void WrapTextAdvisor::setText(const std::string& newText, bool restart) {
 void WrapTextAdvisor::tick() {
     if (fits() || !owner || !owner->shell || !owner->shell->IsShown()) return;
     const uint32_t now = toolkitMilliseconds();
-    if (now - lastTick <= kTickMilliseconds) return;
+    if (now - lastTick <= kTickMilliseconds) {
+        if (GwEventMgr* manager = theEventMgr()) manager->WakeBy(lastTick + kTickMilliseconds + 1);
+        return;
+    }
     lastTick = now;
+    if (GwEventMgr* manager = theEventMgr()) manager->WakeBy(now + kTickMilliseconds + 1);
     if (++ticks < kWaitTicks) return;
     if (lineCountdown <= 0) {
         const size_t cut = std::min(text.size(), size_t(firstLine));

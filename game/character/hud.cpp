@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <limits>
+#include <optional>
 
 #include "game/app/halvren_app.h"
 #include "game/app/preferences.h"
@@ -14,6 +15,7 @@
 #include "game/character/status_widgets.h"
 #include "game/items/item_moves.h"
 #include "game/playarea/combat_back.h"
+#include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/resource_file.h"
@@ -190,11 +192,22 @@ void setHandItem(dCharStat& record, int32_t hand, uint16_t itemCode) {
 }
 
 void blinkEffectRow(dCharStat& record, uint32_t now) {
-    if (g_BlinkVisited && now - g_LastBlinkVisit < kBlinkVisitMilliseconds) return;
-    g_BlinkVisited = true;
-    g_LastBlinkVisit = now;
-    for (discField* field : record.discFields)
-        if (field) field->blinkTick(now);
+    if (!g_BlinkVisited || now - g_LastBlinkVisit >= kBlinkVisitMilliseconds) {
+        g_BlinkVisited = true;
+        g_LastBlinkVisit = now;
+        for (discField* field : record.discFields)
+            if (field) field->blinkTick(now);
+    }
+    // The next flip comes at the first visit after the earliest field is due.
+    std::optional<uint32_t> due;
+    for (const discField* field : record.discFields) {
+        if (!field || !field->blink) continue;
+        const uint32_t flip = field->lastToggle + discField::kBlinkMilliseconds + 1;
+        if (!due || int32_t(flip - *due) < 0) due = flip;
+    }
+    if (!due) return;
+    const uint32_t nextVisit = g_LastBlinkVisit + kBlinkVisitMilliseconds;
+    if (GwEventMgr* manager = theEventMgr()) manager->WakeBy(int32_t(*due - nextVisit) < 0 ? nextVisit : *due);
 }
 
 void tickHands(dCharStat& record, uint32_t now) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "game/app/halvren_app.h"
+#include "toolkit/event_mgr.h"
 #include "toolkit/widget.h"
 
 namespace {
@@ -253,17 +254,26 @@ void IconAnimation::advanceAnimFrame() {
     frame = frames == 0 || frame + 1 >= frames ? 0 : uint16_t(frame + 1);
 }
 
-int32_t IconAnimation::tickAnimation(uint32_t now) {
-    if (kind == kStill || fps == 0) return 0;
+int32_t IconAnimation::tickMoving(uint32_t now) {
     // Differences, not sums, so that the clock's wrap reads right; a start
     // time set ahead of the clock (at most one second) is still to come.
     const uint32_t elapsed = now - lastTick;
     const uint32_t ahead = lastTick - now;
-    if (elapsed < 1000u / fps || ahead <= kMaxStartDelay) return 0;
+    if (elapsed < 1000u / fps || ahead <= kMaxStartDelay) {
+        askForNextFrame();
+        return 0;
+    }
     lastTick = now;
     advanceAnimFrame();
     currentAnimPicture();
+    askForNextFrame();
     return 1;
+}
+
+void IconAnimation::askForNextFrame() const {
+    // The kind's rate may have changed with the frame.
+    if (kind == kStill || fps == 0) return;
+    if (GwEventMgr* manager = theEventMgr()) manager->WakeBy(lastTick + 1000u / fps);
 }
 
 void IconAnimation::followPhaseOf(const IconAnimation& leader) {

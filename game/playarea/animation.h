@@ -53,7 +53,12 @@ public:
     void advanceAnimFrame();
     // 1 when a frame's time (1000 / fps ms since the last step) has come and
     // the animation stepped; 0 for a still picture or when it is too early.
-    int32_t tickAnimation(uint32_t now);
+    // A moving picture asks the event loop for a pass at its next frame.
+    // Inline for the still ones: the map asks every layer of every cell on
+    // every pass, and most are still.
+    int32_t tickAnimation(uint32_t now) { return kind == kStill || fps == 0 ? 0 : tickMoving(now); }
+    // tickAnimation of a moving picture.
+    int32_t tickMoving(uint32_t now);
 
     // Puts a freshly started animation in phase with `leader` of the same
     // group: its frame and last step are taken over, and the picture and rate
@@ -64,6 +69,7 @@ public:
     AnimationPicture shown() const { return {uint16_t(currentPicture), currentSet}; }
     // Frames of a kind; 0 for kinds that do not animate.
     static uint16_t framesOf(uint8_t kind);
+    void askForNextFrame() const;
 
     int32_t set = 0;  // set of the base picture
     uint8_t kind = kStill;

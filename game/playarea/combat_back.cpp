@@ -1,5 +1,6 @@
 #include "game/playarea/combat_back.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "game/character/character_record.h"
@@ -96,6 +97,22 @@ void CombatBack::Run() {
     relight(model, now);
     redrawChanged(*map);
     stepNumbers(*map, now);
+    askForNextPass(model);
+}
+
+// The steps that have something to do later ask for their passes; the
+// animations ask for theirs as they are stepped.
+void CombatBack::askForNextPass(MapViewModel& model) {
+    GwEventMgr* manager = theEventMgr();
+    if (!manager) return;
+    if (hexMarker && hexMarker->pending && !updateFrameOpen()) manager->WakeBy(deadline);
+    // The clock's last second is cut short by its wrap to 0.
+    manager->WakeBy(lastPoseSecond >= UINT32_MAX / 1000 ? 0 : (lastPoseSecond + 1) * 1000);
+    const uint8_t mode = uint8_t(g_Preferences.record.lightingMode());
+    if ((mode == kLightingDynamicLow || mode == kLightingDynamicHigh) && !model.currentLightRecord().empty())
+        manager->WakeBy(lighting.nextDue());
+    FloatingNumbers& shown = numbers ? *numbers : floatingNumbers();
+    if (shown.busy()) manager->WakeBy(nextNumbers + 1);
 }
 
 void CombatBack::stepPose(dCharStat& figure, MapViewModel& model) {

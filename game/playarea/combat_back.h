@@ -47,6 +47,7 @@ public:
     CombatBack& operator=(const CombatBack&) = delete;
 
     void Run() override;
+    bool PollsEveryPass() const override { return false; }
 
     // While the server's update frame is open (the interpreter's flag, or
     // this one where a test runs without an interpreter) cells are not drawn
@@ -79,6 +80,7 @@ private:
     // Redraws when a cell is dirty or the "Lighting" preference changed.
     void redrawChanged(HalvTerrain& view);
     void stepNumbers(HalvTerrain& view, uint32_t now);
+    void askForNextPass(MapViewModel& model);
 
     uint32_t lastPoseSecond = 0;
     LightingSchedule lighting;

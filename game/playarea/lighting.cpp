@@ -292,7 +292,7 @@ std::optional<CellLightLevels> LightMap::cellLevels(int32_t row, int32_t column,
 }
 
 bool LightingSchedule::due(uint8_t lightingMode, uint32_t now) {
-    if (now - last <= 500) return false;
+    if (now - last <= kPeriod) return false;
     last = now;
     if (lightingMode != kLightingDynamicLow && lightingMode != kLightingDynamicHigh) return false;
     // The next step 250 ms on; a stamp in the future would wrap the unsigned

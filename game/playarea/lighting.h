@@ -139,4 +139,8 @@ struct LightingSchedule {
 
     bool due(uint8_t lightingMode, uint32_t now);
     bool due(uint8_t lightingMode);  // on the toolkit clock
+    // The first clock value at which the next step is due.
+    uint32_t nextDue() const { return last + kPeriod + 1; }
+
+    static constexpr uint32_t kPeriod = 500;
 };

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/app/halvren_app.h"
 #include "game/app/preferences.h"
 #include "graphics/ports.h"
@@ -25,6 +29,62 @@ constexpr int32_t kRedraw = 1;  // dirty 2
 
 uint16_t boardSide(int32_t tile) { return uint16_t(std::max(0, 9 * tile - 2 - tile / 2)); }
 
+// Scales count bytes from byte offset on each of the rows by a light level
+// through the light map's table.
+void scaleBlock(uint8_t* const* rows, int32_t rowCount, int32_t offset, int32_t count, const uint8_t* table) {
+    for (int32_t row = 0; row < rowCount; ++row)
+        for (uint8_t *bytes = rows[row] + offset, *end = bytes + count; bytes < end; ++bytes) *bytes = table[*bytes];
+}
+
+#if defined(__SSE2__)
+// The widest cell whose rows are lit sixteen bytes at a time.
+constexpr int32_t kWidestVectorCellBytes = 64 * 3;
+
+// One band of a cell's rows under the same eight sample levels, each byte
+// with its sample's factor: min(255, round(level x byte / 255)) with the
+// same arithmetic the light map's table was made with, for levels above 255
+// the byte itself plus the rest of the level's share, saturated.
+struct BandFactors {
+    alignas(16) std::array<uint16_t, kWidestVectorCellBytes> factor;
+    alignas(16) std::array<uint16_t, kWidestVectorCellBytes> addsByte;  // 0xFFFF where the level brightens
+};
+
+// False when a level's share would not fit the 16-bit lanes (511).
+bool bandFactors(const uint16_t* levels, int32_t step, BandFactors* out) {
+    const int32_t sampleBytes = step * 3;
+    for (int32_t sample = 0; sample < LightMap::kSamplesPerCell; ++sample) {
+        const uint32_t level = levels[sample];
+        if (level > 510) return false;
+        const size_t first = size_t(sample * sampleBytes);
+        std::fill_n(&out->factor[first], sampleBytes, uint16_t(level > 255 ? level - 255 : level));
+        std::fill_n(&out->addsByte[first], sampleBytes, uint16_t(level > 255 ? 0xFFFF : 0));
+    }
+    return true;
+}
+
+// Lights the first cellBytes bytes of a row from byte offset, sixteen at a
+// time; the rest (cells whose rows are no multiple of sixteen bytes) through
+// the tables of the row's samples.
+void lightRow(uint8_t* bytes, int32_t cellBytes, int32_t step, const BandFactors& f, const uint8_t* const* tables) {
+    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    const auto scaled = [&](__m128i pixel, int32_t at) {
+        const __m128i factor = _mm_load_si128(reinterpret_cast<const __m128i*>(&f.factor[size_t(at)]));
+        const __m128i adds = _mm_load_si128(reinterpret_cast<const __m128i*>(&f.addsByte[size_t(at)]));
+        // round(x / 255) = (x + 128 + ((x + 128) >> 8)) >> 8 for every x below 65536.
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(pixel, factor), half);
+        const __m128i share = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        return _mm_add_epi16(share, _mm_and_si128(pixel, adds));
+    };
+    int32_t i = 0;
+    for (; i + 16 <= cellBytes; i += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i),
+                         _mm_packus_epi16(scaled(_mm_unpacklo_epi8(sixteen, zero), i),
+                                          scaled(_mm_unpackhi_epi8(sixteen, zero), i + 8)));
+    }
+    for (; i < cellBytes; ++i) bytes[i] = tables[i / (step * 3)][bytes[i]];
+}
+#endif
 
 Rect intersection(const Rect& a, const Rect& b) {
     Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -144,17 +204,25 @@ void HalvTerrain::lightCell(int32_t hex) {
     const Rect cell = cellRect(hex);
     const int32_t step = tile / LightMap::kSamplesPerCell;
     if (step <= 0) return;
+    const int32_t cellBytes = step * LightMap::kSamplesPerCell * 3;
     for (int32_t sampleRow = 0; sampleRow < LightMap::kSamplesPerCell; ++sampleRow) {
+        const uint16_t* bandLevels = &(*levels)[size_t(sampleRow * LightMap::kSamplesPerCell)];
+        uint8_t* const* rows = litBitmap->rows + cell.top + sampleRow * step;
+        // Level 255 leaves pixels as they are.
+        if (std::all_of(bandLevels, bandLevels + LightMap::kSamplesPerCell, [](uint16_t l) { return l == 255; }))
+            continue;
+        std::array<const uint8_t*, LightMap::kSamplesPerCell> tables;
+        for (int32_t i = 0; i < LightMap::kSamplesPerCell; ++i) tables[size_t(i)] = lights.scaleRow(bandLevels[i]);
+#if defined(__SSE2__)
+        BandFactors factors;
+        if (cellBytes <= kWidestVectorCellBytes && bandFactors(bandLevels, step, &factors)) {
+            for (int32_t y = 0; y < step; ++y) lightRow(rows[y] + cell.left * 3, cellBytes, step, factors, tables.data());
+            continue;
+        }
+#endif
         for (int32_t sampleColumn = 0; sampleColumn < LightMap::kSamplesPerCell; ++sampleColumn) {
-            const uint32_t level = (*levels)[size_t(sampleRow * LightMap::kSamplesPerCell + sampleColumn)];
-            // Level 255 leaves pixels as they are.
-            if (level == 255) continue;
-            const uint8_t* scale = lights.scaleRow(level);
-            const int32_t x = cell.left + sampleColumn * step;
-            for (int32_t y = cell.top + sampleRow * step, end = y + step; y < end; ++y) {
-                uint8_t* p = litBitmap->rows[y] + x * 3;
-                for (int32_t i = 0; i < step * 3; ++i) p[i] = scale[p[i]];
-            }
+            if (bandLevels[sampleColumn] == 255) continue;
+            scaleBlock(rows, step, (cell.left + sampleColumn * step) * 3, step * 3, tables[size_t(sampleColumn)]);
         }
     }
 }

@@ -37,6 +37,7 @@ public:
     // Fires (expire) once the deadline has come; until then asks the loop
     // not to sleep past it.
     void Run() override;
+    bool PollsEveryPass() const override { return false; }
     // Takes the timer off the work list and deletes it. Subclasses put their
     // action in their destructor, or override this and end the same way.
     virtual void expire();

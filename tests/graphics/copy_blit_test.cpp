@@ -1,5 +1,7 @@
 #include "graphics/copy_blit.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "frontend/graphics_bringup.h"
@@ -234,6 +236,66 @@ TEST_F(CopyBlitTest, KeyColourCopies) {
     const Rect three{0, 0, 3, 1};
     gwgxCopyBlitGFX(&indices.port, &to8.port, &three, &three);
     EXPECT_EQ(to8.pixels(), (std::vector<uint32_t>{7, 0, 9}));
+}
+
+// Key-colour copies of 24-bit rows of every length against the rule taken
+// pixel by pixel: stretches of drawn and of key pixels, pixels that share one
+// or two bytes with the key, noise; between bitmaps at a column the rows do
+// not share, and within one bitmap shifted either way.
+TEST_F(CopyBlitTest, KeyColourRowsOfEveryLengthFollowThePixelRule) {
+    constexpr uint32_t key = 0x010101;
+    struct Pattern {
+        const char* name;
+        std::function<uint32_t(int x, int y, uint32_t noise)> value;
+    };
+    const std::vector<Pattern> patterns = {
+        {"a disc", [](int x, int y, uint32_t) { return (x - 30) * (x - 30) + y * y * 40 < 500 ? 0x80C0E0u : key; }},
+        {"all key", [](int, int, uint32_t) { return key; }},
+        {"none key", [](int x, int, uint32_t) { return uint32_t(0x102030 + x); }},
+        {"near the key", [](int x, int, uint32_t) { return x % 3 == 0   ? key
+                                                           : x % 3 == 1 ? 0x010102u
+                                                                        : 0x020101u; }},
+        {"noise", [](int, int, uint32_t noise) { return noise % 3 == 0 ? key : noise & 0xFFFFFF; }},
+    };
+    uint32_t seed = 12345;
+    const auto noise = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (const Pattern& pattern : patterns)
+        for (int width : {1, 3, 4, 5, 15, 16, 17, 20, 31, 32, 33, 48, 64, 70})
+            for (int16_t op : {32, 34}) {
+                SCOPED_TRACE(std::string(pattern.name) + ", " + std::to_string(width) + " wide, op " +
+                             std::to_string(op));
+                Surface from(width, 3, 24), to(width + 7, 3, 24);
+                from.fill([&](int x, int y) { return pattern.value(x, y, noise()); });
+                to.fill([&](int, int) { return noise() & 0xFFFFFF; });
+                std::vector<uint32_t> want = to.pixels();
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < width; ++x)
+                        want[size_t(y * (width + 7) + x + 5)] = expected24(op, from.at(x, y), to.at(x + 5, y), key, 0);
+                to.port.rasterOp = op;
+                to.port.penMask = key;
+                const Rect all{0, 0, int16_t(width), 3}, at{5, 0, 0, 0};
+                gwgxCopyBlitGFX(&from.port, &to.port, &all, &at);
+                EXPECT_EQ(to.pixels(), want);
+
+                // Within one bitmap every target pixel follows the rule on the
+                // pixels as they were before the copy.
+                for (int dx : {-5, -1, 1, 4}) {
+                    const int side = width + 12;
+                    Surface one(side, 2, 24);
+                    one.fill([&](int x, int y) { return pattern.value(x, y, noise()); });
+                    const std::vector<uint32_t> before = one.pixels();
+                    std::vector<uint32_t> shiftedWant = before;
+                    for (int y = 0; y < 2; ++y)
+                        for (int x = 6; x < 6 + width; ++x)
+                            shiftedWant[size_t(y * side + x + dx)] =
+                                expected24(op, before[size_t(y * side + x)], before[size_t(y * side + x + dx)], key, 0);
+                    one.port.rasterOp = op;
+                    one.port.penMask = key;
+                    const Rect source{6, 0, int16_t(6 + width), 2}, shifted{int16_t(6 + dx), 0, 0, 0};
+                    gwgxCopyBlitGFX(&one.port, &one.port, &source, &shifted);
+                    EXPECT_EQ(one.pixels(), shiftedWant) << "shifted by " << dx;
+                }
+            }
 }
 
 TEST_F(CopyBlitTest, HighlightBetweenBitmapsAtOverlappingPlaces) {

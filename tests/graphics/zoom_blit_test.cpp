@@ -1,5 +1,6 @@
 #include "graphics/zoom_blit.h"
 
+#include <string>
 #include <vector>
 
 #include "frontend/graphics_bringup.h"
@@ -49,6 +50,44 @@ TEST_F(ZoomBlitTest, ShrinkingVotes) {
     counts[9] = 600;
     counts[2] = 600;
     EXPECT_EQ(gwgxMajorityIndex(counts), 2);
+}
+
+// Halving both ways against the vote counted plainly, block by block: rows
+// of every length around the sixteen blocks done at once, few indices (many
+// ties and majorities) and many, with and without the back colour's votes,
+// the target cut by its clip rect.
+TEST_F(ZoomBlitTest, HalvingMatchesTheCountedVoteOfEveryBlock) {
+    uint32_t seed = 7;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int width : {1, 2, 15, 16, 17, 31, 33, 48})
+        for (int indices : {3, 256})
+            for (int16_t sourceOp : {2, 0}) {
+                SCOPED_TRACE(std::to_string(width) + " wide, " + std::to_string(indices) + " indices, op " +
+                             std::to_string(sourceOp));
+                const int height = 3;
+                Surface from(uint16_t(2 * width), uint16_t(2 * height), 8), to(uint16_t(width + 4), height, 8);
+                from.fill([&](int, int) { return next() % uint32_t(indices); });
+                to.fill([](int, int) { return 0xEEu; });
+                from.port.rasterOp = sourceOp;
+                from.port.backColor = 1;
+                // The clip leaves out the first target column.
+                to.port.clipRect = Rect{3, 0, int16_t(width + 4), height};
+                std::vector<uint32_t> want = to.pixels();
+                for (int y = 0; y < height; ++y)
+                    for (int x = 1; x < width; ++x) {
+                        uint32_t counts[256] = {};
+                        for (int dy = 0; dy < 2; ++dy)
+                            for (int dx = 0; dx < 2; ++dx) {
+                                const uint32_t v = from.at(2 * x + dx, 2 * y + dy);
+                                if (!(sourceOp == 0 && v == 1)) ++counts[v];
+                            }
+                        want[size_t(y * (width + 4) + x + 2)] = uint32_t(gwgxMajorityIndex(counts));
+                    }
+                const Rect source{0, 0, int16_t(2 * width), int16_t(2 * height)};
+                const Rect target{2, 0, int16_t(2 + width), height};
+                gwgxZoomBlit(&from.port, &to.port, &source, &target);
+                EXPECT_EQ(to.pixels(), want);
+            }
 }
 
 TEST_F(ZoomBlitTest, GrowingRepeatsPixels) {

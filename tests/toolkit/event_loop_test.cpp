@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "frontend/kernel_input.h"
 #include "graphics/event_queue.h"
 #include "graphics/pcx.h"
+#include "platform/wake_signal.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/composite.h"
 #include "toolkit/dialog.h"
@@ -752,6 +755,57 @@ TEST_F(LoopTest, WaitingForInputReturnsAtOnceWhenARecordIsQueued) {
     uiThread.join();
     waitForInput();
     EXPECT_EQ(takeQueued().size(), 1u);
+}
+
+// --- Sleeping between passes.
+
+TEST_F(LoopTest, AnIdlePassSleepsAsLongAsTheListedProceduresAllow) {
+    GwEventMgr& manager = *theEventMgr();
+    const uint32_t now = toolkitMilliseconds();
+    // The tooltip's procedure asks for a pass only while the pointer rests on a tip.
+    EXPECT_FALSE(manager.AnyProcedurePolls());
+    EXPECT_EQ(manager.TakeIdleWait(now), kLongestIdleWaitMilliseconds);
+    manager.WakeBy(now + 300);
+    EXPECT_EQ(manager.TakeIdleWait(now), 300);
+    EXPECT_EQ(manager.TakeIdleWait(now), kLongestIdleWaitMilliseconds) << "a wait uses up the wake time";
+
+    // One procedure that looks at the clock on every pass keeps every wait short.
+    FunctionWorkProc polling([] {});
+    manager.AddWorkProc(&polling);
+    EXPECT_TRUE(manager.AnyProcedurePolls());
+    EXPECT_EQ(manager.TakeIdleWait(now), kPollingWaitMilliseconds);
+    manager.RemoveWorkProc(&polling);
+
+    // The sockets asked for go to the next wait, each once.
+    for (const platform::Socket socket : {7, 7, 9, int32_t(platform::kNoSocket)}) manager.WakeWhenReadable(socket);
+    const std::span<const platform::Socket> taken = manager.TakeReadableSockets();
+    EXPECT_EQ(std::vector<platform::Socket>(taken.begin(), taken.end()), (std::vector<platform::Socket>{7, 9}));
+    EXPECT_TRUE(manager.TakeReadableSockets().empty());
+
+    // A tip waits for the pointer's rest on its widget.
+    Scene scene(log, "", 100, 100);
+    scene.a->EnableToolTip(7);
+    scene.a->SetToolTipText(GwFontText("Tip", systemFont()));
+    moveMouse(115, 115);
+    pass();
+    EXPECT_EQ(manager.TakeIdleWait(toolkitMilliseconds(), INT32_MAX), 1001);
+}
+
+TEST_F(LoopTest, WhatASleepingLoopWaitsForRaisesItsWake) {
+    // Each, done before the wait, ends a wait that has no limit at once.
+    const std::vector<std::pair<std::string, std::function<void()>>> sources = {
+        {"a queued record", [] { ZYNWheelEvent(120); }},
+        {"a stop request", [] { ZYNRequestApplicationStop(); }},
+        {"the pointer moving, which queues no record", [this] { moveMouse(300, 200); }},
+    };
+    for (const auto& [what, source] : sources) {
+        SCOPED_TRACE(what);
+        platform::IdleWake().Clear();
+        source();
+        platform::IdleWake().Wait(-1);
+    }
+    EXPECT_EQ(takeQueued().size(), 1u);
+    application->stopFlag = 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/images.h"
 #include "graphics/pen.h"
 #include "tests/support/little_endian.h"
 #include "tests/toolkit/toolkit_fixture.h"
@@ -54,11 +55,23 @@ enum : uint16_t {
     kNoWidth,
     kNoHeight,
     kDeepStreamed,
+    kDeepShaped,  // 24-bit 19 x 13: a disc and scattered pixels of 0x010101
     kAbsent = 99,
 };
 
 const Bytes kIndexedRows = {5, 228, 229, 6, 7, 228};
 const std::vector<uint32_t> kDeepColours = {0x112233, kKey24, 0x445566, 0x778899, kKey24, 0xAABBCC};
+
+std::vector<uint32_t> deepShape() {
+    std::vector<uint32_t> colours;
+    for (uint32_t y = 0; y < 13; ++y)
+        for (uint32_t x = 0; x < 19; ++x) {
+            const bool disc = (x - 9) * (x - 9) + (y - 6) * (y - 6) < 30;
+            const bool scattered = (x * 2654435761u ^ y * 40503u) % 3 == 0;
+            colours.push_back(disc || scattered ? 0x203040 + x * 0x10203 + y : kKey24);
+        }
+    return colours;
+}
 
 class PixMapTest : public ToolkitDisplayTest {
 protected:
@@ -78,6 +91,7 @@ protected:
             {kLarge, pictureItem(6, 6, 8, Bytes(36, 9))},
             {kEmptyItem, {}},
             {kDeepStreamed, pictureItem(3, 2, 24, bgr(kDeepColours))},
+            {kDeepShaped, pictureItem(19, 13, 24, bgr(deepShape()))},
         };
         auto damaged = [&](std::function<void(Bytes&)> damage) {
             Bytes b = indexed;
@@ -452,6 +466,48 @@ TEST_F(PixMapTest, MaskedPictureFailures) {
     ::testing::internal::CaptureStdout();
     masked.Reload(archive.get(), section, kIndexed, 12);  // room for the header only
     EXPECT_EQ(captured(), "\nerror loading image");
+}
+
+// A 24-bit masked picture is drawn from the runs of its drawn pixels, worked
+// out when it is loaded: the same pixels as the key-colour write, wherever it
+// lands and however it is cut, and again after a reload changes the picture.
+TEST_F(PixMapTest, AMaskedDeepPictureDrawsWhatTheKeyColourWriteDraws) {
+    start(24);
+    PixMapWithMask shaped(archive.get(), section, kDeepShaped);
+    PixMapWithMask reloaded(archive.get(), section, kDeepShaped);
+    reloaded.Reload(archive.get(), section, kDeep, reloaded.imageCapacity);
+    struct Placement {
+        const char* name;
+        int32_t x, y;
+        Rect clip;
+    };
+    const Rect whole{0, 0, 32, 24};
+    const Placement placements[] = {
+        {"inside", 3, 4, whole},
+        {"across the top left", -7, -5, whole},
+        {"across the bottom right", 22, 17, whole},
+        {"cut by a clip rect", 2, 1, Rect{5, 3, 14, 9}},
+    };
+    for (PixMapWithMask* picture : {&shaped, &reloaded})
+        for (const Placement& place : placements) {
+            SCOPED_TRACE(std::string(place.name) + (picture == &reloaded ? ", reloaded" : ""));
+            port().clipRect = place.clip;
+            fillScreen(paper());
+            const int16_t op = port().rasterOp;
+            const uint32_t key = port().penMask;
+            port().rasterOp = 32;
+            gwgxPenMask(kKey24);
+            const Rect at{int16_t(place.x), int16_t(place.y), int16_t(place.x + picture->Width()),
+                          int16_t(place.y + picture->Height())};
+            gwgxWriteImage(&at, picture->image);
+            port().rasterOp = op;
+            port().penMask = key;
+            const std::vector<uint32_t> plain = pixels(0, 0, 32, 24);
+            fillScreen(paper());
+            picture->Draw(place.x, place.y);
+            EXPECT_EQ(pixels(0, 0, 32, 24), plain);
+            EXPECT_EQ(port().rasterOp, op);
+        }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/app/server_link.h"
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/widget.h"
 
 namespace {
 
@@ -79,6 +80,20 @@ void HalvCallBack::Run() {
         if (g_StreamReader.pollEnded) g_StreamReader.pollEnded();
     }
     polling = false;
+    if (GwEventMgr* manager = theEventMgr()) {
+        // After a read the rest of the burst comes on the next pass, and the
+        // procedures before this one see what the commands changed; after
+        // none the loop may sleep until data arrives.
+        if (received > 0)
+            manager->WakeBy(toolkitMilliseconds());
+        else
+            manager->WakeWhenReadable(commSocketReadBy(ServerLink.getBuffer));
+    }
+}
+
+bool HalvCallBack::PollsEveryPass() const {
+    // A link the reader can't watch is looked at on every pass.
+    return !closed && ServerLink.getBuffer && commSocketReadBy(ServerLink.getBuffer) == platform::kNoSocket;
 }
 
 void HalvCallBack::parseFrameByte(uint8_t byte) { parseFrameBytes(&byte, 1); }

@@ -41,6 +41,7 @@ public:
 
     // One poll: reads at most kPollBytes; the rest waits for the next pass.
     void Run() override;
+    bool PollsEveryPass() const override;
     // Advances the frame parser by one received byte.
     void parseFrameByte(uint8_t byte);
     // The same for a run of received bytes.

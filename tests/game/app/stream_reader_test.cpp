@@ -10,14 +10,19 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "frontend/comm_link.h"
 #include "game/app/server_link.h"
 #include "platform/platform.h"
+#include "platform/sockets.h"
+#include "platform/wake_signal.h"
+#include "tests/support/file_bytes.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/toolkit_state.h"
-#include "tests/support/file_bytes.h"
+#include "toolkit/widget.h"
 
 namespace {
 
@@ -378,6 +383,52 @@ TEST_F(StreamReaderTest, OneReaderLivesInTheSlotAndOnTheWorkList) {
     fakeLink.arrived.insert(fakeLink.arrived.end(), wire.begin(), wire.end());
     manager->RunWorkProcedures(false);
     EXPECT_EQ(fakeLink.waiting(), wire.size()) << "the deleted reader left the work list";
+    delete manager;
+    resetToolkitState();
+}
+
+// Over the program's own link the reader lets the loop sleep until the
+// socket has data; after a read the loop comes round again at once.
+TEST_F(StreamReaderTest, OverTheProgramsOwnLinkTheLoopSleepsUntilDataComes) {
+    resetToolkitState();
+    auto* manager = new GwEventMgr();
+    RecordingSink sink;
+    HalvCallBack reader(nullptr, &sink);
+    EXPECT_TRUE(reader.PollsEveryPass()) << "a link the reader can't watch is looked at on every pass";
+
+    uint16_t port = 0;
+    const platform::Socket listener = platform::ListenTcpLoopback(0, &port);
+    ASSERT_NE(listener, platform::kNoSocket);
+    resetCommLink();
+    g_CommPort = port;
+    ASSERT_EQ(HALVCommInitialize(), 1);
+    const platform::Socket server = platform::AcceptSocket(listener, 10000);
+    ASSERT_NE(server, platform::kNoSocket);
+    ZYNCommTable table{};
+    ZYNCommBindTable(table);
+    ServerLink.getBuffer = table.getBuffer;
+    g_StreamReader.readStatus = HALVCommReadStatus;
+    EXPECT_FALSE(reader.PollsEveryPass());
+
+    const uint32_t now = toolkitMilliseconds();
+    reader.Run();
+    std::span<const platform::Socket> sockets = manager->TakeReadableSockets();
+    ASSERT_EQ(sockets.size(), 1u);
+    EXPECT_EQ(sockets[0], g_CommLink.socket);
+    EXPECT_EQ(manager->TakeIdleWait(now, INT32_MAX), INT32_MAX);
+
+    const Bytes wire = frame({0x31, 0x32});
+    ASSERT_EQ(platform::SendSocket(server, wire.data(), int32_t(wire.size())), int32_t(wire.size()));
+    // Ends only when the data wakes it.
+    platform::WakeSignal().Wait(-1, sockets);
+    reader.Run();
+    ASSERT_EQ(sink.frames.size(), 1u);
+    EXPECT_EQ(manager->TakeIdleWait(toolkitMilliseconds(), INT32_MAX), 0);
+    EXPECT_TRUE(manager->TakeReadableSockets().empty());
+
+    resetCommLink();
+    platform::CloseSocket(server);
+    platform::CloseSocket(listener);
     delete manager;
     resetToolkitState();
 }

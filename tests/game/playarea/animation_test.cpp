@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "game/app/halvren_app.h"
+#include "toolkit/event_mgr.h"
 #include "toolkit/widget.h"
 
 namespace {
@@ -234,6 +236,29 @@ TEST_F(AnimationTest, StepsComeOncePerFrameTimeAndNotBeforeADelayedStart) {
     IconAnimation orphan;
     orphan.initAnimation(10017, -1);
     EXPECT_FALSE(orphan.animated());
+}
+
+TEST_F(AnimationTest, AMovingPictureAsksTheLoopForAPassAtItsNextFrame) {
+    GwEventMgr manager;
+    const auto asked = [&](uint32_t now) { return manager.TakeIdleWait(now, INT32_MAX); };
+    IconAnimation still;
+    still.initAnimation(10067, sectionOf("HV48"));
+    still.tickAnimation(kNow);
+    EXPECT_EQ(asked(kNow), INT32_MAX);
+
+    IconAnimation water;
+    water.initAnimation(79, sectionOf("HV48"));  // 3 per second
+    ASSERT_EQ(water.tickAnimation(kNow), 1);
+    EXPECT_EQ(asked(kNow), 333);
+    ASSERT_EQ(water.tickAnimation(kNow + 100), 0);
+    EXPECT_EQ(asked(kNow + 100), 233) << "too early, it asks again";
+
+    // A delayed start: the first frame comes a frame time after it.
+    draws = {0, 300};
+    IconAnimation torch;
+    torch.initAnimation(28480, sectionOf("HV48"));
+    torch.tickAnimation(kNow);
+    EXPECT_EQ(asked(kNow), 633);
 }
 
 TEST_F(AnimationTest, EqualAnimatedFloorsMoveInStep) {

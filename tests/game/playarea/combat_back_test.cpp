@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <climits>
 #include <deque>
 #include <memory>
 #include <string>
@@ -281,6 +282,33 @@ TEST_F(CombatBackTest, WithAnimationsOffTheMarkerStillStepsEvery100MsAndTheLight
     EXPECT_FALSE(marker->pending);
     runAt(1600);
     EXPECT_EQ(marker->frame, 0);
+}
+
+// Between its steps the work lets the loop sleep: each run asks for the pass
+// of the earliest step still to come.
+TEST_F(CombatBackTest, EachRunAsksTheLoopForItsNextDueStep) {
+    GwEventMgr manager;
+    const auto asked = [&](uint32_t sinceStart) { return manager.TakeIdleWait(kStart + sinceStart, INT32_MAX); };
+    runAt(0);
+    EXPECT_EQ(asked(0), INT32_MAX) << "before the map is drawn nothing is due";
+
+    makeReady();
+    runAt(10);
+    EXPECT_EQ(asked(10), 990) << "the figure's next pose second";
+    model->addCreatureToHex(40, &marked);
+    marker->show(40);
+    runAt(20);
+    EXPECT_EQ(asked(20), 80) << "the marker's first step, 100 ms after the work was made";
+    g_Preferences.record.lighting = kLightingDynamicLow;
+    loadLights({{52, 52, 80, 40}});
+    runAt(120);
+    EXPECT_EQ(asked(120), 100) << "the marker stepped and comes again first";
+    marker->refreshMarkedHex();
+    runAt(130);
+    EXPECT_EQ(asked(130), 381) << "without a marker the light is next, 501 ms after its stamp of the run at 10";
+    ASSERT_TRUE(numbers.health.show(0, 300, "+5", 1, kStart + 130));
+    runAt(141);
+    EXPECT_EQ(asked(141), 11) << "rising numbers step more than 10 ms apart";
 }
 
 TEST_F(CombatBackTest, TheLightingModeSetsThePaceOfTheRecompute) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,19 @@ Bytes picture24(uint32_t colour, int32_t from = 0) {
         }
     Bytes item = datamaker::encodeImageBlock(kPictureSide, kPictureSide, 24, rows.data());
     item.insert(item.begin(), 2, 0);  // the data word
+    return item;
+}
+
+// A 24-bit picture whose pixels a function gives.
+Bytes shapedPicture24(const std::function<uint32_t(int32_t, int32_t)>& colour) {
+    Bytes rows;
+    for (int32_t y = 0; y < kPictureSide; ++y)
+        for (int32_t x = 0; x < kPictureSide; ++x) {
+            const uint32_t c = colour(x, y);
+            rows.insert(rows.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+        }
+    Bytes item = datamaker::encodeImageBlock(kPictureSide, kPictureSide, 24, rows.data());
+    item.insert(item.begin(), 2, 0);
     return item;
 }
 
@@ -526,6 +540,123 @@ TEST_F(TerrainViewTest, FortyEightPixelTilesScaleTheBoardTheCellsAndTheLight) {
     EXPECT_EQ(cellPixel(41, 11, 11), 0u);
     EXPECT_EQ(cellPixel(41, 5, 6), 0x884422u);
     EXPECT_EQ(cellPixel(41, 12, 11), 0x884422u);
+}
+
+// Every layer of every cell, with walls cut towards the rim, drawn from the
+// pictures' runs and lit eight bytes at a time, against the same drawn by
+// the key-colour test pixel by pixel and lit byte by byte through the light
+// map's table: at both tile sizes, at light levels from dark to brightened.
+class PlainDrawingTest : public TerrainViewTest {
+protected:
+    void checkEveryLayerAndLightLevel();
+};
+
+void PlainDrawingTest::checkEveryLayerAndLightLevel() {
+    {
+        // Shapes of every kind: a disc, stripes, noise, a ring; each layer its own colours.
+        const auto shape = [](int32_t n) {
+            return [n](int32_t x, int32_t y) -> uint32_t {
+                const int32_t dx = x - 32 + n, dy = y - 30;
+                const uint32_t colour = colourNumber(n) + uint32_t(x + 7 * y);
+                switch (n % 4) {
+                    case 0:
+                        return dx * dx + dy * dy < 200 + 40 * n ? colour : kSeeThrough;
+                    case 1:
+                        return (x / (n % 5 + 1) + y) % 3 ? colour : kSeeThrough;
+                    case 2:
+                        return (uint32_t(x * 2654435761u ^ y * 40503u) >> 7) % 3 ? colour : kSeeThrough;
+                    default:
+                        return dx * dx + dy * dy > 300 && dx * dx + dy * dy < 700 ? colour : kSeeThrough;
+                }
+            };
+        };
+        addPicture(kFloor, kFloorColour);
+        for (int32_t n = 0; n < 12; ++n) {
+            Bytes item = shapedPicture24(shape(n));
+            descrambleIconItem(item.data(), uint32_t(item.size()), uint16_t(5600 + n));
+            data24.AddItem("HV64", uint16_t(5600 + n), std::move(item));
+        }
+        game.AddItem("DOBS", 3000, shapedPicture24(shape(12)));
+        const char* const sides[] = {"MSKN", "MKNE", "MSKE", "MKSE", "MSKS", "MKSW", "MSKW", "MKNW"};
+        constexpr uint16_t kWall = 0x1401, kWallBase = 0x1400;
+        for (int32_t k = 0; k < 8; ++k) data24.AddItem(sides[k], uint16_t(15649 + kWall - kWallBase), bandMask(k));
+        build(kFloor);
+
+        MapViewModel& m = *model;
+        std::vector<MapCreature> creatures(kMapViewHexes);
+        for (int32_t hex = 0; hex < kMapViewHexes; ++hex) {
+            const auto picture = [&](int32_t layer) { return uint16_t(5600 + (hex + layer) % 12); };
+            m.setSecondLayerIcon(hex, picture(0));
+            m.setWallIcon(hex, kWall);
+            m.setWallBase(hex, kWallBase);
+            m.setObjectTileIcon(hex, picture(1));
+            m.setFxIcon(hex, picture(2));
+            m.setLayerAIcon(hex, picture(3));
+            m.setLayerGIcon(hex, picture(4));
+            m.addObjectToHex(hex, picture(5));
+            creatures[size_t(hex)] = MapCreature{picture(6), uint8_t(hex % 5 == 0 ? 0x10 : 0), 0};
+            m.addCreatureToHex(hex, &creatures[size_t(hex)]);
+            if (hex % 3 == 0) m.setHexTargetMark(hex, 1);
+            m.setLayerVIcon(hex, picture(7));
+        }
+        m.setFloorIcon(30, kBlankPicture);  // its neighbours' walls are cut towards it
+        player.playerPicture = 5602;
+        player.statusFrame = 0;
+        player.effectFlags = 0;
+
+        // Every cell its own level, and a few samples at the edges of the range.
+        LightMap& lights = m.lights();
+        const uint32_t levels[] = {0, 1, 40, 128, 200, 254, 255, 256, 300, 511};
+        for (int32_t hex = 0; hex < kMapViewHexes; ++hex)
+            lights.setCellLevel(hex / 9, hex % 9, levels[size_t(hex) % std::size(levels)]);
+        for (int32_t i = 0; i < 8; ++i)
+            lights.samples->levelAt((4 + LightMap::kBorderCells) * 8 + i, (4 + LightMap::kBorderCells) * 8 + i) =
+                int32_t(levels[size_t(i)] << 8);
+
+        for (const uint8_t mode : {kLightingStatic, kLightingDynamicHigh, kLightingNone}) {
+            SCOPED_TRACE("lighting " + std::to_string(mode));
+            g_Preferences.record.lighting = mode;
+            view->redrawTerrain(true);
+            const int32_t board = 9 * tile;
+            std::vector<uint32_t> drawn, lit;
+            for (int32_t y = 0; y < board; ++y)
+                for (int32_t x = 0; x < board; ++x) {
+                    drawn.push_back(gwgxPortGetPixel(view->drawPort(), x, y));
+                    lit.push_back(gwgxPortGetPixel(view->litPort(), x, y));
+                }
+            // The plain way: no runs, and the table byte by byte.
+            for (int32_t i = 0; i < IconCache::kEntries; ++i) gwgxClearImageRuns(iconCache()->entry(i).runs);
+            view->redrawTerrain(true);
+            std::vector<uint32_t> plain, plainLit;
+            for (int32_t y = 0; y < board; ++y)
+                for (int32_t x = 0; x < board; ++x) {
+                    const uint32_t colour = gwgxPortGetPixel(view->drawPort(), x, y);
+                    plain.push_back(colour);
+                    const std::optional<CellLightLevels> cell = lights.cellLevels(y / tile, x / tile, mode);
+                    if (!cell) {
+                        plainLit.push_back(colour);
+                        continue;
+                    }
+                    const uint32_t level = (*cell)[size_t((y % tile) / (tile / 8) * 8 + (x % tile) / (tile / 8))];
+                    plainLit.push_back(uint32_t(lights.scaled(uint8_t(colour >> 16), level)) << 16 |
+                                       uint32_t(lights.scaled(uint8_t(colour >> 8), level)) << 8 |
+                                       lights.scaled(uint8_t(colour), level));
+                }
+            EXPECT_EQ(drawn, plain);
+            EXPECT_EQ(lit, plainLit);
+            // The runs come back with the pictures' next loading.
+            iconCache()->empty();
+        }
+    }
+}
+
+TEST_F(PlainDrawingTest, EveryLayerAndLightLevelMatchesThePlainDrawingOnSixtyFourPixelTiles) {
+    checkEveryLayerAndLightLevel();
+}
+
+TEST_F(PlainDrawingTest, EveryLayerAndLightLevelMatchesThePlainDrawingOnFortyEightPixelTiles) {
+    tile = 48;
+    checkEveryLayerAndLightLevel();
 }
 
 }  // namespace
