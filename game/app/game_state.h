@@ -8,10 +8,15 @@
 #include <memory>
 
 #include "game/character/character_record.h"
+#include "game/app/message_catalog.h"
 #include "game/app/server_link.h"
 #include "game/app/server_tables.h"
+#include "game/app/sound_cache.h"
+#include "toolkit/gw_font.h"
 
 class dispScroll;
+class GwResourceFile;
+class GwShell;
 
 // Calls into parts of the game that are not there yet; empty ones do nothing.
 struct GameHooks {
@@ -49,4 +54,43 @@ struct HalvrenGameState {
     // Disciplines, recharge rounds, effects, slots, abilities and party.
     ServerTables tables;
     GameHooks hooks;
+
+    // Fonts by the font-size preference; a missing file leaves its holder empty.
+    enum FontSize { kSmallFont, kMediumFont, kLargeFont };
+    std::array<std::unique_ptr<GwFont>, 3> fonts;
+    MessageCatalog messageCatalog;
+    std::unique_ptr<SoundCache> soundCache;
+    // The player's own pictures; owned by the application object.
+    GwResourceFile* userArchive24 = nullptr;
+    uint32_t windowReady = 0;
+    uint32_t mapReady = 0;
+    // The main window as a plain shell, for the parts below the application;
+    // null while it does not exist.
+    GwShell* mainShell = nullptr;
 };
+
+// The running game's state (the application object's); null outside its lifetime.
+HalvrenGameState* runningGame();
+void setRunningGame(HalvrenGameState* game);
+
+// The dragged item's picture floats over the screen; it is taken off around
+// drawing there so that the drawing does not bury it.
+template <typename Drawing>
+void aroundDraggedPicture(Drawing drawing) {
+    HalvrenGameState* game = runningGame();
+    if (game && game->hooks.hideDraggedPicture) game->hooks.hideDraggedPicture();
+    drawing();
+    if (game && game->hooks.repaintDraggedItem) game->hooks.repaintDraggedItem();
+}
+
+// Values the start-up sets for the rest of the game.
+struct GameStartState {
+    // Pixels of a map tile: 64, or 48 for the small layout.
+    int32_t tileSize = 64;
+    // Copy of the "Legacy Artwork" preference for the picture code.
+    uint32_t legacyArtwork = 0;
+    // Layout sizes of the HUD, from the tile size.
+    int32_t hudTileBox = 0;
+    int32_t hudTileInset = 0;
+};
+extern GameStartState g_GameStart;

@@ -100,7 +100,7 @@ void connectGame(HalvrenApp& game) {
     if (app->inventory) installItemCommands(handlers, *app, *app->inventory);
     installContainerDialogHooks();
     installAdvancedCommands(handlers, *app);
-    connectAdvancedCommandServices(*app, {app->soundCache.get(), app->scenarioList, app->showMenu});
+    connectAdvancedCommandServices(*app, {app->soundCache.get(), app->scenarioList, app->showMenu, showScenarioItems});
     installCreatureCommands(handlers, [app](uint16_t sample) {
         if (app->soundCache)
             app->soundCache->play(sample, GameArchiveSections::of(g_ArchiveSections.base, kBaseArchiveTags, "SNDS"), 0,

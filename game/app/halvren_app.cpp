@@ -30,9 +30,6 @@
 #include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
 
-GameArchiveSections g_ArchiveSections;
-GameStartState g_GameStart;
-
 namespace {
 
 HalvrenApp* theApplication = nullptr;
@@ -59,6 +56,7 @@ HalvrenApp::HalvrenApp() : GwApplication(0, nullptr) {
     // The click-sound manager of the game's own buttons comes with them.
     showStartupPicture();
     theApplication = this;
+    setRunningGame(this);
     firstFrame = 1;
     windowReady = 0;
     SetHelpFile();
@@ -108,6 +106,7 @@ HalvrenApp::~HalvrenApp() {
     hideawayMenu = nullptr;
     delete shell;
     shell = nullptr;
+    mainShell = nullptr;
     textWindow = nullptr;
     layoutButton = nullptr;
     modeButtons = {};
@@ -122,7 +121,10 @@ HalvrenApp::~HalvrenApp() {
     delete userArchive24;
     userArchive24 = nullptr;
     interpreter.reset();
-    if (theApplication == this) theApplication = nullptr;
+    if (theApplication == this) {
+        theApplication = nullptr;
+        setRunningGame(nullptr);
+    }
 }
 
 void HalvrenApp::handleMessage(uint32_t message) {

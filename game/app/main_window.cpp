@@ -423,6 +423,7 @@ void HalvrenApp::buildMainWindow() {
     board->SetBackgroundPCX("nmarble2.pcx");
     g_StreamReader.streamCallBack = nullptr;
     shell = new HalvrenShell();
+    mainShell = shell;
     shell->AddChild(board);
     // The play area is the bottom of the game's windows: a click on it never
     // buries the item and sheet windows over it.

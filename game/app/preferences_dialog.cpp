@@ -16,10 +16,6 @@
 #include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
 
-ItemSizeHooks g_ItemSizeHooks;
-
-void resetItemSizeHooks() { g_ItemSizeHooks = ItemSizeHooks{}; }
-
 namespace {
 
 PreferencesDialog* g_OpenDialog = nullptr;

@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "game/app/halvren_app.h"
-#include "game/app/preferences_dialog.h"
 #include "game/app/server_link.h"
 #include "game/items/bank_dialog.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_dialog.h"
+#include "game/items/item_size_hooks.h"
 #include "game/items/shop_dialog.h"
 #include "game/items/trade_commands.h"
 #include "game/items/view_player_dialog.h"

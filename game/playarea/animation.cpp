@@ -6,7 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "game/app/halvren_app.h"
+#include "game/app/archive_sections.h"
+#include "game/app/game_state.h"
 #include "toolkit/widget.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "game/character/character_record.h"
-#include "game/app/halvren_app.h"
+#include "game/app/archive_sections.h"
 #include "game/app/icon_cache.h"
 #include "game/playarea/terrain_view.h"
 #include "toolkit/gw_port.h"

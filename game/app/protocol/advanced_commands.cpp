@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "game/app/call_hook.h"
-#include "game/app/game_services.h"
-#include "game/app/halvren_app.h"
+#include "game/app/archive_sections.h"
 #include "game/app/sound_cache.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/menus.h"
@@ -157,6 +156,6 @@ void connectAdvancedCommandServices(HalvrenGameState& game, const AdvancedComman
         };
     }
     if (GwPulldownMenu* menu = services.showMenu) {
-        hooks.addItemsMenu = [menu] { menu->AddItem("Items", new GwGenericCallBack(showScenarioItems)); };
+        hooks.addItemsMenu = [menu, show = services.showItems] { menu->AddItem("Items", new GwGenericCallBack(show)); };
     }
 }

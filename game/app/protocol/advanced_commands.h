@@ -24,6 +24,8 @@ struct AdvancedCommandServices {
     GwScrollBox* scenarioList = nullptr;
     // The "Show" menu, which gets the "Items" entry.
     GwPulldownMenu* showMenu = nullptr;
+    // What the "Items" entry does: shows the scenario item list.
+    void (*showItems)() = nullptr;
 };
 
 // Fills the tables' hooks for those services; each must outlive `game`'s

@@ -1,6 +1,6 @@
 #include "game/app/protocol/sound_commands.h"
 
-#include "game/app/halvren_app.h"
+#include "game/app/archive_sections.h"
 #include "game/app/preferences.h"
 #include "game/app/sound_cache.h"
 

@@ -1,0 +1,3 @@
+#include "game/app/archive_sections.h"
+
+GameArchiveSections g_ArchiveSections;
