@@ -9,6 +9,7 @@
 
 #include "game/character/character_record.h"
 #include "game/app/message_catalog.h"
+#include "game/app/protocol/interpreter.h"
 #include "game/app/server_link.h"
 #include "game/app/server_tables.h"
 #include "game/app/sound_cache.h"
@@ -38,6 +39,11 @@ struct GameHooks {
     // Stops the music and releases the sound buffers.
     std::function<void()> stopSound;
     std::function<void()> redrawStatus;
+    // The advisor's first board shows the text under the picture (of
+    // "ADVS"); empty: no advisor.
+    std::function<void(int32_t picture, const char* text)> showAdvice;
+    // Replaces the text of one advisor board.
+    std::function<void(int32_t board, const char* text)> setAdviceText;
 };
 
 struct HalvrenGameState {
@@ -64,6 +70,8 @@ struct HalvrenGameState {
     GwResourceFile* userArchive24 = nullptr;
     uint32_t windowReady = 0;
     uint32_t mapReady = 0;
+    // Decodes the server's letters; it alone knows whether a round's frame is open.
+    std::unique_ptr<StreamInterpreter> interpreter;
     // The main window as a plain shell, for the parts below the application;
     // null while it does not exist.
     GwShell* mainShell = nullptr;

@@ -6,6 +6,7 @@
 #include "game/app/advisor.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
+#include "game/app/hud_wiring.h"
 #include "game/app/main_window.h"
 #include "game/app/protocol/advanced_commands.h"
 #include "game/app/protocol/advisor_commands.h"

@@ -87,6 +87,7 @@ HalvrenApp::~HalvrenApp() {
     savePreferences();
     // It takes back the slots the item windows still hold, before the
     // windows go.
+    setRunningInventory(nullptr);
     inventory.reset();
     // The periodic work draws on the map: it goes before the map.
     delete combatBack;
@@ -187,6 +188,15 @@ void HalvrenApp::loadFonts() {
 // The advisor with its boards, and the actions of their answer buttons.
 void HalvrenApp::createAdvisor() {
     advisor = std::make_unique<Advisor>(g_Toolkit.gameResources, g_Toolkit.resources24);
+    // The parts below the application show their advice through the hooks.
+    hooks.showAdvice = [this](int32_t picture, const char* text) {
+        if (!advisor) return;
+        advisor->setPicture(1, picture, "ADVS");
+        advisor->showMessage(1, text);
+    };
+    hooks.setAdviceText = [this](int32_t board, const char* text) {
+        if (advisor) advisor->showMessage(uint16_t(board), text);
+    };
     GameBoardCallBacks callBacks;
     // Board 7's six targets name where a spell goes.
     const char* const words[6] = {"wall", "clear", "fire", "path", "water", "clear"};
@@ -203,6 +213,7 @@ void HalvrenApp::showAbout() { showAboutBox(g_Toolkit.gameResources); }
 
 void HalvrenApp::createInventoryManager() {
     inventory = std::make_unique<InventoryManager>();
+    setRunningInventory(inventory.get());
     // The inventory window follows the figure and the equipment slots' marks.
     character->links.updateFigure = [this](bool male) { updateInventoryFigure(*inventory, male); };
     tables.hooks.redrawSlot = [this](int32_t slot) { redrawEquipmentSlot(*inventory, slot); };

@@ -60,7 +60,6 @@ public:
     GwTitleShell* scenarioShell = nullptr;
     GwScrollBox* scenarioList = nullptr;
     GwPulldownMenu* showMenu = nullptr;
-    std::unique_ptr<StreamInterpreter> interpreter;
     // The map's cells, objects and light; the map view draws them once it exists.
     std::unique_ptr<MapViewModel> mapModel;
     // The boards that show the server's advice.

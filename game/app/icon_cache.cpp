@@ -6,7 +6,7 @@
 #include <new>
 
 #include "game/character/character_record.h"
-#include "game/app/halvren_app.h"
+#include "game/app/game_state.h"
 #include "game/app/icon_descramble.h"
 #include "graphics/images.h"
 #include "graphics/palette.h"
@@ -312,7 +312,7 @@ void writeNumber(uint16_t icon, int32_t x, int32_t y) {
     const uint16_t face = port->textFace;
     const uint32_t pen = port->penColor, back = port->backColor;
     const Point pen0 = port->penLocation;
-    const HalvrenApp* app = halvrenApp();
+    const HalvrenGameState* app = runningGame();
     if (app && app->fonts[0] && app->fonts[0]->Header()) gwgxSetFont(app->fonts[0]->Header());
     gwgxTextFace(0x80);
     gwgxPenColor(gwgxPaletteColour(0));

@@ -9,6 +9,7 @@
 #include "game/app/protocol/stream_reader.h"
 #include "game/app/text_window.h"
 #include "game/character/arcane_abilities.h"
+#include "game/character/character_sheets.h"
 #include "game/character/hands.h"
 #include "game/character/hud.h"
 #include "game/character/hud_gauges.h"
@@ -25,7 +26,7 @@
 #include "game/macros/macro_store.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
-#include "game/playarea/floating_numbers.h"
+#include "game/playarea/floating_numbers_view.h"
 #include "game/playarea/move_hex.h"
 #include "game/playarea/map_view_model.h"
 #include "game/playarea/terrain_view.h"
@@ -335,6 +336,7 @@ void HalvrenApp::buildMainWindow() {
     creatures->context.game = this;
     creatures->context.macroClick = [](creature& row) { return sendMacroAtCreature(row.live.id, row.isAttackable()); };
     creatures->context.selectedMacroCommand = selectedMacroCommand;
+    creatures->context.macroTargetCursor = macroTargetCursor;
     creatures->MoveTo(layout.creaturesX, layout.creaturesY);
     setCreatureList(creatures);
     if (g_Preferences.record.creatureListLayout) creatures->layoutCreaturePanel();

@@ -1,6 +1,7 @@
 #include "game/app/sound_button.h"
 
-#include "game/app/halvren_app.h"
+#include "game/app/archive_sections.h"
+#include "game/app/game_state.h"
 #include "game/app/sound_cache.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
@@ -19,7 +20,7 @@ void playClick() {
 
 SoundCache* buttonClickSounds() {
     if (g_ClickSoundsOverride) return g_ClickSoundsOverride;
-    HalvrenApp* app = halvrenApp();
+    HalvrenGameState* app = runningGame();
     return app ? app->soundCache.get() : nullptr;
 }
 

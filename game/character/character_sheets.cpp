@@ -1,5 +1,6 @@
 #include "game/character/character_sheets.h"
 
+#include "game/app/advisor.h"
 #include "game/app/call_hook.h"
 #include "game/app/halvren_app.h"
 #include "game/character/arcane_abilities.h"
@@ -30,3 +31,17 @@ void closeCharacterSheets(HalvrenApp& app) {
     closePartyAbilities();
     closePartyDialog();
 }
+
+PartyDialogSeams partyDialogSeams(HalvrenApp& app) {
+    PartyDialogSeams seams;
+    HalvrenApp* application = &app;
+    seams.commandLine = [application] { return application->commandLine; };
+    seams.refuse = [application](const char* text) {
+        if (!application->advisor) return;
+        application->advisor->setPicture(1, int32_t(application->character->advisorPicture), "ADVS");
+        application->advisor->showMessage(1, text);
+    };
+    return seams;
+}
+
+void openPartyDialog(HalvrenApp& app) { openPartyDialog(app, partyDialogSeams(app)); }

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "game/app/halvren_app.h"
+#include "game/app/game_state.h"
 #include "game/app/preferences.h"
 #include "game/app/protocol/handlers.h"
 #include "game/app/send_pacing.h"
@@ -164,7 +164,7 @@ HudWidgets buildHud(dCharStat& record, int32_t tileSize) {
 }
 
 void redrawRoundDisplay() {
-    HalvrenApp* app = halvrenApp();
+    HalvrenGameState* app = runningGame();
     if (!app || !app->character || !app->character->roundBox) return;
     dRound* round = app->character->roundBox;
     round->setIndicator(g_SendPacing.sendReady);
@@ -200,21 +200,4 @@ void blinkEffectRow(dCharStat& record, uint32_t now) {
 void tickHands(dCharStat& record, uint32_t now) {
     if (record.leftHand) record.leftHand->tick(now);
     if (record.rightHand) record.rightHand->tick(now);
-}
-
-void connectHud(HalvrenApp& app, CommandHandlers& handlers) {
-    dCharStat* record = app.character.get();
-    handlers.handItem = [record](const HandItemFields& f) { setHandItem(*record, f.hand, f.itemCode); };
-    g_SendPacing.hooks.sendReadyChanged = redrawRoundDisplay;
-    if (CombatBack* work = app.combatBack) {
-        work->hooks.blinkDisciplines = [record](uint32_t now) { blinkEffectRow(*record, now); };
-        work->hooks.tickHands = [record](uint32_t now) { tickHands(*record, now); };
-        work->hooks.drawPoseWidget = [record] {
-            if (record->statusBox) record->statusBox->redraw();
-        };
-    }
-    ItemMoveLinks& links = itemMoveLinks();
-    links.leftHand = [record]() -> DragItem* { return record->leftHand; };
-    links.rightHand = [record]() -> DragItem* { return record->rightHand; };
-    links.statusPortrait = [record]() -> GwWidget* { return record->statusBox; };
 }

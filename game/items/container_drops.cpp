@@ -3,8 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "game/app/halvren_app.h"
-#include "game/app/main_window.h"
+#include "game/app/game_state.h"
 #include "game/app/sound_button.h"
 #include "game/items/amount_prompt.h"
 #include "game/items/bank_dialog.h"
@@ -45,8 +44,8 @@ ContainerDropLinks g_Links;
 GwShell* mainPlayShell() {
     ItemMoveLinks& links = itemMoveLinks();
     if (links.mainPlayShell) return links.mainPlayShell();
-    HalvrenApp* app = halvrenApp();
-    return app ? app->shell : nullptr;
+    HalvrenGameState* app = runningGame();
+    return app ? app->mainShell : nullptr;
 }
 
 // The open window whose shell the drop landed in; kDropNone for any other.

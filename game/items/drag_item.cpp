@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/app/halvren_app.h"
+#include "game/app/game_state.h"
 #include "game/app/icon_cache.h"
 #include "game/app/preferences.h"
 #include "graphics/cursors.h"
@@ -479,7 +479,7 @@ void ContainerItem::setItem(uint16_t code) {
         if (animation) animation->initAnimation(0, itemPictureSet());
     } else {
         nameIndex = 255;
-        HalvrenApp* app = halvrenApp();
+        HalvrenGameState* app = runningGame();
         if (app && iconCache()) {
             const IconCacheEntry& entry = iconCache()->lookup(code, itemPictureSet());
             std::string name(entry.name.data());

@@ -1,6 +1,6 @@
 #include "game/items/inventory_dialog.h"
 
-#include "game/app/halvren_app.h"
+#include "game/app/game_state.h"
 #include "game/app/icon_cache.h"
 #include "game/app/preferences.h"
 #include "game/character/dialog_frames.h"
@@ -28,7 +28,7 @@ bool holdsPicture(GwResourceFile* archive, int32_t section, uint16_t id) {
 }
 
 GwResourceFile* userArchive() {
-    HalvrenApp* app = halvrenApp();
+    HalvrenGameState* app = runningGame();
     return app ? app->userArchive24 : nullptr;
 }
 

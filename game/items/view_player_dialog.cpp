@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/app/halvren_app.h"
+#include "game/app/game_state.h"
 #include "game/app/icon_cache.h"
 #include "game/app/server_tables.h"
 #include "game/character/dialog_frames.h"
@@ -134,7 +134,7 @@ void ViewPlayerDialog::setFigure() {
     if (closing) return;
     const uint16_t id = figureId();
     bool loaded = false;
-    HalvrenApp* app = halvrenApp();
+    HalvrenGameState* app = runningGame();
     for (GwResourceFile* archive : {app ? app->userArchive24 : nullptr, g_Toolkit.resources24}) {
         const int32_t section = dobsOf(archive);
         if (!holdsPicture(archive, section, id)) continue;

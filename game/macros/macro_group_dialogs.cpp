@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/app/halvren_app.h"
+#include "game/app/game_state.h"
 #include "game/macros/character_files.h"
 #include "game/macros/macro_dialogs.h"
 #include "game/macros/macro_palette.h"
@@ -39,8 +39,8 @@ bool validMacro(int32_t index) { return index >= 0 && index < HalvCharacter::kMa
 int32_t groupCount() { return std::clamp<int32_t>(g_MacroStore.groupCount, 1, HalvCharacter::kGroups); }
 
 GwFont* smallFont() {
-    HalvrenApp* app = halvrenApp();
-    return app ? app->fonts[HalvrenApp::kSmallFont].get() : nullptr;
+    HalvrenGameState* app = runningGame();
+    return app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
 }
 
 // An entry of a macro chooser: the macro it stands for, by number.

@@ -9,8 +9,6 @@
 
 #include "toolkit/gw_rect.h"
 
-class HalvTerrain;
-
 struct FloatingNumber {
     static constexpr size_t kMaxText = 80;
 
@@ -54,9 +52,6 @@ public:
     void showFloatingNumber(int32_t value, bool flag, int32_t tile, uint32_t now);
     void rise(uint32_t now);
     bool busy() const { return health.busy() || experience.busy(); }
-    // Erases each list's last drawing from the view's lit port and draws its
-    // numbers again; a list whose "H.U.D" preference is off is only erased.
-    void draw(HalvTerrain& view);
     void clear();
 
     FloatingNumberList health;
@@ -68,5 +63,3 @@ FloatingNumbers& floatingNumbers();
 // On the map's numbers with the game's tile size and the toolkit clock.
 void showHealthNumber(int32_t value);
 void showFloatingNumber(int32_t value, bool flag);
-// Both lists, on the one map view; nothing without one.
-void drawFloatingNumbers();

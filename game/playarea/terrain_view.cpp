@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "game/app/halvren_app.h"
+#include "game/app/archive_sections.h"
+#include "game/app/game_state.h"
 #include "game/app/preferences.h"
 #include "graphics/ports.h"
 #include "toolkit/gw_port.h"
@@ -119,7 +120,7 @@ GrafPort* HalvTerrain::screenPort() {
 
 const dCharStat* HalvTerrain::figureOwner() const {
     if (character) return character;
-    const HalvrenApp* app = halvrenApp();
+    const HalvrenGameState* app = runningGame();
     return app ? app->character.get() : nullptr;
 }
 
@@ -228,7 +229,7 @@ void HalvTerrain::redrawTerrain(bool force) {
     if (afterRedraw) aroundDraggedPicture([&] { afterRedraw(); });
     if (force) {
         drawn = true;
-        if (HalvrenApp* app = halvrenApp()) app->mapReady = 1;
+        if (HalvrenGameState* app = runningGame()) app->mapReady = 1;
     }
 }
 

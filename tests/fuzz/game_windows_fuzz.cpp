@@ -50,6 +50,7 @@
 #include "game/app/server_link.h"
 #include "game/character/arcane_abilities.h"
 #include "game/character/character_record.h"
+#include "game/character/character_sheets.h"
 #include "game/character/hands.h"
 #include "game/character/party_abilities.h"
 #include "game/character/party_dialog.h"

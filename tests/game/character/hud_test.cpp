@@ -17,6 +17,7 @@
 #include "frontend/comm_link.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
+#include "game/app/hud_wiring.h"
 #include "game/app/main_window.h"
 #include "game/app/preferences.h"
 #include "game/app/protocol/character_commands.h"
