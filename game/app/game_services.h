@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/app/base64.h"
-#include "game/app/palette_colours.h"
+#include "game/core/base64.h"
+#include "game/core/palette_colours.h"
 #include "toolkit/gw_rect.h"
 
 class GwShell;

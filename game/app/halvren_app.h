@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/app/archive_sections.h"
-#include "game/app/game_state.h"
+#include "game/core/archive_sections.h"
+#include "game/core/game_state.h"
 #include "toolkit/application.h"
 
 class GwFont;

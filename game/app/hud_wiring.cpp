@@ -1,9 +1,9 @@
 #include "game/app/hud_wiring.h"
 
 #include "game/app/halvren_app.h"
-#include "game/app/protocol/handlers.h"
-#include "game/app/send_pacing.h"
-#include "game/character/character_record.h"
+#include "game/core/protocol/handlers.h"
+#include "game/core/send_pacing.h"
+#include "game/core/character_record.h"
 #include "game/character/hands.h"
 #include "game/character/hud.h"
 #include "game/character/status_widgets.h"

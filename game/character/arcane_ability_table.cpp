@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "game/app/base64.h"
+#include "game/core/base64.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <initializer_list>
 #include <limits>
 
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
-#include "game/app/protocol/handlers.h"
-#include "game/app/send_pacing.h"
-#include "game/character/character_record.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/protocol/handlers.h"
+#include "game/core/send_pacing.h"
+#include "game/core/character_record.h"
 #include "game/character/hands.h"
 #include "game/character/hud_gauges.h"
 #include "game/character/hud_pictures.h"

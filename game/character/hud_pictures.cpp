@@ -1,6 +1,6 @@
 #include "game/character/hud_pictures.h"
 
-#include "game/app/game_state.h"
+#include "game/core/game_state.h"
 #include "game/items/drag_item.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/resource_file.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "game/app/call_hook.h"
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
-#include "game/app/server_link.h"
-#include "game/app/server_tables.h"
+#include "game/core/call_hook.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/server_link.h"
+#include "game/core/server_tables.h"
 #include "game/character/hud_gauges.h"
-#include "game/macros/macro_store.h"
+#include "game/core/macro_store.h"
 #include "game/macros/macro_targets.h"
 #include "game/playarea/command_line.h"
 #include "toolkit/event.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "game/app/base64.h"
-#include "game/app/game_state.h"
-#include "game/app/server_link.h"
-#include "game/app/text_window.h"
+#include "game/core/base64.h"
+#include "game/core/game_state.h"
+#include "game/core/server_link.h"
+#include "game/core/text_window.h"
 #include "game/character/secondary_abilities_dialog.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "game/app/game_state.h"
-#include "game/character/character_record.h"
+#include "game/core/game_state.h"
+#include "game/core/character_record.h"
 #include "graphics/clipping.h"
 #include "graphics/ports.h"
 #include "toolkit/button.h"

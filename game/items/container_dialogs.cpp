@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/app/game_state.h"
-#include "game/app/server_link.h"
+#include "game/core/game_state.h"
+#include "game/core/server_link.h"
 #include "game/items/bank_dialog.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/ground_lists.h"

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "game/app/game_state.h"
-#include "game/app/sound_button.h"
+#include "game/core/game_state.h"
+#include "game/core/sound_button.h"
 #include "game/items/amount_prompt.h"
 #include "game/items/bank_dialog.h"
 #include "game/items/container_dialogs.h"

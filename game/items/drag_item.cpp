@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/app/game_state.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
+#include "game/core/game_state.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
 #include "graphics/cursors.h"
 #include "graphics/event_queue.h"
 #include "graphics/palette.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/app/game_state.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
-#include "game/app/text_window.h"
+#include "game/core/game_state.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
+#include "game/core/text_window.h"
 #include "game/items/corpse_dialog.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"

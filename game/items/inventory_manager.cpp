@@ -1,6 +1,6 @@
 #include "game/items/inventory_manager.h"
 
-#include "game/app/game_state.h"
+#include "game/core/game_state.h"
 #include "graphics/ports.h"
 #include "toolkit/composite.h"
 #include "toolkit/shell.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "game/app/game_state.h"
-#include "game/app/text_window.h"
+#include "game/core/game_state.h"
+#include "game/core/text_window.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"
 #include "game/playarea/creature_table.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/app/send_pacing.h"
+#include "game/core/send_pacing.h"
 #include "game/items/corpse_dialog.h"
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_manager.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "game/app/game_state.h"
-#include "game/app/icon_cache.h"
-#include "game/app/server_tables.h"
-#include "game/character/dialog_frames.h"
+#include "game/core/game_state.h"
+#include "game/core/icon_cache.h"
+#include "game/core/server_tables.h"
+#include "game/core/dialog_frames.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"

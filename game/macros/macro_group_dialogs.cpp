@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "game/app/game_state.h"
-#include "game/macros/character_files.h"
+#include "game/core/game_state.h"
+#include "game/core/character_files.h"
 #include "game/macros/macro_dialogs.h"
 #include "game/macros/macro_palette.h"
-#include "game/macros/macro_store.h"
+#include "game/core/macro_store.h"
 #include "toolkit/button.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/label.h"

@@ -6,9 +6,9 @@
 
 #include "frontend/kernel_globals.h"
 #include "frontend/window_proc.h"
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
-#include "game/app/server_link.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/server_link.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/move_hex.h"
 #include "platform/platform.h"

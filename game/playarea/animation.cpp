@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "game/app/archive_sections.h"
-#include "game/app/game_state.h"
+#include "game/core/archive_sections.h"
+#include "game/core/game_state.h"
 #include "toolkit/widget.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "game/character/character_record.h"
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
-#include "game/app/protocol/interpreter.h"
-#include "game/playarea/floating_numbers.h"
+#include "game/core/character_record.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/floating_numbers.h"
 #include "game/playarea/floating_numbers_view.h"
 #include "game/playarea/hex_marker.h"
 #include "game/playarea/map_view_model.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "game/app/protocol/command_fields.h"
+#include "game/core/protocol/command_fields.h"
 #include "game/playarea/creature.h"
 #include "toolkit/geometry_managers.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "game/app/game_state.h"
-#include "game/app/palette_colours.h"
-#include "game/app/preferences.h"
-#include "game/playarea/floating_numbers.h"
+#include "game/core/game_state.h"
+#include "game/core/palette_colours.h"
+#include "game/core/preferences.h"
+#include "game/core/floating_numbers.h"
 #include "game/playarea/terrain_view.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/gw_port.h"

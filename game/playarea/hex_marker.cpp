@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/app/archive_sections.h"
+#include "game/core/archive_sections.h"
 #include "game/playarea/terrain_view.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "game/app/archive_sections.h"
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
+#include "game/core/archive_sections.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
 #include "graphics/ports.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"

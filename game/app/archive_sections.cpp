@@ -1,3 +1,0 @@
-#include "game/app/archive_sections.h"
-
-GameArchiveSections g_ArchiveSections;
