@@ -12,7 +12,7 @@
 
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
-#include "game/app/preferences.h"
+#include "game/core/preferences.h"
 #include "headless_toolkit.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/event_mgr.h"

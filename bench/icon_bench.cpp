@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
+#include "game/core/icon_cache.h"
 #include "graphics/ports.h"
 #include "headless_toolkit.h"
 #include "ratio_reporter.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "game/character/character_record.h"
+#include "game/core/character_record.h"
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/icon_descramble.h"
-#include "game/app/preferences.h"
+#include "game/core/icon_cache.h"
+#include "game/core/icon_descramble.h"
+#include "game/core/preferences.h"
 #include "game/playarea/combat_back.h"
 #include "game/playarea/terrain_view.h"
 #include "graphics/copy_blit.h"

@@ -3,6 +3,8 @@
 # UndefinedBehaviorSanitizer, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# An include that runs back up the layers fails at once.
+bash scripts/check-layers.sh
 bash scripts/install-deps.sh
 # The compiler cache serves every clone of the tree on this machine alike.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1

@@ -4,7 +4,7 @@
 
 #include "game/app/advisor.h"
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
+#include "game/core/icon_cache.h"
 #include "graphics/palette.h"
 #include "toolkit/event.h"
 #include "toolkit/pixmap.h"

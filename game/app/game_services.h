@@ -1,11 +1,12 @@
 #pragma once
 // Small services of the game: the pictures and palettes shown at start, the
-// palette colour nearest to a colour, and the Base64 texts of the built-in
-// tables.
+// window places and the menu and button actions.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "game/core/base64.h"
+#include "game/core/palette_colours.h"
 #include "toolkit/gw_rect.h"
 
 class GwShell;
@@ -19,19 +20,6 @@ void redrawDesktop();
 // Draws "halvren.pcx" centred in a 640 x 480 area of the screen and takes
 // its palette.
 void showStartupPicture();
-
-// The lowest palette entry nearest to the colour: the distance is the sum of
-// the three differences divided by 3 (integer division).
-int32_t nearestPaletteIndex(uint8_t blue, uint8_t green, uint8_t red);
-
-// Decodes the zero-terminated Base64 text into `output` and terminates it:
-// groups of four characters, line breaks between groups skipped, at most
-// length / 4 groups (at least one). A character outside the alphabet counts
-// as 0; in a group's second or third place it ends the text after one byte,
-// in the fourth after two. Nothing past the terminator is read. The bytes
-// written, without the terminator; `output` must hold 3 bytes for every 4
-// characters, and one more.
-size_t decodeBase64(char* output, const char* input, size_t length);
 
 // The event hook of the right-button preference: a press of the right
 // button sends the command line. 1 when it took the event.

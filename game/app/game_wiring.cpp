@@ -6,19 +6,20 @@
 #include "game/app/advisor.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
+#include "game/app/hud_wiring.h"
 #include "game/app/main_window.h"
-#include "game/app/protocol/advanced_commands.h"
-#include "game/app/protocol/advisor_commands.h"
-#include "game/app/protocol/catalogue_commands.h"
-#include "game/app/protocol/character_commands.h"
-#include "game/app/protocol/handlers.h"
-#include "game/app/protocol/sound_commands.h"
-#include "game/app/protocol/stream_reader.h"
-#include "game/app/protocol/text_round_commands.h"
-#include "game/app/send_pacing.h"
-#include "game/app/sound_cache.h"
-#include "game/app/text_window.h"
-#include "game/character/character_sheets.h"
+#include "game/core/protocol/advanced_commands.h"
+#include "game/app/advisor_commands.h"
+#include "game/core/protocol/catalogue_commands.h"
+#include "game/core/protocol/character_commands.h"
+#include "game/core/protocol/handlers.h"
+#include "game/core/protocol/sound_commands.h"
+#include "game/core/protocol/stream_reader.h"
+#include "game/core/protocol/text_round_commands.h"
+#include "game/core/send_pacing.h"
+#include "game/core/sound_cache.h"
+#include "game/core/text_window.h"
+#include "game/app/character_sheets.h"
 #include "game/character/hud.h"
 #include "game/items/bank_dialog.h"
 #include "game/items/container_dialogs.h"
@@ -29,8 +30,8 @@
 #include "game/items/quester_dialog.h"
 #include "game/items/shop_dialog.h"
 #include "game/items/view_player_dialog.h"
-#include "game/macros/character_files.h"
-#include "game/macros/macro_store.h"
+#include "game/core/character_files.h"
+#include "game/core/macro_store.h"
 #include "game/playarea/combat_back.h"
 #include "game/playarea/creature_commands.h"
 #include "game/playarea/creature_table.h"
@@ -100,7 +101,7 @@ void connectGame(HalvrenApp& game) {
     if (app->inventory) installItemCommands(handlers, *app, *app->inventory);
     installContainerDialogHooks();
     installAdvancedCommands(handlers, *app);
-    connectAdvancedCommandServices(*app, {app->soundCache.get(), app->scenarioList, app->showMenu});
+    connectAdvancedCommandServices(*app, {app->soundCache.get(), app->scenarioList, app->showMenu, showScenarioItems});
     installCreatureCommands(handlers, [app](uint16_t sample) {
         if (app->soundCache)
             app->soundCache->play(sample, GameArchiveSections::of(g_ArchiveSections.base, kBaseArchiveTags, "SNDS"), 0,

@@ -3,19 +3,19 @@
 #include "game/app/about_box.h"
 #include "game/app/advisor.h"
 #include "game/app/game_services.h"
-#include "game/app/icon_cache.h"
+#include "game/core/icon_cache.h"
 #include "game/app/main_window.h"
-#include "game/app/preferences.h"
+#include "game/core/preferences.h"
 #include "game/app/preferences_dialog.h"
-#include "game/app/protocol/interpreter.h"
-#include "game/app/protocol/stream_reader.h"
-#include "game/app/sound_cache.h"
-#include "game/app/text_window.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/protocol/stream_reader.h"
+#include "game/core/sound_cache.h"
+#include "game/core/text_window.h"
 #include "game/items/container_dialogs.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
-#include "game/macros/character_files.h"
-#include "game/macros/macro_store.h"
+#include "game/core/character_files.h"
+#include "game/core/macro_store.h"
 #include "game/playarea/combat_back.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/hex_marker.h"
@@ -29,9 +29,6 @@
 #include "toolkit/resource_file.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
-
-GameArchiveSections g_ArchiveSections;
-GameStartState g_GameStart;
 
 namespace {
 
@@ -59,6 +56,7 @@ HalvrenApp::HalvrenApp() : GwApplication(0, nullptr) {
     // The click-sound manager of the game's own buttons comes with them.
     showStartupPicture();
     theApplication = this;
+    setRunningGame(this);
     firstFrame = 1;
     windowReady = 0;
     SetHelpFile();
@@ -89,6 +87,7 @@ HalvrenApp::~HalvrenApp() {
     savePreferences();
     // It takes back the slots the item windows still hold, before the
     // windows go.
+    setRunningInventory(nullptr);
     inventory.reset();
     // The periodic work draws on the map: it goes before the map.
     delete combatBack;
@@ -108,6 +107,7 @@ HalvrenApp::~HalvrenApp() {
     hideawayMenu = nullptr;
     delete shell;
     shell = nullptr;
+    mainShell = nullptr;
     textWindow = nullptr;
     layoutButton = nullptr;
     modeButtons = {};
@@ -122,7 +122,10 @@ HalvrenApp::~HalvrenApp() {
     delete userArchive24;
     userArchive24 = nullptr;
     interpreter.reset();
-    if (theApplication == this) theApplication = nullptr;
+    if (theApplication == this) {
+        theApplication = nullptr;
+        setRunningGame(nullptr);
+    }
 }
 
 void HalvrenApp::handleMessage(uint32_t message) {
@@ -185,6 +188,15 @@ void HalvrenApp::loadFonts() {
 // The advisor with its boards, and the actions of their answer buttons.
 void HalvrenApp::createAdvisor() {
     advisor = std::make_unique<Advisor>(g_Toolkit.gameResources, g_Toolkit.resources24);
+    // The parts below the application show their advice through the hooks.
+    hooks.showAdvice = [this](int32_t picture, const char* text) {
+        if (!advisor) return;
+        advisor->setPicture(1, picture, "ADVS");
+        advisor->showMessage(1, text);
+    };
+    hooks.setAdviceText = [this](int32_t board, const char* text) {
+        if (advisor) advisor->showMessage(uint16_t(board), text);
+    };
     GameBoardCallBacks callBacks;
     // Board 7's six targets name where a spell goes.
     const char* const words[6] = {"wall", "clear", "fire", "path", "water", "clear"};
@@ -201,6 +213,7 @@ void HalvrenApp::showAbout() { showAboutBox(g_Toolkit.gameResources); }
 
 void HalvrenApp::createInventoryManager() {
     inventory = std::make_unique<InventoryManager>();
+    setRunningInventory(inventory.get());
     // The inventory window follows the figure and the equipment slots' marks.
     character->links.updateFigure = [this](bool male) { updateInventoryFigure(*inventory, male); };
     tables.hooks.redrawSlot = [this](int32_t slot) { redrawEquipmentSlot(*inventory, slot); };

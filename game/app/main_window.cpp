@@ -4,11 +4,12 @@
 #include "frontend/window_proc.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
-#include "game/app/protocol/stream_reader.h"
-#include "game/app/text_window.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
+#include "game/core/protocol/stream_reader.h"
+#include "game/core/text_window.h"
 #include "game/character/arcane_abilities.h"
+#include "game/app/character_sheets.h"
 #include "game/character/hands.h"
 #include "game/character/hud.h"
 #include "game/character/hud_gauges.h"
@@ -22,10 +23,10 @@
 #include "game/macros/macro_group_dialogs.h"
 #include "game/macros/macro_palette.h"
 #include "game/macros/macro_targets.h"
-#include "game/macros/macro_store.h"
+#include "game/core/macro_store.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
-#include "game/playarea/floating_numbers.h"
+#include "game/playarea/floating_numbers_view.h"
 #include "game/playarea/move_hex.h"
 #include "game/playarea/map_view_model.h"
 #include "game/playarea/terrain_view.h"
@@ -335,6 +336,7 @@ void HalvrenApp::buildMainWindow() {
     creatures->context.game = this;
     creatures->context.macroClick = [](creature& row) { return sendMacroAtCreature(row.live.id, row.isAttackable()); };
     creatures->context.selectedMacroCommand = selectedMacroCommand;
+    creatures->context.macroTargetCursor = macroTargetCursor;
     creatures->MoveTo(layout.creaturesX, layout.creaturesY);
     setCreatureList(creatures);
     if (g_Preferences.record.creatureListLayout) creatures->layoutCreaturePanel();
@@ -423,6 +425,7 @@ void HalvrenApp::buildMainWindow() {
     board->SetBackgroundPCX("nmarble2.pcx");
     g_StreamReader.streamCallBack = nullptr;
     shell = new HalvrenShell();
+    mainShell = shell;
     shell->AddChild(board);
     // The play area is the bottom of the game's windows: a click on it never
     // buries the item and sheet windows over it.

@@ -2,10 +2,10 @@
 
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
-#include "game/app/sound_cache.h"
-#include "game/app/text_window.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
+#include "game/core/sound_cache.h"
+#include "game/core/text_window.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/terrain_view.h"
 #include "toolkit/choice_boxes.h"
@@ -15,10 +15,6 @@
 #include "toolkit/label_buttons.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
-
-ItemSizeHooks g_ItemSizeHooks;
-
-void resetItemSizeHooks() { g_ItemSizeHooks = ItemSizeHooks{}; }
 
 namespace {
 

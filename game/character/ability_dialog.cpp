@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
 #include "game/character/arcane_ability_table.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/gw_font.h"

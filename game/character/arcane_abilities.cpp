@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
 #include "game/character/arcane_ability_table.h"
-#include "game/playarea/floating_numbers.h"
+#include "game/core/floating_numbers.h"
 #include "toolkit/event.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/gw_port.h"

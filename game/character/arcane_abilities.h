@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/character/ability_dialog.h"
-#include "game/playarea/timers.h"
+#include "game/core/timers.h"
 
 struct HalvrenGameState;
 

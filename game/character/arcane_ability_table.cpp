@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "game/app/game_services.h"
+#include "game/core/base64.h"
 
 namespace {
 

@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
-#include "game/app/game_state.h"
-#include "game/app/halvren_app.h"
-#include "game/app/main_window.h"
-#include "game/app/icon_cache.h"
-#include "game/app/text_window.h"
-#include "game/character/character_record.h"
+#include "game/core/game_state.h"
+#include "game/core/icon_cache.h"
+#include "game/core/text_window.h"
+#include "game/core/character_record.h"
 #include "game/character/hud_pictures.h"
 #include "game/character/status_widgets.h"
 #include "game/items/inventory_manager.h"
@@ -29,8 +27,8 @@ constexpr uint32_t kHighlightFlags = 0x03;
 GwShell* mainShell() {
     ItemMoveLinks& links = itemMoveLinks();
     if (links.mainPlayShell) return links.mainPlayShell();
-    HalvrenApp* app = halvrenApp();
-    return app ? app->shell : nullptr;
+    HalvrenGameState* app = runningGame();
+    return app ? app->mainShell : nullptr;
 }
 
 template <typename Window>

@@ -4,11 +4,11 @@
 #include <limits>
 #include <optional>
 
-#include "game/app/halvren_app.h"
-#include "game/app/preferences.h"
-#include "game/app/protocol/handlers.h"
-#include "game/app/send_pacing.h"
-#include "game/character/character_record.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/protocol/handlers.h"
+#include "game/core/send_pacing.h"
+#include "game/core/character_record.h"
 #include "game/character/hands.h"
 #include "game/character/hud_gauges.h"
 #include "game/character/hud_pictures.h"
@@ -166,7 +166,7 @@ HudWidgets buildHud(dCharStat& record, int32_t tileSize) {
 }
 
 void redrawRoundDisplay() {
-    HalvrenApp* app = halvrenApp();
+    HalvrenGameState* app = runningGame();
     if (!app || !app->character || !app->character->roundBox) return;
     dRound* round = app->character->roundBox;
     round->setIndicator(g_SendPacing.sendReady);
@@ -213,21 +213,4 @@ void blinkEffectRow(dCharStat& record, uint32_t now) {
 void tickHands(dCharStat& record, uint32_t now) {
     if (record.leftHand) record.leftHand->tick(now);
     if (record.rightHand) record.rightHand->tick(now);
-}
-
-void connectHud(HalvrenApp& app, CommandHandlers& handlers) {
-    dCharStat* record = app.character.get();
-    handlers.handItem = [record](const HandItemFields& f) { setHandItem(*record, f.hand, f.itemCode); };
-    g_SendPacing.hooks.sendReadyChanged = redrawRoundDisplay;
-    if (CombatBack* work = app.combatBack) {
-        work->hooks.blinkDisciplines = [record](uint32_t now) { blinkEffectRow(*record, now); };
-        work->hooks.tickHands = [record](uint32_t now) { tickHands(*record, now); };
-        work->hooks.drawPoseWidget = [record] {
-            if (record->statusBox) record->statusBox->redraw();
-        };
-    }
-    ItemMoveLinks& links = itemMoveLinks();
-    links.leftHand = [record]() -> DragItem* { return record->leftHand; };
-    links.rightHand = [record]() -> DragItem* { return record->rightHand; };
-    links.statusPortrait = [record]() -> GwWidget* { return record->statusBox; };
 }

@@ -9,7 +9,6 @@
 
 struct CommandHandlers;
 class GwRowColumn;
-class HalvrenApp;
 class dEPS;
 class dEncumbrance;
 class dFaceBox;
@@ -62,8 +61,3 @@ void setHandItem(dCharStat& record, int32_t hand, uint16_t itemCode);
 // The periodic work's steps: the blink every 100 ms, the hands' animations.
 void blinkEffectRow(dCharStat& record, uint32_t now);
 void tickHands(dCharStat& record, uint32_t now);
-
-// Ties a built HUD into the running game: the hand letter, the play area's
-// periodic steps, the send handshake's redraw and the item moves' hands.
-// Call after the character letters are installed and the send pacing reset.
-void connectHud(HalvrenApp& app, CommandHandlers& handlers);

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/app/halv_font.h"
-#include "game/app/send_pacing.h"
-#include "game/character/character_record.h"
+#include "game/core/halv_font.h"
+#include "game/core/send_pacing.h"
+#include "game/core/character_record.h"
 #include "game/character/hud_pictures.h"
 #include "game/character/status_widgets.h"
 #include "game/playarea/terrain_view.h"

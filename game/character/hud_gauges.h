@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "game/playarea/timers.h"
+#include "game/core/timers.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/widget.h"
 

@@ -1,6 +1,6 @@
 #include "game/character/hud_pictures.h"
 
-#include "game/app/halvren_app.h"
+#include "game/core/game_state.h"
 #include "game/items/drag_item.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/resource_file.h"
@@ -10,7 +10,7 @@
 GwResourceFile* hudMainArchive() { return g_Toolkit.gameResources; }
 GwResourceFile* hudDataArchive() { return g_Toolkit.resources24; }
 GwResourceFile* hudUserArchive() {
-    HalvrenApp* app = halvrenApp();
+    HalvrenGameState* app = runningGame();
     return app ? app->userArchive24 : nullptr;
 }
 
@@ -30,7 +30,7 @@ int32_t hudTileSize() { return g_GameStart.tileSize; }
 bool largeHudLayout() { return hudTileSize() == 64; }
 
 GwFont* hudSmallFont() {
-    HalvrenApp* app = halvrenApp();
+    HalvrenGameState* app = runningGame();
     if (app && app->fonts[0]) return app->fonts[0].get();
     return defaultWidgetFont();
 }

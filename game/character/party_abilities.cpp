@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
 #include "game/character/party_ability_table.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/gw_port.h"

@@ -7,15 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "game/app/advisor.h"
-#include "game/app/call_hook.h"
-#include "game/app/game_state.h"
-#include "game/app/halvren_app.h"
-#include "game/app/preferences.h"
-#include "game/app/server_link.h"
-#include "game/app/server_tables.h"
+#include "game/core/call_hook.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/server_link.h"
+#include "game/core/server_tables.h"
 #include "game/character/hud_gauges.h"
-#include "game/macros/macro_store.h"
+#include "game/core/macro_store.h"
 #include "game/macros/macro_targets.h"
 #include "game/playarea/command_line.h"
 #include "toolkit/event.h"
@@ -426,20 +424,6 @@ void openPartyDialog(HalvrenGameState& game, PartyDialogSeams seams) {
 }
 
 void closePartyDialog() { delete g_OpenPartyDialog; }
-
-PartyDialogSeams partyDialogSeams(HalvrenApp& app) {
-    PartyDialogSeams seams;
-    HalvrenApp* application = &app;
-    seams.commandLine = [application] { return application->commandLine; };
-    seams.refuse = [application](const char* text) {
-        if (!application->advisor) return;
-        application->advisor->setPicture(1, int32_t(application->character->advisorPicture), "ADVS");
-        application->advisor->showMessage(1, text);
-    };
-    return seams;
-}
-
-void openPartyDialog(HalvrenApp& app) { openPartyDialog(app, partyDialogSeams(app)); }
 
 void installPartyDialogHooks(HalvrenGameState& game) {
     ServerTableHooks& hooks = game.tables.hooks;

@@ -18,7 +18,6 @@ class GwPushButton;
 class GwRowColumn;
 class GwTextField;
 class HalvCommandLine;
-class HalvrenApp;
 class dEPS;
 struct HalvrenGameState;
 struct PartyMember;
@@ -148,13 +147,8 @@ PartyDialog* partyDialog();
 // The "Party" menu entry: the open window takes the current title, or a
 // new one opens at the remembered place filled from the tables.
 void openPartyDialog(HalvrenGameState& game, PartyDialogSeams seams = {});
-// The same for the running game: the command line and the advisor are the
-// application's.
-void openPartyDialog(HalvrenApp& app);
 // At the end of play: an open window keeps its place and is freed now.
 void closePartyDialog();
-// The seams of the running game.
-PartyDialogSeams partyDialogSeams(HalvrenApp& app);
 
 // Binds the party table hooks to the open window (the name, a member, the
 // end of the member list, the leader values). Hooks set before are kept

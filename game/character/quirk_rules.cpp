@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "game/app/game_services.h"
-#include "game/app/halvren_app.h"
-#include "game/app/server_link.h"
-#include "game/app/text_window.h"
+#include "game/core/base64.h"
+#include "game/core/game_state.h"
+#include "game/core/server_link.h"
+#include "game/core/text_window.h"
 #include "game/character/secondary_abilities_dialog.h"
 
 namespace {
@@ -57,7 +57,7 @@ void sendQuirkCommand(const HalvrenGameState& game, const char* format, uint32_t
 
 }  // namespace
 
-HalvrenGameState* quirkGame() { return g_QuirkGame ? g_QuirkGame : halvrenApp(); }
+HalvrenGameState* quirkGame() { return g_QuirkGame ? g_QuirkGame : runningGame(); }
 
 void connectQuirks(HalvrenGameState& game) {
     g_QuirkGame = &game;

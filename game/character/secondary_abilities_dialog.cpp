@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/app/game_state.h"
+#include "game/core/game_state.h"
 #include "game/character/quirk.h"
 #include "game/character/quirk_label.h"
 #include "game/character/quirk_rules.h"

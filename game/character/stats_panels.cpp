@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "game/app/halvren_app.h"
-#include "game/character/character_record.h"
+#include "game/core/game_state.h"
+#include "game/core/character_record.h"
 #include "graphics/clipping.h"
 #include "graphics/ports.h"
 #include "toolkit/button.h"
@@ -155,8 +155,8 @@ int32_t sheetSection() {
 }
 
 GwFont* titleFont() {
-    HalvrenApp* app = halvrenApp();
-    GwFont* font = app ? app->fonts[HalvrenApp::kSmallFont].get() : nullptr;
+    HalvrenGameState* app = runningGame();
+    GwFont* font = app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
     return font ? font : systemFont();
 }
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/app/game_state.h"
-#include "game/character/character_record.h"
+#include "game/core/game_state.h"
+#include "game/core/character_record.h"
 #include "game/character/hud_gauges.h"
 #include "game/character/hud_pictures.h"
 #include "game/items/item_moves.h"
-#include "game/macros/macro_store.h"
+#include "game/core/macro_store.h"
 #include "game/playarea/command_line.h"
 #include "graphics/palette.h"
 #include "toolkit/event.h"

@@ -6,16 +6,14 @@
 #include <utility>
 
 #include "frontend/kernel_globals.h"
-#include "game/app/advisor.h"
-#include "game/app/call_hook.h"
-#include "game/app/game_state.h"
-#include "game/app/halvren_app.h"
-#include "game/app/preferences.h"
-#include "game/app/server_link.h"
-#include "game/app/sound_button.h"
-#include "game/app/text_prompt.h"
-#include "game/character/character_record.h"
-#include "game/character/dialog_frames.h"
+#include "game/core/call_hook.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/server_link.h"
+#include "game/core/sound_button.h"
+#include "game/core/text_prompt.h"
+#include "game/core/character_record.h"
+#include "game/core/dialog_frames.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
 #include "game/items/trade_commands.h"
@@ -423,10 +421,8 @@ void TrainingDialog::send(const char* text) const {
 void TrainingDialog::advise(const char* text) const {
     const uint16_t picture = trainerAdvisorPicture(selectedTrainer().classes);
     if (context.advise) return context.advise(picture, text);
-    HalvrenApp* app = halvrenApp();
-    if (!app || !app->advisor) return;
-    app->advisor->setPicture(1, picture, "ADVS");
-    app->advisor->showMessage(1, text);
+    HalvrenGameState* app = runningGame();
+    if (app && app->hooks.showAdvice) app->hooks.showAdvice(picture, text);
 }
 
 bool TrainingDialog::stillOpen() const { return context.manager && context.manager->trainingDialog.window == this; }

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "game/app/preferences.h"
+#include "game/core/preferences.h"
 #include "toolkit/widget.h"
 
 class ArdoShell;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/app/server_link.h"
-#include "game/app/sound_button.h"
-#include "game/app/text_prompt.h"
+#include "game/core/server_link.h"
+#include "game/core/sound_button.h"
+#include "game/core/text_prompt.h"
 #include "game/items/amount_prompt.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/drag_item.h"

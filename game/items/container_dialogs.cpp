@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/app/halvren_app.h"
-#include "game/app/preferences_dialog.h"
-#include "game/app/server_link.h"
+#include "game/core/game_state.h"
+#include "game/core/server_link.h"
 #include "game/items/bank_dialog.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_dialog.h"
+#include "game/items/item_size_hooks.h"
 #include "game/items/shop_dialog.h"
 #include "game/items/trade_commands.h"
 #include "game/items/view_player_dialog.h"
@@ -80,12 +80,7 @@ GwDrawnButton* rowButtonFor(SackDialog* dialog) {
                              new GwObCallBack<SackDialog>(&SackDialog::toggleRows, dialog));
 }
 
-HalvrenApp* runningApp() { return halvrenApp(); }
-
-InventoryManager* runningInventory() {
-    HalvrenApp* app = runningApp();
-    return app ? app->inventory.get() : nullptr;
-}
+HalvrenGameState* runningApp() { return runningGame(); }
 
 // What the belt, pouch and locker windows differ in.
 const SlotGridDialog::Kind kBelt{"Belt",
@@ -149,8 +144,8 @@ void SackAmountItem::Draw(GwRect area) {
     if (!port) return;
     char digits[16];
     std::snprintf(digits, sizeof digits, "%ld", long(value));
-    HalvrenApp* app = runningApp();
-    GwFont* font = app ? app->fonts[HalvrenApp::kSmallFont].get() : nullptr;
+    HalvrenGameState* app = runningApp();
+    GwFont* font = app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
     FontHeader* const savedFont = port->font;
     const GwFontText text(digits, font);
     // The text's last row one pixel above the slot's bottom edge.
@@ -360,7 +355,7 @@ void BrewDialog::setBrewEnabled(bool enabled) {
 void BrewDialog::brew() {
     if (closed) return;
     InventoryManager& items = manager;
-    HalvrenApp* app = runningApp();
+    HalvrenGameState* app = runningApp();
     if (app) sendString(app->connection.get(), "*");
     // The brew bytes go whether or not the game is online.
     for (const uint8_t byte : kBrewBytes)

@@ -8,7 +8,7 @@
 // pass, since the button's callback is still running.
 #include <cstdint>
 
-#include "game/app/preferences.h"
+#include "game/core/preferences.h"
 #include "game/items/inventory_manager.h"
 #include "toolkit/dialog.h"
 #include "toolkit/shell.h"

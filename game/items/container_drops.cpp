@@ -3,9 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "game/app/halvren_app.h"
-#include "game/app/main_window.h"
-#include "game/app/sound_button.h"
+#include "game/core/game_state.h"
+#include "game/core/sound_button.h"
 #include "game/items/amount_prompt.h"
 #include "game/items/bank_dialog.h"
 #include "game/items/container_dialogs.h"
@@ -45,8 +44,8 @@ ContainerDropLinks g_Links;
 GwShell* mainPlayShell() {
     ItemMoveLinks& links = itemMoveLinks();
     if (links.mainPlayShell) return links.mainPlayShell();
-    HalvrenApp* app = halvrenApp();
-    return app ? app->shell : nullptr;
+    HalvrenGameState* app = runningGame();
+    return app ? app->mainShell : nullptr;
 }
 
 // The open window whose shell the drop landed in; kDropNone for any other.

@@ -8,7 +8,7 @@
 // wait for the last prompt to end, then for the end of that pass.
 #include <functional>
 
-#include "game/app/preferences.h"
+#include "game/core/preferences.h"
 
 class GwShell;
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
+#include "game/core/game_state.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
 #include "graphics/cursors.h"
 #include "graphics/event_queue.h"
 #include "graphics/palette.h"
@@ -479,7 +479,7 @@ void ContainerItem::setItem(uint16_t code) {
         if (animation) animation->initAnimation(0, itemPictureSet());
     } else {
         nameIndex = 255;
-        HalvrenApp* app = halvrenApp();
+        HalvrenGameState* app = runningGame();
         if (app && iconCache()) {
             const IconCacheEntry& entry = iconCache()->lookup(code, itemPictureSet());
             std::string name(entry.name.data());

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/app/advisor.h"
-#include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/main_window.h"
-#include "game/app/preferences.h"
-#include "game/app/text_window.h"
+#include "game/core/game_state.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
+#include "game/core/text_window.h"
 #include "game/items/corpse_dialog.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
@@ -50,11 +48,8 @@ void refuse(const char* text) {
         links.refuse(text);
         return;
     }
-    HalvrenApp* app = halvrenApp();
-    if (app && app->advisor) {
-        app->advisor->setPicture(1, int32_t(app->character->advisorPicture), "ADVS");
-        app->advisor->showMessage(1, text);
-    }
+    HalvrenGameState* app = runningGame();
+    if (app && app->hooks.showAdvice) app->hooks.showAdvice(int32_t(app->character->advisorPicture), text);
 }
 
 void exceededSlots() {
@@ -65,8 +60,8 @@ void exceededSlots() {
 GwShell* mainPlayShell() {
     ItemMoveLinks& links = itemMoveLinks();
     if (links.mainPlayShell) return links.mainPlayShell();
-    HalvrenApp* app = halvrenApp();
-    return app ? app->shell : nullptr;
+    HalvrenGameState* app = runningGame();
+    return app ? app->mainShell : nullptr;
 }
 
 
@@ -130,8 +125,8 @@ void CatalogRow::Draw(GwRect) {
     if (!port || !shownNumber(value)) return;
     char digits[16];
     std::snprintf(digits, sizeof digits, "%ld", long(value));
-    HalvrenApp* app = halvrenApp();
-    GwFont* font = app ? app->fonts[HalvrenApp::kSmallFont].get() : nullptr;
+    HalvrenGameState* app = runningGame();
+    GwFont* font = app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
     FontHeader* const savedFont = port->font;
     const GwFontText text(digits, font);
     text.DrawOpaque(rect.left, rect.top, 0, backColor, -1, 0);

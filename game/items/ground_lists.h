@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/app/preferences.h"
+#include "game/core/preferences.h"
 #include "game/items/drag_item.h"
 #include "toolkit/dialog.h"
 #include "toolkit/scroll_area.h"

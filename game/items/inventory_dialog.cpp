@@ -1,9 +1,9 @@
 #include "game/items/inventory_dialog.h"
 
-#include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
-#include "game/character/dialog_frames.h"
+#include "game/core/game_state.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
+#include "game/core/dialog_frames.h"
 #include "game/items/inventory_manager.h"
 #include "game/items/item_moves.h"
 #include "graphics/ports.h"
@@ -28,7 +28,7 @@ bool holdsPicture(GwResourceFile* archive, int32_t section, uint16_t id) {
 }
 
 GwResourceFile* userArchive() {
-    HalvrenApp* app = halvrenApp();
+    HalvrenGameState* app = runningGame();
     return app ? app->userArchive24 : nullptr;
 }
 

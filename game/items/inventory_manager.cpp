@@ -1,11 +1,13 @@
 #include "game/items/inventory_manager.h"
 
-#include "game/app/halvren_app.h"
+#include "game/core/game_state.h"
 #include "graphics/ports.h"
 #include "toolkit/composite.h"
 #include "toolkit/shell.h"
 
 namespace {
+
+InventoryManager* g_RunningInventory = nullptr;
 
 // Slots are a tile and two pixels a side at the game's tile size.
 int32_t slotTile() { return g_GameStart.tileSize == 48 ? 48 : 64; }
@@ -16,6 +18,9 @@ void whenSet(const Call& call) {
 }
 
 }  // namespace
+
+InventoryManager* runningInventory() { return g_RunningInventory; }
+void setRunningInventory(InventoryManager* manager) { g_RunningInventory = manager; }
 
 SlotItem::SlotItem() : ContainerItem(slotTile()) {}
 

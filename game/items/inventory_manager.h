@@ -227,3 +227,8 @@ private:
     uint8_t lockerReceived_ = 0;
     int32_t brewReady_ = 0;
 };
+
+// The running game's manager (the application object's); null outside its
+// lifetime. A manager made on its own is not the running one.
+InventoryManager* runningInventory();
+void setRunningInventory(InventoryManager* manager);

@@ -3,8 +3,8 @@
 // values of the inventory manager: 'O' (container lists and coin values),
 // 'F' '0'..'>' (equipment), advanced packets 0 and 26 (the brewery) and,
 // through the game's reset hook, 'N'.
-#include "game/app/game_state.h"
-#include "game/app/protocol/handlers.h"
+#include "game/core/game_state.h"
+#include "game/core/protocol/handlers.h"
 
 class InventoryManager;
 

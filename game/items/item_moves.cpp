@@ -2,10 +2,8 @@
 
 #include <cstdio>
 
-#include "game/app/advisor.h"
-#include "game/app/halvren_app.h"
-#include "game/app/main_window.h"
-#include "game/app/text_window.h"
+#include "game/core/game_state.h"
+#include "game/core/text_window.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"
 #include "game/playarea/creature_table.h"
@@ -110,13 +108,12 @@ void resetItemMoveLinks() { g_Links = ItemMoveLinks(); }
 
 HalvrenGameState* itemGame() {
     if (g_Links.game) return g_Links.game;
-    return halvrenApp();
+    return runningGame();
 }
 
 InventoryManager* itemManager() {
     if (g_Links.manager) return g_Links.manager;
-    HalvrenApp* app = halvrenApp();
-    return app ? app->inventory.get() : nullptr;
+    return runningInventory();
 }
 
 void sendItemText(const char* text) {
@@ -135,11 +132,8 @@ bool handsFull() {
         g_Links.refuse(kHandsFullText);
         return true;
     }
-    HalvrenApp* app = halvrenApp();
-    if (app && app->advisor) {
-        app->advisor->setPicture(1, int32_t(app->character->advisorPicture), "ADVS");
-        app->advisor->showMessage(1, kHandsFullText);
-    }
+    HalvrenGameState* app = runningGame();
+    if (app && app->hooks.showAdvice) app->hooks.showAdvice(int32_t(app->character->advisorPicture), kHandsFullText);
     return true;
 }
 
@@ -188,8 +182,8 @@ char targetLetterOf(InventoryManager& manager, GwShell* shell) {
     GwShell* mainPlay = nullptr;
     if (g_Links.mainPlayShell) {
         mainPlay = g_Links.mainPlayShell();
-    } else if (HalvrenApp* app = halvrenApp()) {
-        mainPlay = app->shell;
+    } else if (HalvrenGameState* app = runningGame()) {
+        mainPlay = app->mainShell;
     }
     if (mainPlay && shell == mainPlay) return 'G';
     if (manager.shopDialog && shell == manager.shopDialog.shell) return 'p';

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "game/app/preferences_dialog.h"
-#include "game/app/send_pacing.h"
+#include "game/core/send_pacing.h"
 #include "game/items/corpse_dialog.h"
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_manager.h"
+#include "game/items/item_size_hooks.h"
 
 namespace {
 // The player stands on the centre cell of the view.

@@ -5,7 +5,7 @@
 // and steps the corpse search from typed lines and the ready letter, and
 // closes the ground list when the player's own cell gets a new floor; the
 // preferences' ground item size re-lays both lists.
-#include "game/app/protocol/handlers.h"
+#include "game/core/protocol/handlers.h"
 
 class InventoryManager;
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/app/server_link.h"
-#include "game/app/sound_button.h"
+#include "game/core/server_link.h"
+#include "game/core/sound_button.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/drag_item.h"
 #include "graphics/clipping.h"

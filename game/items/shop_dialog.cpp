@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/app/icon_cache.h"
-#include "game/app/pell_text_field.h"
-#include "game/app/sound_button.h"
-#include "game/app/text_prompt.h"
+#include "game/core/icon_cache.h"
+#include "game/core/pell_text_field.h"
+#include "game/core/sound_button.h"
+#include "game/core/text_prompt.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
 #include "game/items/item_moves.h"

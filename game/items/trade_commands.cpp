@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "game/app/preferences.h"
-#include "game/app/text_window.h"
+#include "game/core/preferences.h"
+#include "game/core/text_window.h"
 #include "game/items/inventory_manager.h"
 #include "game/items/quester_dialog.h"
 #include "game/items/shop_dialog.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/app/game_state.h"
-#include "game/app/protocol/handlers.h"
+#include "game/core/game_state.h"
+#include "game/core/protocol/handlers.h"
 
 class GwShell;
 class InventoryManager;

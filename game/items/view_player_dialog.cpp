@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/server_tables.h"
-#include "game/character/dialog_frames.h"
+#include "game/core/game_state.h"
+#include "game/core/icon_cache.h"
+#include "game/core/server_tables.h"
+#include "game/core/dialog_frames.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
@@ -134,7 +134,7 @@ void ViewPlayerDialog::setFigure() {
     if (closing) return;
     const uint16_t id = figureId();
     bool loaded = false;
-    HalvrenApp* app = halvrenApp();
+    HalvrenGameState* app = runningGame();
     for (GwResourceFile* archive : {app ? app->userArchive24 : nullptr, g_Toolkit.resources24}) {
         const int32_t section = dobsOf(archive);
         if (!holdsPicture(archive, section, id)) continue;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "frontend/kernel_globals.h"
-#include "game/macros/character_files.h"
+#include "game/core/character_files.h"
 #include "game/macros/macro_palette.h"
-#include "game/macros/macro_store.h"
+#include "game/core/macro_store.h"
 #include "platform/platform.h"
 #include "toolkit/choice_boxes.h"
 #include "toolkit/geometry_managers.h"

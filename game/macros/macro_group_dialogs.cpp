@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "game/app/halvren_app.h"
-#include "game/macros/character_files.h"
+#include "game/core/game_state.h"
+#include "game/core/character_files.h"
 #include "game/macros/macro_dialogs.h"
 #include "game/macros/macro_palette.h"
-#include "game/macros/macro_store.h"
+#include "game/core/macro_store.h"
 #include "toolkit/button.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/label.h"
@@ -39,8 +39,8 @@ bool validMacro(int32_t index) { return index >= 0 && index < HalvCharacter::kMa
 int32_t groupCount() { return std::clamp<int32_t>(g_MacroStore.groupCount, 1, HalvCharacter::kGroups); }
 
 GwFont* smallFont() {
-    HalvrenApp* app = halvrenApp();
-    return app ? app->fonts[HalvrenApp::kSmallFont].get() : nullptr;
+    HalvrenGameState* app = runningGame();
+    return app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
 }
 
 // An entry of a macro chooser: the macro it stands for, by number.

@@ -6,11 +6,9 @@
 
 #include "frontend/kernel_globals.h"
 #include "frontend/window_proc.h"
-#include "game/app/advisor.h"
-#include "game/app/game_state.h"
-#include "game/app/halvren_app.h"
-#include "game/app/preferences.h"
-#include "game/app/server_link.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/server_link.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/move_hex.h"
 #include "platform/platform.h"
@@ -38,8 +36,8 @@ int32_t dobsSection() {
 }
 
 GwFont* smallFont() {
-    HalvrenApp* app = halvrenApp();
-    return app ? app->fonts[HalvrenApp::kSmallFont].get() : nullptr;
+    HalvrenGameState* app = runningGame();
+    return app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
 }
 
 bool validMacro(int32_t index) { return index >= 0 && index < HalvCharacter::kMacros; }
@@ -96,7 +94,7 @@ void chooseTargetCursor(const char*& cursorName, uint32_t picture, uint32_t path
         mode = found->mode;
         // The touch macros clear what the advisor's target board said.
         if (picture == 2784)
-            if (HalvrenApp* app = halvrenApp(); app && app->advisor) app->advisor->showMessage(7, " ");
+            if (HalvrenGameState* app = runningGame(); app && app->hooks.setAdviceText) app->hooks.setAdviceText(7, " ");
     } else if (picture >= 2560) {
         cursorName = "spell";
         mode = pathFlag ? 11 : 10;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "game/macros/macro_store.h"
+#include "game/core/macro_store.h"
 #include "toolkit/button.h"
 #include "toolkit/composite.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "game/app/game_state.h"
-#include "game/app/server_link.h"
-#include "game/macros/macro_store.h"
+#include "game/core/game_state.h"
+#include "game/core/server_link.h"
+#include "game/core/macro_store.h"
 
 namespace {
 

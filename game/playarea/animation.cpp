@@ -6,7 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "game/app/halvren_app.h"
+#include "game/core/archive_sections.h"
+#include "game/core/game_state.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/widget.h"
 

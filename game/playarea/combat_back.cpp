@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/character/character_record.h"
-#include "game/app/halvren_app.h"
-#include "game/app/preferences.h"
-#include "game/app/protocol/interpreter.h"
-#include "game/playarea/floating_numbers.h"
+#include "game/core/character_record.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/floating_numbers.h"
+#include "game/playarea/floating_numbers_view.h"
 #include "game/playarea/hex_marker.h"
 #include "game/playarea/map_view_model.h"
 #include "game/playarea/terrain_view.h"
@@ -49,20 +50,20 @@ HalvTerrain* CombatBack::terrain() const { return view ? view : terrainView(); }
 
 dCharStat* CombatBack::player() const {
     if (character) return character;
-    HalvrenApp* app = halvrenApp();
+    HalvrenGameState* app = runningGame();
     return app ? app->character.get() : nullptr;
 }
 
 bool CombatBack::windowShown() const {
     if (hooks.windowShown) return hooks.windowShown();
-    const HalvrenApp* app = halvrenApp();
+    const HalvrenGameState* app = runningGame();
     return app && app->windowReady != 0;
 }
 
 bool CombatBack::updateFrameOpen() const {
     if (frameOpen) return true;
     // The interpreter alone knows whether a round's frame is open.
-    const HalvrenApp* app = halvrenApp();
+    const HalvrenGameState* app = runningGame();
     return app && app->interpreter && app->interpreter->frameOpen();
 }
 
@@ -164,6 +165,6 @@ void CombatBack::stepNumbers(HalvTerrain& map, uint32_t now) {
     if (!shown.busy()) return;
     aroundDraggedPicture([&] {
         shown.rise(now);
-        shown.draw(map);
+        drawFloatingNumbers(shown, map);
     });
 }

@@ -9,12 +9,11 @@
 
 #include "frontend/kernel_globals.h"
 #include "frontend/window_proc.h"
-#include "game/app/game_state.h"
-#include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
-#include "game/app/server_link.h"
-#include "game/macros/macro_targets.h"
+#include "game/core/game_state.h"
+#include "game/core/archive_sections.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
+#include "game/core/server_link.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/move_hex.h"
@@ -66,7 +65,7 @@ std::unique_ptr<PixMapWithMask> loadFrom(GwResourceFile* archive, const char* se
 
 // The player's 24-bit archive first, then the data one, then the base.
 std::unique_ptr<PixMapWithMask> loadPreferring24(uint16_t id) {
-    const HalvrenApp* app = halvrenApp();
+    const HalvrenGameState* app = runningGame();
     GwResourceFile* base = g_Toolkit.gameResources;
     for (GwResourceFile* archive : {app ? app->userArchive24 : nullptr, g_Toolkit.resources24})
         if (archive && archive->IsOpen() && holdsPicture(archive, archive->FindSection("DOBS"), id))
@@ -88,8 +87,8 @@ void sendReturn() {
 }
 
 GwFont* rowFont() {
-    HalvrenApp* app = halvrenApp();
-    GwFont* font = app ? app->fonts[HalvrenApp::kSmallFont].get() : nullptr;
+    HalvrenGameState* app = runningGame();
+    GwFont* font = app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
     return font ? font : systemFont();
 }
 
@@ -413,7 +412,8 @@ void creature::MouseEnter() {
         frameColour = 255;
         if (IsShowing()) Draw(rect);
     }
-    const char* armed = macroTargetCursor();
+    const CreatureContext* context = table ? &table->context : nullptr;
+    const char* armed = context && context->macroTargetCursor ? context->macroTargetCursor() : "target";
     if (std::strcmp(armed, "touch") == 0) {
         setCursor(platform::LoadCursor(nullptr, armed));
     } else if (isAttackable() || live.id >= kHighIds || mode == MapTargeting::kUndirectedSpell) {

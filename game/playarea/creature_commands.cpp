@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "game/app/game_state.h"
+#include "game/core/game_state.h"
 #include "game/playarea/creature_table.h"
 
 namespace {

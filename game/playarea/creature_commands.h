@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/app/protocol/handlers.h"
+#include "game/core/protocol/handlers.h"
 
 struct GameHooks;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
 #include "game/playarea/map_view_model.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/shell.h"

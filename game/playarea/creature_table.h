@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "game/app/protocol/command_fields.h"
+#include "game/core/protocol/command_fields.h"
 #include "game/playarea/creature.h"
 #include "toolkit/geometry_managers.h"
 
@@ -28,6 +28,9 @@ struct CreatureContext {
     // The macro waiting for a target, for the command line's use of it:
     // its command, or null when none is selected.
     std::function<const char*()> selectedMacroCommand;
+    // The cursor over a row that a macro may aim at ("touch", "atkspell" or
+    // "target"); empty: "target".
+    std::function<const char*()> macroTargetCursor;
 };
 
 class creatureTable : public GwBulletinBoard {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/app/halvren_app.h"
+#include "game/core/archive_sections.h"
 #include "game/playarea/terrain_view.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"

@@ -2,7 +2,7 @@
 // The server's map letters (T U W w X x I i A G V a g v o h 9) written into
 // the map view's cell store. Nothing here draws: the letters store, mark
 // cells dirty and raise the changed flags the end of the frame consumes.
-#include "game/app/protocol/handlers.h"
+#include "game/core/protocol/handlers.h"
 #include "game/playarea/map_view_model.h"
 
 // Wall pictures that join their neighbours; any other wall stands alone.

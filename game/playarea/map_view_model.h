@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "game/character/character_record.h"
+#include "game/core/character_record.h"
 #include "game/playarea/animation.h"
 #include "game/playarea/autotile.h"
 #include "game/playarea/lighting.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
-#include "game/app/server_link.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/server_link.h"
 #include "game/playarea/command_line.h"
 #include "platform/platform.h"
 #include "toolkit/composite.h"

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "game/playarea/map_view_model.h"
-#include "game/playarea/timers.h"
+#include "game/core/timers.h"
 #include "toolkit/widget.h"
 
 class GwComposite;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "game/character/character_record.h"
-#include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
+#include "game/core/character_record.h"
+#include "game/core/archive_sections.h"
+#include "game/core/icon_cache.h"
 #include "game/playarea/terrain_view.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"

@@ -7,8 +7,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "game/app/halvren_app.h"
-#include "game/app/preferences.h"
+#include "game/core/archive_sections.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
 #include "graphics/ports.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
@@ -179,7 +180,7 @@ GrafPort* HalvTerrain::screenPort() {
 
 const dCharStat* HalvTerrain::figureOwner() const {
     if (character) return character;
-    const HalvrenApp* app = halvrenApp();
+    const HalvrenGameState* app = runningGame();
     return app ? app->character.get() : nullptr;
 }
 
@@ -296,7 +297,7 @@ void HalvTerrain::redrawTerrain(bool force) {
     if (afterRedraw) aroundDraggedPicture([&] { afterRedraw(); });
     if (force) {
         drawn = true;
-        if (HalvrenApp* app = halvrenApp()) app->mapReady = 1;
+        if (HalvrenGameState* app = runningGame()) app->mapReady = 1;
     }
 }
 

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "game/app/game_state.h"
-#include "game/app/message_catalog.h"
-#include "game/app/preferences.h"
-#include "game/app/text_window.h"
+#include "game/core/game_state.h"
+#include "game/core/message_catalog.h"
+#include "game/core/preferences.h"
+#include "game/core/text_window.h"
 #include "graphics/ports.h"
 #include "platform/memory_files.h"
 #include "toolkit/toolkit_state.h"

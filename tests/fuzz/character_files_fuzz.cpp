@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "game/app/preferences.h"
-#include "game/macros/character_files.h"
+#include "game/core/preferences.h"
+#include "game/core/character_files.h"
 #include "platform/memory_files.h"
 #include "tests/fuzz/macro_store_checks.h"
-#include "tests/game/macros/macro_test_support.h"
+#include "tests/game/core/macro_test_support.h"
 
 namespace {
 

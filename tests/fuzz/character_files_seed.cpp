@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/macros/character_files.h"
-#include "tests/game/macros/macro_test_support.h"
+#include "game/core/character_files.h"
+#include "tests/game/core/macro_test_support.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

@@ -16,11 +16,11 @@
 #include <span>
 #include <vector>
 
-#include "game/app/game_state.h"
-#include "game/app/protocol/advanced_commands.h"
-#include "game/app/protocol/character_commands.h"
-#include "game/app/protocol/interpreter.h"
-#include "game/app/protocol/text_round_commands.h"
+#include "game/core/game_state.h"
+#include "game/core/protocol/advanced_commands.h"
+#include "game/core/protocol/character_commands.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/protocol/text_round_commands.h"
 
 namespace {
 

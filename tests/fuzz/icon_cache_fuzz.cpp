@@ -33,8 +33,8 @@
 
 #include "fuzz_ports.h"
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/icon_descramble.h"
+#include "game/core/icon_cache.h"
+#include "game/core/icon_descramble.h"
 #include "graphics/palette.h"
 #include "platform/memory_files.h"
 #include "toolkit/resource_file.h"

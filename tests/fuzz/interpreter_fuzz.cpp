@@ -11,8 +11,8 @@
 #include <span>
 #include <string_view>
 
-#include "game/app/protocol/interpreter.h"
-#include "game/app/protocol/text_round_commands.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/protocol/text_round_commands.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "game/macros/character_files.h"
+#include "game/core/character_files.h"
 #include "tests/fuzz/macro_store_checks.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/macros/macro_store.h"
+#include "game/core/macro_store.h"
 
 namespace fuzzcheck {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <span>
 
-#include "game/app/game_state.h"
-#include "game/app/protocol/interpreter.h"
-#include "game/app/protocol/text_round_commands.h"
+#include "game/core/game_state.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/protocol/text_round_commands.h"
 #include "game/playarea/map_commands.h"
 #include "game/playarea/map_view_model.h"
 

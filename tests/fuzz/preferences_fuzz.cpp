@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/app/preferences.h"
+#include "game/core/preferences.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <span>
 #include <vector>
 
-#include "game/app/protocol/stream_reader.h"
-#include "game/app/server_link.h"
+#include "game/core/protocol/stream_reader.h"
+#include "game/core/server_link.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "frontend/comm_link.h"
-#include "game/app/preferences.h"
-#include "game/app/protocol/stream_reader.h"
-#include "game/app/server_link.h"
-#include "game/app/text_window.h"
+#include "game/core/preferences.h"
+#include "game/core/protocol/stream_reader.h"
+#include "game/core/server_link.h"
+#include "game/core/text_window.h"
 #include "toolkit/composite.h"
 #include "toolkit/gw_string.h"
 #include "toolkit/label_buttons.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/protocol/interpreter.h"
+#include "game/core/protocol/interpreter.h"
 #include "tools/test_server/character_responder.h"
 #include "tools/test_server/map_world.h"
 

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/icon_descramble.h"
+#include "game/core/icon_descramble.h"
 #include "graphics/pcx.h"
 #include "tests/support/contrast.h"
 #include "tests/support/little_endian.h"

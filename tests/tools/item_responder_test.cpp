@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/protocol/interpreter.h"
+#include "game/core/protocol/interpreter.h"
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/item_pictures.h"
 #include "tools/test_server/frames.h"

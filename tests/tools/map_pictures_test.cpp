@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
 #include "game/playarea/animation.h"
 #include "game/playarea/lighting.h"
 #include "graphics/graphics_types.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/protocol/interpreter.h"
+#include "game/core/protocol/interpreter.h"
 #include "game/playarea/map_commands.h"
 #include "tests/support/temp_names.h"
 #include "toolkit/resource_file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/icon_descramble.h"
+#include "game/core/icon_descramble.h"
 #include "game/playarea/terrain_view.h"
 #include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/demo_sounds.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/app/preferences.h"
+#include "game/core/preferences.h"
 #include "game/playarea/lighting.h"
 
 namespace datamaker {

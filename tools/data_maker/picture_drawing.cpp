@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/app/icon_descramble.h"
+#include "game/core/icon_descramble.h"
 #include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/pictures.h"
 

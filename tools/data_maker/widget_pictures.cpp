@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/app/halv_font.h"
+#include "game/core/halv_font.h"
 #include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/pictures.h"
 

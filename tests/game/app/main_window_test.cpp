@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/app/main_window.h"
-#include "game/app/text_window.h"
-#include "game/character/character_record.h"
+#include "game/core/text_window.h"
+#include "game/core/character_record.h"
 #include "game/character/hands.h"
 #include "game/character/hud_gauges.h"
 #include "game/character/status_widgets.h"
@@ -16,7 +16,7 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature.h"
 #include "game/playarea/creature_table.h"
-#include "game/playarea/floating_numbers.h"
+#include "game/core/floating_numbers.h"
 #include "game/playarea/map_view_model.h"
 #include "game/playarea/move_hex.h"
 #include "game/playarea/terrain_view.h"

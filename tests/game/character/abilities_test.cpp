@@ -14,16 +14,16 @@
 #include <tuple>
 #include <vector>
 
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
-#include "game/app/protocol/advanced_commands.h"
-#include "game/app/protocol/interpreter.h"
-#include "game/app/server_link.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/protocol/advanced_commands.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/server_link.h"
 #include "game/character/arcane_ability_table.h"
 #include "game/character/party_abilities.h"
 #include "game/character/party_ability_table.h"
-#include "game/playarea/floating_numbers.h"
-#include "game/playarea/timers.h"
+#include "game/core/floating_numbers.h"
+#include "game/core/timers.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_port.h"

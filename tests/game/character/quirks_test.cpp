@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "game/app/game_state.h"
+#include "game/core/game_state.h"
 #include "game/app/halvren_app.h"
-#include "game/character/character_record.h"
-#include "game/app/protocol/advanced_commands.h"
-#include "game/app/protocol/handlers.h"
-#include "game/app/protocol/interpreter.h"
-#include "game/app/server_link.h"
-#include "game/app/text_window.h"
+#include "game/core/character_record.h"
+#include "game/core/protocol/advanced_commands.h"
+#include "game/core/protocol/handlers.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/server_link.h"
+#include "game/core/text_window.h"
 #include "game/character/quirk.h"
 #include "game/character/quirk_label.h"
 #include "game/character/quirk_rules.h"

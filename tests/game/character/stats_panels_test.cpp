@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "game/app/game_state.h"
+#include "game/core/game_state.h"
 #include "game/app/halvren_app.h"
-#include "game/app/protocol/character_commands.h"
-#include "game/app/protocol/interpreter.h"
-#include "game/character/character_record.h"
+#include "game/core/protocol/character_commands.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/character_record.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"

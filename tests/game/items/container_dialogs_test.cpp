@@ -14,10 +14,10 @@
 
 #include "frontend/comm_link.h"
 #include "game/app/halvren_app.h"
-#include "game/app/preferences.h"
+#include "game/core/preferences.h"
 #include "game/app/preferences_dialog.h"
-#include "game/app/protocol/stream_reader.h"
-#include "game/app/server_link.h"
+#include "game/core/protocol/stream_reader.h"
+#include "game/core/server_link.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"
 #include "graphics/ports.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "game/app/game_state.h"
+#include "game/core/game_state.h"
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
-#include "game/app/server_link.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
+#include "game/core/server_link.h"
 #include "game/items/container_dialogs.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"

@@ -12,7 +12,7 @@
 
 #include "frontend/frame_buffer.h"
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
+#include "game/core/icon_cache.h"
 #include "game/items/inventory_manager.h"
 #include "graphics/event_queue.h"
 #include "graphics/ports.h"

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
 #include "game/app/preferences_dialog.h"
-#include "game/app/protocol/interpreter.h"
-#include "game/app/send_pacing.h"
-#include "game/app/server_link.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/send_pacing.h"
+#include "game/core/server_link.h"
 #include "game/items/container_dialogs.h"
 #include "game/items/corpse_dialog.h"
 #include "game/items/dialog_lifetime.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
-#include "game/character/dialog_frames.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
+#include "game/core/dialog_frames.h"
 #include "game/items/inventory_manager.h"
 #include "game/items/item_moves.h"
 #include "graphics/palette.h"

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/app/game_state.h"
-#include "game/app/protocol/character_commands.h"
-#include "game/app/protocol/interpreter.h"
-#include "game/app/protocol/text_round_commands.h"
+#include "game/core/game_state.h"
+#include "game/core/protocol/character_commands.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/protocol/text_round_commands.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
-#include "game/app/protocol/interpreter.h"
-#include "game/app/server_link.h"
-#include "game/app/sound_button.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
+#include "game/core/protocol/interpreter.h"
+#include "game/core/server_link.h"
+#include "game/core/sound_button.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "frontend/frame_buffer.h"
-#include "game/character/character_record.h"
+#include "game/core/character_record.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
-#include "game/app/preferences.h"
-#include "game/playarea/floating_numbers.h"
+#include "game/core/preferences.h"
+#include "game/core/floating_numbers.h"
 #include "game/playarea/hex_marker.h"
 #include "game/playarea/terrain_view.h"
 #include "tests/toolkit/toolkit_fixture.h"

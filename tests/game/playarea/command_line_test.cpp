@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "frontend/comm_link.h"
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
-#include "game/app/send_pacing.h"
-#include "game/app/server_link.h"
-#include "game/app/text_window.h"
-#include "game/macros/macro_store.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/send_pacing.h"
+#include "game/core/server_link.h"
+#include "game/core/text_window.h"
+#include "game/core/macro_store.h"
 #include "platform/platform.h"
 #include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "game/app/game_state.h"
-#include "game/app/preferences.h"
-#include "game/app/protocol/interpreter.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
+#include "game/core/protocol/interpreter.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/map_view_model.h"
 #include "tests/toolkit/app_fixture.h"

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "frontend/comm_link.h"
-#include "game/app/game_state.h"
+#include "game/core/game_state.h"
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/preferences.h"
-#include "game/app/send_pacing.h"
-#include "game/app/server_link.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
+#include "game/core/send_pacing.h"
+#include "game/core/server_link.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_commands.h"
 #include "game/playarea/move_hex.h"

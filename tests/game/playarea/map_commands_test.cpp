@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/protocol/interpreter.h"
+#include "game/core/protocol/interpreter.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "game/character/character_record.h"
+#include "game/core/character_record.h"
 #include "game/app/halvren_app.h"
-#include "game/app/icon_cache.h"
-#include "game/app/icon_descramble.h"
-#include "game/app/preferences.h"
+#include "game/core/icon_cache.h"
+#include "game/core/icon_descramble.h"
+#include "game/core/preferences.h"
 #include "graphics/ports.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/gw_port.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/app/advisor.h"
-#include "game/app/preferences.h"
-#include "game/app/text_window.h"
+#include "game/core/preferences.h"
+#include "game/core/text_window.h"
 #include "game/playarea/creature_table.h"
 #include "tests/game/game_test_support.h"
 #include "tests/game/wired/wired_game.h"

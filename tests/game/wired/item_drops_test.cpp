@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/preferences.h"
-#include "game/character/character_record.h"
+#include "game/core/preferences.h"
+#include "game/core/character_record.h"
 #include "game/character/hands.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"

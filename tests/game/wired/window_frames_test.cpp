@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "game/app/preferences.h"
-#include "game/character/dialog_frames.h"
+#include "game/core/preferences.h"
+#include "game/core/dialog_frames.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
 #include "tests/game/wired/wired_game.h"

@@ -1,0 +1,3 @@
+#include "game/core/archive_sections.h"
+
+GameArchiveSections g_ArchiveSections;

@@ -1,0 +1,83 @@
+#include "game/core/send_pacing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "game/core/server_link.h"
+#include "toolkit/widget.h"
+
+SendPacing g_SendPacing;
+
+void resetSendPacing() {
+    g_SendPacing = SendPacing{};
+    g_SendPacing.restart(toolkitMilliseconds());
+}
+
+void SendPacing::restart(uint32_t now) {
+    queueCount = 0;
+    for (auto& line : queue) line[0] = 0;
+    lastSendTime = now;
+    setSendReady(1);
+}
+
+SendPacing::Submitted SendPacing::submitLine(const char* line) {
+    if (!line) line = "";
+    if (!sendReady) {
+        if (queueCount >= kQueueLines) return Submitted::QueueFull;
+        // Longer lines than a command line holds are cut, never overrun.
+        std::snprintf(queue[size_t(queueCount)].data(), kLineBytes, "%s", line);
+        ++queueCount;
+        return Submitted::Queued;
+    }
+    sendLine(line);
+    setSendReady(0);
+    return Submitted::Sent;
+}
+
+void SendPacing::serverReady(const ServerConnection* connection, uint8_t effectFlags) {
+    if (effectFlags & 1) return;
+    setSendReady(1);
+    if (hooks.corpseSearchStep && hooks.corpseSearchStep()) return;
+    idleTick(connection, effectFlags);
+}
+
+void SendPacing::serverBusy() { setSendReady(0); }
+
+void SendPacing::idleTick(const ServerConnection* connection, uint8_t effectFlags) {
+    const uint32_t now = toolkitMilliseconds();
+    if (queueCount == 0) {
+        // Unsigned difference: right across the clock's wrap.
+        if (uint32_t(now - lastSendTime) < kKeepAliveMs) return;
+        sendString(connection, kKeepAlive);
+        lastSendTime = now;
+        return;
+    }
+    if (effectFlags & 1) return;
+    std::array<char, kLineBytes> line = queue[0];
+    std::move(queue.begin() + 1, queue.begin() + queueCount, queue.begin());
+    --queueCount;
+    queue[size_t(queueCount)][0] = 0;
+    if (!connection) return;
+    sendLine(line.data());
+    setSendReady(0);
+    lastSendTime = now;
+}
+
+int16_t SendPacing::clearQueue() {
+    const int16_t dropped = queueCount;
+    queueCount = 0;
+    return dropped;
+}
+
+void SendPacing::setSendReady(int32_t value) {
+    sendReady = value;
+    if (hooks.sendReadyChanged) hooks.sendReadyChanged();
+}
+
+void SendPacing::sendLine(const char* line) {
+    char text[kLineBytes + 2];
+    std::snprintf(text, sizeof text, "%.*s\r", int(kLineBytes - 1), line);
+    if (hooks.startCorpseSearch && hooks.startCorpseSearch(text)) return;
+    if (ServerLink.sendString) ServerLink.sendString(text);
+}

@@ -1,0 +1,20 @@
+#include "game/core/server_link.h"
+
+ZYNCommTable ServerLink{};
+
+void resetServerLink() { ServerLink = ZYNCommTable{}; }
+
+ServerConnection::ServerConnection() {
+    ZYNCommBindTable(ServerLink);
+    // The game registers no notification handle; the word starts clear.
+    if (ServerLink.initialize() >= 0) ServerLink.status = 0;
+}
+
+void ServerConnection::sendByte(uint8_t byte) const {
+    if (ServerLink.sendByte) ServerLink.sendByte(byte);
+}
+
+void sendString(const ServerConnection* connection, const char* text) {
+    if (!connection || !ServerLink.sendString) return;
+    ServerLink.sendString(text);
+}
