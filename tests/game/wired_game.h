@@ -85,12 +85,10 @@ protected:
         game->interpreter->interpretBytes(letters.bytes);
         runApplicationPasses(1);
     }
+    // The pointer moved to the point first, as a player's click comes.
     void click(GwPoint at, int32_t button = 0) {
         moveMouse(at.x, at.y);
-        pressMouse(at.x, at.y, button);
-        runApplicationPasses(1);
-        releaseMouse(at.x, at.y, button);
-        runApplicationPasses(1);
+        playerClick(at, button);
     }
     void advance(uint32_t milliseconds) {
         advanceToolkitTestClock(milliseconds);

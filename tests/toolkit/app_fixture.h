@@ -192,6 +192,22 @@ public:
         pressMouse(x, y);
         releaseMouse(x, y);
     }
+    // A press and a release, each followed by a pass of the loop, as a player clicks.
+    void playerClick(GwPoint at, int32_t button = 0) {
+        pressMouse(at.x, at.y, button);
+        runApplicationPasses(1);
+        releaseMouse(at.x, at.y, button);
+        runApplicationPasses(1);
+    }
+    // A press, a move and a release, each followed by a pass, as a player drags.
+    void playerDrag(GwPoint from, GwPoint to) {
+        pressMouse(from.x, from.y);
+        runApplicationPasses(1);
+        moveMouse(to.x, to.y);
+        runApplicationPasses(1);
+        releaseMouse(to.x, to.y);
+        runApplicationPasses(1);
+    }
     // Notches of the wheel (positive away from the user), at a screen point.
     void turnWheel(int32_t notches, int32_t x, int32_t y) {
         const auto delta = uint16_t(int16_t(notches * platform::WHEEL_DELTA));

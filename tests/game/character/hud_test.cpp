@@ -171,20 +171,6 @@ protected:
     static GwPoint centreOfShell(GwShell* shell) {
         return GwPoint{int16_t(shell->WindowX() + 20), int16_t(shell->WindowY() + 20)};
     }
-    void drag(GwPoint from, GwPoint to) {
-        pressMouse(from.x, from.y);
-        runApplicationPasses(1);
-        moveMouse(to.x, to.y);
-        runApplicationPasses(1);
-        releaseMouse(to.x, to.y);
-        runApplicationPasses(1);
-    }
-    void click(GwPoint at, int32_t button = 0) {
-        pressMouse(at.x, at.y, button);
-        runApplicationPasses(1);
-        releaseMouse(at.x, at.y, button);
-        runApplicationPasses(1);
-    }
     GwShell* target(int16_t x, int16_t y) {
         auto shell = std::make_unique<GwPlainShell>();
         shell->AddChild(new GwComposite(40, 40));
@@ -329,8 +315,8 @@ TEST_F(HudTest, OnTheGamesPaletteEachGaugeIsAShadedBarAndItsNumbersRead) {
     }
 
     // In numbers: the digits against their box, plain and in the loss box.
-    click(centreOf(*record().healthBar));
-    click(centreOf(*record().energyBar));
+    playerClick(centreOf(*record().healthBar));
+    playerClick(centreOf(*record().energyBar));
     feed(Stream().number("!", 45).number("*", 44));
     for (GwWidget* gauge : {static_cast<GwWidget*>(record().healthBar), static_cast<GwWidget*>(record().energyBar)}) {
         for (int32_t box : {0, 50}) {
@@ -426,7 +412,7 @@ TEST_F(HudTest, APrimaryPressTogglesAModeAndStoresItsPreferenceByte) {
     };
     int32_t n = 0;
     for (const Step& s : steps) {
-        click(centreOf(*s.widget), s.button);
+        playerClick(centreOf(*s.widget), s.button);
         EXPECT_EQ(health.barMode, s.health) << "step " << n;
         EXPECT_EQ(energy.barMode, s.energy) << "step " << n;
         EXPECT_EQ(round.levelMode, s.round) << "step " << n;
@@ -480,7 +466,7 @@ TEST_F(HudTest, TheRoundDisplayShowsExperienceOrLevelAndTheServersReadiness) {
     advance(500);
     EXPECT_EQ(round.text(), "148k");
     feed(Stream().number("+", 12));
-    click(centreOf(round));
+    playerClick(centreOf(round));
     EXPECT_EQ(round.text(), "12");
 
     // The plate shows the send handshake's flag; 'b' and 'B' change it.
@@ -574,7 +560,7 @@ TEST_F(HandTest, EachDropTargetSendsItsExactBytes) {
     };
     for (const Case& c : cases) {
         sent.clear();
-        drag(centreOf(*c.from), c.to);
+        playerDrag(centreOf(*c.from), c.to);
         EXPECT_EQ(sent, c.bytes) << c.name;
         EXPECT_EQ(g_DragState.dropTargetItem, nullptr) << c.name;
         EXPECT_EQ(g_DragState.dragSource, nullptr) << c.name;
@@ -583,7 +569,7 @@ TEST_F(HandTest, EachDropTargetSendsItsExactBytes) {
     // Offline nothing goes.
     game->connection.reset();
     sent.clear();
-    drag(centreOf(left), centreOf(right));
+    playerDrag(centreOf(left), centreOf(right));
     EXPECT_TRUE(sent.empty());
 }
 
@@ -608,13 +594,13 @@ TEST_F(HandTest, TheSecondaryPressUsesTheHandsDisciplineOrWaitsForItsRecharge) {
     EXPECT_TRUE(sent.empty());
 
     game->currentRound = 13;
-    click(right, 1);
+    playerClick(right, 1);
     EXPECT_EQ(sent, Sent({"*UTX 4\r"}));
     EXPECT_EQ(tables.slotStates[4].availableRound, 18u);
 
     // No discipline: a plain use of the hand, with no recharge.
     sent.clear();
-    click(left, 1);
+    playerClick(left, 1);
     EXPECT_EQ(sent, Sent({"*UTX 3\r"}));
     EXPECT_EQ(tables.slotStates[3].availableRound, 0u);
 }
@@ -622,20 +608,20 @@ TEST_F(HandTest, TheSecondaryPressUsesTheHandsDisciplineOrWaitsForItsRecharge) {
 TEST_F(HandTest, ADoubleClickDescribesTheHandOnce) {
     startWithItems();
     const GwPoint right = centreOf(*record().rightHand);
-    click(right);
+    playerClick(right);
     EXPECT_TRUE(sent.empty());
     advance(100);
-    click(right);
+    playerClick(right);
     EXPECT_EQ(sent, Sent({"*DESCRIBE R\r"}));
     advance(100);
-    click(right);
+    playerClick(right);
     EXPECT_EQ(sent, Sent({"*DESCRIBE R\r"}));
     // Clicks on the two hands are not a double click.
     sent.clear();
     advance(1000);
-    click(centreOf(*record().leftHand));
+    playerClick(centreOf(*record().leftHand));
     advance(100);
-    click(right);
+    playerClick(right);
     EXPECT_TRUE(sent.empty());
 }
 
@@ -688,7 +674,7 @@ TEST_F(HudTest, AnIconClickCancelsItsEffectAndBlinkingIconsAlternateEvery500ms) 
     EXPECT_EQ(timed.blink, 1);
     EXPECT_EQ(timed.identifier, 500u);
 
-    click(centreOf(timed));
+    playerClick(centreOf(timed));
     EXPECT_EQ(sent, Sent({"*XEXPIRE 500\r"}));
 
     // The periodic work's blink: the icon and the marble take turns.

@@ -154,14 +154,6 @@ protected:
     static GwPoint centreOfShell(GwShell* shell) {
         return GwPoint{int16_t(shell->WindowX() + 50), int16_t(shell->WindowY() + 50)};
     }
-    void drag(GwPoint from, GwPoint to) {
-        pressMouse(from.x, from.y);
-        runApplicationPasses(1);
-        moveMouse(to.x, to.y);
-        runApplicationPasses(1);
-        releaseMouse(to.x, to.y);
-        runApplicationPasses(1);
-    }
     int32_t selectedSlots() {
         int32_t count = 0;
         for (int32_t k = 0; k < 19; ++k) count += slot(k).selected;
@@ -258,7 +250,7 @@ TEST_F(EquipmentTest, ADropSendsTheMovesThroughTheReceivingHand) {
             case kItself:
                 break;
         }
-        drag(from, to);
+        playerDrag(from, to);
         EXPECT_EQ(sent, c.expected);
         EXPECT_EQ(refusals.size(), c.refused ? 1u : 0u);
         if (c.refused) {
@@ -294,7 +286,7 @@ TEST_F(EquipmentTest, ExtendedSelectionsSurviveADropOnNoTarget) {
     EXPECT_EQ(slot(0).selected, 1);
     // Gathered, then dropped together in slot order.
     sent.clear();
-    drag(centreOf(slot(0)), centreOfShell(sack));
+    playerDrag(centreOf(slot(0)), centreOfShell(sack));
     EXPECT_EQ(sent, Sent({"*INVR 0\r", "*RTS\r", "*INVR 5\r", "*RTS\r"}));
 }
 

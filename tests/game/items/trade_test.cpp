@@ -189,22 +189,9 @@ protected:
         return GwPoint{int16_t(s->WindowX() + widget->rect.left + dx), int16_t(s->WindowY() + widget->rect.top + dy)};
     }
     GwPoint centreOf(GwWidget* widget) { return onScreen(widget, widget->rect.Width() / 2, widget->rect.Height() / 2); }
-    void click(GwPoint p) {
-        pressMouse(p.x, p.y);
-        runApplicationPasses(1);
-        releaseMouse(p.x, p.y);
-        runApplicationPasses(1);
-    }
+    void click(GwPoint p) { playerClick(p); }
     // Drags a shop entry onto a point.
-    void drag(ShopItem& item, GwPoint to) {
-        const GwPoint from = onScreen(&item, 20, 20);
-        pressMouse(from.x, from.y);
-        runApplicationPasses(1);
-        moveMouse(to.x, to.y);
-        runApplicationPasses(1);
-        releaseMouse(to.x, to.y);
-        runApplicationPasses(1);
-    }
+    void drag(ShopItem& item, GwPoint to) { playerDrag(onScreen(&item, 20, 20), to); }
     // Answers the purchase prompt on its loop's second pass: the preset
     // cleared, the keys typed, then Enter.
     void answerPromptWith(const std::string& typed, bool clearPreset = true) {

@@ -37,7 +37,7 @@ protected:
     }
     void clickPurchase(AbilityWindow& window) {
         ASSERT_TRUE(window.purchaseButton->IsSensitive());
-        click(screenCentre(window.purchaseButton));
+        playerClick(screenCentre(window.purchaseButton));
     }
 };
 

@@ -74,7 +74,7 @@ TEST_F(CreaturesAndAdviceTest, TheShopkeepersThanksShowHerAdvisorFace) {
     start();
     feed(Letters().round(1).creature(0, 41, kShopkeeper, "Tamsin", 0, 'F').roundEnd());
     // Choosing her picks her pair of pictures.
-    click(screenCentre(&row(0)));
+    playerClick(screenCentre(&row(0)));
     ASSERT_EQ(creatureList()->findSelectedCreature(), 0);
     const uint16_t face = creatureList()->advisorPictures[1];
 

@@ -44,7 +44,7 @@ public:
     }
     // The player asks the shopkeeper in row 0 for her prices; her stock opens the shop.
     GwShell* openShop() {
-        click(screenCentre(&creatureList()->row(0)));
+        playerClick(screenCentre(&creatureList()->row(0)));
         feed(Letters().text("p").word(kBread).highFirst(2).b({0}));
         return items().shopDialog.shell;
     }
@@ -83,7 +83,7 @@ TEST_F(ItemDropTest, AHandsItemDroppedOnAnItemWindowMovesItThere) {
         GwShell* window = (this->*c.open)();
         ASSERT_NE(window, nullptr);
         sent.clear();
-        drag(leftHand, insideWindow(window));
+        playerDrag(leftHand, insideWindow(window));
         EXPECT_EQ(sent, c.bytes);
         EXPECT_EQ(g_DragState.dragSource, nullptr);
     }
@@ -100,7 +100,7 @@ TEST_F(ItemDropTest, AnEquippedItemDroppedOnACreatureIsSoldToIt) {
     creature& bat = creatureList()->row(1);
     ASSERT_TRUE(bat.IsShowing());
 
-    drag(screenCentre(helm), screenCentre(&bat));
+    playerDrag(screenCentre(helm), screenCentre(&bat));
     EXPECT_EQ(sent, Sent({"*INVR 5\r", "*SELLR 1\r"}));
     EXPECT_EQ(helm->selected, 0);
 }

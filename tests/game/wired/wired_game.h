@@ -92,20 +92,6 @@ protected:
         runApplicationPasses(1);
     }
 
-    void drag(GwPoint from, GwPoint to) {
-        pressMouse(from.x, from.y);
-        runApplicationPasses(1);
-        moveMouse(to.x, to.y);
-        runApplicationPasses(1);
-        releaseMouse(to.x, to.y);
-        runApplicationPasses(1);
-    }
-    void click(GwPoint at, int32_t button = 0) {
-        pressMouse(at.x, at.y, button);
-        runApplicationPasses(1);
-        releaseMouse(at.x, at.y, button);
-        runApplicationPasses(1);
-    }
     void advance(uint32_t ms) {
         advanceToolkitTestClock(ms);
         runApplicationPasses(2);
