@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "graphics/pen.h"
 #include "graphics/ports.h"
@@ -54,16 +55,26 @@ struct LineClip {
     }
 };
 
-// The plotting step with the raster op and depth fixed at compile time. The
-// loops work on local copies of the clip, colours and dash state: pixel
-// stores go through byte pointers, which could otherwise alias them.
-template <int Op, typename P>
+// A pen colour plotted with the op known only at run time: the dashed,
+// patterned and region-clipped pens, whose work per point outweighs the
+// dispatch.
+bool plotWithOp(int32_t op, uint32_t colour, uint32_t back, uint32_t dst, uint32_t mask, uint32_t& out) {
+    return gwgxWithRasterOp(
+        op, [&](auto code) { return RasterOp<decltype(code)::value>::plot(colour, back, dst, mask, out); });
+}
+
+// The plotting step for one depth. The common solid pen runs a loop compiled
+// for its raster op; the others pick the op per point. The loops work on
+// local copies of the clip, colours and dash state: pixel stores go through
+// byte pointers, which could otherwise alias them.
+template <typename P>
 struct Plotter {
     GrafPort& port;
     LineClip clip;
     DashWalker dash;
+    int32_t op;
 
-    Plotter(GrafPort& p, const LineClip& c) : port(p), clip(c), dash(p) {}
+    Plotter(GrafPort& p, const LineClip& c) : port(p), clip(c), dash(p), op(gwgxPlotRasterOp(p.rasterOp)) {}
 
     template <typename Walk>
     void run(Walk&& walk) {
@@ -79,15 +90,19 @@ struct Plotter {
         const uint32_t clipHeight = c.bottom > c.top ? static_cast<uint32_t>(c.bottom - c.top) : 0;
         if (!dashed && solid && !c.region) {
             // The common solid pen: no dash, pattern or region to consult.
-            walk([&](int32_t x, int32_t y) {
-                if (static_cast<uint32_t>(x - c.left) >= clipWidth || static_cast<uint32_t>(y - c.top) >= clipHeight)
-                    return;
-                uint8_t* q = c.rows[y + c.offsetY] + (x + c.offsetX) * P::bytes;
-                uint32_t out;
-                if (RasterOp<Op>::plot(pen, back, P::load(q), P::mask, out)) P::store(q, out);
+            gwgxWithRasterOp(op, [&](auto code) {
+                walk([&](int32_t x, int32_t y) {
+                    if (static_cast<uint32_t>(x - c.left) >= clipWidth ||
+                        static_cast<uint32_t>(y - c.top) >= clipHeight)
+                        return;
+                    uint8_t* q = c.rows[y + c.offsetY] + (x + c.offsetX) * P::bytes;
+                    uint32_t out;
+                    if (RasterOp<decltype(code)::value>::plot(pen, back, P::load(q), P::mask, out)) P::store(q, out);
+                });
             });
             return;
         }
+        const int32_t code = op;
         walk([&](int32_t x, int32_t y) {
             bool gap = false;
             if (dashed && !d.step()) {
@@ -103,13 +118,9 @@ struct Plotter {
                                             : gwgxPenPatternColor(&p, bx, by);
             uint8_t* q = c.rows[by] + bx * P::bytes;
             uint32_t out;
-            if (RasterOp<Op>::plot(colour, back, P::load(q), P::mask, out)) P::store(q, out);
+            if (plotWithOp(code, colour, back, P::load(q), P::mask, out)) P::store(q, out);
         });
         dash = d;
-    }
-
-    void plot(int32_t x, int32_t y) {
-        run([&](auto&& plotAt) { plotAt(x, y); });
     }
 
     // Bresenham's line, both ends included, walked from the end with the
@@ -156,18 +167,30 @@ struct Plotter {
     void store() { dash.store(port); }
 };
 
-// Runs f(plotter) with a plotter for the port's depth and raster op.
-template <typename F>
-void withPlotter(GrafPort& port, const LineClip& clip, F&& f) {
+// A line from (x0, y0) to (x1, y1), both ends included; a point is a line
+// whose ends meet.
+struct Segment {
+    int32_t x0, y0, x1, y1;
+};
+
+// Draws the segments in order with one plotter for the port's depth, so
+// that a dashed pen's dash runs on from one to the next. The only place the
+// plotters are instantiated.
+void drawSegments(GrafPort& port, const LineClip& clip, const Segment* segments, size_t count) {
     if (!port.bitmap) return;
     gwgxWithPixelDepth(port.bitmap->bitsPerPixel, [&](auto pixel) {
         using P = decltype(pixel);
-        gwgxWithRasterOp(gwgxPlotRasterOp(port.rasterOp), [&](auto op) {
-            Plotter<decltype(op)::value, P> plotter(port, clip);
-            f(plotter);
-            plotter.store();
-        });
+        Plotter<P> plotter(port, clip);
+        for (size_t i = 0; i < count; ++i) {
+            const Segment& s = segments[i];
+            plotter.line(s.x0, s.y0, s.x1, s.y1);
+        }
+        plotter.store();
     });
+}
+
+void drawSegment(GrafPort& port, const LineClip& clip, const Segment& segment) {
+    drawSegments(port, clip, &segment, 1);
 }
 
 // A run of n points from (x, y) in steps of (stepX, stepY).
@@ -230,12 +253,13 @@ void drawThick(GrafPort& port, int32_t x0, int32_t y0, int32_t x1, int32_t y1, i
     }
 
     if (runs > 0 && h > 0) {
-        withPlotter(port, LineClip::of(port), [&](auto& plotter) {
-            for (int r = 0; r < runs; ++r)
-                for (int32_t k = 0; k < 2 * h; ++k)
-                    plotter.line(a[r].x + k * a[r].stepX, a[r].y + k * a[r].stepY, b[r].x + k * b[r].stepX,
-                                 b[r].y + k * b[r].stepY);
-        });
+        std::vector<Segment> lines;
+        lines.reserve(size_t(runs) * size_t(2 * h));
+        for (int r = 0; r < runs; ++r)
+            for (int32_t k = 0; k < 2 * h; ++k)
+                lines.push_back(Segment{a[r].x + k * a[r].stepX, a[r].y + k * a[r].stepY, b[r].x + k * b[r].stepX,
+                                        b[r].y + k * b[r].stepY});
+        drawSegments(port, LineClip::of(port), lines.data(), lines.size());
     }
     port.penLocation = Point{narrow(x1), narrow(y1)};
     gwgxRestartDash(&port);
@@ -270,7 +294,7 @@ void gwgxLineTo(int32_t x, int32_t y) {
     if (port->penWidth > 1 || port->penHeight > 1) {
         drawThick(*port, x0, y0, x, y, touched);
     } else {
-        withPlotter(*port, LineClip::of(*port), [&](auto& plotter) { plotter.line(x0, y0, x, y); });
+        drawSegment(*port, LineClip::of(*port), Segment{x0, y0, x, y});
         touched[0] = std::min(x0, x);
         touched[1] = std::min(y0, y);
         touched[2] = std::max(x0, x);
@@ -295,7 +319,7 @@ void gwgxSetPixel(int32_t x, int32_t y) {
     if (!port) return;
     x = narrow(x);
     y = narrow(y);
-    withPlotter(*port, LineClip::of(*port), [&](auto& plotter) { plotter.plot(x, y); });
+    drawSegment(*port, LineClip::of(*port), Segment{x, y, x, y});
     const Rect rect{narrow(x), narrow(y), narrow(x + 1), narrow(y + 1)};
     gwgxReportLocalRect(&rect);
 }
@@ -314,14 +338,14 @@ uint8_t* gwgxGetPixelAddress(int32_t x, int32_t y) {
 
 void gwgxPlotPixel(GrafPort* port, int32_t x, int32_t y, int32_t inClip) {
     if (!port) return;
-    withPlotter(*port, LineClip::onBitmap(*port, inClip != 0),
-                [&](auto& plotter) { plotter.plot(narrow(x), narrow(y)); });
+    const int32_t px = narrow(x), py = narrow(y);
+    drawSegment(*port, LineClip::onBitmap(*port, inClip != 0), Segment{px, py, px, py});
 }
 
 void gwgxPlotPen(GrafPort* port, int32_t x, int32_t y) {
     if (!port) return;
     const int32_t x0 = port->penLocation.x, y0 = port->penLocation.y;
-    withPlotter(*port, LineClip::of(*port), [&](auto& plotter) { plotter.line(x0, y0, narrow(x), narrow(y)); });
+    drawSegment(*port, LineClip::of(*port), Segment{x0, y0, narrow(x), narrow(y)});
 }
 
 void gwgxDrawLine(GrafPort* port, int32_t x, int32_t y, Rect* touched) {

@@ -4,6 +4,10 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "graphics/images.h"
@@ -11,6 +15,7 @@
 #include "graphics/pcx.h"
 #include "graphics/pen.h"
 #include "graphics/ports.h"
+#include "platform/file_streams.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/toolkit_state.h"
@@ -23,6 +28,47 @@ constexpr uint32_t kDeepKeyColour = 0x010101;
 constexpr int64_t kLargestPcxBytes = int64_t{64} << 20;
 
 constexpr uint32_t kHeaderBytes = sizeof(ImageBlockHeader);
+
+// Pictures read from PCX files, kept by path, depth and the file's bytes and
+// shared, never written, by every picture read from the same file: the
+// game's panels give one large background to many widgets, and decoding it
+// again for each was most of what building them cost. An 8-bit picture on a
+// 16-bit display takes its colours from the palette of the moment, so only
+// 8- and 24-bit pictures are kept.
+struct DecodedPcx {
+    std::string path;
+    int32_t depth = 0;
+    std::vector<uint8_t> file;
+    std::shared_ptr<const GwImageBuffer> picture;
+};
+constexpr size_t kDecodedPcxKept = 4;
+
+struct DecodedPcxCache {
+    std::mutex lock;
+    std::deque<DecodedPcx> entries;
+};
+
+DecodedPcxCache& decodedPcx() {
+    static DecodedPcxCache cache;
+    return cache;
+}
+
+// The whole file into `bytes` (which keeps its room from one read to the
+// next); false when it cannot be read whole.
+bool readFileBytes(const char* path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    platform::FileStream* file = platform::FileStreamOpen(path, platform::FileAccess::read);
+    if (!file) return false;
+    const int64_t size = platform::FileStreamSize(file);
+    bool whole = false;
+    if (size > 0 && size <= kLargestPcxBytes) {
+        bytes.resize(size_t(size));
+        whole = platform::FileStreamRead(file, bytes.data(), bytes.size()) == bytes.size();
+    }
+    platform::FileStreamClose(file);
+    if (!whole) bytes.clear();
+    return whole;
+}
 
 uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
@@ -118,6 +164,7 @@ PixMap::~PixMap() { clear(); }
 void PixMap::clear() {
     delete image;
     image = nullptr;
+    shared.reset();
     delete[] payload;
     payload = nullptr;
     payloadSize = 0;
@@ -162,6 +209,9 @@ void PixMap::DrawTransparent(int32_t x, int32_t y, uint32_t keyColour) {
 
 void PixMap::Reload(GwResourceFile* archive, int32_t section, uint16_t id) {
     if (!image) return;
+    // A picture shared with others takes pixels of its own first.
+    unshare();
+    if (!image) return;
     bool found = false;
     std::vector<uint8_t> item = readItem(archive, section, id, &found);
     if (!found) {
@@ -202,21 +252,58 @@ void PixMap::ReadPCX(const char* path) {
     uint16_t palette[256 * 3];
     if (!path || !gwgxReadPCXInfo(path, header, palette)) return;
     const int32_t width = readU16(header + 8) + 1, height = readU16(header + 10) + 1;
-    if (!GwBitmap::CanHold(width, height) || int64_t(width) * height * (displayDepth() / 8) > kLargestPcxBytes) return;
+    const int32_t depth = displayDepth();
+    if (!GwBitmap::CanHold(width, height) || int64_t(width) * height * (depth / 8) > kLargestPcxBytes) return;
+
+    thread_local std::vector<uint8_t> file;
+    const bool keep = (depth == 8 || depth == 24) && readFileBytes(path, file);
+    if (keep) {
+        DecodedPcxCache& cache = decodedPcx();
+        std::lock_guard<std::mutex> hold(cache.lock);
+        for (const DecodedPcx& kept : cache.entries) {
+            if (kept.depth == depth && kept.path == path && kept.file == file) {
+                share(kept.picture);
+                return;
+            }
+        }
+    }
 
     GrafPort* previous = g_Graphics.currentPort;
-    GwBitmap bitmap(width, height, displayDepth());
+    GwBitmap bitmap(width, height, depth);
     GrafPort port{};
     GwPort::Init(&port);
     GwPort::AttachBitmap(&port, &bitmap);
     const Point origin{0, 0};
     gwgxReadPCX(path, 0, &origin);
     auto buffer = std::make_unique<GwImageBuffer>(width, height, bitmap.bitsPerPixel);
-    if (buffer->image) {
-        GwRect(0, 0, width - 1, height - 1).ReadImage(*buffer);
-        image = buffer.release();
-    }
+    if (buffer->image) GwRect(0, 0, width - 1, height - 1).ReadImage(*buffer);
     GwPort::SetCurrent(previous);
+    if (!buffer->image) return;
+    if (!keep) {
+        image = buffer.release();
+        return;
+    }
+
+    std::shared_ptr<const GwImageBuffer> picture(buffer.release());
+    share(picture);
+    DecodedPcxCache& cache = decodedPcx();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    cache.entries.push_front(DecodedPcx{path, depth, file, std::move(picture)});
+    if (cache.entries.size() > kDecodedPcxKept) cache.entries.pop_back();
+}
+
+void PixMap::share(std::shared_ptr<const GwImageBuffer> picture) {
+    image = new GwImageBuffer(picture->image);
+    shared = std::move(picture);
+}
+
+void PixMap::unshare() {
+    if (!shared) return;
+    auto own = std::make_unique<GwImageBuffer>(shared->Width(), shared->Height(), shared->image->bitsPerPixel);
+    if (own->image) std::memcpy(gwgxImageBits(own->image), gwgxImageBits(shared->image), size_t(shared->Size()));
+    delete image;
+    image = own->image ? own.release() : nullptr;
+    shared.reset();
 }
 
 std::unique_ptr<GwImageBuffer> PixMap::CopyImageRect(uint32_t corner1, uint32_t corner2) const {

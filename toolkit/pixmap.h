@@ -68,6 +68,12 @@ public:
 
 protected:
     void clear();
+    // Borrows the block of a decoded picture that others read too; while
+    // shared, the pixels are never written.
+    void share(std::shared_ptr<const GwImageBuffer> picture);
+    // Takes a copy of the shared pixels as its own.
+    void unshare();
+    std::shared_ptr<const GwImageBuffer> shared;
     // Takes a loaded item as the picture; frees it when its header is unsound.
     bool adopt(uint8_t* item, uint32_t length);
 };

@@ -27,12 +27,14 @@ start_server() {
   port=$(head -n 1 "$work/$name.out")
 }
 
+# The demo data, written once and copied for each run.
+"$data_maker" demo "$work/demo" >/dev/null || fail "the data maker did not write the demo data"
+
 # start_program NAME: starts halvren in a folder of the demo data of its own,
 # against the last server started; its pid is in $program_pid.
 start_program() {
   local name=$1
-  mkdir -p "$work/$name.run"
-  "$data_maker" demo "$work/$name.run" >/dev/null || fail "the data maker did not write the demo data"
+  cp -r "$work/demo" "$work/$name.run"
   (cd "$work/$name.run" && MORROWFEN_CAPTURE="$work/$name.ppm" MORROWFEN_REGISTRY="$work/$name.registry" \
     exec "$program" "PORT=$port" 2>"$work/$name.stderr") &
   program_pid=$!
@@ -157,8 +159,7 @@ grep -q 'message box "Halvren": Init - Cant open 24 bit resource file' "$work/ba
 # colour, stands at (414, 210) of the board with 48-pixel tiles and at
 # (565, 304) with 64; elsewhere the marble shows.
 for tile in 48 64; do
-  mkdir -p "$work/layout$tile"
-  "$data_maker" demo "$work/layout$tile" >/dev/null || fail "the data maker did not write the demo data"
+  cp -r "$work/demo" "$work/layout$tile"
   (cd "$work/layout$tile" && MORROWFEN_TILE=$tile MORROWFEN_SCREEN=800x600x24 MORROWFEN_CAPTURE="$work/layout$tile.ppm" \
     MORROWFEN_REGISTRY="$work/layout$tile.registry" exec "$program" PORT=1 2>"$work/layout$tile.stderr") &
   layout_pid=$!

@@ -1,9 +1,12 @@
 #pragma once
-// The demo data set for a test case's working folder, written once a process
-// into a scratch folder and copied from there: drawing every picture of the
-// set costs far more than most cases that need it.
+// The demo data set for a test case's working folder, copied from the set
+// that CTest writes once a run (MORROWFEN_DEMO_SET names its folder) or,
+// when a binary runs alone, from one written once a process into a scratch
+// folder: drawing every picture of the set costs far more than most cases
+// that need it.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,8 +23,15 @@ struct WrittenSet {
     std::string error;
     pid_t writer = getpid();
 
-    WrittenSet() : folder(processTempPath("demo_data_set")) {
+    WrittenSet() {
         std::error_code ignored;
+        if (const char* shared = std::getenv("MORROWFEN_DEMO_SET");
+            shared && *shared && std::filesystem::is_directory(shared, ignored)) {
+            folder = shared;
+            writer = 0;  // not this process's to remove
+            return;
+        }
+        folder = processTempPath("demo_data_set");
         std::filesystem::remove_all(folder, ignored);
         std::filesystem::create_directories(folder, ignored);
         if (!datamaker::writeDemoData(folder.string(), datamaker::kMiscFixedFolder, &error) && error.empty())

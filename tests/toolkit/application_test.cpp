@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/kernel_globals.h"
+#include "tests/support/demo_data_copy.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/application.h"
 #include "toolkit/gw_font.h"
@@ -44,7 +45,7 @@ protected:
 
 TEST_F(ApplicationTest, StartsTheToolkitFromTheDemoData) {
     std::string error;
-    ASSERT_TRUE(datamaker::writeDemoData(dir.string(), datamaker::kMiscFixedFolder, &error)) << error;
+    ASSERT_TRUE(copyDemoData(dir, &error)) << error;
     const WorkingFolder working(dir);
 
     ::testing::internal::CaptureStdout();

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "tests/support/demo_data_copy.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/event.h"
@@ -55,7 +56,7 @@ protected:
         std::filesystem::remove_all(folder());
         std::filesystem::create_directories(folder());
         std::string error;
-        ASSERT_TRUE(datamaker::writeDemoData(folder().string(), datamaker::kMiscFixedFolder, &error)) << error;
+        ASSERT_TRUE(copyDemoData(folder(), &error)) << error;
         // Tooltips' font, so that no case reports it missing.
         std::filesystem::copy_file(folder() / "system72.fnt", folder() / "6x10.fnt",
                                    std::filesystem::copy_options::skip_existing);

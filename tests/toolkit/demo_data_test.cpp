@@ -9,6 +9,7 @@
 
 #include "graphics/palette.h"
 #include "graphics/pcx.h"
+#include "tests/support/demo_data_copy.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/pixmap.h"
@@ -26,7 +27,7 @@ protected:
         ToolkitDisplayTest::SetUp();
         dir = caseFolder("demo");
         std::string error;
-        ASSERT_TRUE(datamaker::writeDemoData(dir.string(), datamaker::kMiscFixedFolder, &error)) << error;
+        ASSERT_TRUE(copyDemoData(dir, &error)) << error;
     }
     void TearDown() override {
         fs::remove_all(dir);

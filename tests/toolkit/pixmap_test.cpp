@@ -354,6 +354,36 @@ TEST_F(PixMapTest, PicturesFromPcxFiles) {
     }
 }
 
+// Pictures read from one file share one decoded block; a file that changed
+// is decoded again, and a shared picture that reloads takes pixels of its own.
+TEST_F(PixMapTest, PicturesFromOneFileShareTheirPixelsUntilTheFileChanges) {
+    start();
+    const std::string path = (dir / "shared.pcx").string();
+    writeFileBytes(dir / "shared.pcx", datamaker::encodePcx24(3, 2, bgr(kDeepColours).data()));
+    PixMap first, second;
+    first.ReadPCX(path.c_str());
+    second.ReadPCX(path.c_str());
+    ASSERT_NE(first.image, nullptr);
+    ASSERT_NE(second.image, nullptr);
+    EXPECT_EQ(first.image->image, second.image->image);
+    second.Draw(1, 1);
+    EXPECT_EQ(pixels(1, 1, 3, 2), kDeepColours);
+
+    // The same size, other pixels.
+    std::vector<uint32_t> changed(kDeepColours.rbegin(), kDeepColours.rend());
+    writeFileBytes(dir / "shared.pcx", datamaker::encodePcx24(3, 2, bgr(changed).data()));
+    PixMap third;
+    third.ReadPCX(path.c_str());
+    third.Draw(1, 1);
+    EXPECT_EQ(pixels(1, 1, 3, 2), changed);
+
+    // A reload writes into the picture's own block, never the shared one.
+    first.Reload(archive.get(), section, kDeep);
+    EXPECT_NE(first.image->image, second.image->image);
+    second.Draw(1, 1);
+    EXPECT_EQ(pixels(1, 1, 3, 2), kDeepColours);
+}
+
 TEST_F(PixMapTest, StreamedPicturesDrawInBands) {
     start(8);
     g_Toolkit.gameResources = new GwResourceFile(base.c_str());

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "tests/support/demo_data_copy.h"
 #include "tests/toolkit/window_fixture.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/resource_file.h"
@@ -31,7 +32,7 @@ protected:
         std::filesystem::remove_all(folder());
         std::filesystem::create_directories(folder());
         std::string error;
-        ASSERT_TRUE(datamaker::writeDemoData(folder().string(), datamaker::kMiscFixedFolder, &error)) << error;
+        ASSERT_TRUE(copyDemoData(folder(), &error)) << error;
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(folder()); }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "game/core/icon_descramble.h"
 #include "graphics/pcx.h"
@@ -563,6 +564,28 @@ Bytes readFile(const fs::path& path) {
     return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The demo set as the command writes it, once a process: the cases that
+// read it leave it as it is. Removed when the process that wrote it ends.
+struct CommandDemo {
+    fs::path folder = processTempPath("data_maker_demo");
+    int status = -1;
+    pid_t writer = getpid();
+
+    CommandDemo() {
+        fs::remove_all(folder);
+        status = runDataMaker("demo " + folder.string());
+    }
+    ~CommandDemo() {
+        std::error_code ignored;
+        if (getpid() == writer) fs::remove_all(folder, ignored);
+    }
+};
+
+const CommandDemo& commandDemo() {
+    static const CommandDemo demo;
+    return demo;
+}
+
 class DataMakerCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -615,8 +638,8 @@ TEST_F(DataMakerCommandTest, MakesPcxPicturesOfBothDepths) {
 }
 
 TEST_F(DataMakerCommandTest, WritesTheDemoDataSet) {
-    const fs::path demo = dir / "demo";
-    ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
+    const fs::path demo = commandDemo().folder;
+    ASSERT_EQ(commandDemo().status, 0);
 
     struct FontCase {
         const char* file;
@@ -682,8 +705,8 @@ Bytes pictureIndices(const PixMap& picture) {
 }
 
 TEST_F(DataMakerCommandTest, WritesTheGamesArchivesAndFontsInItsDataFolder) {
-    const fs::path demo = dir / "demo";
-    ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
+    const fs::path demo = commandDemo().folder;
+    ASSERT_EQ(commandDemo().status, 0);
 
     // Each archive holds every section the game looks up, in the order it
     // looks them up, and nothing is found for a picture set of the other
@@ -913,8 +936,8 @@ double midiSeconds(const Bytes& file, int32_t* notes) {
 }
 
 TEST_F(DataMakerCommandTest, WritesTheDemoSoundsAndAreaMusic) {
-    const fs::path demo = dir / "demo";
-    ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
+    const fs::path demo = commandDemo().folder;
+    ASSERT_EQ(commandDemo().status, 0);
 
     // Each sample is a 16-bit mono wave at 22050 Hz that is not silent; the
     // bell is only in the 24-bit archive, the others only in the 8-bit one.
@@ -1046,8 +1069,8 @@ namespace {
 // The run folder's pictures as the game opens them: plain names, read with
 // the graphics library, their palette the tile's.
 TEST_F(DataMakerCommandTest, WritesTheMainBoardAndStartPicturesInTheTilesPalette) {
-    const fs::path demo = dir / "demo";
-    ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
+    const fs::path demo = commandDemo().folder;
+    ASSERT_EQ(commandDemo().status, 0);
 
     uint8_t header[kPcxHeaderSize];
     std::array<uint16_t, 768> tilePalette{};
@@ -1103,8 +1126,8 @@ TEST_F(DataMakerCommandTest, WritesTheMainBoardAndStartPicturesInTheTilesPalette
 // The pictures the main window, its command-line window and their buttons
 // read, and the tooltip texts, where the game looks them up.
 TEST_F(DataMakerCommandTest, WritesTheMainWindowsPicturesAndTooltips) {
-    const fs::path demo = dir / "demo";
-    ASSERT_EQ(runDataMaker("demo " + demo.string()), 0);
+    const fs::path demo = commandDemo().folder;
+    ASSERT_EQ(commandDemo().status, 0);
     GwResourceFile game((demo / "data/halvren").c_str());
     GwResourceFile deep((demo / "data/halv24").c_str());
     GwResourceFile system((demo / "system").c_str());

@@ -1,6 +1,7 @@
 #include "tools/data_maker/demo_art.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace datamaker {
@@ -153,12 +154,19 @@ int32_t clampShade(int32_t shade) { return std::clamp(shade, 0, kDemoRampShades 
 }  // namespace
 
 uint8_t demoShade(uint8_t ramp, int32_t shade) {
-    shade = clampShade(shade);
-    int32_t index = ramp;
-    for (int32_t s = 0;; ++index) {
-        if (isNamed(index)) continue;
-        if (s++ == shade) return uint8_t(index);
-    }
+    // Worked out once for every first entry: the pictures ask for each pixel.
+    static const auto shades = [] {
+        std::array<std::array<uint8_t, kDemoRampShades>, 256> table{};
+        for (int32_t first = 0; first < 256; ++first) {
+            int32_t index = first;
+            for (int32_t s = 0; s < kDemoRampShades; ++index) {
+                if (isNamed(index)) continue;
+                table[size_t(first)][size_t(s++)] = uint8_t(index);
+            }
+        }
+        return table;
+    }();
+    return shades[ramp][size_t(clampShade(shade))];
 }
 
 bool inDemoRamp(uint8_t index, uint8_t ramp) {

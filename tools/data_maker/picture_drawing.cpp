@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "game/core/icon_descramble.h"
 #include "tools/data_maker/archive_writer.h"
@@ -37,6 +38,14 @@ void appendName(std::vector<uint8_t>& item, const char* name) {
 
 uint8_t nearest(Rgb colour) {
     static const std::array<uint8_t, 768> palette = demoPalette();
+    // The pictures ask for few colours many times over.
+    thread_local std::unordered_map<uint32_t, uint8_t> found;
+    const uint32_t key = uint32_t(colour.red & 0xFF) << 16 | uint32_t(colour.green & 0xFF) << 8 | uint32_t(colour.blue & 0xFF);
+    const bool exact = colour.red == (colour.red & 0xFF) && colour.green == (colour.green & 0xFF) &&
+                       colour.blue == (colour.blue & 0xFF);
+    if (exact) {
+        if (const auto known = found.find(key); known != found.end()) return known->second;
+    }
     int32_t best = 0, bestDistance = INT32_MAX;
     for (int32_t i = 0; i < 256; ++i) {
         if (i == kSeeThrough) continue;
@@ -48,6 +57,7 @@ uint8_t nearest(Rgb colour) {
             bestDistance = distance;
         }
     }
+    if (exact) found.emplace(key, uint8_t(best));
     return uint8_t(best);
 }
 

@@ -21,6 +21,7 @@
 #include "game/core/floating_numbers.h"
 #include "game/playarea/hex_marker.h"
 #include "game/playarea/terrain_view.h"
+#include "tests/support/demo_data_copy.h"
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_font.h"
@@ -62,7 +63,7 @@ protected:
         std::filesystem::remove_all(folder());
         std::filesystem::create_directories(folder());
         std::string error;
-        ASSERT_TRUE(datamaker::writeDemoData(folder().string(), datamaker::kMiscFixedFolder, &error)) << error;
+        ASSERT_TRUE(copyDemoData(folder(), &error)) << error;
         std::filesystem::copy_file(folder() / "system72.fnt", folder() / "6x10.fnt",
                                    std::filesystem::copy_options::skip_existing);
     }
