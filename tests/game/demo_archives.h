@@ -18,4 +18,14 @@ inline bool openDemoGameArchives() {
     return t.gameResources->IsOpen() && t.resources24->IsOpen();
 }
 
+// Closes what openDemoGameArchives (or a case by hand) opened, and forgets the sections.
+inline void closeDemoGameArchives() {
+    ToolkitState& t = g_Toolkit;
+    delete t.gameResources;
+    t.gameResources = nullptr;
+    delete t.resources24;
+    t.resources24 = nullptr;
+    g_ArchiveSections = GameArchiveSections();
+}
+
 }  // namespace gametest

@@ -14,6 +14,7 @@
 #include "game/app/advisor_commands.h"
 #include "game/core/protocol/interpreter.h"
 #include "game/app/wrap_text.h"
+#include "tests/game/demo_archives.h"
 #include "tests/game/wired_game.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
@@ -50,11 +51,7 @@ protected:
         advisor.reset();
         if (GwEventMgr* manager = theEventMgr()) manager->RunPassEndDeletions();
         ClearPixMapCache();
-        ToolkitState& t = g_Toolkit;
-        delete t.gameResources;
-        t.gameResources = nullptr;
-        delete t.resources24;
-        t.resources24 = nullptr;
+        gametest::closeDemoGameArchives();
         AppTest::TearDown();
     }
 

@@ -24,6 +24,7 @@
 #include "game/character/party_ability_table.h"
 #include "game/core/floating_numbers.h"
 #include "game/core/timers.h"
+#include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_port.h"
@@ -39,11 +40,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Sent = std::vector<std::string>;
 
-std::vector<std::string> g_Sent;
-int32_t recordString(const char* text) {
-    g_Sent.emplace_back(text);
-    return 1;
-}
+using gametest::recordByte;
+using gametest::recordString;
+// What went to the server: strings as sent, single bytes as "#<value>".
+std::vector<std::string>& g_Sent = gametest::sent;
 
 struct Stream {
     Bytes bytes;

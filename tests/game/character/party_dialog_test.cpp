@@ -25,6 +25,7 @@
 #include "game/core/macro_store.h"
 #include "game/playarea/command_line.h"
 #include "game/core/timers.h"
+#include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/label.h"
@@ -40,11 +41,10 @@ using apptest::findWidget;
 using Bytes = std::vector<uint8_t>;
 using Texts = std::vector<std::string>;
 
-Texts g_Sent;
-int32_t recordString(const char* text) {
-    g_Sent.emplace_back(text);
-    return 1;
-}
+using gametest::recordByte;
+using gametest::recordString;
+// What went to the server: strings as sent, single bytes as "#<value>".
+std::vector<std::string>& g_Sent = gametest::sent;
 
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes all;

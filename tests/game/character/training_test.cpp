@@ -29,6 +29,8 @@
 #include "game/items/trade_commands.h"
 #include "game/playarea/creature_table.h"
 #include "graphics/palette.h"
+#include "tests/game/demo_archives.h"
+#include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/event_mgr.h"
@@ -192,11 +194,10 @@ struct Stream {
     Stream& newFloor() { return text("T").b({0x00, 0x01, 0}); }
 };
 
-Sent g_Sent;
-int32_t recordString(const char* text) {
-    g_Sent.emplace_back(text);
-    return 1;
-}
+using gametest::recordByte;
+using gametest::recordString;
+// What went to the server: strings as sent, single bytes as "#<value>".
+std::vector<std::string>& g_Sent = gametest::sent;
 
 constexpr int32_t kTrainerRow = 3;
 constexpr const char* kTrainerName = "Orsolya";
@@ -242,11 +243,7 @@ protected:
         trainingLinks() = TrainingLinks();
         game.connection.reset();
         ServerLink = saved;
-        ToolkitState& t = g_Toolkit;
-        delete t.gameResources;
-        t.gameResources = nullptr;
-        delete t.resources24;
-        t.resources24 = nullptr;
+        gametest::closeDemoGameArchives();
         AppTest::TearDown();
     }
 

@@ -58,12 +58,7 @@ protected:
         if (GwEventMgr* manager = theEventMgr()) manager->RunPassEndDeletions();
         setButtonClickSounds(nullptr);
         sounds.reset();
-        g_ArchiveSections = GameArchiveSections();
-        ToolkitState& t = g_Toolkit;
-        delete t.gameResources;
-        t.gameResources = nullptr;
-        delete t.resources24;
-        t.resources24 = nullptr;
+        gametest::closeDemoGameArchives();
         resetSoundState();
         platform::test::SetManualAudioClock(false);
         AppTest::TearDown();

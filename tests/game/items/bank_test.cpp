@@ -31,6 +31,7 @@
 #include "game/items/view_player_dialog.h"
 #include "game/playarea/creature_table.h"
 #include "tests/game/demo_archives.h"
+#include "tests/game/items/item_windows_fixture.h"
 #include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
@@ -51,16 +52,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Sent = std::vector<std::string>;
 
-// Strings as sent, single bytes as "#<value>".
-std::vector<std::string> g_Sent;
-int32_t recordString(const char* text) {
-    g_Sent.emplace_back(text);
-    return 1;
-}
-int32_t recordByte(uint8_t byte) {
-    g_Sent.push_back("#" + std::to_string(int(byte)));
-    return 1;
-}
+using gametest::recordByte;
+using gametest::recordString;
+// What went to the server: strings as sent, single bytes as "#<value>".
+std::vector<std::string>& g_Sent = gametest::sent;
 
 struct Stream {
     Bytes bytes;
@@ -103,33 +98,11 @@ Sent withdrawalOf(const std::string& amount) {
     return {"#42", "buy ", "3", "#32", amount, "#13", "#42", "prices ", "3", "#13"};
 }
 
-class BankTest : public apptest::AppTest {
+class BankTest : public itemtest::ItemWindowsTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        resetDragState();
-        ASSERT_TRUE(gametest::openDemoGameArchives());
-        ToolkitState& t = g_Toolkit;
-        createIconCaches(IconArchives{t.gameResources, t.resources24, nullptr});
-        ASSERT_NE(systemFont(), nullptr);
-
-        saved = ServerLink;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
-        ServerLink.sendByte = recordByte;
-        g_Sent.clear();
-
-        manager = std::make_unique<InventoryManager>();
-        ItemMoveLinks& links = itemMoveLinks();
-        links.game = &game;
-        links.manager = manager.get();
-        links.leftHand = [this] { return static_cast<DragItem*>(&leftHand); };
-        links.rightHand = [this] { return static_cast<DragItem*>(&rightHand); };
-        links.refuse = [this](const char* text) { refusals.emplace_back(text); };
-
-        table = std::make_unique<creatureTable>(64);
-        setCreatureList(table.get());
-
+        ItemWindowsTest::SetUp();
+        if (HasFatalFailure()) return;
         installAdvancedCommands(handlers, game);
         game.tables.hooks.showViewedPlayer = [this] { showViewedPlayer(*manager, game.tables.viewedPlayer); };
         installTradeCommands(handlers, game, *manager, bankSeams(*manager));
@@ -142,51 +115,16 @@ protected:
         if (QuesterShell* open = questerDialog()) open->close();
         if (ViewPlayerDialog* open = manager->viewPlayerDialog.window) open->closeClicked();
         destroyShopStock();
-        runApplicationPasses(1);
-        if (GwEventMgr* events = theEventMgr()) events->RunPassEndDeletions();
-        interpreter.reset();
-        setCreatureList(nullptr);
-        table.reset();
-        manager.reset();
-        resetItemMoveLinks();
-        game.connection.reset();
-        ServerLink = saved;
-        resetDragState();
-        destroyIconCaches();
-        g_ArchiveSections = GameArchiveSections();
-        ToolkitState& t = g_Toolkit;
-        delete t.gameResources;
-        t.gameResources = nullptr;
-        delete t.resources24;
-        t.resources24 = nullptr;
-        AppTest::TearDown();
+        ItemWindowsTest::TearDown();
     }
 
-    void feed(const Bytes& bytes) {
-        interpreter->interpretBytes(std::span<const uint8_t>(bytes));
-        runApplicationPasses(1);
-    }
-    void selectBanker() {
-        CreatureFields f;
-        f.slot = kBankerRow;
-        f.hex = 100;
-        f.picture = 1;
-        f.kind = kBankerKind;
-        f.sex = 'M';
-        f.name = "Orla";
-        table->fillCreatureRow(f);
-        table->selectCreatureName("Orla");
-    }
+    void selectBanker() { selectCreature(kBankerRow, kBankerKind, "Orla"); }
     BankQuesterShell* openBank(uint32_t balance = 0) {
         selectBanker();
         feed(Stream().stock({{kCoins, balance}}).bytes);
         return manager->bankDialog.window;
     }
 
-    GwPoint onScreen(GwWidget* widget, int32_t dx = 0, int32_t dy = 0) {
-        GwShell* s = widget->TopShell();
-        return GwPoint{int16_t(s->WindowX() + widget->rect.left + dx), int16_t(s->WindowY() + widget->rect.top + dy)};
-    }
     void click(GwPoint p) {
         pressMouse(p.x, p.y);
         runApplicationPasses(1);
@@ -235,15 +173,6 @@ protected:
         prompt.reset();
     }
 
-    ZYNCommTable saved{};
-    HalvrenGameState game;
-    CommandHandlers handlers;
-    std::unique_ptr<InventoryManager> manager;
-    std::unique_ptr<creatureTable> table;
-    std::unique_ptr<StreamInterpreter> interpreter;
-    ContainerItem leftHand;
-    ContainerItem rightHand;
-    std::vector<std::string> refusals;
     std::unique_ptr<apptest::FunctionWorkProc> prompt;
     int32_t promptPasses = 0;
     int32_t promptsAnswered = 0;
@@ -347,8 +276,8 @@ TEST_F(BankTest, DepositsAndWithdrawalsSendTheRulesAmounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         manager->setCoinAmount(c.coins);
-        leftHand.setItem(c.handsFull ? datamaker::kItemHelm : kNoItem);
-        rightHand.setItem(c.handsFull ? datamaker::kItemBoots : kNoItem);
+        leftHand->setItem(c.handsFull ? datamaker::kItemHelm : kNoItem);
+        rightHand->setItem(c.handsFull ? datamaker::kItemBoots : kNoItem);
         BankQuesterShell* bank = openBank(3);
         ASSERT_NE(bank, nullptr);
         promptsAnswered = 0;
@@ -363,8 +292,8 @@ TEST_F(BankTest, DepositsAndWithdrawalsSendTheRulesAmounts) {
 }
 
 TEST_F(BankTest, AWithdrawalWithFullHandsAsksNothingAndSendsNothing) {
-    leftHand.setItem(datamaker::kItemHelm);
-    rightHand.setItem(datamaker::kItemBoots);
+    leftHand->setItem(datamaker::kItemHelm);
+    rightHand->setItem(datamaker::kItemBoots);
     BankQuesterShell* bank = openBank(3);
     ASSERT_NE(bank, nullptr);
     answerPromptWith("5");
@@ -430,8 +359,8 @@ TEST_F(BankTest, SackCoinsAskHowManyAndGoThroughAFreeHand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         manager->setCoinAmount(c.coins);
-        leftHand.setItem(c.left);
-        rightHand.setItem(c.right);
+        leftHand->setItem(c.left);
+        rightHand->setItem(c.right);
         ASSERT_NE(openBank(3), nullptr);
         const std::string answer = c.answer;
         int32_t asked = 0;
@@ -472,8 +401,8 @@ TEST_F(BankTest, SackCoinsAskHowManyAndGoThroughAFreeHand) {
 
 TEST_F(BankTest, SackCoinsWithBothHandsFullAskNothing) {
     manager->setCoinAmount(100);
-    leftHand.setItem(datamaker::kItemHelm);
-    rightHand.setItem(datamaker::kItemBoots);
+    leftHand->setItem(datamaker::kItemHelm);
+    rightHand->setItem(datamaker::kItemBoots);
     answerPromptWith("5");
     depositSackCoins(*manager);
     stopAnswering();

@@ -31,6 +31,8 @@
 #include "graphics/ports.h"
 #include "platform/platform.h"
 #include "tests/game/demo_archives.h"
+#include "tests/game/items/item_windows_fixture.h"
+#include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
@@ -47,16 +49,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Sent = std::vector<std::string>;
 
-// Strings as they were sent; single bytes as "#n".
-Sent g_Sent;
-int32_t recordString(const char* text) {
-    g_Sent.emplace_back(text);
-    return 1;
-}
-int32_t recordByte(uint8_t byte) {
-    g_Sent.push_back("#" + std::to_string(int(byte)));
-    return 1;
-}
+using gametest::recordByte;
+using gametest::recordString;
+// What went to the server: strings as sent, single bytes as "#<value>".
+std::vector<std::string>& g_Sent = gametest::sent;
 
 constexpr uint16_t kHelm = datamaker::kItemHelm;
 constexpr uint16_t kRing = datamaker::kItemRing;
@@ -87,38 +83,19 @@ struct Stream {
     }
 };
 
-class GroundListTest : public apptest::AppTest {
+class GroundListTest : public itemtest::ItemWindowsTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        resetDragState();
         resetSendPacing();
-        ASSERT_TRUE(gametest::openDemoGameArchives());
-        ToolkitState& t = g_Toolkit;
-        createIconCaches(IconArchives{t.gameResources, t.resources24, nullptr});
-
-        saved = ServerLink;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
-        ServerLink.sendByte = recordByte;
-        g_Sent.clear();
-
+        ItemWindowsTest::SetUp();
+        if (HasFatalFailure()) return;
         g_Preferences.record.groundItemSize = 0;
         g_Preferences.record.groundDialog = {0, 0};
         g_Preferences.record.counterDialog = {0, 0};
         g_Preferences.record.sackDialog = {300, 0};
-        manager = std::make_unique<InventoryManager>();
-        ItemMoveLinks& links = itemMoveLinks();
-        links.game = &game;
-        links.manager = manager.get();
-        links.leftHand = [this] { return static_cast<DragItem*>(leftHand); };
-        links.rightHand = [this] { return static_cast<DragItem*>(rightHand); };
-        links.refuse = [this](const char* text) { refusals.emplace_back(text); };
-
         handlers.floorIcon = [this](const HexPictureFields& f) { floors.push_back(f.hex); };
         installListCommands(handlers, *manager);
         interpreter = std::make_unique<StreamInterpreter>(handlers);
-        buildHands();
     }
 
     void TearDown() override {
@@ -126,50 +103,18 @@ protected:
         closeCounterDialog(*manager);
         if (manager->sackDialog) manager->sackDialog.window->close();
         if (manager->corpseDialog) manager->corpseDialog.window->close();
-        runApplicationPasses(1);
-        if (GwEventMgr* events = theEventMgr()) events->RunPassEndDeletions();
-        delete handsShell;
-        handsShell = nullptr;
-        interpreter.reset();
+        ItemWindowsTest::TearDown();
         for (ItemCatalog* c : {&groundCatalog(), &counterCatalog()}) {
             c->clearCategories();
             c->clearItems();
             c->currentPile = kNoPile;
         }
-        manager.reset();
         resetItemSizeHooks();
-        resetItemMoveLinks();
         resetSendPacing();
-        game.connection.reset();
-        ServerLink = saved;
-        resetDragState();
-        destroyIconCaches();
-        g_ArchiveSections = GameArchiveSections();
-        ToolkitState& t = g_Toolkit;
-        delete t.gameResources;
-        t.gameResources = nullptr;
-        delete t.resources24;
-        t.resources24 = nullptr;
-        AppTest::TearDown();
     }
 
-    void feed(const Stream& s) {
-        interpreter->interpretBytes(std::span<const uint8_t>(s.bytes));
-        runApplicationPasses(1);
-    }
+    void feed(const Stream& s) { ItemWindowsTest::feed(s.bytes); }
 
-    void buildHands() {
-        handsShell = new GwPlainShell();
-        auto* board = new GwBulletinBoard(160, 70, 0);
-        leftHand = new ContainerItem(64);
-        rightHand = new ContainerItem(64);
-        leftHand->MoveTo(0, 0);
-        rightHand->MoveTo(80, 0);
-        board->AddChild(leftHand);
-        board->AddChild(rightHand);
-        handsShell->AddChild(board);
-        handsShell->Popup(470, 400);
-    }
     // The widget's middle in screen coordinates.
     GwPoint centreOf(GwWidget* widget) {
         widget->SelectPort();
@@ -215,15 +160,6 @@ protected:
         return std::string("*it") + hand + " " + list + " 1 *" + std::to_string(code) + "\r";
     }
 
-    HalvrenGameState game;
-    std::unique_ptr<InventoryManager> manager;
-    CommandHandlers handlers;
-    std::unique_ptr<StreamInterpreter> interpreter;
-    ZYNCommTable saved{};
-    GwPlainShell* handsShell = nullptr;
-    ContainerItem* leftHand = nullptr;
-    ContainerItem* rightHand = nullptr;
-    std::vector<std::string> refusals;
     std::vector<int32_t> floors;
 };
 

@@ -27,6 +27,8 @@
 #include "game/playarea/creature_table.h"
 #include "graphics/ports.h"
 #include "tests/game/demo_archives.h"
+#include "tests/game/items/item_windows_fixture.h"
+#include "tests/game/game_test_support.h"
 #include "tests/game/wired_game.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
@@ -45,17 +47,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// What went to the server: strings as they were sent, single bytes as one
-// entry each ("#1", "#255", "#13").
-std::vector<std::string> g_Sent;
-int32_t recordString(const char* text) {
-    g_Sent.emplace_back(text);
-    return 1;
-}
-int32_t recordByte(uint8_t byte) {
-    g_Sent.push_back("#" + std::to_string(int(byte)));
-    return 1;
-}
+using gametest::recordByte;
+using gametest::recordString;
+// What went to the server: strings as sent, single bytes as "#<value>".
+std::vector<std::string>& g_Sent = gametest::sent;
 
 struct Stream {
     Bytes bytes;
@@ -92,103 +87,30 @@ struct Stream {
 constexpr int32_t kMerchantRow = 3;
 constexpr uint32_t kPortrait = 10005;
 
-class TradeTest : public apptest::AppTest {
+class TradeTest : public itemtest::ItemWindowsTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        resetDragState();
-        ASSERT_TRUE(gametest::openDemoGameArchives());
-        ToolkitState& t = g_Toolkit;
-        createIconCaches(IconArchives{t.gameResources, t.resources24, nullptr});
-        ASSERT_NE(systemFont(), nullptr);
-
-        saved = ServerLink;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
-        ServerLink.sendByte = recordByte;
-        g_Sent.clear();
-
-        manager = std::make_unique<InventoryManager>();
-        ItemMoveLinks& links = itemMoveLinks();
-        links.game = &game;
-        links.manager = manager.get();
-        links.leftHand = [this] { return static_cast<DragItem*>(leftHand); };
-        links.rightHand = [this] { return static_cast<DragItem*>(rightHand); };
-        links.refuse = [this](const char* text) { refusals.emplace_back(text); };
-
-        table = std::make_unique<creatureTable>(64);
-        setCreatureList(table.get());
-
+        ItemWindowsTest::SetUp();
+        if (HasFatalFailure()) return;
         handlers.floorRowsBegin = [this] { ++floors; };
         TradeCommandSeams seams;
         seams.bankStock = [this] { ++bankOpened; };
         seams.closeBank = [this] { ++bankClosed; };
         installTradeCommands(handlers, game, *manager, seams);
         interpreter = std::make_unique<StreamInterpreter>(handlers);
-        buildHands();
     }
 
     void TearDown() override {
         if (QuesterShell* open = questerDialog()) open->close();
         destroyShopStock();
-        runApplicationPasses(1);
-        if (GwEventMgr* events = theEventMgr()) events->RunPassEndDeletions();
-        delete handsShell;
-        handsShell = nullptr;
-        interpreter.reset();
-        setCreatureList(nullptr);
-        table.reset();
-        manager.reset();
-        resetItemMoveLinks();
+        ItemWindowsTest::TearDown();
         resetShopLinks();
         trainingLinks() = TrainingLinks();
-        game.connection.reset();
-        ServerLink = saved;
-        resetDragState();
-        destroyIconCaches();
-        g_ArchiveSections = GameArchiveSections();
-        ToolkitState& t = g_Toolkit;
-        delete t.gameResources;
-        t.gameResources = nullptr;
-        delete t.resources24;
-        t.resources24 = nullptr;
-        AppTest::TearDown();
     }
 
-    void feed(const Bytes& bytes) {
-        interpreter->interpretBytes(std::span<const uint8_t>(bytes));
-        runApplicationPasses(1);
-    }
     void selectCreature(uint8_t kind, const char* name = "Tobin") {
-        CreatureFields f;
-        f.slot = kMerchantRow;
-        f.hex = 100;
-        f.picture = 1;
-        f.kind = kind;
-        f.sex = 'M';
-        f.name = name;
-        table->fillCreatureRow(f);
-        table->selectCreatureName(name);
+        ItemWindowsTest::selectCreature(kMerchantRow, kind, name);
     }
-
-    // Two hands on a window at the screen's bottom right.
-    void buildHands() {
-        handsShell = new GwPlainShell();
-        auto* board = new GwBulletinBoard(160, 70, 0);
-        leftHand = new ContainerItem(64);
-        rightHand = new ContainerItem(64);
-        leftHand->MoveTo(0, 0);
-        rightHand->MoveTo(80, 0);
-        board->AddChild(leftHand);
-        board->AddChild(rightHand);
-        handsShell->AddChild(board);
-        handsShell->Popup(470, 400);
-    }
-    GwPoint onScreen(GwWidget* widget, int32_t dx = 0, int32_t dy = 0) {
-        GwShell* s = widget->TopShell();
-        return GwPoint{int16_t(s->WindowX() + widget->rect.left + dx), int16_t(s->WindowY() + widget->rect.top + dy)};
-    }
-    GwPoint centreOf(GwWidget* widget) { return onScreen(widget, widget->rect.Width() / 2, widget->rect.Height() / 2); }
     void click(GwPoint p) { playerClick(p); }
     // Drags a shop entry onto a point.
     void drag(ShopItem& item, GwPoint to) { playerDrag(onScreen(&item, 20, 20), to); }
@@ -209,16 +131,6 @@ protected:
         prompt.reset();
     }
 
-    ZYNCommTable saved{};
-    HalvrenGameState game;
-    CommandHandlers handlers;
-    std::unique_ptr<InventoryManager> manager;
-    std::unique_ptr<creatureTable> table;
-    std::unique_ptr<StreamInterpreter> interpreter;
-    GwPlainShell* handsShell = nullptr;
-    ContainerItem* leftHand = nullptr;
-    ContainerItem* rightHand = nullptr;
-    std::vector<std::string> refusals;
     std::unique_ptr<apptest::FunctionWorkProc> prompt;
     int32_t promptPasses = 0;
     int32_t floors = 0;
