@@ -17,6 +17,7 @@
 #include "game/playarea/creature.h"
 #include "game/playarea/creature_table.h"
 #include "game/core/floating_numbers.h"
+#include "game/items/inventory_manager.h"
 #include "game/playarea/map_view_model.h"
 #include "game/playarea/move_hex.h"
 #include "game/playarea/terrain_view.h"
@@ -112,6 +113,9 @@ TEST_P(MainWindowTest, EveryPieceStandsAtItsPlaceAndTheWindowIsTheBoardsSize) {
     start(l.tile);
     GwWidget* board = game->macroPalette->parent;
     ASSERT_NE(board, nullptr);
+    // A first start opens no item window over the board.
+    const InventoryManager& items = *game->inventory;
+    EXPECT_FALSE(items.sackDialog || items.pouchDialog || items.beltDialog || items.inventoryDialog);
     for (const Place& p : l.places) {
         GwWidget* w = piece(p.what);
         ASSERT_NE(w, nullptr) << p.what;
