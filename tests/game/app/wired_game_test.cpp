@@ -13,6 +13,7 @@
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/quester_dialog.h"
+#include "game/items/shop_dialog.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/map_view_model.h"
 #include "game/playarea/move_hex.h"
@@ -65,6 +66,14 @@ TEST_F(WiredGameTest, ShowingTheGameAgainBringsBackTheMenuTheItemWindowsAndEndsT
     EXPECT_EQ(game->mapModel->record(30).targetMark, 0);
     EXPECT_EQ(g_MapTargeting.targetHex, 40);
     EXPECT_EQ(gametest::sent, std::vector<std::string>({"V1.94R\n\r", "*\r"}));
+}
+
+// The shop draws its prices in the game's small font, which goes with the game.
+TEST_F(WiredGameTest, TheGamesEndLeavesTheShopNoPointerToItsFonts) {
+    EXPECT_EQ(shopLinks().priceFont, game->fonts[HalvrenApp::kSmallFont].get());
+    endGame(game);
+    game = nullptr;
+    EXPECT_EQ(shopLinks().priceFont, nullptr);
 }
 
 TEST_F(WiredGameTest, AResetInsideARoundsFrameLeavesTheFrameOpenUntilItsEnd) {
