@@ -55,18 +55,97 @@ struct LineClip {
     }
 };
 
-// A pen colour plotted with the op known only at run time: the dashed,
-// patterned and region-clipped pens, whose work per point outweighs the
-// dispatch.
-bool plotWithOp(int32_t op, uint32_t colour, uint32_t back, uint32_t dst, uint32_t mask, uint32_t& out) {
-    return gwgxWithRasterOp(
-        op, [&](auto code) { return RasterOp<decltype(code)::value>::plot(colour, back, dst, mask, out); });
+// Bresenham's line, both ends included, walked from the end with the
+// smaller coordinate along the longer axis.
+template <typename PlotAt>
+inline void walkLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PlotAt&& plotAt) {
+    const int32_t adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
+    if (ady > adx) {
+        if (y0 > y1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        const int32_t sx = x1 > x0 ? 1 : -1;
+        int32_t d = 2 * adx - ady;
+        for (int32_t x = x0, y = y0; y <= y1; ++y) {
+            plotAt(x, y);
+            if (d < 0) {
+                d += 2 * adx;
+            } else {
+                d += 2 * (adx - ady);
+                x += sx;
+            }
+        }
+    } else {
+        if (x0 > x1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        const int32_t sy = y1 > y0 ? 1 : -1;
+        int32_t d = 2 * ady - adx;
+        for (int32_t x = x0, y = y0; x <= x1; ++x) {
+            plotAt(x, y);
+            if (d < 0) {
+                d += 2 * ady;
+            } else {
+                d += 2 * (ady - adx);
+                y += sy;
+            }
+        }
+    }
 }
 
-// The plotting step for one depth. The common solid pen runs a loop compiled
-// for its raster op; the others pick the op per point. The loops work on
-// local copies of the clip, colours and dash state: pixel stores go through
-// byte pointers, which could otherwise alias them.
+// The common solid pen, with no dash, pattern or region to consult: a loop
+// compiled for its raster op and depth. It works on local copies of the clip
+// and colours: pixel stores go through byte pointers, which could otherwise
+// alias them.
+template <int Op, typename P>
+void solidLine(const LineClip& clip, uint32_t pen, uint32_t back, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const LineClip c = clip;
+    const uint32_t clipWidth = c.right > c.left ? static_cast<uint32_t>(c.right - c.left) : 0;
+    const uint32_t clipHeight = c.bottom > c.top ? static_cast<uint32_t>(c.bottom - c.top) : 0;
+    walkLine(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
+        if (static_cast<uint32_t>(x - c.left) >= clipWidth || static_cast<uint32_t>(y - c.top) >= clipHeight) return;
+        uint8_t* q = c.rows[y + c.offsetY] + (x + c.offsetX) * P::bytes;
+        uint32_t out;
+        if (RasterOp<Op>::plot(pen, back, P::load(q), P::mask, out)) P::store(q, out);
+    });
+}
+
+// Any other pen: dashed, patterned or clipped by a region, with the dash
+// state carried in and out.
+template <int Op, typename P>
+void checkedLine(const GrafPort& p, const LineClip& clip, DashWalker& dash, uint32_t pen, int32_t x0, int32_t y0,
+                 int32_t x1, int32_t y1) {
+    const LineClip c = clip;
+    DashWalker d = dash;
+    const bool dashed = p.penFlags & kPenDashed;
+    const bool gapsDrawn = p.penFlags & kPenDashStyle1;
+    const bool solid = p.penPattern < 2;
+    const uint32_t back = p.backColor;
+    const uint32_t clipWidth = c.right > c.left ? static_cast<uint32_t>(c.right - c.left) : 0;
+    const uint32_t clipHeight = c.bottom > c.top ? static_cast<uint32_t>(c.bottom - c.top) : 0;
+    walkLine(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
+        bool gap = false;
+        if (dashed && !d.step()) {
+            if (!gapsDrawn) return;
+            gap = true;
+        }
+        if (static_cast<uint32_t>(x - c.left) >= clipWidth || static_cast<uint32_t>(y - c.top) >= clipHeight) return;
+        const int32_t bx = x + c.offsetX, by = y + c.offsetY;
+        if (c.region && !gwgxRegionHoldsPoint(c.region, bx, by)) return;
+        const uint32_t colour = gap     ? gwgxBackPatternColor(&p, bx, by)
+                                : solid ? pen
+                                        : gwgxPenPatternColor(&p, bx, by);
+        uint8_t* q = c.rows[by] + bx * P::bytes;
+        uint32_t out;
+        if (RasterOp<Op>::plot(colour, back, P::load(q), P::mask, out)) P::store(q, out);
+    });
+    dash = d;
+}
+
+// The plotting step for one depth, keeping the dash running from one line
+// to the next; each line runs a loop compiled for the port's raster op.
 template <typename P>
 struct Plotter {
     GrafPort& port;
@@ -76,91 +155,16 @@ struct Plotter {
 
     Plotter(GrafPort& p, const LineClip& c) : port(p), clip(c), dash(p), op(gwgxPlotRasterOp(p.rasterOp)) {}
 
-    template <typename Walk>
-    void run(Walk&& walk) {
-        const LineClip c = clip;
-        DashWalker d = dash;
-        const GrafPort& p = port;
-        const bool dashed = p.penFlags & kPenDashed;
-        const bool gapsDrawn = p.penFlags & kPenDashStyle1;
-        const bool solid = p.penPattern < 2;
-        const uint32_t pen = p.penPattern == 0 ? p.backColor : p.penColor;
-        const uint32_t back = p.backColor;
-        const uint32_t clipWidth = c.right > c.left ? static_cast<uint32_t>(c.right - c.left) : 0;
-        const uint32_t clipHeight = c.bottom > c.top ? static_cast<uint32_t>(c.bottom - c.top) : 0;
-        if (!dashed && solid && !c.region) {
-            // The common solid pen: no dash, pattern or region to consult.
-            gwgxWithRasterOp(op, [&](auto code) {
-                walk([&](int32_t x, int32_t y) {
-                    if (static_cast<uint32_t>(x - c.left) >= clipWidth ||
-                        static_cast<uint32_t>(y - c.top) >= clipHeight)
-                        return;
-                    uint8_t* q = c.rows[y + c.offsetY] + (x + c.offsetX) * P::bytes;
-                    uint32_t out;
-                    if (RasterOp<decltype(code)::value>::plot(pen, back, P::load(q), P::mask, out)) P::store(q, out);
-                });
-            });
-            return;
-        }
-        const int32_t code = op;
-        walk([&](int32_t x, int32_t y) {
-            bool gap = false;
-            if (dashed && !d.step()) {
-                if (!gapsDrawn) return;
-                gap = true;
-            }
-            if (static_cast<uint32_t>(x - c.left) >= clipWidth || static_cast<uint32_t>(y - c.top) >= clipHeight)
-                return;
-            const int32_t bx = x + c.offsetX, by = y + c.offsetY;
-            if (c.region && !gwgxRegionHoldsPoint(c.region, bx, by)) return;
-            const uint32_t colour = gap     ? gwgxBackPatternColor(&p, bx, by)
-                                    : solid ? pen
-                                            : gwgxPenPatternColor(&p, bx, by);
-            uint8_t* q = c.rows[by] + bx * P::bytes;
-            uint32_t out;
-            if (plotWithOp(code, colour, back, P::load(q), P::mask, out)) P::store(q, out);
-        });
-        dash = d;
-    }
-
-    // Bresenham's line, both ends included, walked from the end with the
-    // smaller coordinate along the longer axis.
     void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-        run([=](auto&& plotAt) mutable {
-            const int32_t adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
-            if (ady > adx) {
-                if (y0 > y1) {
-                    std::swap(x0, x1);
-                    std::swap(y0, y1);
-                }
-                const int32_t sx = x1 > x0 ? 1 : -1;
-                int32_t d = 2 * adx - ady;
-                for (int32_t x = x0, y = y0; y <= y1; ++y) {
-                    plotAt(x, y);
-                    if (d < 0) {
-                        d += 2 * adx;
-                    } else {
-                        d += 2 * (adx - ady);
-                        x += sx;
-                    }
-                }
-            } else {
-                if (x0 > x1) {
-                    std::swap(x0, x1);
-                    std::swap(y0, y1);
-                }
-                const int32_t sy = y1 > y0 ? 1 : -1;
-                int32_t d = 2 * ady - adx;
-                for (int32_t x = x0, y = y0; x <= x1; ++x) {
-                    plotAt(x, y);
-                    if (d < 0) {
-                        d += 2 * ady;
-                    } else {
-                        d += 2 * (ady - adx);
-                        y += sy;
-                    }
-                }
-            }
+        const GrafPort& p = port;
+        const uint32_t pen = p.penPattern == 0 ? p.backColor : p.penColor;
+        const bool plain = !(p.penFlags & kPenDashed) && p.penPattern < 2 && !clip.region;
+        gwgxWithRasterOp(op, [&](auto code) {
+            constexpr int kOp = decltype(code)::value;
+            if (plain)
+                solidLine<kOp, P>(clip, pen, p.backColor, x0, y0, x1, y1);
+            else
+                checkedLine<kOp, P>(p, clip, dash, pen, x0, y0, x1, y1);
         });
     }
 
