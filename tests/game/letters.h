@@ -11,25 +11,34 @@
 
 namespace gametest {
 
-struct Letters {
+// The pieces every letter is made of; Self is the builder that adds letters
+// of its own, so that they chain with these.
+template <typename Self>
+struct LetterBytes {
     std::vector<uint8_t> bytes;
-    Letters& text(std::string_view t) {
+    Self& text(std::string_view t) {
         bytes.insert(bytes.end(), t.begin(), t.end());
-        return *this;
+        return self();
     }
     // A text and its closing 0.
-    Letters& field(std::string_view t) {
+    Self& field(std::string_view t) {
         text(t);
         bytes.push_back(0);
-        return *this;
+        return self();
     }
-    Letters& b(std::initializer_list<int> values) {
+    Self& b(std::initializer_list<int> values) {
         for (int v : values) bytes.push_back(uint8_t(v));
-        return *this;
+        return self();
     }
-    Letters& word(uint16_t v) { return b({v >> 8, v & 0xFF}); }
-    Letters& lowFirst(uint32_t v) { return b({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
-    Letters& highFirst(uint32_t v) { return b({int(v >> 24), int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)}); }
+    Self& word(uint16_t v) { return b({v >> 8, v & 0xFF}); }
+    Self& lowFirst(uint32_t v) { return b({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
+    Self& highFirst(uint32_t v) { return b({int(v >> 24), int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)}); }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+};
+
+struct Letters : LetterBytes<Letters> {
     // A character field letter ("F" and its code) with a decimal value.
     Letters& number(const char* code, long long value) { return text("F").text(code).field(std::to_string(value)); }
     // A round's frame opens ('R' and the round) and closes ('r'): the map

@@ -25,6 +25,7 @@
 #include "game/core/floating_numbers.h"
 #include "game/core/timers.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game/letters.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_port.h"
@@ -45,13 +46,7 @@ using gametest::recordString;
 // What went to the server: strings as sent, single bytes as "#<value>".
 std::vector<std::string>& g_Sent = gametest::sent;
 
-struct Stream {
-    Bytes bytes;
-    Stream& b(std::initializer_list<int> values) {
-        for (int v : values) bytes.push_back(uint8_t(v));
-        return *this;
-    }
-    Stream& lowFirst(uint32_t v) { return b({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
+struct Stream : gametest::LetterBytes<Stream> {
     Stream& arcaneLevels(std::initializer_list<std::pair<uint32_t, uint32_t>> entries) {
         b({'n', 35});
         for (auto [id, level] : entries) lowFirst(id).lowFirst(level);

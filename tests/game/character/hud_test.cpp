@@ -44,6 +44,7 @@
 #include "game/playarea/creature_table.h"
 #include "game/core/timers.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game/letters.h"
 #include "tests/support/contrast.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/composite.h"
@@ -63,20 +64,11 @@ using Sent = std::vector<std::string>;
 constexpr int32_t kSmall = 48;
 constexpr int32_t kLarge = 64;
 
-struct Stream {
-    std::vector<uint8_t> bytes;
-    Stream& text(std::string_view t) {
-        bytes.insert(bytes.end(), t.begin(), t.end());
-        return *this;
-    }
+struct Stream : gametest::LetterBytes<Stream> {
     // A field letter with its decimal text and the closing 0.
     Stream& number(const char* letter, long long value) {
         text("F").text(letter).text(std::to_string(value));
         bytes.push_back(0);
-        return *this;
-    }
-    Stream& b(std::initializer_list<int> values) {
-        for (int v : values) bytes.push_back(uint8_t(v));
         return *this;
     }
 };

@@ -31,6 +31,7 @@
 #include "graphics/palette.h"
 #include "tests/game/demo_archives.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game/letters.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/event_mgr.h"
@@ -169,16 +170,7 @@ TEST(TrainingRules, TypedAmountsReadAsDecimalWithinThirtyTwoBits) {
 
 // --- The window ---------------------------------------------------------------------
 
-struct Stream {
-    Bytes bytes;
-    Stream& text(std::string_view t) {
-        bytes.insert(bytes.end(), t.begin(), t.end());
-        return *this;
-    }
-    Stream& b(std::initializer_list<int> values) {
-        for (int v : values) bytes.push_back(uint8_t(v));
-        return *this;
-    }
+struct Stream : gametest::LetterBytes<Stream> {
     // '2' with the mask high byte first and 60 bytes that are not read.
     Stream& training(uint32_t mask) {
         text("2").b({int(mask >> 24), int(mask >> 16 & 0xFF), int(mask >> 8 & 0xFF), int(mask & 0xFF)});

@@ -19,28 +19,13 @@
 #include "game/core/character_record.h"
 #include "game/core/floating_numbers.h"
 #include "graphics/kernel_seam.h"
+#include "tests/game/letters.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Stream {
-    Bytes bytes;
-    Stream& text(std::string_view t) {
-        bytes.insert(bytes.end(), t.begin(), t.end());
-        return *this;
-    }
-    // A text and its closing 0.
-    Stream& field(std::string_view t) {
-        text(t);
-        bytes.push_back(0);
-        return *this;
-    }
-    Stream& b(std::initializer_list<int> values) {
-        for (int v : values) bytes.push_back(uint8_t(v));
-        return *this;
-    }
-    Stream& word(uint16_t value) { return b({value >> 8, value & 0xFF}); }
+struct Stream : gametest::LetterBytes<Stream> {
     Stream& round(uint32_t value) {
         return text("R")
             .b({int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF), int(value >> 24)})

@@ -33,6 +33,7 @@
 #include "tests/game/demo_archives.h"
 #include "tests/game/items/item_windows_fixture.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game/letters.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
@@ -58,12 +59,7 @@ constexpr uint16_t kHelm = datamaker::kItemHelm;
 constexpr uint16_t kRing = datamaker::kItemRing;
 constexpr uint16_t kCoins = datamaker::kItemGoldCoins;
 
-struct Stream {
-    Bytes bytes;
-    Stream& b(std::initializer_list<int> values) {
-        for (int v : values) bytes.push_back(uint8_t(v));
-        return *this;
-    }
+struct Stream : gametest::LetterBytes<Stream> {
     // 'L': {pile number, code, count} records, then the closing 0.
     struct Heading {
         int pile;

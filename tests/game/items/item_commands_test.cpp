@@ -19,26 +19,13 @@
 #include "game/core/protocol/text_round_commands.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"
+#include "tests/game/letters.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Stream {
-    Bytes bytes;
-    Stream& text(std::string_view t) {
-        bytes.insert(bytes.end(), t.begin(), t.end());
-        return *this;
-    }
-    Stream& field(std::string_view t) {
-        text(t);
-        bytes.push_back(0);
-        return *this;
-    }
-    Stream& b(std::initializer_list<int> values) {
-        for (int v : values) bytes.push_back(uint8_t(v));
-        return *this;
-    }
+struct Stream : gametest::LetterBytes<Stream> {
     // A container record: slot byte (slot + 1) and the code, high byte first.
     Stream& record(int slotByte, uint16_t code) { return b({slotByte, code >> 8, code & 0xFF}); }
     // 'O' with a kind of records, and its closing 0.

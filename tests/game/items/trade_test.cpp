@@ -29,6 +29,7 @@
 #include "tests/game/demo_archives.h"
 #include "tests/game/items/item_windows_fixture.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game/letters.h"
 #include "tests/game/wired_game.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
@@ -52,23 +53,7 @@ using gametest::recordString;
 // What went to the server: strings as sent, single bytes as "#<value>".
 std::vector<std::string>& g_Sent = gametest::sent;
 
-struct Stream {
-    Bytes bytes;
-    Stream& text(std::string_view t) {
-        bytes.insert(bytes.end(), t.begin(), t.end());
-        return *this;
-    }
-    Stream& field(std::string_view t) {
-        text(t);
-        bytes.push_back(0);
-        return *this;
-    }
-    Stream& b(std::initializer_list<int> values) {
-        for (int v : values) bytes.push_back(uint8_t(v));
-        return *this;
-    }
-    Stream& lowFirst(uint32_t v) { return b({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
-    Stream& highFirst(uint32_t v) { return b({int(v >> 24), int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)}); }
+struct Stream : gametest::LetterBytes<Stream> {
     // 'p' with its records and the closing 0.
     Stream& stock(std::initializer_list<std::pair<uint16_t, uint32_t>> records) {
         text("p");

@@ -17,6 +17,7 @@
 #include "game/core/protocol/interpreter.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/map_view_model.h"
+#include "tests/game/letters.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/shell.h"
 
@@ -29,17 +30,7 @@ constexpr int rowByte(int row) { return row + 0x21; }
 // The facing byte that carries these status bits.
 constexpr int statusByte(int bits) { return (bits + 64) & 0xFF; }
 
-struct Stream {
-    Bytes bytes;
-    Stream& text(const std::string& s) {
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-    Stream& b(std::initializer_list<int> values) {
-        for (int v : values) bytes.push_back(uint8_t(v));
-        return *this;
-    }
-    Stream& word(uint16_t v) { return b({v >> 8, v & 0xFF}); }
+struct Stream : gametest::LetterBytes<Stream> {
     Stream& id(uint32_t v) { return b({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
     // A whole `C` record; the name field is 34 bytes, then the closing byte.
     Stream& creature(int slotByte, int hex, uint16_t picture, std::string name, int facing = 0x20, int flag = 0,

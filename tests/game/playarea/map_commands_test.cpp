@@ -10,23 +10,14 @@
 #include <vector>
 
 #include "game/core/protocol/interpreter.h"
+#include "tests/game/letters.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 // Builds a command string from pieces: letters, raw bytes and 16-bit values.
-struct Stream {
-    Bytes bytes;
-    Stream& text(const char* s) {
-        while (*s) bytes.push_back(uint8_t(*s++));
-        return *this;
-    }
-    Stream& b(std::initializer_list<int> values) {
-        for (int v : values) bytes.push_back(uint8_t(v));
-        return *this;
-    }
-    Stream& word(uint16_t v) { return b({v >> 8, v & 0xFF}); }
+struct Stream : gametest::LetterBytes<Stream> {
     Stream& repeat(int count, uint8_t value) {
         bytes.insert(bytes.end(), size_t(count), value);
         return *this;
