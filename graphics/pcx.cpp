@@ -202,13 +202,7 @@ int32_t gwgxReadPCX(const char* path, int32_t, const Point* point) {
     size_t size = 0;
     uint8_t* data = readWholeFile(path, &size);
     if (!data) return 0;
-    int32_t result = 0;
-    if (size >= size_t(kPcxHeaderSize)) {
-        uint16_t palette[kPaletteEntries * 3] = {};
-        headerPalette(data, palette);
-        if (hasTrailingPalette(data, size)) trailingPalette(data + size - kTrailingPaletteSize + 1, palette);
-        result = drawPicture(data, size, point, palette);
-    }
+    const int32_t result = gwgxDrawPCXFile(data, size, point);
     gwgxGrafFree(data);
     return result;
 }
@@ -299,3 +293,16 @@ int32_t gwgxWritePCX(const char* path, const Rect* rect, const uint16_t* palette
 }
 
 }  // extern "C"
+
+int32_t gwgxDrawPCXFile(const uint8_t* file, size_t size, const Point* point) {
+    if (!g_Graphics.currentPort || !file || size < size_t(kPcxHeaderSize)) return 0;
+    uint16_t palette[kPaletteEntries * 3] = {};
+    headerPalette(file, palette);
+    if (hasTrailingPalette(file, size)) trailingPalette(file + size - kTrailingPaletteSize + 1, palette);
+    return drawPicture(file, size, point, palette);
+}
+
+bool gwgxIsPCXFile(const uint8_t* file, size_t size) {
+    return file && size >= size_t(kPcxHeaderSize) && isRunLengthPcx(file);
+}
+

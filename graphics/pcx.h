@@ -3,6 +3,7 @@
 // or from memory, and rects of the current port written as PCX files.
 // Palettes are 256 entries of red, green, blue as 16-bit values (the 8-bit
 // value times 256).
+#include <cstddef>
 #include <cstdint>
 
 #include "graphics/graphics_types.h"
@@ -37,6 +38,12 @@ int32_t gwgxReadPCXFromBuffer(const uint8_t* buffer, int32_t size, int32_t unuse
 int32_t gwgxWritePCX(const char* path, const Rect* rect, const uint16_t* palette);
 
 }  // extern "C"
+
+// gwgxReadPCX for a whole file already in memory.
+int32_t gwgxDrawPCXFile(const uint8_t* file, size_t size, const Point* point);
+// True when the bytes start with a run-length PCX header, as gwgxReadPCXInfo
+// asks of a file.
+bool gwgxIsPCXFile(const uint8_t* file, size_t size);
 
 // Writes one run: nothing for 0, a byte below 192 alone for a count of 1,
 // else 192 | count and the byte. False when the write fails.

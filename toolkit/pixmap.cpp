@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -53,15 +54,14 @@ DecodedPcxCache& decodedPcx() {
     return cache;
 }
 
-// The whole file into `bytes` (which keeps its room from one read to the
-// next); false when it cannot be read whole.
+// The whole file; false when it cannot be read whole.
 bool readFileBytes(const char* path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     platform::FileStream* file = platform::FileStreamOpen(path, platform::FileAccess::read);
     if (!file) return false;
     const int64_t size = platform::FileStreamSize(file);
     bool whole = false;
-    if (size > 0 && size <= kLargestPcxBytes) {
+    if (size > 0 && size < INT32_MAX) {
         bytes.resize(size_t(size));
         whole = platform::FileStreamRead(file, bytes.data(), bytes.size()) == bytes.size();
     }
@@ -248,15 +248,13 @@ void PixMap::Bounds(GwRect* out) const {
 
 void PixMap::ReadPCX(const char* path) {
     clear();
-    uint8_t header[kPcxHeaderSize];
-    uint16_t palette[256 * 3];
-    if (!path || !gwgxReadPCXInfo(path, header, palette)) return;
-    const int32_t width = readU16(header + 8) + 1, height = readU16(header + 10) + 1;
+    std::vector<uint8_t> file;
+    if (!path || !readFileBytes(path, file) || !gwgxIsPCXFile(file.data(), file.size())) return;
+    const int32_t width = readU16(file.data() + 8) + 1, height = readU16(file.data() + 10) + 1;
     const int32_t depth = displayDepth();
     if (!GwBitmap::CanHold(width, height) || int64_t(width) * height * (depth / 8) > kLargestPcxBytes) return;
 
-    thread_local std::vector<uint8_t> file;
-    const bool keep = (depth == 8 || depth == 24) && readFileBytes(path, file);
+    const bool keep = depth == 8 || depth == 24;
     if (keep) {
         DecodedPcxCache& cache = decodedPcx();
         std::lock_guard<std::mutex> hold(cache.lock);
@@ -274,7 +272,7 @@ void PixMap::ReadPCX(const char* path) {
     GwPort::Init(&port);
     GwPort::AttachBitmap(&port, &bitmap);
     const Point origin{0, 0};
-    gwgxReadPCX(path, 0, &origin);
+    gwgxDrawPCXFile(file.data(), file.size(), &origin);
     auto buffer = std::make_unique<GwImageBuffer>(width, height, bitmap.bitsPerPixel);
     if (buffer->image) GwRect(0, 0, width - 1, height - 1).ReadImage(*buffer);
     GwPort::SetCurrent(previous);
@@ -288,7 +286,7 @@ void PixMap::ReadPCX(const char* path) {
     share(picture);
     DecodedPcxCache& cache = decodedPcx();
     std::lock_guard<std::mutex> hold(cache.lock);
-    cache.entries.push_front(DecodedPcx{path, depth, file, std::move(picture)});
+    cache.entries.push_front(DecodedPcx{path, depth, std::move(file), std::move(picture)});
     if (cache.entries.size() > kDecodedPcxKept) cache.entries.pop_back();
 }
 
