@@ -95,28 +95,14 @@ inline void walkLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PlotAt&& pl
     }
 }
 
-// The common solid pen, with no dash, pattern or region to consult: a loop
-// compiled for its raster op and depth. It works on local copies of the clip
-// and colours: pixel stores go through byte pointers, which could otherwise
-// alias them.
-template <int Op, typename P>
-void solidLine(const LineClip& clip, uint32_t pen, uint32_t back, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    const LineClip c = clip;
-    const uint32_t clipWidth = c.right > c.left ? static_cast<uint32_t>(c.right - c.left) : 0;
-    const uint32_t clipHeight = c.bottom > c.top ? static_cast<uint32_t>(c.bottom - c.top) : 0;
-    walkLine(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
-        if (static_cast<uint32_t>(x - c.left) >= clipWidth || static_cast<uint32_t>(y - c.top) >= clipHeight) return;
-        uint8_t* q = c.rows[y + c.offsetY] + (x + c.offsetX) * P::bytes;
-        uint32_t out;
-        if (RasterOp<Op>::plot(pen, back, P::load(q), P::mask, out)) P::store(q, out);
-    });
-}
-
-// Any other pen: dashed, patterned or clipped by a region, with the dash
-// state carried in and out.
-template <int Op, typename P>
-void checkedLine(const GrafPort& p, const LineClip& clip, DashWalker& dash, uint32_t pen, int32_t x0, int32_t y0,
-                 int32_t x1, int32_t y1) {
+// One line, a loop compiled for the raster op and depth. Plain is the
+// common solid pen, with no dash, pattern or region to consult; any other
+// carries the dash state in and out. The loop works on local copies of the
+// clip and colours: pixel stores go through byte pointers, which could
+// otherwise alias them.
+template <int Op, typename P, bool Plain>
+void plotLine(const GrafPort& p, const LineClip& clip, DashWalker& dash, uint32_t pen, int32_t x0, int32_t y0,
+              int32_t x1, int32_t y1) {
     const LineClip c = clip;
     DashWalker d = dash;
     const bool dashed = p.penFlags & kPenDashed;
@@ -127,21 +113,27 @@ void checkedLine(const GrafPort& p, const LineClip& clip, DashWalker& dash, uint
     const uint32_t clipHeight = c.bottom > c.top ? static_cast<uint32_t>(c.bottom - c.top) : 0;
     walkLine(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
         bool gap = false;
-        if (dashed && !d.step()) {
-            if (!gapsDrawn) return;
-            gap = true;
+        if constexpr (!Plain) {
+            if (dashed && !d.step()) {
+                if (!gapsDrawn) return;
+                gap = true;
+            }
         }
         if (static_cast<uint32_t>(x - c.left) >= clipWidth || static_cast<uint32_t>(y - c.top) >= clipHeight) return;
         const int32_t bx = x + c.offsetX, by = y + c.offsetY;
-        if (c.region && !gwgxRegionHoldsPoint(c.region, bx, by)) return;
-        const uint32_t colour = gap     ? gwgxBackPatternColor(&p, bx, by)
-                                : solid ? pen
-                                        : gwgxPenPatternColor(&p, bx, by);
+        uint32_t colour = pen;
+        if constexpr (!Plain) {
+            if (c.region && !gwgxRegionHoldsPoint(c.region, bx, by)) return;
+            if (gap)
+                colour = gwgxBackPatternColor(&p, bx, by);
+            else if (!solid)
+                colour = gwgxPenPatternColor(&p, bx, by);
+        }
         uint8_t* q = c.rows[by] + bx * P::bytes;
         uint32_t out;
         if (RasterOp<Op>::plot(colour, back, P::load(q), P::mask, out)) P::store(q, out);
     });
-    dash = d;
+    if constexpr (!Plain) dash = d;
 }
 
 // The plotting step for one depth, keeping the dash running from one line
@@ -162,9 +154,9 @@ struct Plotter {
         gwgxWithRasterOp(op, [&](auto code) {
             constexpr int kOp = decltype(code)::value;
             if (plain)
-                solidLine<kOp, P>(clip, pen, p.backColor, x0, y0, x1, y1);
+                plotLine<kOp, P, true>(p, clip, dash, pen, x0, y0, x1, y1);
             else
-                checkedLine<kOp, P>(p, clip, dash, pen, x0, y0, x1, y1);
+                plotLine<kOp, P, false>(p, clip, dash, pen, x0, y0, x1, y1);
         });
     }
 
