@@ -88,12 +88,13 @@ public:
             if (HWND window = firstWindow(); IsWindow(window)) PostMessage(window, WM_CLOSE, 0, 0);
         }
         if (timeoutMs <= 0) return;
-        uiWake().Clear();
         {
             std::lock_guard lock(queue.mutex);
             if (!queue.posted.empty() || !queue.sent.empty()) return;
         }
-        // A message posted or a signal taken from here on raises the wake.
+        // The wake is not cleared here: a paint asked for since the caller
+        // looked has raised it, and the wait ends at once and takes it down.
+        // A raise for work already done costs one more look.
         if (!captureRequested && !closeRequested) uiWake().Wait(timeoutMs);
     }
 

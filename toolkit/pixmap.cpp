@@ -16,7 +16,7 @@
 #include "graphics/pcx.h"
 #include "graphics/pen.h"
 #include "graphics/ports.h"
-#include "platform/file_streams.h"
+#include "platform/atomic_file.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/toolkit_state.h"
@@ -52,22 +52,6 @@ struct DecodedPcxCache {
 DecodedPcxCache& decodedPcx() {
     static DecodedPcxCache cache;
     return cache;
-}
-
-// The whole file; false when it cannot be read whole.
-bool readFileBytes(const char* path, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    platform::FileStream* file = platform::FileStreamOpen(path, platform::FileAccess::read);
-    if (!file) return false;
-    const int64_t size = platform::FileStreamSize(file);
-    bool whole = false;
-    if (size > 0 && size < INT32_MAX) {
-        bytes.resize(size_t(size));
-        whole = platform::FileStreamRead(file, bytes.data(), bytes.size()) == bytes.size();
-    }
-    platform::FileStreamClose(file);
-    if (!whole) bytes.clear();
-    return whole;
 }
 
 uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -249,7 +233,9 @@ void PixMap::Bounds(GwRect* out) const {
 void PixMap::ReadPCX(const char* path) {
     clear();
     std::vector<uint8_t> file;
-    if (!path || !readFileBytes(path, file) || !gwgxIsPCXFile(file.data(), file.size())) return;
+    if (!path || platform::ReadWholeFile(path, INT32_MAX, &file) != platform::FileReadStatus::ok ||
+        !gwgxIsPCXFile(file.data(), file.size()))
+        return;
     const int32_t width = readU16(file.data() + 8) + 1, height = readU16(file.data() + 10) + 1;
     const int32_t depth = displayDepth();
     if (!GwBitmap::CanHold(width, height) || int64_t(width) * height * (depth / 8) > kLargestPcxBytes) return;
