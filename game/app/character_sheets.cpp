@@ -37,9 +37,7 @@ PartyDialogSeams partyDialogSeams(HalvrenApp& app) {
     HalvrenApp* application = &app;
     seams.commandLine = [application] { return application->commandLine; };
     seams.refuse = [application](const char* text) {
-        if (!application->advisor) return;
-        application->advisor->setPicture(1, int32_t(application->character->advisorPicture), "ADVS");
-        application->advisor->showMessage(1, text);
+        callHook(application->hooks.showAdvice, int32_t(application->character->advisorPicture), text);
     };
     return seams;
 }

@@ -8,6 +8,7 @@
 #include "game/app/halvren_app.h"
 #include "game/app/hud_wiring.h"
 #include "game/app/main_window.h"
+#include "game/character/quirk_rules.h"
 #include "game/core/protocol/advanced_commands.h"
 #include "game/app/advisor_commands.h"
 #include "game/core/protocol/catalogue_commands.h"
@@ -26,9 +27,11 @@
 #include "game/items/corpse_dialog.h"
 #include "game/items/inventory_manager.h"
 #include "game/items/item_commands.h"
+#include "game/items/item_moves.h"
 #include "game/items/list_commands.h"
 #include "game/items/quester_dialog.h"
 #include "game/items/shop_dialog.h"
+#include "game/items/trade_commands.h"
 #include "game/items/view_player_dialog.h"
 #include "game/core/character_files.h"
 #include "game/core/macro_store.h"
@@ -151,7 +154,7 @@ void connectGame(HalvrenApp& game) {
     };
     if (app->mapModel) {
         installMapCommands(handlers, *app->mapModel);
-        app->mapModel->printFault = [app](const char* text) { appendText(app->textWindow, text, 0, true); };
+        app->mapModel->printFault = [](const char* text) { printFault(text, 0, true); };
         app->hooks.clearTerrain = [map = app->mapModel.get()] { map->clearTerrain(); };
         app->hooks.redrawTerrain = [](bool all) {
             if (HalvTerrain* view = terrainView()) view->redrawTerrain(all);
@@ -214,4 +217,9 @@ void endGame(HalvrenApp* app) {
     g_StreamReader.linkLost = nullptr;
     g_StreamReader.pollEnded = nullptr;
     resetCommandHandlers();
+    // The links into the application's parts and fonts, gone with it.
+    resetItemMoveLinks();
+    resetShopLinks();
+    trainingLinks() = TrainingLinks();
+    disconnectQuirks();
 }

@@ -14,7 +14,6 @@
 #include "game/items/container_dialogs.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
-#include "game/items/shop_dialog.h"
 #include "game/core/character_files.h"
 #include "game/core/macro_store.h"
 #include "game/playarea/combat_back.h"
@@ -113,8 +112,6 @@ HalvrenApp::~HalvrenApp() {
     layoutButton = nullptr;
     modeButtons = {};
     destroyIconCaches();
-    // The shop draws its prices in the small font: it must not keep the pointer.
-    if (shopLinks().priceFont == fonts[kSmallFont].get()) shopLinks().priceFont = nullptr;
     fonts = {};
     soundCache.reset();
     ToolkitState& t = g_Toolkit;

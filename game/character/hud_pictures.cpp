@@ -30,9 +30,8 @@ int32_t hudTileSize() { return g_GameStart.tileSize; }
 bool largeHudLayout() { return hudTileSize() == 64; }
 
 GwFont* hudSmallFont() {
-    HalvrenGameState* app = runningGame();
-    if (app && app->fonts[0]) return app->fonts[0].get();
-    return defaultWidgetFont();
+    GwFont* font = gameSmallFont();
+    return font ? font : defaultWidgetFont();
 }
 
 void drawShownWidget(GwWidget& widget, void (*draw)(GwWidget&, void*), void* data) {

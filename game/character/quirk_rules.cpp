@@ -64,6 +64,8 @@ void connectQuirks(HalvrenGameState& game) {
     game.tables.hooks.secondaryAbilitiesChanged = refreshSecondaryAbilitiesFromServer;
 }
 
+void disconnectQuirks() { g_QuirkGame = nullptr; }
+
 void resetQuirks() {
     g_QuirkGame = nullptr;
     for (Quirk* table : kSearchOrder) {

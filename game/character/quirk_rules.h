@@ -17,6 +17,8 @@ HalvrenGameState* quirkGame();
 // Makes the quirks act on `game` and lets the ability packet refresh the
 // secondary abilities window; `game` must outlive its use here.
 void connectQuirks(HalvrenGameState& game);
+// Forgets the game connectQuirks was given.
+void disconnectQuirks();
 // Forgets the game given, the levels read and every record's row widgets.
 void resetQuirks();
 

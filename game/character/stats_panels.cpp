@@ -155,8 +155,7 @@ int32_t sheetSection() {
 }
 
 GwFont* titleFont() {
-    HalvrenGameState* app = runningGame();
-    GwFont* font = app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
+    GwFont* font = gameSmallFont();
     return font ? font : systemFont();
 }
 

@@ -9,4 +9,8 @@ HalvrenGameState* theRunningGame = nullptr;
 }  // namespace
 
 HalvrenGameState* runningGame() { return theRunningGame; }
+
+GwFont* gameSmallFont() {
+    return theRunningGame ? theRunningGame->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
+}
 void setRunningGame(HalvrenGameState* game) { theRunningGame = game; }

@@ -80,6 +80,8 @@ struct HalvrenGameState {
 // The running game's state (the application object's); null outside its lifetime.
 HalvrenGameState* runningGame();
 void setRunningGame(HalvrenGameState* game);
+// The running game's small font; null without a game or before it has its fonts.
+GwFont* gameSmallFont();
 
 // The dragged item's picture floats over the screen; it is taken off around
 // drawing there so that the drawing does not bury it.

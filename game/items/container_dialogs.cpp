@@ -80,8 +80,6 @@ GwDrawnButton* rowButtonFor(SackDialog* dialog) {
                              new GwObCallBack<SackDialog>(&SackDialog::toggleRows, dialog));
 }
 
-HalvrenGameState* runningApp() { return runningGame(); }
-
 // What the belt, pouch and locker windows differ in.
 const SlotGridDialog::Kind kBelt{"Belt",
                                  ItemContainer::belt,
@@ -144,8 +142,7 @@ void SackAmountItem::Draw(GwRect area) {
     if (!port) return;
     char digits[16];
     std::snprintf(digits, sizeof digits, "%ld", long(value));
-    HalvrenGameState* app = runningApp();
-    GwFont* font = app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
+    GwFont* font = gameSmallFont();
     FontHeader* const savedFont = port->font;
     const GwFontText text(digits, font);
     // The text's last row one pixel above the slot's bottom edge.
@@ -355,7 +352,7 @@ void BrewDialog::setBrewEnabled(bool enabled) {
 void BrewDialog::brew() {
     if (closed) return;
     InventoryManager& items = manager;
-    HalvrenGameState* app = runningApp();
+    HalvrenGameState* app = runningGame();
     if (app) sendString(app->connection.get(), "*");
     // The brew bytes go whether or not the game is online.
     for (const uint8_t byte : kBrewBytes)

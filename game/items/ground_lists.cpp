@@ -125,8 +125,7 @@ void CatalogRow::Draw(GwRect) {
     if (!port || !shownNumber(value)) return;
     char digits[16];
     std::snprintf(digits, sizeof digits, "%ld", long(value));
-    HalvrenGameState* app = runningGame();
-    GwFont* font = app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
+    GwFont* font = gameSmallFont();
     FontHeader* const savedFont = port->font;
     const GwFontText text(digits, font);
     text.DrawOpaque(rect.left, rect.top, 0, backColor, -1, 0);

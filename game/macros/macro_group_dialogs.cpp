@@ -38,10 +38,7 @@ bool validMacro(int32_t index) { return index >= 0 && index < HalvCharacter::kMa
 
 int32_t groupCount() { return std::clamp<int32_t>(g_MacroStore.groupCount, 1, HalvCharacter::kGroups); }
 
-GwFont* smallFont() {
-    HalvrenGameState* app = runningGame();
-    return app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
-}
+GwFont* smallFont() { return gameSmallFont(); }
 
 // An entry of a macro chooser: the macro it stands for, by number.
 class MacroEntry : public GwPopupText {

@@ -35,10 +35,7 @@ int32_t dobsSection() {
     return archive ? archive->FindSection("DOBS") : -1;
 }
 
-GwFont* smallFont() {
-    HalvrenGameState* app = runningGame();
-    return app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
-}
+GwFont* smallFont() { return gameSmallFont(); }
 
 bool validMacro(int32_t index) { return index >= 0 && index < HalvCharacter::kMacros; }
 

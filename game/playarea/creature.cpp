@@ -87,8 +87,7 @@ void sendReturn() {
 }
 
 GwFont* rowFont() {
-    HalvrenGameState* app = runningGame();
-    GwFont* font = app ? app->fonts[HalvrenGameState::kSmallFont].get() : nullptr;
+    GwFont* font = gameSmallFont();
     return font ? font : systemFont();
 }
 

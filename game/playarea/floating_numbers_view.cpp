@@ -100,8 +100,7 @@ void drawFloatingNumbers(FloatingNumbers& numbers, HalvTerrain& view) {
     const bool showHealth = g_Preferences.record.hudShowsHealth != 0;
     const bool showExperience = g_Preferences.record.hudShowsExperience != 0;
     if (!showHealth && !showExperience) return;
-    GwFont* font = nullptr;
-    if (HalvrenGameState* game = runningGame()) font = game->fonts[HalvrenGameState::kSmallFont].get();
+    GwFont* const font = gameSmallFont();
     const int32_t shadow = nearestPaletteIndex(0, 0, 0);
     if (showHealth) drawList(placement, health, font, shadow);
     if (showExperience) drawList(placement, experience, font, shadow);

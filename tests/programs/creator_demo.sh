@@ -23,7 +23,7 @@ port=$(head -n 1 "$work/server.out")
 roller_pid=$!
 pids+=($roller_pid)
 wait_for_line "$work/server.out" '^accepted$' "$startup_seconds" || { cat "$work/roller.stderr" >&2; fail "roller did not connect"; }
-wait_for_line "$work/roller.stderr" 'window title: Morrowfen Character Creator (2.1)  (' 20 || fail "no title"
+wait_for_line "$work/roller.stderr" 'window title: Morrowfen Character Creator (2.1)  (' "$startup_seconds" || fail "no title"
 for ((i = 0; i < 100; i++)); do [ "$(stat -c %s "$work/server.bytes")" -ge 2 ] && break; sleep 0.1; done
 [ "$(cat "$work/server.bytes")" = "RS" ] || fail "the server received [$(od -An -c "$work/server.bytes")], expected [R S]"
 

@@ -164,7 +164,7 @@ for tile in 48 64; do
     MORROWFEN_REGISTRY="$work/layout$tile.registry" exec "$program" PORT=1 2>"$work/layout$tile.stderr") &
   layout_pid=$!
   pids+=($layout_pid)
-  wait_for_line "$work/layout$tile.stderr" 'window title: Morrowfen (4.35r2)' 20 || fail "layout $tile: no title"
+  wait_for_line "$work/layout$tile.stderr" 'window title: Morrowfen (4.35r2)' "$startup_seconds" || fail "layout $tile: no title"
   # Captures until two agree after the first changed: the start-up picture
   # has given way to the drawn window.
   previous=""

@@ -20,8 +20,8 @@ MORROWFEN_BACKEND=headless MORROWFEN_SCREEN=1366x768x24 MORROWFEN_CAPTURE="$work
   "$program" PORT=25042 2>"$work/stderr" &
 pid=$!
 
-wait_for_line "$work/stderr" 'window title: Loading...' 20 || fail "no \"Loading...\" title"
-wait_for_line "$work/stderr" "$title" 20 || fail "the program did not set its title"
+wait_for_line "$work/stderr" 'window title: Loading...' "$startup_seconds" || fail "no \"Loading...\" title"
+wait_for_line "$work/stderr" "$title" "$startup_seconds" || fail "the program did not set its title"
 
 # The desktop, right of where the game's main window may stand: the 64-pixel
 # tile repeats across the window, and it is no flat colour.

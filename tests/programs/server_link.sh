@@ -66,7 +66,7 @@ for ((i = 0; i < ${#offline[@]}; i += 2)); do
 done
 for ((i = 0; i < ${#offline[@]}; i += 2)); do
   name=${offline[i]}
-  wait_for_line "$work/$name.stderr" 'window title: Morrowfen (4.35r2)' 20 || fail "$name: no title"
+  wait_for_line "$work/$name.stderr" 'window title: Morrowfen (4.35r2)' "$startup_seconds" || fail "$name: no title"
 done
 # The link is tried right after the title; give every program time to get past it.
 sleep 1

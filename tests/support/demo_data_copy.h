@@ -4,8 +4,6 @@
 // when a binary runs alone, from one written once a process into a scratch
 // folder: drawing every picture of the set costs far more than most cases
 // that need it.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,19 +14,17 @@
 
 namespace demo_data_copy_detail {
 
-// The written set; removed when the process that wrote it ends (not by a
-// forked death-test child that ends by exit).
+// The written set (a scratch name, removed when the process that wrote it
+// ends), or the run's shared one.
 struct WrittenSet {
     std::filesystem::path folder;
     std::string error;
-    pid_t writer = getpid();
 
     WrittenSet() {
         std::error_code ignored;
         if (const char* shared = std::getenv("MORROWFEN_DEMO_SET");
             shared && *shared && std::filesystem::is_directory(shared, ignored)) {
             folder = shared;
-            writer = 0;  // not this process's to remove
             return;
         }
         folder = processTempPath("demo_data_set");
@@ -36,10 +32,6 @@ struct WrittenSet {
         std::filesystem::create_directories(folder, ignored);
         if (!datamaker::writeDemoData(folder.string(), datamaker::kMiscFixedFolder, &error) && error.empty())
             error = "the demo data was not written";
-    }
-    ~WrittenSet() {
-        std::error_code ignored;
-        if (getpid() == writer) std::filesystem::remove_all(folder, ignored);
     }
 };
 

@@ -15,21 +15,13 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const fs::path folder = argv[1];
-    const fs::path writing = folder.string() + ".writing";
     std::error_code ignored;
     fs::remove_all(folder, ignored);
-    fs::remove_all(writing, ignored);
-    fs::create_directories(writing, ignored);
+    fs::create_directories(folder, ignored);
+    // CTest runs none of the tests that need the set when this fails.
     std::string error;
-    if (!datamaker::writeDemoData(writing.string(), datamaker::kMiscFixedFolder, &error)) {
+    if (!datamaker::writeDemoData(folder.string(), datamaker::kMiscFixedFolder, &error)) {
         std::fprintf(stderr, "the demo data was not written: %s\n", error.c_str());
-        return 1;
-    }
-    // Whole or not at all: a test finds the folder only once every file is in it.
-    std::error_code failure;
-    fs::rename(writing, folder, failure);
-    if (failure) {
-        std::fprintf(stderr, "the demo data was not moved into place: %s\n", failure.message().c_str());
         return 1;
     }
     return 0;
