@@ -497,25 +497,31 @@ private:
         for (int x = left; x < right; ++x)
             columns[size_t(x - left)] = std::clamp(int(int64_t(x - place.x) * bw / place.width), 0, bw - 1);
         std::vector<uint8_t> row(size_t(right - left) * 3);
+        const size_t rowBytes = size_t(right - left) * size_t(bytes);
+        int lastSy = -1;
         for (int y = top; y < bottom; ++y) {
             const int sy = std::clamp(int(int64_t(y - place.y) * bh / place.height), 0, bh - 1);
+            uint8_t* out = target + size_t(y) * surface->pitch + size_t(left) * bytes;
+            // Scaled up, a buffer row shows on several window rows: the one converted is copied.
+            if (sy == lastSy) {
+                std::memcpy(out, out - surface->pitch, rowBytes);
+                continue;
+            }
+            lastSy = sy;
             const uint8_t* in = pixels + size_t(sy) * pitch;
             for (size_t i = 0; i < columns.size(); ++i) std::memcpy(&row[i * 3], in + columns[i] * 3, 3);
-            SDL_ConvertPixels(right - left, 1, SDL_PIXELFORMAT_BGR24, row.data(), int(row.size()), format,
-                              target + size_t(y) * surface->pitch + size_t(left) * bytes, surface->pitch);
+            SDL_ConvertPixels(right - left, 1, SDL_PIXELFORMAT_BGR24, row.data(), int(row.size()), format, out,
+                              surface->pitch);
         }
         return SDL_Rect{left, top, right - left, bottom - top};
     }
 
-    // The whole window again at the next present.
+    // The whole window again at the present that ends the pump: a resize
+    // brings several events, and each need not draw it.
     void redraw(HWND hwnd) {
-        {
-            std::lock_guard lock(mutex_);
-            auto it = windows_.find(hwnd);
-            if (it == windows_.end()) return;
-            it->second.wholePending = true;
-        }
-        present();
+        std::lock_guard lock(mutex_);
+        auto it = windows_.find(hwnd);
+        if (it != windows_.end()) it->second.wholePending = true;
     }
 
     // Runs work on the UI thread and waits for it. A waiter gives up once no
