@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kWidestRow = 255;
 constexpr int32_t kSeeThroughOp = 32;
 
 // Copies a run's bytes (3 or more) without a call: sixteen at a time with
@@ -77,7 +76,7 @@ void gwgxClearImageRuns(void* room) {
 bool gwgxBuildImageRuns(const ImageBlock* image, uint32_t key, void* room, size_t bytes) {
     gwgxClearImageRuns(room);
     if (!image || !room || bytes < sizeof(ImageRuns) || image->bitsPerPixel != 24 || image->width == 0 ||
-        image->width > kWidestRow || image->height == 0 || image->rowBytes < image->width * 3)
+        image->width > kWidestRunsRow || image->height == 0 || image->rowBytes < image->width * 3)
         return false;
     key &= 0xFFFFFF;
     const int32_t width = image->width, height = image->height;

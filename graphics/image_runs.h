@@ -23,6 +23,9 @@ struct ImageRuns {
     const ImageRun* runs() const { return reinterpret_cast<const ImageRun*>(rowFirst() + rows + 1); }
 };
 
+// The widest row that runs describe.
+constexpr int32_t kWidestRunsRow = 255;
+
 // Works out the runs of a 24-bit image of at most 255 pixels a row into the
 // `bytes` at `room`, which is aligned for ImageRuns. False, leaving no runs,
 // for another depth, a wider image, or runs that need more room.

@@ -462,8 +462,9 @@ void PixMapWithMask::Reload(GwResourceFile* archive, int32_t section, uint16_t i
 }
 
 void PixMapWithMask::buildRuns() {
-    runs.clear();
-    if (!image || image->bitsPerPixel != 24) return;
+    std::vector<uint32_t>().swap(runs);
+    // Runs describe narrow pictures only: a wider one goes through the keyed image write.
+    if (!image || image->bitsPerPixel != 24 || image->width > kWidestRunsRow) return;
     const auto wordsFor = [this](size_t count) {
         const size_t bytes =
             sizeof(ImageRuns) + (size_t(image->height) + 1) * sizeof(uint16_t) + count * sizeof(ImageRun);
@@ -472,7 +473,7 @@ void PixMapWithMask::buildRuns() {
     // A row holds at most one run every other pixel.
     runs.resize(wordsFor(size_t(image->height) * ((size_t(image->width) + 1) / 2)));
     if (!gwgxBuildImageRuns(image, kDeepKeyColour, runs.data(), runs.size() * sizeof(uint32_t))) {
-        runs.clear();
+        std::vector<uint32_t>().swap(runs);
         return;
     }
     runs.resize(wordsFor(drawnRuns()->runCount));

@@ -24,13 +24,6 @@ namespace {
 // Slot flag bits that outline the hand's item.
 constexpr uint32_t kHighlightFlags = 0x03;
 
-GwShell* mainShell() {
-    ItemMoveLinks& links = itemMoveLinks();
-    if (links.mainPlayShell) return links.mainPlayShell();
-    HalvrenGameState* app = runningGame();
-    return app ? app->mainShell : nullptr;
-}
-
 template <typename Window>
 bool showsIn(const Window& window, const GwShell* shell) {
     return window && window.shell == shell;
@@ -225,7 +218,7 @@ void dHand::dropped() {
             return;
         }
     }
-    if (shell && shell == mainShell()) {
+    if (shell && shell == mainPlayShell()) {
         buildMoveCommand(handSide, 'G', kNoCount);
         sendItemText("*look g\r");
     }

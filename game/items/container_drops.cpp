@@ -41,13 +41,6 @@ const ContainerDropMember kMembers[] = {
 
 ContainerDropLinks g_Links;
 
-GwShell* mainPlayShell() {
-    ItemMoveLinks& links = itemMoveLinks();
-    if (links.mainPlayShell) return links.mainPlayShell();
-    HalvrenGameState* app = runningGame();
-    return app ? app->mainShell : nullptr;
-}
-
 // The open window whose shell the drop landed in; kDropNone for any other.
 DropWindow windowOf(InventoryManager& manager, const GwShell* shell) {
     if (!shell) return kDropNone;

@@ -42,26 +42,9 @@ void sendFormatted(const char* format, auto... values) {
     sendItemText(text);
 }
 
-void refuse(const char* text) {
-    ItemMoveLinks& links = itemMoveLinks();
-    if (links.refuse) {
-        links.refuse(text);
-        return;
-    }
-    HalvrenGameState* app = runningGame();
-    if (app && app->hooks.showAdvice) app->hooks.showAdvice(int32_t(app->character->advisorPicture), text);
-}
-
 void exceededSlots() {
     HalvrenGameState* game = itemGame();
     if (game && game->textWindow) appendText(game->textWindow, "\rexceeded slots", 0, true);
-}
-
-GwShell* mainPlayShell() {
-    ItemMoveLinks& links = itemMoveLinks();
-    if (links.mainPlayShell) return links.mainPlayShell();
-    HalvrenGameState* app = runningGame();
-    return app ? app->mainShell : nullptr;
 }
 
 
@@ -221,7 +204,7 @@ void Item::dropOnTarget() {
 
     if (picture == 's') {
         units = std::min(units, manager->freeSackSlots());
-        if (units <= 0 && code != kCoinsItem) refuse(kSackFullText);
+        if (units <= 0 && code != kCoinsItem) refuseItemMove(kSackFullText);
         if (code == kCoinsItem) units = 1;
     }
     const bool toPouch = picture == 'p' || isShellOf(manager->pouchDialog, shell);

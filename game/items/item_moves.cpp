@@ -116,6 +116,12 @@ InventoryManager* itemManager() {
     return runningInventory();
 }
 
+GwShell* mainPlayShell() {
+    if (g_Links.mainPlayShell) return g_Links.mainPlayShell();
+    HalvrenGameState* app = runningGame();
+    return app ? app->mainShell : nullptr;
+}
+
 void sendItemText(const char* text) {
     const HalvrenGameState* game = itemGame();
     if (game && game->connection) sendString(game->connection.get(), text);
@@ -126,14 +132,18 @@ uint16_t rightHandItem() { return handItem(g_Links.rightHand); }
 bool isLeftHand(const GwWidget* widget) { return isHand(g_Links.leftHand, widget); }
 bool isRightHand(const GwWidget* widget) { return isHand(g_Links.rightHand, widget); }
 
-bool handsFull() {
-    if (leftHandItem() == kNoItem || rightHandItem() == kNoItem) return false;
+void refuseItemMove(const char* text) {
     if (g_Links.refuse) {
-        g_Links.refuse(kHandsFullText);
-        return true;
+        g_Links.refuse(text);
+        return;
     }
     HalvrenGameState* app = runningGame();
-    if (app && app->hooks.showAdvice) app->hooks.showAdvice(int32_t(app->character->advisorPicture), kHandsFullText);
+    if (app && app->hooks.showAdvice) app->hooks.showAdvice(int32_t(app->character->advisorPicture), text);
+}
+
+bool handsFull() {
+    if (leftHandItem() == kNoItem || rightHandItem() == kNoItem) return false;
+    refuseItemMove(kHandsFullText);
     return true;
 }
 
@@ -179,13 +189,7 @@ char targetLetterOf(InventoryManager& manager, GwShell* shell) {
     if (manager.lockerDialog && shell == manager.lockerDialog.shell) return 'L';
     if (manager.brewDialog && shell == manager.brewDialog.shell) return 'E';
     if (manager.counterDialog && shell == manager.counterDialog.shell) return 'C';
-    GwShell* mainPlay = nullptr;
-    if (g_Links.mainPlayShell) {
-        mainPlay = g_Links.mainPlayShell();
-    } else if (HalvrenGameState* app = runningGame()) {
-        mainPlay = app->mainShell;
-    }
-    if (mainPlay && shell == mainPlay) return 'G';
+    if (GwShell* mainPlay = mainPlayShell(); mainPlay && shell == mainPlay) return 'G';
     if (manager.shopDialog && shell == manager.shopDialog.shell) return 'p';
     if (manager.beltDialog && shell == manager.beltDialog.shell) return 'B';
     return 0;

@@ -48,6 +48,11 @@ void resetItemMoveLinks();
 // The game state and the manager the drops act on; null when there is none.
 HalvrenGameState* itemGame();
 InventoryManager* itemManager();
+// The game's main window, where a drop lands on the map: the link's when set.
+GwShell* mainPlayShell();
+// Shows the player why a move is refused: the link's refuse when set, else
+// the advisor with the character's picture.
+void refuseItemMove(const char* text);
 // Sends the text while online.
 void sendItemText(const char* text);
 
