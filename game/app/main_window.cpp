@@ -214,6 +214,9 @@ void buildCommandWindow(HalvrenApp& app) {
     window->savedY = -1;
     app.commandWindow = window;
     app.commandLine = line;
+    // The title bar names the line's mode from the start.
+    line->modeTitle = window;
+    line->setMode();
     setCommandLine(line);
     connectCommandLineToMap(*line);
     // Alt+1..8 act on the creature panel's rows.

@@ -16,8 +16,9 @@
 #include "game/core/macro_store.h"
 #include "platform/platform.h"
 #include "toolkit/event.h"
-#include "toolkit/label.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/shell.h"
+#include "toolkit/thin_title.h"
 #include "toolkit/widget.h"
 
 namespace {
@@ -40,6 +41,10 @@ uint16_t macroKeyCode(uint8_t key) {
     if (key == 11) return GwKey::F11;
     if (key == 12) return GwKey::F12;
     return uint16_t(std::tolower(key));
+}
+
+const char* modeName(uint8_t mode) {
+    return mode == kTalkMode ? "Talk Mode" : mode == kYellMode ? "Yell Mode" : "Command Mode";
 }
 
 bool modifiersMatch(const MacroRecord& macro, uint16_t modifiers) {
@@ -152,9 +157,10 @@ void HalvCommandLine::clear() {
 }
 
 void HalvCommandLine::setMode() {
-    if (modeLabel) {
-        modeLabel->SetText(mode == kTalkMode ? "Talk Mode" : mode == kYellMode ? "Yell Mode" : "Command Mode");
-        if (modeLabel->IsShowing()) modeLabel->Draw(modeLabel->rect);
+    if (modeTitle) {
+        // The title bar draws through its own window's port.
+        PortScope keep;
+        modeTitle->SetTitle(modeName(mode));
     }
     if (IsShowing()) Draw(rect);
 }

@@ -9,8 +9,8 @@
 
 #include "toolkit/text_field.h"
 
-class GwLabel;
 class GwShell;
+class GwThinTitleShell;
 struct GwEvent;
 struct HalvrenGameState;
 
@@ -56,7 +56,7 @@ public:
     // Appends a word, with a blank before it unless the line is empty, blank or "#".
     void appendWord(const char* text);
     void clear();
-    // Shows the mode in the label and redraws the line.
+    // Shows the mode in the window's title and redraws the line.
     void setMode();
     // Runs the first macro bound to the event's key; 1 when one ran.
     int32_t runMacroKey(GwEvent* event);
@@ -74,7 +74,8 @@ public:
     std::array<std::array<char, kLineBytes>, kHistoryLines> history{};
     uint8_t mode = kCommandMode;
     GwShell* window = nullptr;
-    GwLabel* modeLabel = nullptr;  // set by the window that shows the line
+    // The window whose title shows the line's mode; null shows it nowhere.
+    GwThinTitleShell* modeTitle = nullptr;
     // Where the window pops up again.
     int16_t savedX = 0, savedY = 0;
     CommandLineHooks hooks;

@@ -3,6 +3,7 @@
 // the capture shows there.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "tests/game/wired_game.h"
 #include "toolkit/button.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/thin_title.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -258,6 +260,76 @@ TEST_F(MapAndPanelTest, APanelRowShowsItsNameInsideItsFrame) {
     ASSERT_GE(leftmost, 0);
     EXPECT_GT(leftmost, name.left) << "the first letter keeps its first column";
     for (int32_t y = name.top; y <= name.bottom; ++y) EXPECT_EQ(capture.at(name.left, y), frame) << y;
+}
+
+// The ink of a screen rect, row by row, and the columns it spans: the
+// pixels of the colour, or without one those that differ from the rect's
+// top-left pixel.
+struct Ink {
+    std::vector<bool> pixels;
+    int32_t first = -1, last = -1;
+    int32_t width() const { return first < 0 ? 0 : last - first + 1; }
+    bool operator==(const Ink&) const = default;
+};
+Ink inkIn(const GwRect& r, std::optional<uint32_t> colour = std::nullopt) {
+    const apptest::WindowCapture capture;
+    const uint32_t ground = capture.at(r.left, r.top);
+    Ink ink;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x) {
+            const uint32_t pixel = capture.at(x, y);
+            const bool on = colour ? pixel == *colour : pixel != ground;
+            ink.pixels.push_back(on);
+            if (!on) continue;
+            if (ink.first < 0 || x < ink.first) ink.first = x;
+            if (x > ink.last) ink.last = x;
+        }
+    return ink;
+}
+
+// The command-line window as the program's start opens it: its title bar
+// names the line's mode and follows each change of it.
+TEST_F(MapAndPanelTest, TheCommandWindowsTitleNamesTheLinesMode) {
+    g_Preferences.record.commandLineAlwaysOpen = 1;
+    g_Preferences.record.commandLineMode = kCommandMode;
+    start();
+    restoreCommandWindow();
+    runApplicationPasses(1);
+    auto* thin = dynamic_cast<GwThinTitleWindow*>(game->commandWindow->window);
+    ASSERT_NE(thin, nullptr);
+    ASSERT_NE(game->commandWindow->IsShown(), 0);
+    const GwRect bar = screenRect(thin->label);
+    auto title = [&](const char* text) {
+        const Ink ink = inkIn(bar);
+        // All of the text: the ink spans its width but the glyphs' own margins.
+        const int32_t width = GwFontText(text, thin->label->font).Width();
+        EXPECT_LE(ink.width(), width) << text;
+        EXPECT_GE(ink.width(), width - 3) << text;
+        return ink;
+    };
+    const Ink command = title("Command Mode");
+
+    typeChar(9, 0x0F);  // Tab: Talk
+    runApplicationPasses(1);
+    const Ink talk = title("Talk Mode");
+    typeChar(9, 0x0F);  // Yell
+    runApplicationPasses(1);
+    const Ink yell = title("Yell Mode");
+    EXPECT_FALSE(yell == talk);
+    typeChar(9, 0x0F);  // Command again
+    runApplicationPasses(1);
+    EXPECT_TRUE(title("Command Mode") == command);
+
+    // A line sent in Talk mode leaves the line in the default mode again.
+    typeChar('"', 0x28, apptest::kShift);
+    runApplicationPasses(1);
+    EXPECT_TRUE(title("Talk Mode") == talk);
+    typeChar('h', 0x23);
+    typeChar('i', 0x17);
+    typeChar(13, 0x1C);
+    runApplicationPasses(1);
+    EXPECT_EQ(gametest::sent, std::vector<std::string>{"\"hi\r"});
+    EXPECT_TRUE(title("Command Mode") == command);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, MainWindowTest, ::testing::Values(kSmall, kLarge),
