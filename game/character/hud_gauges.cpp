@@ -1,5 +1,6 @@
 #include "game/character/hud_gauges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,9 @@ constexpr ValueGaugeStyle kEnergyStyle{191, {157, 14, 80, 81, 0, 95, 92, 90, 192
 constexpr uint8_t kGainColour = 80;
 constexpr uint8_t kGaugeLossColour = 165;
 constexpr uint8_t kRoundLossColour = 63;
+// The small round display's text box, from its picture's corner.
+constexpr int32_t kSmallTextX = 23, kSmallTextY = 3;
+constexpr int32_t kSmallTextWidth = 56, kSmallTextHeight = 10;
 
 // A primary-button press that was not down before.
 bool primaryPress(const GwEvent* event) { return event->IsButton() && event->Button1Pressed(); }
@@ -260,6 +264,20 @@ int32_t dRound::HandleEvent(GwEvent* event) {
     return 0;
 }
 
+GwWidget* dRound::HitTest(const GwPoint* point) {
+    if (large) return GwWidget::HitTest(point);
+    // The picture and the text stand past the widget's own 22 x 12, over
+    // the map's edge: a click on them is meant for this box, not the map.
+    return sensitive && point && smallBox().Contains(*point) ? this : nullptr;
+}
+
+GwRect dRound::smallBox() const {
+    const PixMapWithMask* picture = backgrounds[0].get();
+    const int32_t width = std::max(picture ? picture->Width() : 0, kSmallTextX + kSmallTextWidth + 1);
+    const int32_t height = std::max(picture ? picture->Height() : 0, kSmallTextY + kSmallTextHeight + 1);
+    return GwRect(rect.left, rect.top, rect.left + width - 1, rect.top + height - 1);
+}
+
 std::string dRound::text() const {
     if (levelMode) return std::to_string(int(level));
     return experienceText(shownExperience, experienceChange, large ? 'K' : 'k');
@@ -289,7 +307,7 @@ void dRound::setExperience(double value) {
         redrawFaceUnder();
         drawShown(*this, [this] { Draw(rect); });
     } else {
-        paintText(rect.left + 23, rect.top + 3);
+        paintText(rect.left + kSmallTextX, rect.top + kSmallTextY);
     }
     changeArrived = false;
 }
@@ -333,7 +351,7 @@ void dRound::paintText(int32_t x, int32_t y) {
 }
 
 void dRound::paintSmall(int32_t x, int32_t y) {
-    const GwRect box(x, y, x + 56, y + 10);
+    const GwRect box(x, y, x + kSmallTextWidth, y + kSmallTextHeight);
     int32_t colour = backColor;
     if (!levelMode && experienceChange > 0) colour = kGainColour;
     if (!levelMode && experienceChange < 0) colour = kRoundLossColour;
@@ -374,11 +392,11 @@ void dRound::drawSmall() {
         PortScope scope;
         GwPort::SetCurrent(view->litPort());
         if (background) background->Draw(x, y);
-        paintSmall(x + 23, y + 3);
+        paintSmall(x + kSmallTextX, y + kSmallTextY);
     }
     SelectPort();
     if (background) background->Draw(rect.left, rect.top);
-    paintText(rect.left + 23, rect.top + 3);
+    paintText(rect.left + kSmallTextX, rect.top + kSmallTextY);
 }
 
 void dRound::drawLarge() {

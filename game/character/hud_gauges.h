@@ -114,6 +114,8 @@ public:
 
     void Draw(GwRect area) override;
     int32_t HandleEvent(GwEvent* event) override;
+    // In the small layout all the box it draws takes the click.
+    GwWidget* HitTest(const GwPoint* point) override;
 
     // Records the change from the experience shown and repaints the text.
     void setExperience(double value);
@@ -146,6 +148,7 @@ private:
     void drawLarge();
     void paintLarge(int32_t x, int32_t y);
     void paintSmall(int32_t x, int32_t y);
+    GwRect smallBox() const;
     void redrawFaceUnder();
 
     bool large;

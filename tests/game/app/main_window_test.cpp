@@ -332,6 +332,40 @@ TEST_F(MapAndPanelTest, TheCommandWindowsTitleNamesTheLinesMode) {
     EXPECT_TRUE(title("Command Mode") == command);
 }
 
+// The small layout's level and experience box stands on the map's lower
+// edge, its text past the widget's own 22 x 12: a click on that text
+// switches the box as in the large layout and walks nowhere.
+TEST_F(MapAndPanelTest, AClickOnTheSmallLevelBoxSwitchesItAndWalksNowhere) {
+    g_Preferences.record.hudDisplayModes[2] = 0;
+    start(kSmallTile);
+    feed(gametest::Letters().number("+", 7).number("(", 54321));
+    advance(3000);  // the gain's highlight is over
+    dRound& round = *game->character->roundBox;
+    const GwRect box = screenRect(&round);
+    const GwRect text(box.left + 23, box.top + 3, box.left + 79, box.top + 13);
+    const GwPoint onText{int16_t(box.left + 50), int16_t(box.top + 8)};
+    ASSERT_FALSE(box.Contains(onText)) << "the click lands past the widget's own rect";
+    ASSERT_TRUE(screenRect(terrainView()).Contains(onText)) << "over the map";
+    const uint32_t pen = gwgxPaletteColour(round.foreColor);
+    const Ink experience = inkIn(text, pen);
+    EXPECT_GE(experience.width(), 4 * 5) << "five digits";
+
+    click(onText);
+    advance(1000);
+    EXPECT_TRUE(gametest::sent.empty()) << "no step";
+    EXPECT_EQ(round.levelMode, 1);
+    EXPECT_EQ(g_Preferences.record.hudDisplayModes[2], 1);
+    const Ink level = inkIn(text, pen);
+    EXPECT_GT(level.width(), 0);
+    EXPECT_LE(level.width(), 6) << "one digit";
+
+    click(onText);
+    advance(1000);
+    EXPECT_TRUE(gametest::sent.empty());
+    EXPECT_EQ(round.levelMode, 0);
+    EXPECT_TRUE(inkIn(text, pen) == experience);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLayouts, MainWindowTest, ::testing::Values(kSmall, kLarge),
                          [](const ::testing::TestParamInfo<Layout>& info) {
                              return info.param.tile == 48 ? std::string("Small") : std::string("Large");
