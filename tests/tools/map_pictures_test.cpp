@@ -218,7 +218,7 @@ TEST_F(MapPicturesTest, MarkersAreSeeThroughPicturesOfTheGameArchive) {
     }
 }
 
-TEST(DemoPreferences, LightTheMapAndLeaveAPlayersFileAlone) {
+TEST(DemoPreferences, LightTheMapKeepTheCommandLineOpenAndLeaveAPlayersFileAlone) {
     const std::filesystem::path folder = processTempPath("demo_preferences");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -236,9 +236,11 @@ TEST(DemoPreferences, LightTheMapAndLeaveAPlayersFileAlone) {
     readPreferences(read, written.data(), written.size());
     EXPECT_TRUE(read.hasCurrentVersion());
     EXPECT_EQ(read.lightingMode(), kLightingDynamicLow);
+    EXPECT_EQ(read.commandLineAlwaysOpen, 1);
     LocalPreferences defaults;
     applyPreferenceDefaults(defaults);
     defaults.lighting = kLightingDynamicLow;
+    defaults.commandLineAlwaysOpen = 1;
     EXPECT_EQ(writePreferences(defaults), writePreferences(read)) << "otherwise the game's defaults";
 
     written[34] = kLightingNone;

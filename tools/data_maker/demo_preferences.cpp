@@ -21,6 +21,9 @@ bool writeDemoPreferences(const std::string& folder, std::string* error) {
     LocalPreferences preferences;
     applyPreferenceDefaults(preferences);
     preferences.lighting = kLightingDynamicLow;
+    // The arrow keys and the map's clicks put words on the line: the player
+    // sees them there before Enter sends them.
+    preferences.commandLineAlwaysOpen = 1;
     const auto image = writePreferences(preferences);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));

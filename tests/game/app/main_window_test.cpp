@@ -332,6 +332,37 @@ TEST_F(MapAndPanelTest, TheCommandWindowsTitleNamesTheLinesMode) {
     EXPECT_TRUE(title("Command Mode") == command);
 }
 
+// With the demo's preferences the command window is open from the start:
+// the words the arrow keys put on the line show there, and go out only
+// when Enter sends them; the window stays open for the next line.
+TEST_F(MapAndPanelTest, TheDemosCommandLineShowsTheArrowKeysWordsBeforeEnterSendsThem) {
+    ASSERT_EQ(g_Preferences.record.commandLineAlwaysOpen, 1) << "the demo's own file";
+    start();
+    restoreCommandWindow();
+    runApplicationPasses(1);
+    ASSERT_NE(game->commandWindow->IsShown(), 0);
+    HalvCommandLine& line = *game->commandLine;
+    const GwRect field = screenRect(&line);
+    const GwRect inside(field.left + 4, field.top + 4, field.right - 4, field.bottom - 4);
+    const uint32_t pen = gwgxPaletteColour(HalvCommandLine::kCommandColour);
+    const Ink blank = inkIn(inside, pen);
+
+    pressKey(platform::VK_UP, 0x48, apptest::kNone, true);
+    runApplicationPasses(1);
+    pressKey(platform::VK_RIGHT, 0x4D, apptest::kNone, true);
+    runApplicationPasses(1);
+    EXPECT_STREQ(line.Text(), "N E");
+    const Ink words = inkIn(inside, pen);
+    EXPECT_GT(words.width(), blank.width() + 10) << "the words show on the line";
+    EXPECT_TRUE(gametest::sent.empty());
+
+    typeChar(13, 0x1C);
+    runApplicationPasses(1);
+    EXPECT_EQ(gametest::sent, std::vector<std::string>{"N E\r"});
+    EXPECT_NE(game->commandWindow->IsShown(), 0);
+    EXPECT_STREQ(line.Text(), "");
+}
+
 // The small layout's level and experience box stands on the map's lower
 // edge, its text past the widget's own 22 x 12: a click on that text
 // switches the box as in the large layout and walks nowhere.
