@@ -8,6 +8,7 @@
 
 #include "game/core/protocol/interpreter.h"
 #include "tools/test_server/character_responder.h"
+#include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
 
 namespace {
@@ -47,12 +48,12 @@ struct SheetRig {
             values["party" + std::to_string(f.id)] = f.level;
         };
         handlers.partyBars = [this](const PartyBarsFields& f) { values["leadership"] = f.leaderPoints; };
-        handlers.partyName = [this](const PartyNameFields& f) {
-            party = std::string(f.name);
-            members.clear();
-        };
+        handlers.partyName = [this](const PartyNameFields& f) { party = std::string(f.name); };
+        // As the client keeps them: a row changes only when a record names it.
         handlers.partyMember = [this](const PartyMemberFields& f) {
-            members.push_back(std::to_string(f.index) + " " + std::string(f.name) + " " + std::to_string(f.level));
+            const auto index = size_t(f.index);
+            if (members.size() <= index) members.resize(index + 1);
+            members[index] = std::string(f.name) + " " + std::to_string(f.level);
         };
         handlers.activeEffect = [this](const ActiveEffectFields& f) {
             values["effect" + std::to_string(f.effectId)] = f.disciplineId;
@@ -172,10 +173,10 @@ TEST(CharacterResponder, APartyIsMadeAndLeft) {
     EXPECT_EQ(demo.rig.party, "(none)") << "no party to leave";
     ASSERT_TRUE(demo.send("party create The Long Road Wanderers Guild"));
     EXPECT_EQ(demo.rig.party, "The Long Road Wande") << "19 characters at most";
-    EXPECT_EQ(demo.rig.members, (std::vector<std::string>{"0 Wanderer 97", "1 Pilgrim Ysolde 41"}));
+    EXPECT_EQ(demo.rig.members, (std::vector<std::string>{"Wanderer 97", std::string(kPilgrimName) + " 41"}));
     ASSERT_TRUE(demo.send("party leave"));
     EXPECT_EQ(demo.rig.party, "");
-    EXPECT_TRUE(demo.rig.members.empty());
+    EXPECT_EQ(demo.rig.members, (std::vector<std::string>{" 0", " 0"})) << "every row emptied";
 }
 
 TEST(CharacterResponder, HandsAndEffectsAnswer) {

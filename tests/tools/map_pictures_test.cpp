@@ -193,10 +193,15 @@ TEST_F(MapPicturesTest, TheTorchAndTheFountainAnimateThroughFramesThatExist) {
     setAnimationRandom({});
 }
 
+// Every target mode's set that the map loads, and the current cell's marker.
 TEST_F(MapPicturesTest, MarkersAreSeeThroughPicturesOfTheGameArchive) {
     const int32_t dobs = section("DOBS");
     std::vector<uint16_t> markers;
-    for (int32_t i = 0; i < kMapTargetMarkerFrames; ++i) markers.push_back(uint16_t(kMapTargetMarkerFirst + i));
+    for (int32_t mode = 0; mode < kMapTargetModes; ++mode)
+        for (int32_t i = 0; mode != kMapDoorTargetMode && i < kMapTargetMarkerFrames; ++i)
+            markers.push_back(mapTargetMarker(mode, i));
+    ASSERT_EQ(markers.front(), 3000);
+    ASSERT_EQ(markers.back(), 3407) << "the direction keys' set";
     for (int32_t i = 0; i < kMapHexMarkerFrames; ++i) markers.push_back(uint16_t(kMapHexMarkerFirst + i));
     std::vector<uint8_t> previous;
     for (const uint16_t id : markers) {

@@ -10,6 +10,7 @@
 #include "tools/data_maker/block_letters.h"
 #include "tools/data_maker/game_archives.h"
 #include "tools/data_maker/demo_art.h"
+#include "tools/data_maker/main_window_art.h"
 #include "tools/data_maker/picture_drawing.h"
 
 namespace datamaker {
@@ -73,16 +74,62 @@ int32_t fittingScale(const std::string& text, int32_t width, int32_t most) {
     return scale;
 }
 
-// A parchment plate with its text in dark letters.
-std::vector<uint8_t> plate(int32_t width, int32_t height, const std::string& text, int32_t most = 2) {
+// A raised parchment plate, under the name and the rolled values.
+std::vector<uint8_t> plate(int32_t width, int32_t height) {
     Canvas canvas(width, height, kDemoFace);
     for (int32_t y = 2; y < height - 2; ++y)
         for (int32_t x = 2; x < width - 2; ++x)
             canvas.Set(x, y, ramp(kDemoParchment, 0.55 + 0.3 * noise(x / double(width), y / double(height), 6, 11)));
     canvas.Bevel(2, false);
-    if (!text.empty()) canvas.Letter(text, width / 2, height / 2, fittingScale(text, width, most), kDemoBlack);
     return canvas.Item();
 }
+
+// Words cut into the boards' marble where they stand, lit from the upper
+// left: captions read as inscriptions, not as buttons, since only the
+// figures choose. The boards show the main board's marble from their corner.
+class Inscriptions {
+public:
+    Inscriptions() : marble(mainBoardBackground()) {}
+
+    std::vector<uint8_t> Cut(int32_t left, int32_t top, int32_t width, int32_t height, const std::string& text,
+                             int32_t most = 2) const {
+        const int32_t scale = fittingScale(text, width, most);
+        const int32_t textLeft = (width - blockTextWidth(text, scale)) / 2;
+        const int32_t textTop = (height - kBlockLetterHeight * scale) / 2;
+        std::vector<bool> cut(size_t(width) * size_t(height));
+        forEachBlockCell(text, textLeft, textTop, scale, [&](int32_t x, int32_t y) {
+            for (int32_t dy = 0; dy < scale; ++dy)
+                for (int32_t dx = 0; dx < scale; ++dx)
+                    if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height)
+                        cut[size_t(y + dy) * size_t(width) + size_t(x + dx)] = true;
+        });
+        const auto isCut = [&](int32_t x, int32_t y) {
+            return x >= 0 && y >= 0 && x < width && y < height && cut[size_t(y) * size_t(width) + size_t(x)];
+        };
+        Canvas canvas(width, height, kDemoBlack);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const bool in = isCut(x, y), upLeftCut = isCut(x - 1, y - 1);
+                if (in) {
+                    // The upper left wall of a cut lies in its shadow.
+                    canvas.Set(x, y, demoShade(kDemoGreyStone, upLeftCut ? 3 : 1));
+                } else if (upLeftCut) {
+                    canvas.Set(x, y, demoShade(kDemoGreyStone, 14));
+                } else {
+                    canvas.Set(x, y, marbleAt(left + x, top + y));
+                }
+            }
+        return canvas.Item();
+    }
+
+private:
+    uint8_t marbleAt(int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || x >= kMainBoardWidth || y >= kMainBoardHeight) return demoShade(kDemoGreyStone, 8);
+        return marble[size_t(y) * size_t(kMainBoardWidth) + size_t(x)];
+    }
+
+    std::vector<uint8_t> marble;
+};
 
 // A standing figure on a shaded ground, tinted by `hue` (a palette ramp),
 // with a word under it; female figures are drawn with a wider skirt.
@@ -151,21 +198,22 @@ bool addCreatorArt(ArchiveWriter& pictures8) {
     if (!pictures8.AddSection(kSection) || !pictures8.AddSection(kEmblemSection)) return false;
     auto add = [&](uint16_t id, std::vector<uint8_t> item) { pictures8.AddItem(kSection, id, std::move(item)); };
     const int32_t column = kCreatorColumnWidth;
+    const Inscriptions inscriptions;
 
-    // The sex window.
+    // The sex window; the captions at the places the window puts them.
     add(9000, figure(column, 260, kDemoParchment, true, "FEMALE"));
     add(9001, figure(column, 260, kDemoGreyStone, false, "MALE"));
-    add(10007, plate(column, 36, "FEMALE"));
-    add(10008, plate(column, 36, "MALE"));
-    add(4000, plate(310, 76, "CHOOSE", 3));
+    add(10007, inscriptions.Cut(216, 4, column, 36, "FEMALE"));
+    add(10008, inscriptions.Cut(320, 4, column, 36, "MALE"));
+    add(4000, inscriptions.Cut(165, 315, 310, 76, "CHOOSE", 3));
 
-    // The class window: figures, captions, the emblems' frame and its two plates.
+    // The class window: figures, captions, the emblems' frame and its two lines.
     for (int32_t k = 1; k <= 6; ++k) {
         const std::string word = kClassWords[size_t(k - 1)];
         const uint8_t hue = kClassHues[size_t(k - 1)];
         add(uint16_t(1000 + k), figure(column, 150, hue, false, word));
         add(uint16_t(1006 + k), figure(column, 150, hue, true, word));
-        add(uint16_t(10000 + k), plate(column, 36, word));
+        add(uint16_t(10000 + k), inscriptions.Cut(8 + 104 * (k - 1), 4, column, 36, word));
         const int32_t code = kColumnCodes[size_t(k - 1)];
         pictures8.AddItem(kEmblemSection, uint16_t(19628 + code), emblem(hue, code, true));
         pictures8.AddItem(kEmblemSection, uint16_t(19638 + code), emblem(hue, code, false));
@@ -178,13 +226,15 @@ bool addCreatorArt(ArchiveWriter& pictures8) {
         frame.Bevel(3, true);
         add(5000, frame.Item());
     }
-    add(6000, plate(480, 24, "CHOOSE A CLASS"));
-    add(4001, plate(310, 60, "CLASS"));
+    add(6000, inscriptions.Cut(80, 308, 480, 24, "CHOOSE A CLASS"));
+    add(4001, inscriptions.Cut(165, 335, 310, 60, "CLASS", 3));
 
     // The confirmation window.
-    add(7000, plate(310, 40, ""));
-    for (int32_t r = 1; r <= 10; ++r) add(uint16_t(8000 + r), plate(130, kCreatorFieldHeight, kRowWords[size_t(r - 1)]));
-    add(8020, plate(kCreatorFieldWidth, kCreatorFieldHeight, ""));
+    add(7000, plate(310, 40));
+    for (int32_t r = 1; r <= 10; ++r)
+        add(uint16_t(8000 + r),
+            inscriptions.Cut(357, 19 + 36 * (r - 1), 130, kCreatorFieldHeight, kRowWords[size_t(r - 1)]));
+    add(8020, plate(kCreatorFieldWidth, kCreatorFieldHeight));
     {
         Canvas wide(kCreatorFieldWidth, kCreatorFieldHeight, kDemoExtra);
         wide.Bevel(2, true);

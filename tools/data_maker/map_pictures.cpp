@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/playarea/autotile.h"
@@ -256,15 +257,44 @@ uint8_t fountain(double u, double v, int32_t frame) {
 
 // --- Markers ----------------------------------------------------------------------------------
 
-// A red ring with four ticks, turned a little further each frame.
-uint8_t targetMarker(double u, double v, int32_t frame) {
-    static const uint8_t red = nearest({224, 32, 24});
-    const double r = std::hypot(u - 0.5, v - 0.5);
-    if (std::fabs(r - 0.36) < 0.035) return red;
-    const double turn = frame * kPi / 2 / kMapTargetMarkerFrames;
-    const double angle = std::atan2(v - 0.5, u - 0.5) - turn;
-    const double nearTick = std::fabs(std::remainder(angle, kPi / 2));
-    if (r > 0.18 && r < 0.46 && nearTick * r < 0.03) return red;
+// A ring with a pointer on it toward the step's direction (frame mod 8,
+// clockwise from north), outlined in black so that it shows on any floor.
+bool targetMarkerInk(double u, double v, int32_t frame) {
+    const double x = u - 0.5, y = v - 0.5;
+    if (std::fabs(std::hypot(x, y) - 0.27) < 0.035) return true;
+    const double direction = (frame % 8) * kPi / 4;
+    const double dx = std::sin(direction), dy = -std::cos(direction);
+    const double along = x * dx + y * dy, across = y * dx - x * dy;
+    return along > 0.2 && along < 0.46 && std::fabs(across) < (0.46 - along) * 0.7;
+}
+
+// Each target mode's colour, so that a path shows what it is for.
+constexpr std::array<Rgb, kMapTargetModes> kTargetModeColours = {{
+    {224, 32, 24},    // foot steps
+    {240, 90, 20},    // fire
+    {150, 210, 250},  // ice
+    {250, 240, 80},   // lightning
+    {250, 150, 30},   // firestorm
+    {245, 245, 245},  // blast
+    {140, 70, 190},   // dark
+    {255, 220, 140},  // light
+    {160, 110, 50},   // earth
+    {130, 220, 40},   // acid
+    {220, 80, 220},   // spell
+    {220, 80, 220},   // spell along a path
+    {60, 200, 200},   // path
+    {230, 60, 30},    // fire breath
+    {100, 170, 240},  // ice breath
+    {0, 0, 0},        // doors: no marker
+    {90, 230, 120},   // direction keys
+}};
+
+uint8_t targetMarker(double u, double v, int32_t frame, uint8_t ink) {
+    static const uint8_t outline = nearest({0, 0, 0});
+    if (targetMarkerInk(u, v, frame)) return ink;
+    constexpr double kPixel = 1.0 / kPictureSide8;
+    for (const auto& [du, dv] : {std::pair{kPixel, 0.0}, {-kPixel, 0.0}, {0.0, kPixel}, {0.0, -kPixel}})
+        if (targetMarkerInk(u + du, v + dv, frame)) return outline;
     return kSeeThrough;
 }
 
@@ -334,9 +364,13 @@ void addMapPictures(ArchiveWriter& pictures8, ArchiveWriter& pictures24) {
         }
     }
 
-    for (int32_t i = 0; i < kMapTargetMarkerFrames; ++i)
-        addGame8(pictures8, "DOBS", uint16_t(kMapTargetMarkerFirst + i),
-                 [i](double u, double v) { return targetMarker(u, v, i); });
+    for (int32_t mode = 0; mode < kMapTargetModes; ++mode) {
+        if (mode == kMapDoorTargetMode) continue;
+        const uint8_t ink = nearest(kTargetModeColours[size_t(mode)]);
+        for (int32_t i = 0; i < kMapTargetMarkerFrames; ++i)
+            addGame8(pictures8, "DOBS", mapTargetMarker(mode, i),
+                     [i, ink](double u, double v) { return targetMarker(u, v, i, ink); });
+    }
     for (int32_t i = 0; i < kMapHexMarkerFrames; ++i)
         addGame8(pictures8, "DOBS", uint16_t(kMapHexMarkerFirst + i),
                  [i](double u, double v) { return hexMarker(u, v, i); });

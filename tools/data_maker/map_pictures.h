@@ -48,10 +48,19 @@ constexpr uint16_t kMapTree = 2000;
 constexpr uint16_t kMapBoulder = 2001;
 constexpr uint16_t kMapChest = 2002;
 
-// "DOBS" of the 8-bit archive, 48 x 48: the target marker's 24 frames and
-// the current cell's marker, three frames.
-constexpr uint16_t kMapTargetMarkerFirst = 3000;
+// "DOBS" of the 8-bit archive, 48 x 48: the target markers, 24 frames for
+// each target mode that marks cells (0 foot steps, 1..14 the commands, 16
+// the direction keys; the door's mode 15 marks none), at (mode + 125) * 24 +
+// frame. The map shows frame d for a step in direction d (N, NE, ... NW);
+// the frames from 8 on repeat the directions. Then the current cell's
+// marker, three frames.
 constexpr int32_t kMapTargetMarkerFrames = 24;
+constexpr int32_t kMapTargetModes = 17;
+constexpr int32_t kMapDoorTargetMode = 15;
+constexpr uint16_t mapTargetMarker(int32_t mode, int32_t frame) {
+    return uint16_t((mode + 125) * kMapTargetMarkerFrames + frame);
+}
+constexpr uint16_t kMapTargetMarkerFirst = mapTargetMarker(0, 0);
 constexpr uint16_t kMapHexMarkerFirst = 10001;
 constexpr int32_t kMapHexMarkerFrames = 3;
 

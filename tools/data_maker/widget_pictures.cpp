@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "game/core/halv_font.h"
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/block_letters.h"
 #include "tools/data_maker/pictures.h"
 
 namespace datamaker {
@@ -236,9 +238,12 @@ std::vector<uint8_t> promptFace() {
     });
 }
 
+constexpr int32_t kPromptButtonWidth = 70;
+constexpr int32_t kPromptButtonHeight = 28;
+
 // A raised button; pressed, the bevel turns and the glyph moves down a pixel.
 std::vector<uint8_t> promptButton(bool pressed, Colour face, const std::function<bool(double, double)>& mark) {
-    constexpr int32_t w = 70, h = 28;
+    constexpr int32_t w = kPromptButtonWidth, h = kPromptButtonHeight;
     return item24(w, h, [=](int32_t x, int32_t y) -> Colour {
         const int32_t edge = std::min({x, y, w - 1 - x, h - 1 - y});
         if (edge == 0) return kInk;
@@ -252,18 +257,44 @@ std::vector<uint8_t> promptButton(bool pressed, Colour face, const std::function
     });
 }
 
+// Glyphs drawn about the middle of the button, at x 24..46.
 bool checkMark(double x, double y) {
     return segmentDistance(x, y, 24, 14, 31, 20) < 2.2 || segmentDistance(x, y, 31, 20, 46, 7) < 2.2;
 }
 
-// Three coins stacked: "all of it".
+// Three coins stacked: as many as there are. A thin gap under each coin
+// parts it from the one below.
 bool coinStack(double x, double y) {
-    for (int32_t k = 0; k < 3; ++k) {
-        const double cy = 19 - 5 * k;
-        const double du = (x - 35) / 11, dv = (y - cy) / 3.2;
-        if (du * du + dv * dv <= 1.0) return true;
-    }
+    const auto reach = [x, y](int32_t k) {
+        const double du = (x - 35) / 11, dv = (y - (19 - 5 * k)) / 3.2;
+        return du * du + dv * dv;
+    };
+    for (int32_t k = 2; k >= 0; --k)
+        if (reach(k) <= 1.0) return k == 2 || reach(k + 1) > 1.7;
     return false;
+}
+
+// The glyph moved to the button's left and the word beside it, since a
+// picture alone does not tell which answer a button gives.
+std::function<bool(double, double)> withWord(const std::function<bool(double, double)>& glyph,
+                                             const std::string& word) {
+    constexpr int32_t kScale = 2, kGlyphShift = 19, kWordFrom = 32, kWordTo = kPromptButtonWidth - 4;
+    const int32_t left = kWordFrom + (kWordTo - kWordFrom - blockTextWidth(word, kScale)) / 2;
+    const int32_t top = (kPromptButtonHeight - kBlockLetterHeight * kScale) / 2;
+    std::vector<bool> ink(size_t(kPromptButtonWidth * kPromptButtonHeight));
+    forEachBlockCell(word, left, top, kScale, [&](int32_t x, int32_t y) {
+        for (int32_t dy = 0; dy < kScale; ++dy)
+            for (int32_t dx = 0; dx < kScale; ++dx)
+                if (x + dx < kPromptButtonWidth && y + dy < kPromptButtonHeight)
+                    ink[size_t((y + dy) * kPromptButtonWidth + x + dx)] = true;
+    });
+    return [glyph, ink](double x, double y) {
+        const auto column = int32_t(std::floor(x)), row = int32_t(std::floor(y));
+        if (column >= 0 && row >= 0 && column < kPromptButtonWidth && row < kPromptButtonHeight &&
+            ink[size_t(row * kPromptButtonWidth + column)])
+            return true;
+        return glyph(x + kGlyphShift, y);
+    };
 }
 
 }  // namespace
@@ -279,8 +310,11 @@ void addWidgetPictures(ArchiveWriter& pictures24) {
     const Colour accept{70, 130, 70}, all{170, 130, 40};
     for (const bool pressed : {false, true}) {
         const auto offset = uint16_t(pressed ? 1 : 0);
-        pictures24.AddItem("ADVS", uint16_t(kDemoPromptAccept + offset), promptButton(pressed, accept, checkMark));
-        pictures24.AddItem("ADVS", uint16_t(kDemoPromptAll + offset), promptButton(pressed, all, coinStack));
+        pictures24.AddItem("ADVS", uint16_t(kDemoPromptAccept + offset),
+                           promptButton(pressed, accept, withWord(checkMark, "OK")));
+        // The bank takes it for all the coins, the shop for as many as it can sell.
+        pictures24.AddItem("ADVS", uint16_t(kDemoPromptAll + offset),
+                           promptButton(pressed, all, withWord(coinStack, "MAX")));
     }
 }
 

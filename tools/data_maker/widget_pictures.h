@@ -8,7 +8,8 @@
 // wide as its advance; 2000 the entry field's caret, six frames one under
 // another.
 // "ADVS": the text prompt's picture 2004 and face 10005, its buttons 1005
-// (accept) and 1009 (all) with their pressed twins 1006 and 1010.
+// ("OK") and 1009 ("MAX": all or as many as may be) with their pressed
+// twins 1006 and 1010.
 #include <array>
 #include <cstdint>
 

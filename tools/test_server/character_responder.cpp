@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
 #include "tools/test_server/wire_bytes.h"
 
@@ -95,7 +96,6 @@ void CharacterResponder::firstCommands(std::vector<uint8_t>& out) const {
     field(out, '+', std::to_string(kDemoLevel));
     field(out, '-', "30");
     field(out, '*', std::to_string(energy_));
-    field(out, '(', "1234567");
     out.insert(out.end(), {'F', ')', uint8_t(0x20 + 2)});
     std::array<uint8_t, 32> levels{};
     for (const auto& [index, level] : kEffects) levels[size_t(index / 4)] |= uint8_t(level << (2 * (3 - index % 4)));
@@ -136,7 +136,8 @@ void CharacterResponder::partyAbilityPackets(std::vector<uint8_t>& out, uint32_t
 
 // Flags 1 (a name follows), the member count, the name, then each member's
 // index, field mask 0x3F and the fields: id, name, class, level, health and
-// energy in percent. Leaving sends an empty name and no members.
+// energy in percent. Leaving sends an empty name and the same rows emptied,
+// since a client keeps each row until it is told otherwise.
 void CharacterResponder::partyPacket(std::vector<uint8_t>& out) const {
     out.insert(out.end(), {'n', kPartyPacket, 1});
     struct Member {
@@ -145,12 +146,12 @@ void CharacterResponder::partyPacket(std::vector<uint8_t>& out) const {
         uint8_t classMask, level, health, energy;
     };
     const Member members[] = {{kPlayerId, world_.character().name, uint8_t(kFighterClass), uint8_t(kDemoLevel), 100, 80},
-                              {1012, "Pilgrim Ysolde", 8, 41, 65, 90}};
-    out.push_back(partyName_.empty() ? 0 : uint8_t(std::size(members)));
+                              {kPilgrimId, kPilgrimName, 8, 41, 65, 90}};
+    const bool left = partyName_.empty();
+    out.push_back(uint8_t(std::size(members)));
     putText(out, partyName_);
-    if (partyName_.empty()) return;
     for (size_t i = 0; i < std::size(members); ++i) {
-        const Member& m = members[i];
+        const Member m = left ? Member{} : members[i];
         out.insert(out.end(), {uint8_t(i), kAllMemberFields});
         putLowFirst(out, m.id);
         putText(out, m.name.substr(0, kMemberNameLimit));

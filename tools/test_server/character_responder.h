@@ -3,8 +3,8 @@
 // skill bytes, class (Fighter) and level (97, so every quirk tab shows),
 // effects, quirk states and points, arcane abilities and experience, party
 // abilities and leadership, the party, and the trainer's lessons. Its first
-// commands go into the world's first frame; then it answers the client's
-// lines:
+// commands go into the world's first frame, which carries the character's
+// experience itself (map_world.h); then it answers the client's lines:
 //   "*TRAIN n 0 0"  (a click on the trainer)  → '2' the skills taught, '3'
 //                                              each value, 'D' the greeting
 //   "*ASSESS n s", "*TRAIN n s amount", "*TRAIN n 0 50",

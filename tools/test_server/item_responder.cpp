@@ -84,7 +84,7 @@ ItemResponder::ItemResponder(MapWorld& world) : world_(world), carried_(demoCarr
     WorldCreature banker = make(6, 10, kCreatureTrainer, "Banker Oswin", 1011, kBankerKind);
     banker.itemA = kItemCoins;
     world_.addCreature(banker);
-    WorldCreature pilgrim = make(5, 12, kCreatureGoblin, "Pilgrim Sef", 1012, 0);
+    WorldCreature pilgrim = make(5, 12, kCreatureGoblin, kPilgrimName, kPilgrimId, 0);
     pilgrim.itemA = kItemSword;
     world_.addCreature(pilgrim);
 
@@ -465,7 +465,7 @@ void ItemResponder::writeConversation(std::vector<uint8_t>& out, std::string_vie
 
 void ItemResponder::writeViewPlayer(std::vector<uint8_t>& out) const {
     out.insert(out.end(), {'n', 24});
-    putLowFirst(out, 1012);
+    putLowFirst(out, kPilgrimId);
     putLowFirst(out, 7);
     std::array<uint32_t, kEquipmentSlots> worn{};
     worn.fill(kEmptyItem);
@@ -476,7 +476,7 @@ void ItemResponder::writeViewPlayer(std::vector<uint8_t>& out) const {
     for (const uint32_t item : worn) putLowFirst(out, item);
     out.push_back('M');
     out.push_back(1);
-    const std::string_view name = "Pilgrim Sef";
+    const std::string_view name = kPilgrimName;
     out.insert(out.end(), name.begin(), name.end());
     out.resize(out.size() + 15 - name.size(), 0);
 }
@@ -514,7 +514,7 @@ bool ItemResponder::answerTalk(std::string_view line, std::vector<uint8_t>& out,
     }
     if (words[0] == "*VIEWPLAYER") {
         const WorldCreature* c = creatureInRow(words[1]);
-        if (!c || c->id != 1012) {
+        if (!c || c->id != kPilgrimId) {
             *refusal = "You see nothing special.";
             return true;
         }

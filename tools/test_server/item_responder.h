@@ -38,6 +38,9 @@ constexpr uint16_t kEmptyItem = 0x2020;
 constexpr uint8_t kShopkeeperKind = 10;
 constexpr uint8_t kBankerKind = 15;
 constexpr uint8_t kQuesterKind = 18;
+// The other player in the village, whom a look shows and who joins a party.
+constexpr uint32_t kPilgrimId = 1012;
+constexpr const char* kPilgrimName = "Pilgrim Sef";
 constexpr size_t kEquipmentSlots = 19;
 // Only these worn slots have an 'F' field ('0'..'>').
 constexpr size_t kWornFields = 15;

@@ -1,0 +1,204 @@
+// The test server's demo world played into the wired game as a newcomer
+// meets it: the player's clicks and keys go to the world, its answers to the
+// game's interpreter, and the test reads the window: the experience that
+// rises over the map, the party window once the party is left, and the
+// markers the direction keys put on the map.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/character/party_dialog.h"
+#include "game/core/character_record.h"
+#include "game/core/floating_numbers.h"
+#include "game/playarea/creature_table.h"
+#include "game/playarea/move_hex.h"
+#include "game/playarea/terrain_view.h"
+#include "graphics/palette.h"
+#include "tests/game/wired/wired_game.h"
+#include "toolkit/label_buttons.h"
+#include "toolkit/text_field.h"
+#include "tools/test_server/character_responder.h"
+#include "tools/test_server/item_responder.h"
+#include "tools/test_server/map_world.h"
+
+namespace {
+
+using namespace test_server;
+using wiredtest::sent;
+
+class DemoWorldTest : public wiredtest::WiredGameTest {
+protected:
+    void SetUp() override {
+        WiredGameTest::SetUp();
+        start();
+        g_Preferences.record.hudShowsExperience = 1;
+        // The world's first frame, with the sheets' first commands in it, as
+        // the demo server sends it.
+        std::vector<uint8_t> first;
+        sheets.firstCommands(first);
+        world.addToNextFrame(first);
+        play(world.nextFrame());
+    }
+
+    void play(const std::vector<uint8_t>& payload) {
+        gametest::Letters letters;
+        letters.bytes = payload;
+        feed(letters);
+    }
+
+    // A click on a map cell; the world takes the walk or attack line it sent.
+    void clickCell(int32_t hex) {
+        sent.clear();
+        const GwPoint at = screenCentre(terrainView()->moveHex(hex));
+        moveMouse(at.x, at.y);
+        playerClick(at);
+        ASSERT_EQ(sent.size(), 1u);
+        std::string line = sent[0];
+        ASSERT_EQ(line.back(), '\r');
+        line.pop_back();
+        int32_t column = 0, row = 0;
+        ASSERT_TRUE(parseMoveLine(line, &column, &row)) << line;
+        ASSERT_EQ(world.stepToward(column, row), MapWorld::Step::Moved) << line;
+        play(world.nextFrame());
+    }
+
+    // The sheets' answer to the line the game sent since the last clear,
+    // which it may send in pieces.
+    void answerSentLine() {
+        std::string line;
+        for (const std::string& piece : sent) line += piece;
+        ASSERT_FALSE(line.empty());
+        if (line.back() == '\r') line.pop_back();
+        std::vector<uint8_t> answer;
+        ASSERT_TRUE(sheets.answer(line, &answer)) << line;
+        play(answer);
+    }
+
+    void clickWidget(GwWidget* widget) {
+        const GwPoint at = screenCentre(widget);
+        moveMouse(at.x, at.y);
+        playerClick(at);
+    }
+
+    // Pixels of the colour inside a screen rect.
+    static int32_t inkIn(const apptest::WindowCapture& capture, const GwRect& r, uint32_t ink) {
+        int32_t count = 0;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x) count += capture.at(x, y) == ink;
+        return count;
+    }
+
+    MapWorld world;
+    ItemResponder items{world};
+    CharacterResponder sheets{world};
+};
+
+int32_t shownCount(const FloatingNumberList& list) {
+    int32_t shown = 0;
+    for (const FloatingNumber& slot : list.slots) shown += slot.shown();
+    return shown;
+}
+
+// The character's experience arrives once, from nothing: no number rises.
+// The wolf's fall then shows exactly what it gave.
+TEST_F(DemoWorldTest, OnlyTheWolfsExperienceRisesOverTheMap) {
+    EXPECT_EQ(game->character->experience, 1250);
+    EXPECT_FALSE(floatingNumbers().experience.busy()) << "the first report floats nothing";
+    const apptest::WindowCapture before;
+
+    // Three steps south-west bring the wolf beside the player, three blows fell it.
+    constexpr int32_t kSouthWestCorner = 72, kWolfCell = 39;
+    for (int i = 0; i < 3; ++i) clickCell(kSouthWestCorner);
+    for (int i = 0; i < 3; ++i) clickCell(kWolfCell);
+    advance(20);
+
+    const FloatingNumberList& gained = floatingNumbers().experience;
+    ASSERT_EQ(shownCount(gained), 1);
+    const FloatingNumber& number = gained.slots[0];
+    EXPECT_EQ(number.text, "+75");
+    EXPECT_EQ(game->character->experience, 1325);
+    // Drawn at the map's lower left, where nothing of its colour was before.
+    HalvTerrain* map = terrainView();
+    const GwRect shown = screenRect(map);
+    const int32_t top = shown.top + number.y - map->boardShift() - 2;
+    const GwRect box(int16_t(shown.left), int16_t(top), int16_t(shown.left + 3 * g_GameStart.tileSize),
+                     int16_t(top + 16));
+    const uint32_t ink = gwgxPaletteColour(uint8_t(number.colour));
+    const apptest::WindowCapture after;
+    EXPECT_GT(inkIn(after, box, ink), inkIn(before, box, ink) + 10);
+}
+
+// Leaving clears the window's rows, not only its title; the pilgrim keeps
+// the name the creature panel shows.
+TEST_F(DemoWorldTest, TheLeftPartysWindowListsNoMembers) {
+    openPartyDialog(*game);
+    runApplicationPasses(1);
+    PartyDialog* dialog = partyDialog();
+    ASSERT_NE(dialog, nullptr);
+    clickWidget(dialog->nameField);
+    for (const char c : std::string("Wayfarers")) typeChar(uint16_t(uint8_t(c)), 0x1E);
+    sent.clear();
+    clickWidget(dialog->createButton);
+    ASSERT_EQ(sent, (std::vector<std::string>{"party create ", "Wayfarers\r"}));
+    answerSentLine();
+    ASSERT_STREQ(dialog->title, "Party: Wayfarers");
+
+    std::string panelName;
+    for (int32_t row = 0; row < kCreatureRows; ++row)
+        if (creatureList()->row(row).live.id == kPilgrimId) panelName = creatureList()->row(row).live.name.data();
+    EXPECT_EQ(panelName, kPilgrimName);
+    EXPECT_STREQ(dialog->members[1].name, panelName.c_str());
+    const GwRect rows = screenRect(dialog->memberList);
+    const uint32_t back = apptest::WindowCapture().at(rows.right - 20, rows.bottom - 4);
+    const auto inked = [&](const apptest::WindowCapture& capture, int32_t member) {
+        const GwRect r = screenRect(&dialog->members[size_t(member)]);
+        int32_t count = 0;
+        for (int32_t y = r.top + 1; y < r.bottom; ++y)
+            for (int32_t x = r.left + 1; x < r.right; ++x) count += capture.at(x, y) != back;
+        return count;
+    };
+    {
+        const apptest::WindowCapture inParty;
+        for (int32_t member : {0, 1}) EXPECT_GT(inked(inParty, member), 0) << member;
+    }
+
+    sent.clear();
+    clickWidget(dialog->leaveButton);
+    ASSERT_EQ(sent, std::vector<std::string>{"party leave\r"});
+    answerSentLine();
+    ASSERT_EQ(partyDialog(), dialog);
+    EXPECT_STREQ(dialog->title, "Party: (none)");
+    const apptest::WindowCapture left;
+    for (int32_t member : {0, 1}) {
+        EXPECT_EQ(dialog->members[size_t(member)].level, 0) << member;
+        EXPECT_EQ(inked(left, member), 0) << "an empty band: " << member;
+    }
+}
+
+// The first direction key marks the cell it points to, with its own set's
+// picture; every picture of the set is in the demo archive.
+TEST_F(DemoWorldTest, TheDirectionKeysMarkTheirCells) {
+    constexpr int32_t kNorth = 31;
+    const GwRect cell = screenRect(terrainView()->moveHex(kNorth));
+    const GwRect inner(int16_t(cell.left + 4), int16_t(cell.top + 4), int16_t(cell.right - 4),
+                       int16_t(cell.bottom - 4));
+    const apptest::WindowCapture before;
+
+    testing::internal::CaptureStdout();
+    pressKey(platform::VK_UP, 0x48, apptest::kNone, true);
+    runApplicationPasses(2);
+    std::fflush(stdout);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "") << "no picture of the set is missing";
+    ASSERT_EQ(game->mapModel->record(kNorth).targetMark, 1) << "the north frame";
+
+    const apptest::WindowCapture after;
+    int32_t changed = 0;
+    for (int32_t y = inner.top; y <= inner.bottom; ++y)
+        for (int32_t x = inner.left; x <= inner.right; ++x) changed += after.at(x, y) != before.at(x, y);
+    EXPECT_GT(changed, inner.Width() * inner.Height() / 10) << "the marker shows on the cell";
+}
+
+}  // namespace
