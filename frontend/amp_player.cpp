@@ -27,6 +27,8 @@ constexpr DWORD kStopWaitMs = 5000;
 constexpr DWORD kRoundPauseMs = 100;
 constexpr int32_t kLargestBlock = 1 << 20;
 constexpr int32_t kPlayingState = 8;
+constexpr int32_t kPausedState = 9;
+constexpr DWORD kPauseLookMs = 100;
 constexpr uint32_t kLowestRate = 8000;
 constexpr uint32_t kHighestRate = 192000;
 
@@ -54,9 +56,39 @@ bool prepareBuffer(ZYNAmp* p, void* stream, uint32_t blockSize) {
            p->SetNotifications(blockSize);
 }
 
-// Waits for playing to make room for one more block; false when stopped.
+void pauseUnlessStopped(ZYNAmp* p, DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    while (!p->stopRequest && GetTickCount() - start < milliseconds) Sleep(10);
+}
+
+// The stream's own changes of state leave a pause the owner asked for in place.
+void setStateUnlessPaused(ZYNAmp* p, int32_t value) {
+    int32_t current = p->state;
+    while (current != kPausedState && !p->state.compare_exchange_weak(current, value)) {
+    }
+}
+
+// While the owner holds the player paused the buffer stands still; it plays
+// on when the state becomes 8. False when the stream is to end: a stop, or
+// any other state (which then becomes 0).
+bool holdWhilePaused(ZYNAmp* p) {
+    if (p->state != kPausedState) return true;
+    if (p->buffer) StopSoundBuffer(p->buffer);
+    while (p->state == kPausedState && !p->stopRequest) pauseUnlessStopped(p, kPauseLookMs);
+    if (p->stopRequest) return false;
+    if (p->state != kPlayingState) {
+        p->state = 0;
+        return false;
+    }
+    if (p->buffer) PlaySoundBuffer(p->buffer, true);
+    return true;
+}
+
+// Waits for playing to make room for one more block; false when stopped or
+// when a pause ended the stream.
 bool waitForRoom(ZYNAmp* p) {
     while (!p->stopRequest) {
+        if (!holdWhilePaused(p)) return false;
         if (p->FreeSpace() >= p->blockSize) return true;
         p->event->wait(kStreamWaitMs);
     }
@@ -64,9 +96,12 @@ bool waitForRoom(ZYNAmp* p) {
 }
 
 void queueBlock(ZYNAmp* p, const uint8_t* data, uint32_t length) {
-    if (p->state >= 1 && p->state < kPlayingState) {
+    int32_t filling = p->state;
+    if (filling >= 1 && filling < kPlayingState) {
         p->Write(data, length);
-        if (++p->state == kPlayingState) PlaySoundBuffer(p->buffer, true);
+        // A pause the owner asked for meanwhile wins over the count.
+        if (p->state.compare_exchange_strong(filling, filling + 1) && filling + 1 == kPlayingState)
+            PlaySoundBuffer(p->buffer, true);
         return;
     }
     if (waitForRoom(p)) p->Write(data, length);
@@ -83,6 +118,7 @@ void drain(ZYNAmp* p) {
     GetSoundBufferPosition(p->buffer, &last);
     uint64_t played = 0;
     while (!p->stopRequest && played < pending) {
+        if (!holdWhilePaused(p)) return;
         p->event->wait(kStreamWaitMs);
         uint32_t now = 0;
         if (!GetSoundBufferPosition(p->buffer, &now)) break;
@@ -90,11 +126,6 @@ void drain(ZYNAmp* p) {
         last = now;
     }
     StopSoundBuffer(p->buffer);
-}
-
-void pauseUnlessStopped(ZYNAmp* p, DWORD milliseconds) {
-    const DWORD start = GetTickCount();
-    while (!p->stopRequest && GetTickCount() - start < milliseconds) Sleep(10);
 }
 
 // One pass over the file; true when it made any sound.
@@ -106,8 +137,10 @@ bool playOnce(ZYNAmp* p, std::vector<uint8_t>& block, int32_t sourceSize) {
     stream.destinationSize = int32_t(block.size());
     size_t offset = 0;
     bool sounded = false;
-    p->state = 1;
+    // A pause asked for between two passes holds this one.
+    setStateUnlessPaused(p, 1);
     while (p->state != 0 && !p->stopRequest) {
+        if (!holdWhilePaused(p)) break;
         const int32_t result = p->decodeBuffer(&stream);
         if (result == AMP_FINISHED) break;
         if (result == AMP_WANTS_INPUT) {
@@ -122,6 +155,9 @@ bool playOnce(ZYNAmp* p, std::vector<uint8_t>& block, int32_t sourceSize) {
                 p->stopRequest = 1;
                 break;
             }
+            // The buffer starts empty: it fills before it plays, also after
+            // a pause that ended while the last pass was draining.
+            setStateUnlessPaused(p, 1);
         } else if (result == AMP_BLOCK_READY || result == AMP_END_OF_DATA) {
             const uint32_t length = uint32_t(std::clamp(stream.destinationLength, 0, stream.destinationSize));
             if (!p->buffer) continue;
@@ -131,7 +167,7 @@ bool playOnce(ZYNAmp* p, std::vector<uint8_t>& block, int32_t sourceSize) {
             }
             if (result == AMP_END_OF_DATA) {
                 if (sounded) drain(p);
-                p->state = 0;
+                setStateUnlessPaused(p, 0);
             }
         }
     }

@@ -80,7 +80,9 @@ public:
     uint32_t bufferSize = 0;
     uint32_t writeCursor = 0;
     // 1 to 7 while the buffer fills, 8 once it plays, 0 when the stream ends.
-    int32_t state = 0;
+    // The owner may set 9 to pause: the buffer stops until the owner sets 8
+    // again (any other value ends the stream).
+    std::atomic<int32_t> state{0};
 
     platform::SharedLibrary* library = nullptr;
     AmpOpenStream openStream = nullptr;

@@ -141,7 +141,12 @@ const GrafMapPage* GrafMapPageCache::Fetch(GrafMapFile& file, uint16_t pageNumbe
 }
 
 void GrafMapFile::Close() {
-    if (file) platform::FileStreamClose(file);
+    // The header goes back as it stands, so a writer's last change to the
+    // sections is kept; an index opened for reading only is not written.
+    if (file) {
+        WriteHeader();
+        platform::FileStreamClose(file);
+    }
     file = nullptr;
     for (auto& cache : caches) cache.reset();
 }

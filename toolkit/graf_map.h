@@ -90,8 +90,8 @@ public:
     GrafMapFile(const GrafMapFile&) = delete;
     GrafMapFile& operator=(const GrafMapFile&) = delete;
 
-    // Closes the file without writing to it (WriteHeader writes) and frees
-    // the page caches.
+    // Writes the header back at offset 0 (WriteHeader), closes the file and
+    // frees the page caches.
     void Close();
 
     // The 264-byte header at offset 0: read again (the page caches follow the

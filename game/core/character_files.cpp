@@ -413,7 +413,6 @@ void writeMacroGroupText(const MacroGroup& group, std::string& out, int32_t numb
     const std::string label = cleanText(group.label, sizeof group.label);
     out += "label=" + label + "\n";
     for (int32_t s = 0; s < MacroGroup::kSlots; ++s) {
-        if (group.macroIndex[size_t(s)] == 0) continue;
         appendFormat(out, "index=%d\nmacroIndex=%d\n", s, group.macroIndex[size_t(s)]);
         appendFormat(out, "macroPic=%d\nendindex=%d\n", group.macroPic[size_t(s)], s);
     }
@@ -436,9 +435,11 @@ std::string macroGroupText(const HalvCharacter& store) {
             }
         }
         // A group in use is written even when every slot holds macro 0, so
-        // later groups keep their places.
-        const bool used =
-            std::any_of(group.macroIndex.begin(), group.macroIndex.end(), [](int32_t m) { return m != 0; });
+        // later groups keep their places; only a group never filled (macro 0
+        // and no picture everywhere) is left out.
+        bool used = false;
+        for (int32_t s = 0; s < MacroGroup::kSlots; ++s)
+            used = used || group.macroIndex[size_t(s)] != 0 || group.macroPic[size_t(s)] != 0;
         if (used || g < store.groupCount) writeMacroGroupText(group, out, g);
     }
     return out;
@@ -470,12 +471,16 @@ void loadCharacterFiles(std::string_view name) {
     const auto macroStatus = platform::ReadWholeFile(macroPath.c_str(), kMacroFileLimit, &macros);
     const auto groupStatus = platform::ReadWholeFile(groupPath.c_str(), kMacroFileLimit, &groups);
 
+    // A head that begins with another version text is replaced; one of this
+    // version that is not whole is damaged.
+    const bool headPresent = headStatus == platform::FileReadStatus::ok;
+    const bool otherVersion =
+        headPresent && head.size() >= 7 && std::memcmp(head.data(), kCharacterHeadVersion, 7) != 0;
     std::string refused;
     if (headStatus == platform::FileReadStatus::unreadable)
         refused = headPath + " can't be read";
-    else if (headStatus == platform::FileReadStatus::ok &&
-             (head.size() != kCharacterHeadSize || std::memcmp(head.data(), kCharacterHeadVersion, 7) != 0))
-        refused = headPath + " is damaged or of another version";
+    else if (headPresent && !otherVersion && head.size() != kCharacterHeadSize)
+        refused = headPath + " is damaged";
     else if (macroStatus == platform::FileReadStatus::unreadable)
         refused = macroPath + " can't be read";
     else if (groupStatus == platform::FileReadStatus::unreadable)
@@ -488,7 +493,15 @@ void loadCharacterFiles(std::string_view name) {
     }
 
     HalvCharacter& store = g_MacroStore;
-    if (headStatus == platform::FileReadStatus::ok) readCharacterHead(store, head);
+    if (otherVersion) {
+        // The system macros' head, written at once; the macro and group
+        // files are still the player's.
+        useSystemMacros();
+        const std::vector<uint8_t> fresh = characterHeadBytes(store);
+        writeFile(headPath, fresh.data(), fresh.size());
+    } else if (headPresent) {
+        readCharacterHead(store, head);
+    }
     store.macroCount = int16_t(HalvCharacter::kMacros);
     if (macroStatus == platform::FileReadStatus::ok) {
         readMacroText(store, macros);

@@ -26,9 +26,11 @@ std::string macroGroupFilePath(std::string_view name);
 
 // Fills the store from the character's files, once per process. "UNTITLED"
 // (or no name) gives the system macros and leaves the next name free to
-// load; so does a name that can't be a file name (with a message). A damaged
-// head file or a file that can't be read gives the system macros for the
-// session, a message, and no saves: the files stay as they are.
+// load; so does a name that can't be a file name (with a message). A head
+// file of another version is replaced at once by the system macros' head,
+// and the macro and group files are read as usual. A damaged head file or a
+// file that can't be read gives the system macros for the session, a
+// message, and no saves: the files stay as they are.
 void loadCharacterFiles(std::string_view name);
 // Writes the three files of the loaded character (macros, groups, then the
 // head); nothing before a valid load. False, after a message, when a file

@@ -126,6 +126,40 @@ TEST_F(StreamPlayer, DecodesAndPlaysAnMp3OverAndOver) {
     EXPECT_EQ(player.Stop(), 0);
 }
 
+// The owner pauses the stream with state 9: the buffer stands still and
+// nothing is heard however long the output runs, across the end of the file
+// too; with 8 the tone comes back. A stop ends a paused player.
+TEST_F(StreamPlayer, APausedStreamIsSilentUntilItPlaysOn) {
+    platform::test::SetProgramFolder(AMP_LIBRARY_FOLDER);
+    const std::vector<uint8_t> mp3 = encodeTone();
+    std::ofstream((folder / "tone.mp3"), std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()), mp3.size());
+    ZYNAmp player;
+    ASSERT_EQ(player.Init(g_PositionedSound.directSound, nullptr), 1);
+    ASSERT_EQ(player.Play((folder / "tone.mp3").c_str()), 1);
+    std::vector<int16_t> heard;
+    for (int i = 0; i < 200 && soundingFrames(heard) == 0; ++i) heard = listen(1024);
+    ASSERT_GT(soundingFrames(heard), 0u) << "the stream started";
+
+    for (int pause = 0; pause < 2; ++pause) {
+        SCOPED_TRACE(pause);
+        player.state = 9;
+        // The streaming thread sees the pause at its next block.
+        for (int i = 0; i < 200 && soundingFrames(heard) > 0; ++i) heard = listen(1024);
+        ASSERT_EQ(soundingFrames(heard), 0u);
+        // Two seconds: more than the buffer, the file and the rest between two passes.
+        EXPECT_EQ(soundingFrames(listen(2 * kRate)), 0u);
+        EXPECT_TRUE(player.IsPlaying());
+
+        player.state = 8;
+        for (int i = 0; i < 200 && soundingFrames(heard) == 0; ++i) heard = listen(1024);
+        ASSERT_GT(soundingFrames(heard), 0u) << "the stream plays on";
+    }
+
+    player.state = 9;
+    EXPECT_EQ(player.Stop(), 1);
+    EXPECT_FALSE(player.IsPlaying());
+}
+
 TEST_F(StreamPlayer, AFileThatIsNotMp3EndsTheStream) {
     platform::test::SetProgramFolder(AMP_LIBRARY_FOLDER);
     std::ofstream(folder / "noise.mp3") << std::string(20000, 'x');

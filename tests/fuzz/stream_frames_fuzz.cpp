@@ -2,9 +2,9 @@
 // reader's polls, and again split in two at every position (of long inputs:
 // around every frame's start and at spread places), must hand over the same
 // frames, in order, as the stream's own rules give them: a 16-bit
-// little-endian length, longer lengths cut to 16383 after the one
-// "Data Overflow" box, a length of 0 taking one byte that is dropped, and
-// payload byte p descrambled as ((p mod 256) XOR byte) - 5.
+// little-endian length, longer lengths cut to 16383 after the "Data Overflow"
+// box (one while the clock stands still), a length of 0 taking one byte that
+// is dropped, and payload byte p descrambled as ((p mod 256) XOR byte) - 5.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -33,6 +33,13 @@ inline Bytes counting(size_t count, uint8_t from = 0) {
     for (size_t i = 0; i < count; ++i) bytes.push_back(uint8_t(from + i));
     return bytes;
 }
+// A payload as one frame on the wire: its length low byte first, then each
+// byte p scrambled as ((byte + 5) mod 256) XOR (p mod 256).
+inline Bytes frame(const Bytes& plain) {
+    Bytes wire{uint8_t(plain.size()), uint8_t(plain.size() >> 8)};
+    for (size_t p = 0; p < plain.size(); ++p) wire.push_back(uint8_t(uint8_t(plain[p] + 5) ^ uint8_t(p)));
+    return wire;
+}
 // Cell and row bytes as the server sends them.
 inline uint8_t hexByte(int hex) { return uint8_t(hex + 0x21); }
 // An advanced packet: the letter, its type and its body.

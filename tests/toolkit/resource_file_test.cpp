@@ -387,6 +387,49 @@ TEST_F(ResourceFileTest, AnArchiveMadeThroughItsHeadersReadsBack) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nError opening index file");
 }
 
+// Closing an index writes its header back as it stands in memory: a writer's
+// sections, or none after ClearSections, reach the file without a
+// WriteHeader of its own. An index opened for reading keeps its bytes.
+TEST_F(ResourceFileTest, ClosingAnIndexWritesItsHeaderBack) {
+    const auto tag = [](const char* text) { return uint32_t(grafMapTag(text)); };
+    const std::string made = (dir / "made").string();
+    {
+        std::unique_ptr<GrafMapFile> writer = openGrafMap(made.c_str(), kOrder, 7);
+        ASSERT_NE(writer, nullptr);
+        writer->EditHeader().sections[0] = {3, tag("TOOL")};
+        writer->EditHeader().sections[1] = {kGrafMapNoPage, tag("SNDS")};
+    }
+    Bytes ndx = readBytes(made + ".ndx");
+    ASSERT_EQ(ndx.size(), size_t(kGrafMapHeaderSize));
+    EXPECT_EQ(u16At(ndx, rootEntry(0)), 3);
+    EXPECT_EQ(u32At(ndx, tagEntry(0)), tag("TOOL"));
+    EXPECT_EQ(u32At(ndx, tagEntry(1)), tag("SNDS"));
+
+    {
+        std::unique_ptr<GrafMapFile> writer = openGrafMap(made.c_str(), kOrder, 7);
+        ASSERT_NE(writer, nullptr);
+        writer->EditHeader().sections[0] = {3, tag("TOOL")};
+        ASSERT_TRUE(writer->WriteHeader());
+        writer->ClearSections();
+        writer->Close();
+    }
+    ndx = readBytes(made + ".ndx");
+    ASSERT_EQ(ndx.size(), size_t(kGrafMapHeaderSize));
+    EXPECT_EQ(u16At(ndx, 0), kOrder);
+    EXPECT_EQ(u16At(ndx, 2), 7);
+    for (int s = 0; s < kGrafMapSections; ++s) {
+        EXPECT_EQ(u16At(ndx, rootEntry(s)), kGrafMapNoPage) << s;
+        EXPECT_EQ(u32At(ndx, tagEntry(s)), 0u) << s;
+    }
+
+    {
+        std::unique_ptr<GrafMapFile> reader = openGrafMap(base.c_str());
+        ASSERT_NE(reader, nullptr);
+        reader->ClearSections();
+    }
+    EXPECT_EQ(readBytes(base + ".ndx"), index);
+}
+
 // Corrupted copies of the fixture: every lookup that meets the fault answers
 // "absent", and nothing crashes, hangs or reads past a file.
 TEST_F(ResourceFileTest, CorruptedArchivesAnswerAbsent) {

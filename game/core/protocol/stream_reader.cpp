@@ -26,9 +26,14 @@ inline uint8_t descramble(uint32_t position, uint8_t received) {
 }
 
 void showOverflow() {
-    if (g_StreamReader.overflowShown) return;
-    g_StreamReader.overflowShown = true;
-    if (g_StreamReader.messageBox) g_StreamReader.messageBox("Data Overflow", "Comm Error");
+    StreamReaderState& state = g_StreamReader;
+    if (state.overflowBoxClosed &&
+        toolkitMilliseconds() - state.overflowBoxClosedAt < StreamReaderState::kOverflowQuietMs)
+        return;
+    if (state.messageBox) state.messageBox("Data Overflow", "Comm Error");
+    // The box is modal: the quiet time starts when the player has closed it.
+    state.overflowBoxClosed = true;
+    state.overflowBoxClosedAt = toolkitMilliseconds();
 }
 
 // Appends one line to the big-packet log; a server that sends only big

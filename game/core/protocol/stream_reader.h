@@ -73,9 +73,13 @@ struct StreamReaderState {
 
     // The one reader of the process (the map view's stream-callback slot).
     HalvCallBack* streamCallBack = nullptr;
-    // "Data Overflow" is shown once per run: a broken stream would raise it
-    // again with every frame and block the game each time.
-    bool overflowShown = false;
+    // "Data Overflow" is shown for every frame that announces too many
+    // bytes, but not again within kOverflowQuietMs of the player closing the
+    // last one: a stream that has lost its frames announces such lengths
+    // again and again, and a box each time would take every click.
+    static constexpr uint32_t kOverflowQuietMs = 10000;
+    bool overflowBoxClosed = false;
+    uint32_t overflowBoxClosedAt = 0;
     // Set once the big-packet log has reached its limit.
     bool bigPacketLogFull = false;
     const char* bigPacketLogPath = "bigpacket.log";

@@ -51,6 +51,7 @@ std::string emptySlots(int from) {
 
 const std::string kGoldenGroups =
     "#\n# MacroGroup  1/30\n#\nlabel=Basics\n"
+    "index=0\nmacroIndex=0\nmacroPic=2501\nendindex=0\n"
     "index=1\nmacroIndex=1\nmacroPic=2541\nendindex=1\n" +
     emptySlots(2) + "end=Basics\n" +
     "#\n# MacroGroup  2/30\n#\nlabel=\n"
@@ -157,6 +158,7 @@ TEST_F(CharacterFilesTest, CanonicalFilesReadBackAndSurviveStartNameQuit) {
     EXPECT_EQ(store.macros[2].discid, 261u);
     EXPECT_EQ(store.macros[3].name[0], 0);
     EXPECT_EQ(store.groups[0].macroIndex[0], 0);
+    EXPECT_EQ(store.groups[0].macroPic[0], 2501);
     EXPECT_EQ(store.groups[0].macroIndex[1], 1);
     EXPECT_STREQ(store.groups[1].label, "");
     EXPECT_EQ(store.groups[1].macroIndex[0], 2);
@@ -395,13 +397,7 @@ TEST_F(CharacterFilesTest, DamagedOrUnreadableFilesAreRefusedAndLeftAlone) {
          "crts/c_Hero.txt"},
         {"a long head", [] { writeText("crts/c_Hero.txt", std::string(kGoldenHead.begin(), kGoldenHead.end()) + "x"); },
          "crts/c_Hero.txt"},
-        {"another version",
-         [] {
-             std::string head(kGoldenHead.begin(), kGoldenHead.end());
-             head[6] = '5';
-             writeText("crts/c_Hero.txt", head);
-         },
-         "crts/c_Hero.txt"},
+        {"a head too short to hold its version", [] { writeText("crts/c_Hero.txt", "0603"); }, "crts/c_Hero.txt"},
         {"an unreadable macro file",
          [] {
              fs::remove("crts/m_Hero.txt");

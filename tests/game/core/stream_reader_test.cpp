@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/sockets.h"
 #include "platform/wake_signal.h"
+#include "tests/game/server_bytes.h"
 #include "tests/support/file_bytes.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/toolkit_state.h"
@@ -75,12 +76,7 @@ struct CheckingSink : StreamByteSink {
     }
 };
 
-// How the server puts a plain payload on the wire.
-Bytes frame(const Bytes& plain) {
-    Bytes wire{uint8_t(plain.size()), uint8_t(plain.size() >> 8)};
-    for (size_t p = 0; p < plain.size(); ++p) wire.push_back(uint8_t(uint8_t(plain[p] + 5) ^ uint8_t(p)));
-    return wire;
-}
+using serverbytes::frame;
 
 Bytes pattern(size_t length, uint8_t seed) {
     Bytes bytes(length);
@@ -115,8 +111,11 @@ protected:
         fs::create_directories(folder);
         logPath = (folder / "bigpacket.log").string();
         g_StreamReader.bigPacketLogPath = logPath.c_str();
+        // The overflow box's quiet time runs on the toolkit's clock.
+        setToolkitTestClock(100000);
     }
     void TearDown() override {
+        useRealToolkitClock();
         resetStreamReader();
         resetServerLink();
         fs::remove_all(folder);
@@ -248,9 +247,10 @@ TEST_F(StreamReaderTest, ParsingByteByByteMatchesParsingInRuns) {
     EXPECT_EQ(runs.frames[1], pattern(300, 5));
 }
 
-// A stream of nothing but oversized frames raises the box once in a run and
-// keeps the log at its limit, while every frame still reaches the interpreter.
-TEST_F(StreamReaderTest, AFloodOfOversizedFramesBoxesOnceAndCapsTheLog) {
+// A stream of nothing but oversized frames raises the box once, not again
+// until the quiet time after it has passed, and keeps the log at its limit,
+// while every frame still reaches the interpreter.
+TEST_F(StreamReaderTest, AFloodOfOversizedFramesBoxesOncePerQuietTimeAndCapsTheLog) {
     const long limit = StreamReaderState::kBigPacketLogLimit;
     const std::string line = "PacketSize: 16383\n";
     {
@@ -263,7 +263,10 @@ TEST_F(StreamReaderTest, AFloodOfOversizedFramesBoxesOnceAndCapsTheLog) {
     const size_t boxesBefore = messageBoxCount();
     RecordingSink sink;
     HalvCallBack reader(nullptr, &sink);
-    for (int i = 0; i < 40; ++i) arrive(reader, oversized.data(), oversized.size());
+    for (int i = 0; i < 40; ++i) {
+        arrive(reader, oversized.data(), oversized.size());
+        advanceToolkitTestClock(200);
+    }
 
     ASSERT_EQ(messageBoxCount() - boxesBefore, 1u);
     const auto box = platform::test::MessageBoxes().back();
@@ -276,6 +279,19 @@ TEST_F(StreamReaderTest, AFloodOfOversizedFramesBoxesOnceAndCapsTheLog) {
     EXPECT_LE(long(log.size()), limit);
     EXPECT_EQ(log.substr(log.size() - line.size()), line) << "the first line still fitted";
     EXPECT_TRUE(g_StreamReader.bigPacketLogFull);
+
+    // Each frame that comes after the quiet time has its own box.
+    const uint32_t quiet = StreamReaderState::kOverflowQuietMs;
+    const struct {
+        uint32_t wait;
+        size_t boxes;
+    } later[] = {{quiet - 40 * 200 - 1, 1}, {1, 2}, {0, 2}, {quiet, 3}};
+    for (const auto& step : later) {
+        advanceToolkitTestClock(step.wait);
+        arrive(reader, oversized.data(), oversized.size());
+        EXPECT_EQ(messageBoxCount() - boxesBefore, step.boxes) << "after " << step.wait << " ms more";
+    }
+    EXPECT_EQ(sink.frames.size(), 44u);
 }
 
 TEST_F(StreamReaderTest, AnUnwritableLogIsSkipped) {

@@ -1,0 +1,123 @@
+// The character's files across a restart of the running game: the server
+// names the character, the game ends as the program ends it (saving the
+// files), and a new process loads them when the name comes again. What the
+// player sees is the palette's buttons and what they send.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/macros/macro_palette.h"
+#include "game/playarea/command_line.h"
+#include "tests/game/wired/wired_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gametest::Letters;
+using gametest::sent;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class CharacterFilesTest : public wiredtest::WiredGameTest {
+protected:
+    // The character-name field, 15 bytes.
+    void name(const std::string& who) {
+        Letters letters;
+        letters.text("FF");
+        for (size_t i = 0; i < 15; ++i) letters.b({i < who.size() ? uint8_t(who[i]) : 0});
+        feed(letters);
+    }
+    // The game ends as the program ends it, which saves the files; a new
+    // process starts it again.
+    void restart() {
+        endGame(game);
+        game = nullptr;
+        g_GameStart = GameStartState{};
+        gametest::resetWiredGame();
+        loadPreferences();
+        start();
+    }
+    MacroButton* button(int32_t slot) const { return game->macroPalette->buttons[size_t(slot)]; }
+    // The pixels of a widget's rect on the screen, row by row.
+    static std::vector<uint32_t> pixelsOf(GwWidget* widget) {
+        const GwRect r = screenRect(widget);
+        std::vector<uint32_t> pixels;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x) pixels.push_back(screenPixel(x, y));
+        return pixels;
+    }
+    void clickSlot(int32_t slot) { playerClick(screenCentre(button(slot))); }
+};
+
+// The system macros' first slot holds macro 0 ("Look", picture 2501, which
+// "Get" in slot 2 shares). Its picture is written with the slot and shows
+// again after a restart.
+TEST_F(CharacterFilesTest, TheFirstMacroButtonKeepsItsPictureAcrossARestart) {
+    start();
+    name("Hero");
+    const std::vector<uint32_t> look = pixelsOf(button(0));
+    ASSERT_EQ(look, pixelsOf(button(2)));
+
+    restart();
+    EXPECT_NE(fileText("crts/mg_Hero.txt").find("label=Basics\nindex=0\nmacroIndex=0\nmacroPic=2501\nendindex=0\n"),
+              std::string::npos);
+    name("Hero");
+    EXPECT_EQ(pixelsOf(button(0)), look);
+    clickSlot(0);
+    EXPECT_STREQ(game->commandLine->Text(), "look");
+}
+
+// A head file of another version gives the system macros' head, written at
+// once, but the player's own macros and groups are still read, and the
+// files are saved again at the end.
+TEST_F(CharacterFilesTest, AHeadOfAnotherVersionIsReplacedAndThePlayersMacrosStay) {
+    std::string oldHead = "0602.01";
+    oldHead.resize(34, '\x01');
+    writeText("crts/c_Hero.txt", oldHead);
+    // As a player may edit it: no comments, only the keys that matter.
+    writeText("crts/m_Hero.txt",
+              "name=Peek\ncommand=look\ndisabled=N\nicon=2501\nend\n"
+              "name=Greet all\ncommand=say Hello all\nret=Y\ndisabled=N\nicon=2541\nend\n");
+    writeText("crts/mg_Hero.txt",
+              "label=Mine\n"
+              "index=0\nmacroIndex=1\nmacroPic=2541\nendindex=0\n"
+              "index=1\nmacroIndex=0\nmacroPic=2501\nendindex=1\n"
+              "end=Mine\n");
+
+    start();
+    name("Hero");
+    const std::string head = fileText("crts/c_Hero.txt");
+    ASSERT_EQ(head.size(), 34u);
+    EXPECT_EQ(head.substr(0, 7), "0603.06");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        sent.clear();
+        clickSlot(0);
+        EXPECT_EQ(sent, std::vector<std::string>({"say Hello all\r"}));
+        clickSlot(1);
+        EXPECT_STREQ(game->commandLine->Text(), "look");
+        game->commandLine->SetText("");
+
+        restart();
+        EXPECT_EQ(fileText("crts/m_Hero.txt").rfind("#\n# Halvren Macro File\n", 0), 0u) << "written again";
+        EXPECT_EQ(fileText("crts/c_Hero.txt").substr(0, 7), "0603.06");
+        name("Hero");
+    }
+}
+
+}  // namespace
