@@ -77,6 +77,17 @@ void forgetRowWidgets() {
     }
 }
 
+// The name's tooltip: description and requirement, with the quirk's
+// enabled state for one the player can toggle.
+void setNameTip(const Quirk& q) {
+    char requirement[Quirk::kRequirementSize];
+    q.requirementText(requirement);
+    // After the requirement, which may have decoded another name.
+    char tip[Quirk::kDescriptionSize + Quirk::kRequirementSize + 8];
+    std::snprintf(tip, sizeof tip, "%s. (%s)", q.displayDescription(), requirement);
+    q.nameLabel->SetToolTipText(GwFontText(tip));
+}
+
 }  // namespace
 
 SecondaryAbilitiesDialog::SecondaryAbilitiesDialog(HalvrenGameState& game) : game(game) {
@@ -321,13 +332,8 @@ void SecondaryAbilitiesDialog::buildAbilityRows(Quirk* table, GwRowColumn*& rows
 
         count = 0;
         for (Quirk* q = table; q->displayName()[0] != 0; ++q) {
-            char requirement[Quirk::kRequirementSize];
-            q->requirementText(requirement);
-            char tip[Quirk::kDescriptionSize + Quirk::kRequirementSize + 8];
-            std::snprintf(tip, sizeof tip, "%s. (%s)", q->displayDescription(), requirement);
-            // After the requirement, which may have decoded another name.
             q->nameLabel = new QuirkLabel(q->displayName(), q->id);
-            q->nameLabel->SetToolTipText(GwFontText(tip));
+            setNameTip(*q);
             q->nameLabel->EnableToolTip(1);
             // The level and cost cells are as wide as the widest level a
             // state byte can report and its price (a label widens, never
@@ -382,7 +388,11 @@ void SecondaryAbilitiesDialog::buildAbilityRows(Quirk* table, GwRowColumn*& rows
         const uint8_t state = quirkStateOf(q.id);
         // A focus held since the rows were built shows from the next building on.
         if (focus && !q.hasRows() && (state & kQuirkLevelBits) != 0) q.flags |= QUIRK_ROWS_BUILT;
-        if (q.nameLabel) q.nameLabel->SetForeColor(q.isActive() ? red : blue);
+        if (q.nameLabel) {
+            q.nameLabel->SetForeColor(q.isActive() ? red : blue);
+            // A toggle changes what a click on the name would do next.
+            if (q.isToggleable()) setNameTip(q);
+        }
         if (q.levelLabel) q.levelLabel->SetForeColor(red);
         if (q.costLabel) q.costLabel->SetForeColor(red);
         q.level = q.isToggleable() ? state & kQuirkLevelBits : state;

@@ -10,10 +10,9 @@
 #include "game/core/game_state.h"
 #include "game/core/preferences.h"
 #include "game/core/server_link.h"
-#include "game/core/sound_button.h"
-#include "game/core/text_prompt.h"
 #include "game/core/character_record.h"
 #include "game/core/dialog_frames.h"
+#include "game/items/amount_prompt.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
 #include "game/items/trade_commands.h"
@@ -22,6 +21,7 @@
 #include "platform/platform.h"
 #include "toolkit/button.h"
 #include "toolkit/callbacks.h"
+#include "toolkit/dialog.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
@@ -33,6 +33,7 @@
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/shell.h"
+#include "toolkit/text_field.h"
 #include "toolkit/text_edit.h"
 #include "toolkit/toolkit_state.h"
 
@@ -111,18 +112,31 @@ void mainClientSize(int32_t* width, int32_t* height) {
     *height = area.bottom - area.top;
 }
 
-// The prompt's answer: false when it could not run or was not confirmed.
+// The amount prompt: false when it could not run (another modal window holds
+// the pointer) or was ended otherwise than by "Ok".
 bool askAmount(std::string* typed) {
-    TextAdvisor prompt("How much do you wish to spend?");
-    int32_t opened = -1;
+    constexpr int32_t kAmountCharacters = 15;
+    TDialogStandard box("Training");
+    auto* column = new GwRowColumn();
+    column->SetOrientation(0);
+    column->SetLineCount(1);
+    column->SetSpacing(3);
+    column->Add(new GwLabel("How much do you wish to spend?", systemFont()));
+    // A width of 0 sizes the field for its characters.
+    auto* field = new GwTextField(kAmountCharacters, 0);
+    column->Add(field);
+    auto* ok = new GwPushButton("Ok", new TDialogCancelCallBack(&box));
+    ok->SetAccelerator(GwKey::Enter, 0);
+    column->Add(ok);
+    box.Add(column);
+    int32_t shown = -1;
     {
+        // Windows closed while the prompt runs stay allocated until it returns.
         ModalPromptScope running;
-        opened = prompt.open();
+        shown = box.Run(kPlacedByToolkit, kPlacedByToolkit);
     }
-    if (opened != 0) return false;
-    const auto* ended = reinterpret_cast<GwWidget*>(prompt.result);
-    if (!ended || ended != prompt.firstButton) return false;
-    *typed = prompt.answer();
+    if (shown != 0 || box.result != reinterpret_cast<intptr_t>(static_cast<GwWidget*>(ok))) return false;
+    *typed = field->Text() ? field->Text() : "";
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "game/core/game_state.h"
 #include "graphics/pen.h"
 #include "graphics/ports.h"
 #include "graphics/text.h"
@@ -536,7 +537,10 @@ void dispScroll::Draw(GwRect) {
 }
 
 void dispScroll::drawIfShowing() {
-    if (IsShowing()) Draw(nullRect);
+    if (!IsShowing()) return;
+    // A carried item's picture may lie over the window: its saved background
+    // would bring the old text back when it moves on.
+    aroundDraggedPicture([this] { Draw(nullRect); });
 }
 
 void dispScroll::setFont(GwFont* newFont) {

@@ -188,7 +188,7 @@ public:
     void scrollDown();
     // Takes the picture drawn under the text, and redraws the text.
     void setBackgroundPicture(PixMap* picture);
-    // Draw when the shell is on screen.
+    // Draw when the shell is on screen, a carried item's picture kept on top.
     void drawIfShowing();
 
     std::unique_ptr<PixMap> backgroundPicture;

@@ -836,17 +836,32 @@ protected:
         WiredGameTest::TearDown();
         resetQuirks();
     }
-    // A level-97 Fighter with these points and quirk states, its window opened.
-    SecondaryAbilitiesDialog* openAt(int32_t level, const Bytes& packet) {
+    // A character of that level and class (a Fighter unless told) with these
+    // points and quirk states, its window opened.
+    SecondaryAbilitiesDialog* openAt(int32_t level, const Bytes& packet, uint32_t classMask = 1) {
         start();
         feed(gametest::Letters().number("+", level));
-        game->character->classMask = 1;
+        game->character->classMask = classMask;
         game->interpreter->interpretBytes(packet);
         openSecondaryAbilities(*game);
         runApplicationPasses(1);
         return secondaryAbilitiesDialog();
     }
     void clickOn(GwWidget* widget) { click(screenCentre(widget)); }
+    // The tip the player reads after resting the pointer on the widget.
+    std::string restedTip(GwWidget* widget) {
+        moveMouse(1, 1);
+        runApplicationPasses(1);
+        const GwPoint at = screenCentre(widget);
+        moveMouse(at.x, at.y);
+        runApplicationPasses(1);
+        advance(1001);
+        GwShell* tip = g_Toolkit.toolTipShell;
+        if (!tip || !tip->IsShowing()) return "(no tip shown)";
+        const auto* label =
+            static_cast<GwLabel*>(apptest::findWidget(tip, [](GwWidget* w) { return dynamic_cast<GwLabel*>(w); }));
+        return textOf(label);
+    }
     // The whole text lies inside the label's text rect.
     static bool fits(const GwLabel* label) { return label->text.Width() <= label->TextRect().Width(); }
 };
@@ -891,6 +906,36 @@ TEST_F(QuirksWindowTest, ALevelPastNinetyNineKeepsItsWholeCell) {
     EXPECT_EQ(textOf(armor->costLabel), " 100");
     EXPECT_TRUE(fits(armor->costLabel));
     EXPECT_LT(armor->costLabel->rect.right, armor->buyButton->rect.left);
+}
+
+TEST_F(QuirksWindowTest, ASwitchedQuirksTipTellsWhatTheNextClickOnItsNameDoes) {
+    // Resist Evil (40) of the Paladin's table, held at level 2 and off.
+    SecondaryAbilitiesDialog* dialog = openAt(60, abilityPacket(30, 25, 0, 0, {{40, 2}}), 33);
+    ASSERT_NE(dialog, nullptr);
+    clickOn(dialog->classTab);
+    Quirk* resist = nullptr;
+    for (Quirk* q = paladinQuirkTable; q->id != 0; ++q)
+        if (q->id == 40) resist = q;
+    ASSERT_NE(resist, nullptr);
+    ASSERT_TRUE(resist->nameLabel->IsShowing());
+    const std::string tip =
+        "Your very presence hampers the efforts of evil creatures attacking you.. (Requires Level: 15";
+    const std::string off = tip + " -> DISABLED - Click to ENABLE <- )";
+    const std::string on = tip + " -> ENABLED - Click to DISABLE <- )";
+    EXPECT_EQ(restedTip(resist->nameLabel), off);
+
+    struct Step {
+        Texts sent;
+        const std::string& tip;
+    };
+    const Step steps[] = {{{"*QUIRK 40 ENABLE\r"}, on}, {{"*QUIRK 40 DISABLE\r"}, off}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.sent.front());
+        gametest::sent.clear();
+        click(screenCentre(resist->nameLabel), 1);
+        EXPECT_EQ(gametest::sent, s.sent);
+        EXPECT_EQ(restedTip(resist->nameLabel), s.tip);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The character's sheets in the running game: the unspent points of the
 // arcane and party ability windows after a purchase clicked on the real
-// window, the arcane gauge before any arcane experience, and the training
-// window's forms of the two-form skill for each class the server gives.
+// window, the arcane gauge before any arcane experience, the training
+// window's forms of the two-form skill for each class the server gives, and
+// its amount box with the line that goes to the trainer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,15 +14,27 @@
 #include "game/character/arcane_abilities.h"
 #include "game/character/party_abilities.h"
 #include "game/character/training_dialog.h"
+#include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
+#include "game/playarea/creature_table.h"
 #include "tests/game/wired/wired_game.h"
+#include "toolkit/dialog.h"
+#include "toolkit/event.h"
+#include "toolkit/geometry_managers.h"
+#include "toolkit/gw_font.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
+#include "toolkit/shell.h"
+#include "toolkit/text_field.h"
+#include "toolkit/window.h"
 
 namespace {
 
+using apptest::findWidget;
 using apptest::paletteColour;
 using gametest::Letters;
+using wiredtest::sent;
+using Sent = std::vector<std::string>;
 
 // The class bits the server sends.
 constexpr uint16_t kFighter = 1, kMentalist = 2, kMartialArtist = 4, kHealer = 8;
@@ -44,6 +58,13 @@ protected:
 // A character the arcane table sells to: a level 97 Fighter.
 Letters arcaneBuyer(uint32_t points) {
     return Letters().number("+", 97).text("FD").word(kFighter).packet(36).lowFirst(0).lowFirst(points).lowFirst(1000);
+}
+
+// The character's classes, then a trainer's window that teaches every skill.
+Letters trainingOpensFor(uint16_t classes) {
+    Letters training = Letters().text("FD").word(classes).text("2").highFirst(0x7FFFFFFF);
+    for (int i = 0; i < 60; ++i) training.b({0});
+    return training;
 }
 
 TEST_F(CharacterSheetsTest, UnspentPointsAfterAPurchaseLookAsAFreshWindowShowsThem) {
@@ -114,9 +135,7 @@ TEST_F(CharacterSheetsTest, TheTrainingWindowShowsTheTwoFormSkillForTheCharacter
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Every skill taught; then skill 12 at 45.50.
-        Letters training = Letters().text("FD").word(c.classes).text("2").highFirst(0x7FFFFFFF);
-        for (int i = 0; i < 60; ++i) training.b({0});
-        feed(training.b({'3', 12, 45, 50}));
+        feed(trainingOpensFor(c.classes).b({'3', 12, 45, 50}));
         TrainingDialog* dialog = items.trainingDialog.window;
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->buttons[9]->IsSensitive() != 0, c.healersForm);
@@ -128,6 +147,93 @@ TEST_F(CharacterSheetsTest, TheTrainingWindowShowsTheTwoFormSkillForTheCharacter
         }
         dialog->close();
         runApplicationPasses(1);
+    }
+}
+
+TEST_F(CharacterSheetsTest, SkillTrainAsksTheAmountInATrainingBoxAndSendsItToTheTrainer) {
+    start();
+    // A trainer (kind 50) in row 1 of the panel, chosen by a click.
+    constexpr int32_t kTrainerRow = 1;
+    feed(Letters().round(1).creature(0, 42, 0, "Rat").creature(kTrainerRow, 41, 50, "Orsolya", 0, 'F').roundEnd());
+    playerClick(screenCentre(&creatureList()->row(kTrainerRow)));
+    ASSERT_EQ(creatureList()->findSelectedCreature(), kTrainerRow);
+    feed(trainingOpensFor(kFighter));
+    TrainingDialog* dialog = game->inventory->trainingDialog.window;
+    ASSERT_NE(dialog, nullptr);
+    playerClick(screenCentre(dialog->buttons[3]));
+    ASSERT_EQ(dialog->selectedSkill(), 4);
+
+    enum class End { enterKey, okClicked, closeBox };
+    struct Case {
+        const char* name;
+        const char* typed;
+        End end;
+        Sent sent;
+    };
+    const Case cases[] = {
+        {"Enter", "250", End::enterKey, {"*TRAIN 1 4 250\r"}},
+        {"Ok clicked", "75", End::okClicked, {"*TRAIN 1 4 75\r"}},
+        {"the close box", "250", End::closeBox, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        int32_t passes = 0;
+        GwPoint ender{0, 0};
+        apptest::FunctionWorkProc player([&] {
+            if (ModalPromptScope::depth() == 0) return;
+            ++passes;
+            if (passes == 3 && c.end != End::enterKey) pressMouse(ender.x, ender.y);
+            if (passes == 4 && c.end != End::enterKey) releaseMouse(ender.x, ender.y);
+            // A box that did not end goes with the case's failure.
+            if (passes == 40) typeChar(13, 0x1C);
+            if (passes != 2) return;
+
+            auto* box = dynamic_cast<GwTitleShell*>(ActiveClientShell());
+            ASSERT_NE(box, nullptr);
+            EXPECT_STREQ(box->title, "Training");
+            auto* question =
+                static_cast<GwLabel*>(findWidget(box, [](GwWidget* w) { return dynamic_cast<GwLabel*>(w); }));
+            auto* field =
+                static_cast<GwTextField*>(findWidget(box, [](GwWidget* w) { return dynamic_cast<GwTextField*>(w); }));
+            GwPushButton* ok = gametest::findButton(box, "Ok");
+            ASSERT_NE(question, nullptr);
+            ASSERT_NE(field, nullptr);
+            ASSERT_NE(ok, nullptr);
+            EXPECT_EQ(gametest::text(question->text), "How much do you wish to spend?");
+            EXPECT_EQ(field->MaxLength(), 15);
+            EXPECT_EQ(field->font, systemFont());
+            EXPECT_EQ(field->rect.Width(), 15 * systemFont()->MaxCharWidth() + 6) << "room for 15 characters";
+            EXPECT_EQ(ok->accelKey, GwKey::Enter);
+            // One above the other: the question, the field, the button.
+            EXPECT_LT(question->rect.bottom, field->rect.top);
+            EXPECT_LT(field->rect.bottom, ok->rect.top);
+            EXPECT_TRUE(question->IsShowing());
+
+            for (const char* ch = c.typed; *ch; ++ch) typeChar(uint16_t(*ch), 0x02);
+            switch (c.end) {
+                case End::enterKey:
+                    typeChar(13, 0x1C);
+                    break;
+                case End::okClicked:
+                    ender = screenCentre(ok);
+                    break;
+                case End::closeBox:
+                    if (GwWidget* close = findWidget(box->window, [ok](GwWidget* w) {
+                            return w != ok && dynamic_cast<TDialogCancelCallBack*>(w->callback);
+                        }))
+                        ender = screenCentre(close);
+                    else
+                        ADD_FAILURE() << "no close box";
+                    break;
+            }
+        });
+        theEventMgr()->AddWorkProc(&player);
+        playerClick(screenCentre(dialog->trainButton));
+        theEventMgr()->RemoveWorkProc(&player);
+        EXPECT_GE(passes, 2) << "the box was shown";
+        EXPECT_EQ(ModalPromptScope::depth(), 0);
+        EXPECT_EQ(sent, c.sent);
     }
 }
 
