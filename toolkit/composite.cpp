@@ -126,9 +126,9 @@ void GwComposite::Draw(GwRect area) {
             child->Draw(nullRect);
             return;
         }
+        // A child sharing a single row or column with the area repaints that line too.
         GwRect part;
-        child->rect.Intersect(part, area);
-        if (part != nullRect) child->Draw(part);
+        if (child->rect.Overlap(part, area)) child->Draw(part);
     });
 }
 

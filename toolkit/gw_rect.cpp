@@ -63,6 +63,17 @@ void GwRect::Intersect(GwRect& out, const GwRect& other) const {
     }
 }
 
+bool GwRect::Overlap(GwRect& out, const GwRect& other) const {
+    const int32_t l = std::max(left, other.left), t = std::max(top, other.top);
+    const int32_t r = std::min(right, other.right), b = std::min(bottom, other.bottom);
+    if (l > r || t > b) {
+        out = nullRect;
+        return false;
+    }
+    out = GwRect(l, t, r, b);
+    return true;
+}
+
 void GwRect::Union(GwRect& out, const GwRect& other) {
     Set(std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
         std::max(bottom, other.bottom));

@@ -45,6 +45,9 @@ struct GwRect {
     // out = the intersection of the two rects taken as they are, or nullRect
     // when they do not meet.
     void Intersect(GwRect& out, const GwRect& other) const;
+    // The pixels both rects hold, edges included, so that a shared row or
+    // column counts; false and out = nullRect when they share none.
+    bool Overlap(GwRect& out, const GwRect& other) const;
     // This rect becomes the smallest one holding both; out = a copy.
     void Union(GwRect& out, const GwRect& other);
     // Edges included.

@@ -185,7 +185,7 @@ void GwShell::DrawRegion(GwRegion* region) {
         if (!region || regionBounds == nullRect)
             area = visibleBounds;
         else
-            visibleBounds.Intersect(area, regionBounds);
+            visibleBounds.Overlap(area, regionBounds);
         port.clipRegion = clip->region;
         port.flags |= kPortClipToRegion;
         area.GlobalToLocal();

@@ -48,15 +48,6 @@ void linkAfter(GwPtrListNode* at, GwWindow* window) {
     if (at == stack.last) stack.last = node;
 }
 
-// The part two inclusive rects share; false when they do not meet.
-bool overlap(const GwRect& a, const GwRect& b, GwRect* out) {
-    const int32_t left = std::max(a.left, b.left), top = std::max(a.top, b.top);
-    const int32_t right = std::min(a.right, b.right), bottom = std::min(a.bottom, b.bottom);
-    if (left > right || top > bottom) return false;
-    *out = GwRect(left, top, right, bottom);
-    return true;
-}
-
 GrafPort* screenPort() { return g_Toolkit.displayPort ? g_Toolkit.displayPort : g_Graphics.screenPort; }
 
 void makeCurrent(GrafPort* port) {
@@ -325,7 +316,7 @@ void GwWindow::ComputeVisibleRegion() {
             GwWindow* above = windowOf(node);
             if (above == this) break;
             GwRect covered;
-            if (overlap(rectIn(above, this), rect, &covered)) fresh.SubtractRect(covered);
+            if (rectIn(above, this).Overlap(covered, rect)) fresh.SubtractRect(covered);
         }
     }
     retargetClip(port, region.region, fresh.region);
@@ -393,7 +384,7 @@ void GwWindow::EnforceStacking() {
     for (GwPtrListNode* node = nodeBelow(nodeOf(this)); node; node = nodeBelow(node)) {
         GwWindow* passed = windowOf(node);
         GwRect covered;
-        if (risesOver(level, levelOf(passed)) && overlap(rectIn(passed, this), rect, &covered)) {
+        if (risesOver(level, levelOf(passed)) && rectIn(passed, this).Overlap(covered, rect)) {
             covered.Erase(backColor);
             exposed.UnionRect(covered);
         }

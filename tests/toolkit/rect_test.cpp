@@ -59,17 +59,22 @@ TEST(GwRectTest, IntersectUnionAndContains) {
         GwRect a, b;
         GwRect intersection;
         GwRect unionRect;
+        GwRect overlap;  // nullRect: none
     };
     const Case cases[] = {
-        {{0, 0, 9, 9}, {10, 0, 19, 9}, nullRect, {0, 0, 19, 9}},
-        {{0, 0, 9, 9}, {5, 5, 20, 20}, {5, 5, 9, 9}, {0, 0, 20, 20}},
-        {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}, {0, 0, 10, 10}},
-        // The rects meet as they are: a shared edge column is no intersection.
-        {{0, 0, 10, 10}, {10, 0, 20, 10}, nullRect, {0, 0, 20, 10}},
-        {{-5, -5, 5, 5}, {-20, -20, -10, -10}, nullRect, {-20, -20, 5, 5}},
+        {{0, 0, 9, 9}, {10, 0, 19, 9}, nullRect, {0, 0, 19, 9}, nullRect},
+        {{0, 0, 9, 9}, {5, 5, 20, 20}, {5, 5, 9, 9}, {0, 0, 20, 20}, {5, 5, 9, 9}},
+        {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}, {0, 0, 10, 10}, {2, 3, 4, 5}},
+        // The rects meet as they are: a shared edge column is no intersection,
+        // but both hold its pixels.
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, nullRect, {0, 0, 20, 10}, {10, 0, 10, 10}},
+        {{40, 30, 406, 400}, {0, 0, 409, 30}, nullRect, {0, 0, 409, 400}, {40, 30, 406, 30}},
+        {{-5, -5, 5, 5}, {-20, -20, -10, -10}, nullRect, {-20, -20, 5, 5}, nullRect},
     };
     for (const Case& c : cases) {
         GwRect out(1, 1, 1, 1);
+        EXPECT_EQ(c.a.Overlap(out, c.b), c.overlap != nullRect) << c.a << " and " << c.b;
+        EXPECT_EQ(out, c.overlap) << c.a << " and " << c.b;
         c.a.Intersect(out, c.b);
         EXPECT_EQ(out, c.intersection) << c.a << " and " << c.b;
         GwRect grown = c.a;
