@@ -4,20 +4,24 @@
 #include "toolkit/dialog.h"
 #include "toolkit/event.h"
 #include "toolkit/geometry_managers.h"
+#include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/text_field.h"
 
-HowManyEnd askHowMany(const char* secondButton, int16_t x, int16_t y, std::string* typed) {
+HowManyEnd askAmount(const AmountBox& spec, std::string* typed) {
     constexpr int32_t kDigits = 15;
-    TDialogStandard box("How many ?");
+    TDialogStandard box(spec.title);
     auto* column = new GwRowColumn();
-    auto* field = new GwTextField(kDigits, kDigits);
+    if (spec.label) column->Add(new GwLabel(spec.label));
+    // A width of 0 makes room for all 15 characters.
+    auto* field = new GwTextField(kDigits, 0);
+    if (spec.preset) field->SetText(spec.preset);
     column->Add(field);
     auto* row = new GwRowColumn();
     row->SetOrientation(1);
     auto* ok = new GwPushButton("Ok", new TDialogCancelCallBack(&box));
     ok->SetAccelerator(GwKey::Enter, 0);
-    auto* second = new GwPushButton(secondButton, new TDialogCancelCallBack(&box));
+    auto* second = new GwPushButton(spec.secondButton, new TDialogCancelCallBack(&box));
     row->Add(ok);
     row->Add(second);
     column->Add(row);
@@ -26,7 +30,7 @@ HowManyEnd askHowMany(const char* secondButton, int16_t x, int16_t y, std::strin
     {
         // Windows closed while the box runs stay allocated until it returns.
         ModalPromptScope running;
-        shown = box.Run(x, y);
+        shown = box.Run(spec.x, spec.y);
     }
     if (shown != 0) return HowManyEnd::closed;
     *typed = field->Text() ? field->Text() : "";

@@ -1,7 +1,7 @@
 #pragma once
-// The "How many ?" box of the sack's coins: a field of at most 15 characters
-// over "Ok" (Enter) and a second button ("All" or "Maximum"), each ending
-// the box with itself as the result.
+// The game's small amount boxes: an optional label over a field of at most
+// 15 characters over "Ok" (Enter) and a second button ("All" or "Maximum"),
+// each ending the box with itself as the result.
 #include <cstdint>
 #include <string>
 
@@ -10,5 +10,22 @@ enum class HowManyEnd { closed, ok, second };
 // Where the toolkit puts a modal box of its own accord.
 constexpr int16_t kPlacedByToolkit = -1;
 
-// Runs the box modally at (x, y); *typed gets the field's text.
-HowManyEnd askHowMany(const char* secondButton, int16_t x, int16_t y, std::string* typed);
+struct AmountBox {
+    const char* title = "How many ?";
+    const char* label = nullptr;   // none over the field when null
+    const char* preset = nullptr;  // the field's text when the box opens
+    const char* secondButton = "All";
+    int16_t x = kPlacedByToolkit, y = kPlacedByToolkit;
+};
+
+// Runs the box modally; *typed gets the field's text.
+HowManyEnd askAmount(const AmountBox& box, std::string* typed);
+
+// The sack coins' "How many ?" box at (x, y).
+inline HowManyEnd askHowMany(const char* secondButton, int16_t x, int16_t y, std::string* typed) {
+    AmountBox box;
+    box.secondButton = secondButton;
+    box.x = x;
+    box.y = y;
+    return askAmount(box, typed);
+}

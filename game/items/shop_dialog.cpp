@@ -6,9 +6,7 @@
 #include <cstring>
 
 #include "game/core/icon_cache.h"
-#include "game/core/pell_text_field.h"
-#include "game/core/sound_button.h"
-#include "game/core/text_prompt.h"
+#include "game/items/amount_prompt.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
 #include "game/items/item_moves.h"
@@ -18,7 +16,6 @@
 #include "platform/platform.h"
 #include "toolkit/button.h"
 #include "toolkit/event.h"
-#include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/gw_port.h"
@@ -61,36 +58,16 @@ uint16_t merchantPicture() {
 }
 
 
-// The game's own prompt. False when it could not run or was not answered.
+// The purchase box. False when it could not run or was not answered.
 bool askWithPrompt(std::string* typed, bool* maximum) {
-    TextAdvisor prompt("How many do wish to purchase?");
-    // The field takes its "1" once shown, so that the cursor stands after it.
-    class Preset : public GwWorkCallBack {
-    public:
-        explicit Preset(PellTextField* field) : field(field) {}
-        void Run() override {
-            if (!field || !field->IsShowing()) return;
-            uint8_t preset[PellTextField::kBufferSize] = {'1'};
-            field->SetData(preset);
-            field = nullptr;
-        }
-        PellTextField* field;
-    } preset(prompt.field);
-    GwEventMgr* manager = theEventMgr();
-    if (manager) manager->AddWorkProc(&preset);
-    int32_t opened = -1;
-    {
-        ModalPromptScope running;
-        opened = prompt.open();
-    }
-    if (manager) manager->RemoveWorkProc(&preset);
-    if (opened != 0) return false;
-    const auto* ended = reinterpret_cast<GwWidget*>(prompt.result);
-    if (!ended) return false;
-    *maximum = ended == prompt.secondButton;
-    if (ended != prompt.firstButton && ended != prompt.secondButton) return false;
-    *typed = prompt.answer();
-    return true;
+    AmountBox box;
+    box.title = "Purchase";
+    box.label = "How many do wish to purchase?";
+    box.preset = "1";
+    box.secondButton = "Maximum";
+    const HowManyEnd end = askAmount(box, typed);
+    *maximum = end == HowManyEnd::second;
+    return end != HowManyEnd::closed;
 }
 
 void sendText(const char* text) { sendItemText(text); }

@@ -33,12 +33,16 @@
 #include "tests/game/wired_game.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
+#include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/helpers.h"
+#include "toolkit/label.h"
+#include "toolkit/label_buttons.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/shell.h"
+#include "toolkit/text_field.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 #include "tools/data_maker/item_pictures.h"
@@ -306,6 +310,56 @@ TEST_F(TradeTest, DropsBuyIntoContainersThroughThePromptAndIntoHandsOneUnit) {
     EXPECT_TRUE(g_Sent.empty());
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0], kHandsFullText);
+}
+
+// The purchase box: titled "Purchase", its question over a field holding
+// "1" over "Ok" and "Maximum"; "Maximum" buys as much as the coins and the
+// free slots allow.
+TEST_F(TradeTest, ThePurchaseBoxAsksWithItsQuestionAndMaximumBuysAllThatFits) {
+    selectCreature(10);
+    manager->setCoinAmount(100);
+    for (int i = 0; i < 3; ++i) manager->setPouchItem(uint16_t(i), 0x7777);
+    feed(Stream().stock({{datamaker::kItemHelm, 30}}).bytes);
+    ShopDialog* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    int32_t asked = 0;
+    GwPoint maximumAt{0, 0};
+    apptest::FunctionWorkProc player([&] {
+        if (ModalPromptScope::depth() == 0) return;
+        ++promptPasses;
+        if (promptPasses == 40) typeChar(13, 0x1C);
+        if (promptPasses == 3) pressMouse(maximumAt.x, maximumAt.y);
+        if (promptPasses == 4) releaseMouse(maximumAt.x, maximumAt.y);
+        if (promptPasses != 2) return;
+        ++asked;
+        auto* box = dynamic_cast<GwTitleShell*>(ActiveClientShell());
+        ASSERT_NE(box, nullptr);
+        EXPECT_STREQ(box->title, "Purchase");
+        auto* question =
+            static_cast<GwLabel*>(apptest::findWidget(box, [](GwWidget* w) { return dynamic_cast<GwLabel*>(w); }));
+        auto* field = static_cast<GwTextField*>(
+            apptest::findWidget(box, [](GwWidget* w) { return dynamic_cast<GwTextField*>(w); }));
+        ASSERT_NE(question, nullptr);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(gametest::text(question->text), "How many do wish to purchase?");
+        EXPECT_STREQ(field->Text(), "1");
+        EXPECT_EQ(field->MaxLength(), 15);
+        GwPushButton* ok = gametest::findButton(box, "Ok");
+        GwPushButton* maximum = gametest::findButton(box, "Maximum");
+        ASSERT_NE(ok, nullptr);
+        ASSERT_NE(maximum, nullptr);
+        EXPECT_EQ(ok->accelKey, GwKey::Enter);
+        EXPECT_LT(question->rect.bottom, field->rect.top);
+        EXPECT_LT(field->rect.bottom, ok->rect.top);
+        maximumAt = screenCentre(maximum);
+    });
+    promptPasses = 0;
+    theEventMgr()->AddWorkProc(&player);
+    drag(shopStock()->table[0], centreOf(shop->pouchButton));
+    theEventMgr()->RemoveWorkProc(&player);
+    EXPECT_EQ(asked, 1);
+    // Coins for 3, but only 2 pouch slots free.
+    EXPECT_EQ(g_Sent, (Sent{"*buy 3 0\r", "*RTp\r", "*buy 3 0\r", "*RTp\r"}));
 }
 
 TEST_F(TradeTest, AShopClosedByTheServerDuringThePromptBuysNothingAndLivesUntilThePromptReturns) {
