@@ -129,6 +129,7 @@ protected:
     }
 
     void stopFollowing() {
+        if (!game) return;
         for (GwResourceFile* archive : {g_Toolkit.gameResources, g_Toolkit.resources24, game->userArchive24})
             if (archive) archive->WatchItemReads(nullptr);
     }
