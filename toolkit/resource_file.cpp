@@ -58,7 +58,9 @@ bool GwResourceFile::locate(uint16_t id, int32_t section, uint32_t* payloadOffse
     uint8_t header[kResourceItemHeaderSize] = {};
     std::memset(itemHeader, 0, sizeof itemHeader);
     if (!seekTo(offset)) return false;
-    if (read(header, sizeof header) != sizeof header) return false;
+    const size_t got = read(header, sizeof header);
+    if (itemReadWatcher) itemReadWatcher(section, id, false);
+    if (got != sizeof header) return false;
     std::memcpy(itemHeader, header, sizeof header);
     const uint32_t bytes = header[4] | (header[5] << 8) | (header[6] << 16) | (uint32_t(header[7]) << 24);
     if (payload + bytes > dataSize) return false;
@@ -80,7 +82,9 @@ uint32_t GwResourceFile::ReadItem(uint16_t id, void* buffer, uint32_t capacity, 
     if (!buffer || !locate(id, section, &offset, &length)) return 0;
     if (length == 0 || length > capacity) return 0;
     // locate left the file just past the item's header.
-    return uint32_t(read(buffer, length));
+    const size_t got = read(buffer, length);
+    if (itemReadWatcher) itemReadWatcher(section, id, true);
+    return uint32_t(got);
 }
 
 uint32_t GwResourceFile::ItemDataOffset(uint16_t id, int32_t section) {
@@ -97,7 +101,6 @@ bool GwResourceFile::seekTo(int64_t offset) {
 size_t GwResourceFile::read(void* buffer, size_t count) {
     const size_t got = platform::FileStreamRead(dataFile, buffer, count);
     position += int64_t(got);
-    ++dataReads;
     return got;
 }
 

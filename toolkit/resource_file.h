@@ -5,6 +5,7 @@
 // written. Every offset and length the files give is checked against the
 // data file's size; a bad one reads as an absent item.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,9 +54,11 @@ public:
 
     GrafMapFile* Index() const { return index.get(); }
     int64_t DataSize() const { return dataSize; }
-    // Reads of the data file since it opened (item headers, payloads, raw
-    // reads): pictures drawn again must come from the caches, not from here.
-    uint32_t DataReads() const { return dataReads; }
+    // Told of each read of an item: its section and id, and whether it read
+    // the payload or only the header. For tests that follow which pictures
+    // are read again; raw reads belong to no item and are not told.
+    using ItemReadWatcher = std::function<void(int32_t section, uint16_t id, bool payload)>;
+    void WatchItemReads(ItemReadWatcher watcher) { itemReadWatcher = std::move(watcher); }
 
     uint32_t dataHeader[4] = {};
     uint32_t itemHeader[3] = {};  // of the item last looked up
@@ -74,7 +77,7 @@ private:
     platform::FileStream* dataFile = nullptr;
     int64_t dataSize = 0;
     int64_t position = 0;
-    uint32_t dataReads = 0;
+    ItemReadWatcher itemReadWatcher;
     std::unique_ptr<GrafMapFile> index;
 };
 

@@ -451,6 +451,20 @@ ImageBlock* blockAt(const Pool& pool, size_t index, uint32_t bytes) {
     return reinterpret_cast<ImageBlock*>(pool.get() + index * bytes);
 }
 
+bool isEmpty(const IconCacheEntry& e) { return e.set < 0; }
+bool isEmpty(const SmallIconEntry& e) { return e.icon == 0; }
+
+// Whether a miss takes entry a rather than b: an empty entry before any in
+// use, else the one used longer ago; on a tie the one met first stays. Empty
+// entries carry the time the cache was made or emptied, which a picture
+// loaded in that same millisecond shares: by time alone the next miss would
+// replace it while hundreds of entries stand empty, and it would be read again.
+template <typename Entry>
+bool takenBefore(const Entry& a, const Entry& b) {
+    if (isEmpty(a) != isEmpty(b)) return isEmpty(a);
+    return a.lastUse < b.lastUse;
+}
+
 }  // namespace
 
 // --- IconCache ----------------------------------------------------------------------
@@ -518,7 +532,7 @@ IconCacheEntry& IconCache::lookup(uint16_t icon, int32_t set) {
             ++stats.hits;
             return e;
         }
-        if (e.lastUse < entries[oldest].lastUse) oldest = i;
+        if (takenBefore(e, entries[oldest])) oldest = i;
     }
     ++stats.misses;
     const uint32_t started = now();
@@ -710,7 +724,7 @@ SmallIconEntry& SmallIconCache::lookup(uint16_t icon, int32_t set) {
     for (size_t i = 0; i < entries.size(); ++i) {
         SmallIconEntry& e = entries[i];
         if (e.icon == icon && e.set == set) return e;
-        if (e.lastUse < entries[oldest].lastUse) oldest = i;
+        if (takenBefore(e, entries[oldest])) oldest = i;
     }
     load(set, icon, entries[oldest]);
     return entries[oldest];

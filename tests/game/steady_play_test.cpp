@@ -3,15 +3,17 @@
 // past the wolf, creatures coming and going, texts, catalogue messages,
 // sounds, the hands swapped, character fields, the ground looked at, with
 // the clock running so that animations, lights and the idle pose go on.
-// Once a whole round of it has been seen, playing it again reads nothing
-// from the archives: what is drawn again comes from the picture caches. Only
-// a window that opens reads its own pictures.
+// Every item read from the archives is followed over two rounds of it: the
+// picture caches hold far more pictures than the village shows, so each is
+// read once and drawn again from there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "tests/game/game_test_support.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/graf_map.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/toolkit_state.h"
 #include "tools/test_server/character_responder.h"
@@ -45,6 +48,13 @@ using namespace test_server;
 // paces it; each step gets a few passes of the loop.
 constexpr uint32_t kStepMs = 250;
 constexpr int32_t kPassesPerStep = 3;
+
+// Reads of one item in a row, in a step of the play: its size asked for
+// alone, or the item read.
+struct ItemRead {
+    size_t step;
+    bool payload;
+};
 
 class SteadyPlay : public apptest::AppTest {
 protected:
@@ -71,6 +81,7 @@ protected:
     }
 
     void TearDown() override {
+        stopFollowing();
         closeGameWindows(*game);
         if (GwEventMgr* manager = theEventMgr()) manager->RunPassEndDeletions();
         deleteStreamCallBack();
@@ -94,20 +105,70 @@ protected:
         runApplicationPasses(kPassesPerStep);
     }
 
-    uint32_t archiveReads() const {
-        uint32_t reads = 0;
-        for (const GwResourceFile* archive : {g_Toolkit.gameResources, g_Toolkit.resources24, game->userArchive24})
-            if (archive) reads += archive->DataReads();
-        return reads;
+    // Follows every item read from the three archives, named "archive tag
+    // id". Reads of one item one after the other are one read of it: its
+    // header and then its payload, or a picture that takes its size first.
+    void followArchiveReads() {
+        const struct {
+            GwResourceFile* archive;
+            const char* name;
+        } archives[] = {{g_Toolkit.gameResources, "halvren"},
+                        {g_Toolkit.resources24, "halv24"},
+                        {game->userArchive24, "usr/halv24"}};
+        for (const auto& a : archives) {
+            if (!a.archive) continue;
+            a.archive->WatchItemReads(
+                [this, archive = a.archive, name = std::string(a.name)](int32_t section, uint16_t id, bool payload) {
+                    std::string item = name + " " + tagOf(*archive, section) + " " + std::to_string(id);
+                    std::vector<ItemRead>& itemReads = reads[item];
+                    if (item != lastItemRead) itemReads.push_back({step, false});
+                    itemReads.back().payload = itemReads.back().payload || payload;
+                    lastItemRead = std::move(item);
+                });
+        }
     }
+
+    void stopFollowing() {
+        if (!game) return;
+        for (GwResourceFile* archive : {g_Toolkit.gameResources, g_Toolkit.resources24, game->userArchive24})
+            if (archive) archive->WatchItemReads(nullptr);
+    }
+
+    static std::string tagOf(const GwResourceFile& archive, int32_t section) {
+        const GrafMapFile* index = archive.Index();
+        if (!index || section < 0 || section >= kGrafMapSections) return "?";
+        const uint32_t tag = index->Header().sections[section].tag;
+        return {char(tag), char(tag >> 8), char(tag >> 16), char(tag >> 24)};
+    }
+
+    std::map<std::string, std::vector<ItemRead>> reads;
+    std::string lastItemRead;
+    size_t step = 0;
 
     HalvrenApp* game = nullptr;
 };
 
-TEST_F(SteadyPlay, ARoundPlayedAgainReadsNothingButTheWindowsItOpens) {
+std::string readList(const std::vector<ItemRead>& itemReads) {
+    std::string text;
+    for (const ItemRead& r : itemReads)
+        text += (text.empty() ? "" : ", ") + std::string(r.payload ? "read" : "size asked") + " in step " +
+                std::to_string(r.step);
+    return text;
+}
+
+// The ground window's drop pictures are read again each time the window is
+// made: every step onto a cell closes the ground window and deletes it, and
+// the next pile list makes a new one, whose picture widgets read their
+// pictures from the archive as they are made.
+const std::set<std::string> kGroundWindowPictures = {"halvren SHOP 3005", "halvren SHOP 3007", "halvren SHOP 3009"};
+
+TEST_F(SteadyPlay, OverTwoRoundsOfTheTourEachPictureIsReadOnce) {
     MapWorld world;
     ItemResponder items(world);
     CharacterResponder sheets(world);
+    followArchiveReads();
+    // Step 0, in the very millisecond the picture caches were made, as when a
+    // redraw follows at once on emptying them: the village comes into view.
     std::vector<uint8_t> first;
     sheets.firstCommands(first);
     world.addToNextFrame(first);
@@ -120,27 +181,58 @@ TEST_F(SteadyPlay, ARoundPlayedAgainReadsNothingButTheWindowsItOpens) {
         return kDraws[turn++ % std::size(kDraws)];
     };
     WorldTour tour(world, items, sheets);
-    const uint32_t before = archiveReads();
-    for (size_t i = 0; i < WorldTour::fullCycleSteps(); ++i) play(tour.nextStep());
-    EXPECT_GT(archiveReads(), before) << "the first round reads its pictures";
-    ASSERT_EQ(world.playerX(), MapWorld::kStartX);
-    ASSERT_EQ(world.playerY(), MapWorld::kStartY);
-
-    std::vector<std::string> readingSteps;
-    size_t windowsOpened = 0;
-    for (size_t i = 0; i < WorldTour::fullCycleSteps(); ++i) {
-        const uint32_t reads = archiveReads();
+    const size_t roundSteps = WorldTour::fullCycleSteps();
+    std::set<size_t> groundWindowSteps;
+    for (step = 1; step <= 2 * roundSteps; ++step) {
         const std::vector<std::vector<uint8_t>> frames = tour.nextStep();
-        // A pile list opens the ground window, which every walk closes.
-        const bool opensWindow =
-            std::any_of(frames.begin(), frames.end(), [](const auto& payload) { return payload.at(0) == 'L'; });
-        windowsOpened += opensWindow ? 1 : 0;
+        // A pile list opens the ground window.
+        if (std::any_of(frames.begin(), frames.end(), [](const auto& payload) { return payload.at(0) == 'L'; }))
+            groundWindowSteps.insert(step);
         play(frames);
-        if (!opensWindow && archiveReads() != reads)
-            readingSteps.push_back("step " + std::to_string(i) + ": " + std::to_string(archiveReads() - reads));
+        if (step == roundSteps) {
+            ASSERT_EQ(world.playerX(), MapWorld::kStartX);
+            ASSERT_EQ(world.playerY(), MapWorld::kStartY);
+        }
     }
-    EXPECT_EQ(readingSteps, std::vector<std::string>{}) << "steps that read the archives, with their reads";
-    EXPECT_GT(windowsOpened, 0u) << "the round looks at the ground";
+    stopFollowing();
+
+    // At step 0 each widget that shows the character reads its own
+    // pictures: the palette's buttons both of theirs, each effect icon its
+    // own stand-in, so that several may read one picture then. Past that an
+    // item is asked for its size at most once and read at most once, and
+    // the second round shows nothing the first had not.
+    std::vector<std::string> readAgain;
+    size_t itemsRead = 0;
+    std::map<std::string, size_t> groundWindowReads;
+    for (const auto& [item, itemReads] : reads) {
+        std::vector<ItemRead> counted;
+        bool sizeAtLogin = false, readAtLogin = false;
+        for (const ItemRead& r : itemReads) {
+            if (kGroundWindowPictures.count(item) && groundWindowSteps.count(r.step)) {
+                groundWindowReads[item] += r.payload ? 1 : 0;
+                continue;
+            }
+            bool& atLogin = r.payload ? readAtLogin : sizeAtLogin;
+            if (r.step == 0 && atLogin) continue;
+            atLogin = atLogin || r.step == 0;
+            counted.push_back(r);
+        }
+        if (counted.empty()) continue;
+        ++itemsRead;
+        const auto payloads =
+            std::count_if(counted.begin(), counted.end(), [](const ItemRead& r) { return r.payload; });
+        const bool inSecondRound = counted.back().step > roundSteps;
+        if (payloads > 1 || size_t(payloads) + 1 < counted.size() || inSecondRound)
+            readAgain.push_back(item + ": " + readList(counted));
+    }
+    EXPECT_GT(itemsRead, 50u) << "the first round reads the village's pictures";
+    std::string listed;
+    for (const std::string& line : readAgain) listed += "\n  " + line;
+    EXPECT_TRUE(readAgain.empty())
+        << "items read more than once, or first in the second round when the first had shown everything:" << listed;
+    EXPECT_GT(groundWindowSteps.size(), 2u) << "the tour looks at the ground round after round";
+    for (const std::string& item : kGroundWindowPictures)
+        EXPECT_EQ(groundWindowReads[item], groundWindowSteps.size()) << item << ": once for each window made";
 }
 
 }  // namespace

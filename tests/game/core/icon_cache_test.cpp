@@ -298,14 +298,35 @@ TEST_F(IconCacheTest, AMissTakesTheEntryDrawnLeastRecentlyAndOnATieTheLowerIndex
     EXPECT_EQ(c.statistics().misses, 604u);
 }
 
-TEST_F(IconCacheTest, WhileTheClockStandsStillEveryMissTakesTheFirstEntry) {
-    set.data24.AddItem("OAN1", 1, solid24(1, 1, 0x111111));
-    set.data24.AddItem("OAN1", 2, solid24(1, 1, 0x222222));
-    IconCache& c = makeCache();
-    c.drawIcon(1, 0, 0, section("OAN1"));
-    c.drawIcon(2, 0, 0, section("OAN1"));
-    EXPECT_EQ(c.entry(0).icon, 2);
-    EXPECT_EQ(c.entry(1).set, -1);
+TEST_F(IconCacheTest, WhileTheClockStandsStillMissesFillTheEmptyEntriesAndEachPictureIsReadOnce) {
+    // As when a redraw follows at once on the caches being made or emptied:
+    // the pictures loaded share the time the empty entries carry.
+    for (uint16_t n = 1; n <= 3; ++n) {
+        set.data24.AddItem("OAN1", n, solid24(1, 1, n));
+        set.data24.AddItem("HV24", n, solid24(1, 1, n));
+    }
+    const IconArchives archives = openArchives();
+    cache = std::make_unique<IconCache>(archives);
+    small = std::make_unique<SmallIconCache>(archives);
+    std::map<std::pair<int32_t, uint16_t>, int32_t> payloadReads;
+    data24->WatchItemReads([&](int32_t section, uint16_t id, bool payload) {
+        if (payload) ++payloadReads[{section, id}];
+    });
+
+    for (int32_t round = 0; round < 2; ++round)
+        for (uint16_t n = 1; n <= 3; ++n) {
+            cache->drawIcon(n, 0, 0, section("OAN1"));
+            small->draw(n, 30, 0, section("HV24"));
+        }
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(cache->entry(i).icon, i + 1) << i;
+        EXPECT_EQ(small->entry(i).icon, i + 1) << i;
+    }
+    EXPECT_EQ(cache->entry(3).set, -1);
+    EXPECT_EQ(small->entry(3).icon, 0);
+    EXPECT_EQ(cache->statistics().hits, 3u);
+    EXPECT_EQ(payloadReads.size(), 6u);
+    for (const auto& [item, reads] : payloadReads) EXPECT_EQ(reads, 1) << item.first << " " << item.second;
 }
 
 TEST_F(IconCacheTest, EmptyingForgetsEveryPictureAndClearsThePools) {
