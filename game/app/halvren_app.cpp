@@ -68,8 +68,9 @@ HalvrenApp::HalvrenApp() : GwApplication(0, nullptr) {
     loadFonts();
     createAdvisor();
     currentRound = previousRound = 0;
-    createInventoryManager();
+    // The record first: the inventory manager links its figure to it.
     character = std::make_unique<dCharStat>();
+    createInventoryManager();
     buildMainWindow();
     redrawDesktop();
     loadTilePalette();

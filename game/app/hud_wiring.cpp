@@ -1,6 +1,7 @@
 #include "game/app/hud_wiring.h"
 
 #include "game/app/halvren_app.h"
+#include "game/core/call_hook.h"
 #include "game/core/protocol/handlers.h"
 #include "game/core/send_pacing.h"
 #include "game/core/character_record.h"
@@ -21,6 +22,12 @@ void connectHud(HalvrenApp& app, CommandHandlers& handlers) {
             if (record->statusBox) record->statusBox->redraw();
         };
     }
+    // Slot states 3 and 4 are the hands': a change redraws the hand with or
+    // without its outline; the other slots are the inventory window's.
+    chainHook(app.tables.hooks.redrawSlot, [record](int32_t slot) {
+        dHand* hand = slot == 3 ? record->leftHand : slot == 4 ? record->rightHand : nullptr;
+        if (hand) hand->redrawShown();
+    });
     ItemMoveLinks& links = itemMoveLinks();
     links.leftHand = [record]() -> DragItem* { return record->leftHand; };
     links.rightHand = [record]() -> DragItem* { return record->rightHand; };

@@ -109,8 +109,10 @@ GwRowColumn* lineOf(GwWidget* first, GwWidget* second) {
     return line;
 }
 
-void emptyIconCacheAndRedrawMap() {
+void emptyIconCachesAndRedrawMap() {
+    // Both caches hold pictures of the set in use, the creature panel's too.
     if (IconCache* cache = iconCache()) cache->empty();
+    if (SmallIconCache* small = g_IconCaches.smallIcons.get()) small->empty();
     // A forced redraw marks every cell dirty and draws it again.
     if (HalvTerrain* view = terrainView()) aroundDraggedPicture([view] { view->redrawTerrain(true); });
 }
@@ -231,7 +233,7 @@ void PreferencesDialog::apply() {
     record.legacyArtwork = int32_t(legacy);
     if (legacy != g_GameStart.legacyArtwork) {
         g_GameStart.legacyArtwork = legacy;
-        emptyIconCacheAndRedrawMap();
+        emptyIconCachesAndRedrawMap();
     }
 
     record.autoCarriageReturn = isOn(kAutoReturn);

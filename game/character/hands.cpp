@@ -121,10 +121,11 @@ void dHand::Draw(GwRect) {
             bool outline = false;
             if (HalvrenGameState* game = itemGame())
                 outline = (game->tables.slotStates[size_t(disciplineSlot())].flags & kHighlightFlags) != 0;
+            // The red outline, as the equipment slots have it.
             if (large)
-                cache->drawIcon(shown.picture, pictureRect.left, pictureRect.top, shown.set, outline, 0);
+                cache->drawIcon(shown.picture, pictureRect.left, pictureRect.top, shown.set, outline, 1);
             else
-                cache->drawIcon48(shown.picture, pictureRect.left, pictureRect.top, shown.set, outline, 0);
+                cache->drawIcon48(shown.picture, pictureRect.left, pictureRect.top, shown.set, outline, 1);
         }
     }
     if (record && record->statusBox) record->statusBox->redraw();

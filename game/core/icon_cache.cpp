@@ -429,21 +429,16 @@ void writeThroughMask(const ImageBlock* picture, const ImageBlock* mask, uint32_
     gwgxReportRect(&touched);
 }
 
-// Fills a cell with the port's back colour, copying whatever the raster op.
-void eraseCell(const Rect& cell) {
-    GrafPort* port = g_Graphics.currentPort;
-    const int16_t op = port->rasterOp;
-    gwgxRasterOp(0);
-    gwgxEraseRect(&cell);
-    port->rasterOp = op;
-}
-
-// The same in another colour.
+// Fills a cell with the colour, copying whatever the port's raster op; the
+// port keeps its own back colour.
 void eraseCell(const Rect& cell, uint32_t colour) {
     GrafPort* port = g_Graphics.currentPort;
     const uint32_t back = port->backColor;
+    const int16_t op = port->rasterOp;
     gwgxBackColor(colour);
-    eraseCell(cell);
+    gwgxRasterOp(0);
+    gwgxEraseRect(&cell);
+    port->rasterOp = op;
     port->backColor = back;
 }
 
@@ -753,7 +748,7 @@ void SmallIconCache::load(int32_t set, uint16_t icon, SmallIconEntry& entry) {
     entry.lastUse = now();
 }
 
-void SmallIconCache::draw(uint16_t icon, int32_t x, int32_t y, int32_t set) {
+void SmallIconCache::draw(uint16_t icon, int32_t x, int32_t y, int32_t set, uint8_t windowBackColour) {
     if (!g_Graphics.currentPort) return;
     const Rect cell = rectAt(x, y, kSide, kSide);
     if (icon == 0 || icon == kEmptyItemCode) {
@@ -762,7 +757,8 @@ void SmallIconCache::draw(uint16_t icon, int32_t x, int32_t y, int32_t set) {
     }
     SmallIconEntry& e = lookup(icon, set);
     e.lastUse = now();
-    eraseCell(cell);
+    // Not the port's back colour: the row's name text leaves its own there.
+    eraseCell(cell, gwgxPaletteColour(windowBackColour));
     if (e.icon != 0) drawSeeThrough(e.picture, x, y);
 }
 
@@ -780,6 +776,6 @@ void destroyIconCaches() {
     s.smallIcons.reset();
 }
 
-void drawSmallIcon(uint16_t icon, int32_t x, int32_t y, int32_t set) {
-    if (SmallIconCache* cache = g_IconCaches.smallIcons.get()) cache->draw(icon, x, y, set);
+void drawSmallIcon(uint16_t icon, int32_t x, int32_t y, int32_t set, uint8_t windowBackColour) {
+    if (SmallIconCache* cache = g_IconCaches.smallIcons.get()) cache->draw(icon, x, y, set, windowBackColour);
 }

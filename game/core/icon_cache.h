@@ -161,9 +161,10 @@ public:
     SmallIconCache(const SmallIconCache&) = delete;
     SmallIconCache& operator=(const SmallIconCache&) = delete;
 
-    // Erases the 24 x 24 cell and draws the picture see-through; icons 0
-    // and 0x2020 (nobody there) fill the cell with palette colour 99.
-    void draw(uint16_t icon, int32_t x, int32_t y, int32_t set);
+    // Erases the 24 x 24 cell in the palette colour of the window's
+    // background and draws the picture see-through; icons 0 and 0x2020
+    // (nobody there) fill the cell with palette colour 99.
+    void draw(uint16_t icon, int32_t x, int32_t y, int32_t set, uint8_t windowBackColour);
     SmallIconEntry& lookup(uint16_t icon, int32_t set);
     void empty();
 
@@ -193,4 +194,4 @@ void destroyIconCaches();
 // Null before createIconCaches.
 inline IconCache* iconCache() { return g_IconCaches.icons.get(); }
 // The creature list's draw through the game's small-icon cache; nothing before it exists.
-void drawSmallIcon(uint16_t icon, int32_t x, int32_t y, int32_t set);
+void drawSmallIcon(uint16_t icon, int32_t x, int32_t y, int32_t set, uint8_t windowBackColour);

@@ -441,6 +441,7 @@ int32_t itemSizeSide(uint8_t preference) {
 
 void ContainerItem::setItemSize(uint8_t preference) {
     const int32_t side = itemSizeSide(preference);
+    drawsPicture = preference <= 2;
     rect = GwRect(rect.left, rect.top, rect.left + side + 1, rect.top + side + 1);
     pictureRect = GwRect(rect.left + 1, rect.top + 1, rect.left + side, rect.top + side);
 }
@@ -458,7 +459,7 @@ void ContainerItem::Draw(GwRect) {
         else
             rect.DrawBevel(1, lightColor, darkColor);
     }
-    if (itemCode == kNoItem) return;
+    if (itemCode == kNoItem || !drawsPicture) return;
     IconCache* cache = iconCache();
     if (!cache) return;
     const AnimationPicture shown = shownPicture();

@@ -146,7 +146,8 @@ public:
     void MoveTo(int16_t x, int16_t y) override;
 
     // Resizes the slot for an item-size preference byte (0 Normal, 1 Small,
-    // 2 Tiny; any other byte is Normal), keeping its top-left corner.
+    // 2 Tiny; any other byte is Normal), keeping its top-left corner. Under
+    // any other byte the slot draws no picture.
     void setItemSize(uint8_t preference);
 
     // Stores the code, finds its name and starts its animation; a slot on
@@ -159,6 +160,8 @@ public:
     uint16_t nameIndex = 0xFFFF;
     // Only the picture: no background and no bevel.
     uint16_t noFrame = 0;
+    // Cleared by an item size outside 0..2.
+    bool drawsPicture = true;
 };
 
 // The picture side of an item size: 64 Normal, 48 Small, 32 Tiny; a

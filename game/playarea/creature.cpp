@@ -25,6 +25,7 @@
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
 
 namespace {
 
@@ -298,13 +299,16 @@ void creature::Draw(GwRect area) {
     const auto& marker = g_CreaturePictures.flags[0];
     if (!placed) {
         const int32_t set = smallIconSet();
+        // The cells are erased in the window's background colour.
+        GwShell* own = GetShell();
+        const uint8_t windowBack = own && own->window ? own->window->backColor : backColor;
         const std::array<uint32_t, 3> items = {s.itemA, s.itemB, s.itemC};
         for (size_t i = 0; i < items.size(); ++i) {
             // An animated item shows its current frame.
             const IconAnimation& a = itemAnims[i == 0 ? 0 : i == 1 ? 2 : 1];
             const bool animated = a.animated() && items[i] != CreatureState::kNoItem;
             drawSmallIcon(animated ? a.shown().picture : uint16_t(items[i]), itemRects[i].left, itemRects[i].top,
-                          animated ? a.shown().set : set);
+                          animated ? a.shown().set : set, windowBack);
         }
         if ((s.status & kMarker1901) && marker) marker->Draw(itemRects[1].left + 8, itemRects[1].top + 6);
     } else if ((s.status & kMarker1901) && marker) {

@@ -147,8 +147,8 @@ void drawEverything(IconCache& icons, SmallIconCache& smallIcons, const GwResour
     }
     icons.drawIcon(7, x, y, oan1, true, 0);
     icons.drawIcon48(7, x2, y2, oan1);
-    smallIcons.draw(5, x, y, hv24);
-    smallIcons.draw(0x2020, x2, y2, hv24);
+    smallIcons.draw(5, x, y, hv24, at[0]);
+    smallIcons.draw(0x2020, x2, y2, hv24, at[1]);
 }
 
 }  // namespace

@@ -49,10 +49,13 @@ struct Letters : LetterBytes<Letters> {
     Letters& packet(uint8_t type) { return b({'n', type}); }
     // 'C': a creature in panel row `row`, on the map's cell `hex`, of that
     // kind (10 a merchant) and flags word, with that name, no flag marker and
-    // 80% health; 52 bytes after the letter.
-    Letters& creature(int row, int hex, uint8_t kind, const std::string& name, uint16_t flags = 0, char sex = 'M') {
-        b({'C', 0x21 + row, 0x21 + hex}).word(1).b({0x20, 0x20, 0x20 + 80});
-        word(kNoItem).word(kNoItem).word(kNoItem);
+    // 80% health, of that status (4: attackable) and carrying the three items
+    // in the order the letter has them (the panel shows the first in the
+    // middle cell); 52 bytes after the letter.
+    Letters& creature(int row, int hex, uint8_t kind, const std::string& name, uint16_t flags = 0, char sex = 'M',
+                      uint8_t status = 0, std::initializer_list<uint16_t> carried = {}) {
+        b({'C', 0x21 + row, 0x21 + hex}).word(1).b({status == 0 ? 0x20 : 64 + status, 0x20, 0x20 + 80});
+        for (size_t i = 0; i < 3; ++i) word(i < carried.size() ? carried.begin()[i] : kNoItem);
         b({kind, sex, flags >> 8, flags & 0xFF});
         for (size_t i = 0; i < 34; ++i) b({i < name.size() ? uint8_t(name[i]) : 0});
         return b({0});

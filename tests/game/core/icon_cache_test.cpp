@@ -656,10 +656,12 @@ TEST_F(IconCacheTest, SmallIconsEraseTheirCellAndComeFromTheirOwnSets) {
     set.data24.AddItem("O242", 5, solid24(25, 24, 0xAA0000));
     set.game.AddItem("O242", 5, solid8(2, 2, 31));
     SmallIconCache& c = makeSmallCache(true);
+    // A cell is erased in the window's background, never in the port's back colour.
+    constexpr uint8_t kWindowBack = 60;
     gwgxBackColor(0x445566);
     const std::map<uint32_t, char> legend = {{0x0000AA, 'b'},     {0x00AA00, 'g'},     {0xAA0000, 'r'},
-                                             {colourOf(30), '3'}, {colourOf(31), '4'}, {0x445566, '_'},
-                                             {colourOf(99), 'e'}};
+                                             {colourOf(30), '3'}, {colourOf(31), '4'}, {colourOf(kWindowBack), '_'},
+                                             {colourOf(99), 'e'},  {0x445566, 'p'}};
 
     const struct {
         uint16_t icon;
@@ -677,8 +679,9 @@ TEST_F(IconCacheTest, SmallIconsEraseTheirCellAndComeFromTheirOwnSets) {
     };
     for (const auto& k : cases) {
         fillScreen(kBackground);
-        c.draw(k.icon, 10, 10, section(k.tag));
+        c.draw(k.icon, 10, 10, section(k.tag), kWindowBack);
         EXPECT_EQ(screen(10, 10, 3, 3, legend), k.cell) << k.icon;
+        EXPECT_EQ(g_Graphics.currentPort->backColor, 0x445566u) << k.icon;
         EXPECT_EQ(screen(9, 9, 26, 26, legend)[25], std::string(26, ' ')) << k.icon;
         EXPECT_NE(pixel(33, 33), kBackground) << "the whole 24 x 24 cell: " << k.icon;
     }
@@ -688,22 +691,22 @@ TEST_F(IconCacheTest, SmallIconsEraseTheirCellAndComeFromTheirOwnSets) {
     // In 8-bit picture mode only the game archive counts.
     g_GameStart.legacyArtwork = 1;
     c.empty();
-    c.draw(1, 10, 10, section("HV24"));
+    c.draw(1, 10, 10, section("HV24"), kWindowBack);
     EXPECT_EQ(c.lookup(1, section("HV24")).icon, 0);
-    c.draw(3, 10, 10, section("HV24"));
+    c.draw(3, 10, 10, section("HV24"), kWindowBack);
     EXPECT_EQ(pixel(10, 10), colourOf(30));
 }
 
 TEST_F(IconCacheTest, TheGamesCachesLiveBetweenTheirCreationAndDestruction) {
     set.game.AddItem("HV24", 3, solid8(2, 2, 30));
     const IconArchives archives = openArchives();
-    drawSmallIcon(3, 0, 0, section("HV24"));
+    drawSmallIcon(3, 0, 0, section("HV24"), 60);
     EXPECT_EQ(pixel(0, 0), kBackground);
     EXPECT_EQ(iconCache(), nullptr);
 
     createIconCaches(archives);
     ASSERT_NE(iconCache(), nullptr);
-    drawSmallIcon(3, 0, 0, section("HV24"));
+    drawSmallIcon(3, 0, 0, section("HV24"), 60);
     EXPECT_EQ(pixel(0, 0), colourOf(30));
     destroyIconCaches();
     EXPECT_EQ(iconCache(), nullptr);

@@ -1,0 +1,207 @@
+// Item pictures in the running game as the server's letters and the player's
+// choices change them: the hands' outlines from the slot states, the
+// creature panel's item cells in a fight and after the artwork switch, the
+// inventory window's figure, and container slots of an item size the game
+// does not know. Everything is read back from the captured window.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/app/preferences_dialog.h"
+#include "game/character/hands.h"
+#include "game/core/character_record.h"
+#include "game/core/icon_cache.h"
+#include "game/core/preferences.h"
+#include "game/items/container_dialogs.h"
+#include "game/items/inventory_dialog.h"
+#include "game/items/inventory_manager.h"
+#include "game/playarea/creature_table.h"
+#include "graphics/palette.h"
+#include "tests/game/wired/wired_game.h"
+#include "toolkit/label_buttons.h"
+#include "toolkit/window.h"
+#include "tools/data_maker/icon_pictures.h"
+#include "tools/data_maker/item_pictures.h"
+
+namespace {
+
+using apptest::FunctionWorkProc;
+using apptest::WindowCapture;
+using gametest::Letters;
+
+constexpr uint16_t kBread = datamaker::kItemBread;
+constexpr uint16_t kHelm = datamaker::kItemHelm;
+constexpr uint8_t kAttackable = 4;
+
+class ItemPicturesTest : public wiredtest::WiredGameTest {
+protected:
+    dCharStat& record() { return *game->character; }
+    InventoryManager& items() { return *game->inventory; }
+
+    // What the player sees of the rect, row by row.
+    static std::vector<uint32_t> seen(const GwRect& r) {
+        const WindowCapture shot;
+        std::vector<uint32_t> pixels;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x) pixels.push_back(shot.at(x, y));
+        return pixels;
+    }
+    static int32_t count(const std::vector<uint32_t>& pixels, uint32_t colour) {
+        int32_t n = 0;
+        for (const uint32_t p : pixels) n += p == colour;
+        return n;
+    }
+
+    // Type 23: one slot's state record, then the end of the list.
+    Letters slotState(int slot, uint8_t flags) {
+        return Letters().packet(23).b({slot}).lowFirst(0).lowFirst(0).lowFirst(0).b({flags, 0, 0xFF});
+    }
+
+    // The item cell of a panel row on the screen: 0 left, 1 middle, 2 right.
+    GwRect itemCell(int32_t row, int32_t cell) {
+        creature& c = creatureList()->row(row);
+        c.SelectPort();
+        GwRect r = c.itemRects[size_t(cell)];
+        r.LocalToGlobal();
+        return GwRect(r.left, r.top, r.left + 23, r.top + 23);
+    }
+
+    // "Options" / "Preferences...": the player turns "Legacy Artwork" over and applies.
+    void switchArtwork() {
+        int32_t step = 0;
+        FunctionWorkProc player([&] {
+            PreferencesDialog* dialog = currentPreferencesDialog();
+            if (!dialog || !dialog->shell->IsShown() || step > 1) return;
+            GwWidget* target = step++ == 0 ? static_cast<GwWidget*>(dialog->checkButton("Legacy Artwork"))
+                                           : static_cast<GwWidget*>(dialog->applyButton);
+            // Inside the dialog's own loop: the click is queued for its next pass.
+            const GwPoint at = screenCentre(target);
+            clickMouse(at.x, at.y);
+        });
+        theEventMgr()->AddWorkProc(&player);
+        openPreferencesDialog(*game);
+        theEventMgr()->RemoveWorkProc(&player);
+        ASSERT_EQ(step, 2);
+    }
+};
+
+TEST_F(ItemPicturesTest, SlotStatesThreeAndFourOutlineTheHandsAtOnce) {
+    start();
+    // 'f': hand 1 is the right, 2 the left.
+    feed(Letters().text("f").b({0x22}).word(kBread).text("f").b({0x21}).word(kHelm));
+    const GwRect left = screenRect(record().leftHand), right = screenRect(record().rightHand);
+    const std::vector<uint32_t> leftPlain = seen(left), rightPlain = seen(right);
+    ASSERT_EQ(count(leftPlain, 0xFF0000), 0);
+
+    struct Step {
+        int slot;
+        uint8_t flags;
+        bool leftOutlined, rightOutlined;
+    };
+    // Either of the two low bits outlines a hand; the equipment slots' states leave them alone.
+    const Step steps[] = {
+        {3, 1, true, false}, {4, 2, true, true}, {5, 3, true, true}, {3, 0, false, true}, {4, 4, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "slot " << s.slot << " flags " << int(s.flags));
+        feed(slotState(s.slot, s.flags));
+        const std::vector<uint32_t> leftNow = seen(left), rightNow = seen(right);
+        EXPECT_EQ(count(leftNow, 0xFF0000) > 20, s.leftOutlined) << "a red outline round the left hand's item";
+        EXPECT_EQ(count(rightNow, 0xFF0000) > 20, s.rightOutlined);
+        if (!s.leftOutlined) EXPECT_EQ(leftNow, leftPlain);
+        if (!s.rightOutlined) EXPECT_EQ(rightNow, rightPlain);
+    }
+}
+
+TEST_F(ItemPicturesTest, ACreaturesItemCellsKeepTheWindowsBackgroundInAFight) {
+    start();
+    const uint32_t windowBack = PaletteColor(game->shell->window->backColor);
+    // The same wolf's head in the middle cell of an ordinary row and of an attackable one.
+    feed(Letters()
+             .round(1)
+             .creature(0, 41, 0, "Rat", 0, 'M', 0, {datamaker::kIconWolf})
+             .creature(1, 42, 0, "Wolf", 0, 'M', kAttackable, {datamaker::kIconWolf})
+             .roundEnd());
+    ASSERT_TRUE(creatureList()->row(1).isAttackable());
+    const std::vector<uint32_t> ordinary = seen(itemCell(0, 1)), fighting = seen(itemCell(1, 1));
+    EXPECT_EQ(fighting, ordinary);
+    // The head is round: the cell's corners show what the cell was erased in.
+    EXPECT_EQ(fighting.front(), windowBack);
+    EXPECT_EQ(fighting.back(), windowBack);
+    EXPECT_LT(count(fighting, windowBack), int32_t(fighting.size())) << "the head is drawn over it";
+    // A cell nobody carries anything in is the empty colour.
+    EXPECT_EQ(count(seen(itemCell(1, 0)), PaletteColor(kEmptySmallIconColour)), 24 * 24);
+}
+
+TEST_F(ItemPicturesTest, TheArtworkSwitchGivesTheCreaturePanelTheOtherSetsPictures) {
+    g_Preferences.record.legacyArtwork = 0;
+    start();
+    const auto showWolf = [this] {
+        feed(Letters().round(2).creature(0, 41, 0, "Wolf", 0, 'M', 0, {datamaker::kIconWolf}).roundEnd());
+        return seen(itemCell(0, 1));
+    };
+    const std::vector<uint32_t> deep = showWolf();
+    switchArtwork();
+    ASSERT_EQ(g_GameStart.legacyArtwork, 1u);
+    const std::vector<uint32_t> legacy = showWolf();
+    EXPECT_NE(legacy, deep) << "the 8-bit set's head, not the cached 24-bit one";
+    switchArtwork();
+    ASSERT_EQ(g_GameStart.legacyArtwork, 0u);
+    EXPECT_EQ(showWolf(), deep);
+}
+
+TEST_F(ItemPicturesTest, TheOpenInventoryWindowTakesTheServersSexAndFigureAtOnce) {
+    g_Preferences.record.inventoryDialog = PreferencesPoint{200, 10};
+    start();
+    feed(Letters().text("FBM").text("FC").b({1}));
+    openInventoryDialog(items());
+    runApplicationPasses(1);
+    InventoryDialog* dialog = items().inventoryDialog.window;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->largeLayout());
+    // The chest, clear of every slot.
+    const GwRect board = screenRect(dialog->board);
+    const GwRect chest(board.left + 150, board.top + 120, board.left + 200, board.top + 180);
+    const std::vector<uint32_t> man = seen(chest);
+
+    // 'B' the sex, 'C' the figure; a figure the archives lack falls back to the game archive's own.
+    feed(Letters().text("FBF"));
+    const std::vector<uint32_t> woman = seen(chest);
+    EXPECT_NE(woman, man);
+    feed(Letters().text("FC").b({7}));
+    const std::vector<uint32_t> fallback = seen(chest);
+    EXPECT_NE(fallback, woman);
+    feed(Letters().text("FC").b({1}));
+    EXPECT_EQ(seen(chest), woman);
+    feed(Letters().text("FBM"));
+    EXPECT_EQ(seen(chest), man);
+    EXPECT_EQ(items().inventoryDialog.window, dialog) << "the same window throughout";
+}
+
+TEST_F(ItemPicturesTest, ASackSlotOfAnUnknownItemSizeShowsNoPicture) {
+    g_Preferences.record.sackDialog = PreferencesPoint{200, 20};
+    start();
+    // 'O' kind 1, the sack: its first slot holds the bread, the second nothing.
+    feed(Letters().text("O").b({1, 1}).word(kBread).b({0}));
+    const struct {
+        uint8_t size;
+        bool drawn;
+    } sizes[] = {{0, true}, {1, true}, {2, true}, {3, false}, {255, false}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(int(s.size));
+        g_Preferences.record.sackItemSize = s.size;
+        openSackDialog(items());
+        runApplicationPasses(1);
+        ContainerItem* bread = items().slotOf(ItemContainer::sack, 0);
+        ContainerItem* empty = items().slotOf(ItemContainer::sack, 1);
+        ASSERT_EQ(bread->itemCode, kBread);
+        ASSERT_TRUE(bread->IsShowing());
+        EXPECT_EQ(seen(screenRect(bread)) != seen(screenRect(empty)), s.drawn);
+        closeContainerDialogs(items());
+        runApplicationPasses(1);
+    }
+}
+
+}  // namespace
