@@ -316,7 +316,7 @@ TEST_F(IconCacheTest, WhileTheClockStandsStillMissesFillTheEmptyEntriesAndEachPi
     for (int32_t round = 0; round < 2; ++round)
         for (uint16_t n = 1; n <= 3; ++n) {
             cache->drawIcon(n, 0, 0, section("OAN1"));
-            small->draw(n, 30, 0, section("HV24"));
+            small->draw(n, 30, 0, section("HV24"), 0);
         }
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(cache->entry(i).icon, i + 1) << i;
