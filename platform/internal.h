@@ -157,7 +157,7 @@ ScreenSize programScreen();
 // none; false, leaving it, for anything else.
 bool parseScreenSetting(const char* text, ScreenSize* size);
 // MORROWFEN_SCREEN into `size` as above; a malformed one is reported on
-// stderr and leaves it.
+// stderr and ignored.
 bool screenFromEnvironment(ScreenSize* size);
 
 BackendImpl& backend();

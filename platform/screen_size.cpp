@@ -47,8 +47,7 @@ bool screenFromEnvironment(ScreenSize* size) {
     const char* text = std::getenv("MORROWFEN_SCREEN");
     if (!text || !*text) return false;
     if (parseScreenSetting(text, size)) return true;
-    std::fprintf(stderr, "MORROWFEN_SCREEN must look like 1024x768 or 1024x768x24; keeping %dx%dx%d\n", size->width,
-                 size->height, size->bitsPerPixel);
+    std::fprintf(stderr, "MORROWFEN_SCREEN must look like 1024x768 or 1024x768x24; \"%s\" is ignored\n", text);
     return false;
 }
 
