@@ -38,17 +38,11 @@ extern "C" void onCloseSignal(int) {
 }
 
 void readScreenFromEnvironment() {
-    const char* text = std::getenv("MORROWFEN_SCREEN");
-    if (!text || !*text) return;
-    int width = 0, height = 0, depth = 0;
-    if (std::sscanf(text, "%dx%dx%d", &width, &height, &depth) == 3 && width > 0 && height > 0 && depth > 0) {
-        screenWidth = width;
-        screenHeight = height;
-        screenDepth = depth;
-    } else {
-        std::fprintf(stderr, "MORROWFEN_SCREEN must look like 1024x768x24; keeping %dx%dx%d\n", screenWidth.load(),
-                     screenHeight.load(), screenDepth.load());
-    }
+    ScreenSize size{screenWidth, screenHeight, screenDepth};
+    if (!screenFromEnvironment(&size)) return;
+    screenWidth = size.width;
+    screenHeight = size.height;
+    screenDepth = size.bitsPerPixel;
 }
 
 class HeadlessBackend final : public BackendImpl {

@@ -18,6 +18,7 @@
 #include "platform/drop.h"
 #include "platform/input.h"
 #include "platform/key_tables.h"
+#include "platform/window_scaling.h"
 
 namespace platform {
 namespace {
@@ -118,47 +119,12 @@ std::string latin1FromUtf8(const char* text) {
 
 LPARAM packPoint(int32_t x, int32_t y) { return LPARAM(uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16)); }
 
-// Where the back buffer's picture lies in a window: scaled to the largest
-// size that keeps its proportions, centred.
-struct Placement {
-    int x = 0, y = 0, width = 1, height = 1;  // in window pixels
-    int bufferWidth = 1, bufferHeight = 1;
-
-    static Placement of(int windowWidth, int windowHeight, int bufferWidth, int bufferHeight) {
-        Placement p;
-        p.bufferWidth = std::max(bufferWidth, 1);
-        p.bufferHeight = std::max(bufferHeight, 1);
-        windowWidth = std::max(windowWidth, 1);
-        windowHeight = std::max(windowHeight, 1);
-        if (int64_t(windowWidth) * p.bufferHeight <= int64_t(windowHeight) * p.bufferWidth) {
-            p.width = windowWidth;
-            p.height = std::max(1, int(int64_t(windowWidth) * p.bufferHeight / p.bufferWidth));
-        } else {
-            p.height = windowHeight;
-            p.width = std::max(1, int(int64_t(windowHeight) * p.bufferWidth / p.bufferHeight));
-        }
-        p.x = (windowWidth - p.width) / 2;
-        p.y = (windowHeight - p.height) / 2;
-        return p;
-    }
-    bool scaled() const { return width != bufferWidth || height != bufferHeight; }
-    // A window pixel's back-buffer pixel (outside the picture too).
-    POINT toBuffer(int wx, int wy) const {
-        return POINT{int32_t(SDL_floorf(float(wx - x) * float(bufferWidth) / float(width))),
-                     int32_t(SDL_floorf(float(wy - y) * float(bufferHeight) / float(height)))};
-    }
-    // The window pixels that show the buffer pixels from..to (exclusive) along one axis.
-    static int windowStart(int from, int size, int shown, int offset) {
-        return offset + int(int64_t(from) * shown / size);
-    }
-    static int windowEnd(int to, int size, int shown, int offset) {
-        return offset + int((int64_t(to) * shown + size - 1) / size);
-    }
-};
-
 struct SdlWindow {
     SDL_Window* window = nullptr;
     bool titlePending = false;
+    // The class icon, shown once it has its picture.
+    HICON icon = nullptr;
+    bool iconPending = false;
     // The whole window is drawn again: it was shown, exposed or resized.
     bool wholePending = true;
     // What changed since the last present, in back-buffer pixels.
@@ -180,6 +146,10 @@ public:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         wakeEvent_ = SDL_RegisterEvents(1);
         uiThread_ = std::this_thread::get_id();
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) displayDepth_ = int32_t(SDL_BITSPERPIXEL(mode.format));
+        ScreenSize chosen{0, 0, displayDepth_};
+        if (screenFromEnvironment(&chosen)) chosenScreen_ = chosen;
         // The other cursors are made the first time they are shown.
         if (SDL_Cursor* arrow = sdlCursor(CursorLook::Arrow)) SDL_SetCursor(arrow);
         return true;
@@ -194,21 +164,22 @@ public:
         SDL_Quit();
     }
 
+    // Not the display's size: a screen of the size the program was made for,
+    // which its window shows (Placement) at whatever size the desktop allows.
     void screen(int32_t* width, int32_t* height, int32_t* bitsPerPixel) override {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-            *width = 800, *height = 600, *bitsPerPixel = 24;
-            return;
-        }
-        *width = mode.w;
-        *height = mode.h;
-        *bitsPerPixel = int32_t(SDL_BITSPERPIXEL(mode.format));
+        ScreenSize size = programScreen();
+        size.bitsPerPixel = displayDepth_;
+        if (chosenScreen_) size = *chosenScreen_;
+        *width = size.width;
+        *height = size.height;
+        *bitsPerPixel = size.bitsPerPixel;
     }
 
     void windowCreated(HWND hwnd) override {
         SdlWindow w;
-        w.window = SDL_CreateWindow(hwnd->title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                    std::max(hwnd->width, 1), std::max(hwnd->height, 1),
+        int width = std::max(hwnd->width, 1), height = std::max(hwnd->height, 1);
+        fitToDisplay(&width, &height);
+        w.window = SDL_CreateWindow(hwnd->title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!w.window) {
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
@@ -240,10 +211,22 @@ public:
         std::lock_guard lock(mutex_);
         auto it = windows_.find(hwnd);
         if (it == windows_.end()) return;
+        // Maximised on the screen it stands for, the window shows that screen
+        // whole, which it does at the size it was made.
         SDL_ShowWindow(it->second.window);
-        if (hwnd->showCommand == SW_MAXIMIZE) SDL_MaximizeWindow(it->second.window);
         if (hwnd->showCommand == SW_MINIMIZE || hwnd->showCommand == SW_SHOWMINIMIZED)
             SDL_MinimizeWindow(it->second.window);
+    }
+
+    void iconChanged(HWND hwnd, HICON icon) override {
+        {
+            std::lock_guard lock(mutex_);
+            auto it = windows_.find(hwnd);
+            if (it == windows_.end()) return;
+            it->second.icon = icon;
+            it->second.iconPending = true;
+        }
+        wakeUi();
     }
 
     void contentsChanged(HWND hwnd, const RECT& rect) override {
@@ -432,6 +415,36 @@ private:
         return nullptr;
     }
 
+    // The window's first size: the screen it stands for at 1:1 when that
+    // fits the display's usable area, else as large as fits keeping its
+    // proportions.
+    static void fitToDisplay(int* width, int* height) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+        if (*width <= usable.w && *height <= usable.h) return;
+        const Placement fitted = Placement::of(usable.w, usable.h, *width, *height);
+        *width = fitted.width;
+        *height = fitted.height;
+    }
+
+    // UI thread: the class icon reaches the desktop once it has its picture.
+    static void showIcon(SdlWindow& w) {
+        if (!w.iconPending || !w.window) return;
+        const HICON icon = w.icon;
+        if (icon && !icon->pictured.load(std::memory_order_acquire)) return;
+        w.iconPending = false;
+        if (!icon) {
+            SDL_SetWindowIcon(w.window, nullptr);
+            return;
+        }
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon->picture.data()),
+                                                                  icon->pictureWidth, icon->pictureHeight, 32,
+                                                                  icon->pictureWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return;
+        SDL_SetWindowIcon(w.window, surface);
+        SDL_FreeSurface(surface);
+    }
+
     // Puts what changed since the last present on the screen, only those
     // rects; a window nothing changed in costs nothing.
     void present() {
@@ -441,6 +454,7 @@ private:
                 SDL_SetWindowTitle(w.window, GetWindowText(hwnd).c_str());
                 w.titlePending = false;
             }
+            showIcon(w);
             if (!w.window || (!w.wholePending && w.dirty.empty())) continue;
             SDL_Surface* surface = SDL_GetWindowSurface(w.window);
             if (!surface) continue;
@@ -451,6 +465,7 @@ private:
             w.wholePending = false;
             if (whole) changed.assign(1, RECT{0, 0, hwnd->width, hwnd->height});
             if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) continue;
+            // The border round a picture that does not fill the window.
             if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
             std::vector<SDL_Rect> shown;
             {
@@ -468,52 +483,28 @@ private:
 
     // Copies a rect of the window's contents (back-buffer pixels) to the
     // window's surface where the placement shows it; the window area drawn.
-    static std::optional<SDL_Rect> drawRect(HWND hwnd, SDL_Surface* surface, const Placement& place, RECT r) {
+    std::optional<SDL_Rect> drawRect(HWND hwnd, SDL_Surface* surface, const Placement& place, const RECT& r) {
         const int bw = hwnd->width, bh = hwnd->height;
-        r.left = std::max<int32_t>(r.left, 0);
-        r.top = std::max<int32_t>(r.top, 0);
-        r.right = std::min<int32_t>(r.right, bw);
-        r.bottom = std::min<int32_t>(r.bottom, bh);
-        if (r.left >= r.right || r.top >= r.bottom || hwnd->contents.size() < size_t(bw) * bh * 3) return std::nullopt;
-        const int pitch = bw * 3;
-        const uint8_t* pixels = hwnd->contents.data();
-        auto* target = static_cast<uint8_t*>(surface->pixels);
+        if (hwnd->contents.size() < size_t(bw) * bh * 3) return std::nullopt;
+        const RECT area = place.windowArea(r);
+        if (area.left >= area.right || area.top >= area.bottom) return std::nullopt;
+        const SDL_Rect shown{area.left, area.top, area.right - area.left, area.bottom - area.top};
         const int bytes = surface->format->BytesPerPixel;
-        const uint32_t format = surface->format->format;
+        uint8_t* target = static_cast<uint8_t*>(surface->pixels) + size_t(shown.y) * surface->pitch + size_t(shown.x) * bytes;
+        const uint8_t* pixels = hwnd->contents.data();
         if (!place.scaled()) {
-            SDL_Rect area{place.x + r.left, place.y + r.top, r.right - r.left, r.bottom - r.top};
-            SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_BGR24,
-                              pixels + size_t(r.top) * pitch + size_t(r.left) * 3, pitch, format,
-                              target + size_t(area.y) * surface->pitch + size_t(area.x) * bytes, surface->pitch);
-            return area;
+            const int pitch = bw * 3;
+            const int left = shown.x - place.x, top = shown.y - place.y;
+            SDL_ConvertPixels(shown.w, shown.h, SDL_PIXELFORMAT_BGR24, pixels + size_t(top) * pitch + size_t(left) * 3,
+                              pitch, surface->format->format, target, surface->pitch);
+            return shown;
         }
-        // Each window pixel shows the buffer pixel its centre falls in.
-        const int left = Placement::windowStart(r.left, bw, place.width, place.x);
-        const int right = Placement::windowEnd(r.right, bw, place.width, place.x);
-        const int top = Placement::windowStart(r.top, bh, place.height, place.y);
-        const int bottom = Placement::windowEnd(r.bottom, bh, place.height, place.y);
-        if (left >= right || top >= bottom) return std::nullopt;
-        std::vector<int> columns(size_t(right - left));
-        for (int x = left; x < right; ++x)
-            columns[size_t(x - left)] = std::clamp(int(int64_t(x - place.x) * bw / place.width), 0, bw - 1);
-        std::vector<uint8_t> row(size_t(right - left) * 3);
-        const size_t rowBytes = size_t(right - left) * size_t(bytes);
-        int lastSy = -1;
-        for (int y = top; y < bottom; ++y) {
-            const int sy = std::clamp(int(int64_t(y - place.y) * bh / place.height), 0, bh - 1);
-            uint8_t* out = target + size_t(y) * surface->pitch + size_t(left) * bytes;
-            // Scaled up, a buffer row shows on several window rows: the one converted is copied.
-            if (sy == lastSy) {
-                std::memcpy(out, out - surface->pitch, rowBytes);
-                continue;
-            }
-            lastSy = sy;
-            const uint8_t* in = pixels + size_t(sy) * pitch;
-            for (size_t i = 0; i < columns.size(); ++i) std::memcpy(&row[i * 3], in + columns[i] * 3, 3);
-            SDL_ConvertPixels(right - left, 1, SDL_PIXELFORMAT_BGR24, row.data(), int(row.size()), format, out,
-                              surface->pitch);
-        }
-        return SDL_Rect{left, top, right - left, bottom - top};
+        const size_t pitch = size_t(shown.w) * 3;
+        scaled_.resize(pitch * size_t(shown.h));
+        scaler_.scale(pixels, place, area, scaled_.data(), pitch);
+        SDL_ConvertPixels(shown.w, shown.h, SDL_PIXELFORMAT_BGR24, scaled_.data(), int(pitch), surface->format->format,
+                          target, surface->pitch);
+        return shown;
     }
 
     // The whole window again at the present that ends the pump: a resize
@@ -829,6 +820,13 @@ private:
     // The screen point the pointer moves to, x in the high half.
     std::atomic<uint64_t> warpTo_{0};
     std::atomic<bool> warpPending_{false};
+
+    // What the display offers; the screen MORROWFEN_SCREEN chose.
+    int32_t displayDepth_ = 24;
+    std::optional<ScreenSize> chosenScreen_;
+    // Scaling the window's picture, UI thread only.
+    PictureScaler scaler_;
+    std::vector<uint8_t> scaled_;
 
     // Input translation, UI thread only.
     LPARAM lastKeyLParam_ = 1;

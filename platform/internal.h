@@ -115,6 +115,8 @@ public:
     virtual void windowDestroyed(HWND window) = 0;
     virtual void titleChanged(HWND window) = 0;
     virtual void shown(HWND window) = 0;
+    // The window's class took another icon (any thread).
+    virtual void iconChanged(HWND, HICON) {}
     // Called after pixels reached the window's contents (any thread).
     virtual void contentsChanged(HWND window, const RECT& rect) = 0;
     // UI thread only: turn pending device events into window messages, waiting
@@ -144,6 +146,19 @@ public:
     virtual bool readDesktopText(std::string* text);
     virtual bool writeDesktopText(const std::string& text);
 };
+
+// A screen's size and depth.
+struct ScreenSize {
+    int32_t width = 0, height = 0, bitsPerPixel = 24;
+};
+// The screen the program said it was made for (800 x 600 until it says).
+ScreenSize programScreen();
+// "WxH" or "WxHxBPP" into `size`, whose depth stays when the text names
+// none; false, leaving it, for anything else.
+bool parseScreenSetting(const char* text, ScreenSize* size);
+// MORROWFEN_SCREEN into `size` as above; a malformed one is reported on
+// stderr and ignored.
+bool screenFromEnvironment(ScreenSize* size);
 
 BackendImpl& backend();
 std::unique_ptr<BackendImpl> makeHeadlessBackend();

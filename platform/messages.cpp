@@ -387,8 +387,15 @@ HCURSOR CurrentCursor() {
 BOOL SetClassIcon(HWND window, HICON icon) {
     if (!isLive(window)) return 0;
     window->windowClass->info.hIcon = icon;
+    backend().iconChanged(window, icon);
     return 1;
 }
+
+namespace test {
+
+HICON ClassIcon(HWND window) { return isLive(window) ? window->windowClass->info.hIcon : nullptr; }
+
+}  // namespace test
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     if (!isLive(window) || !paint) return nullptr;

@@ -1,5 +1,5 @@
-// The cursor resources the programs load by name. Each is made once and
-// lives as long as the process, as a loaded resource does.
+// The cursor and icon resources the programs load by name. Each is made
+// once and lives as long as the process, as a loaded resource does.
 #include <strings.h>
 
 #include "platform/internal.h"
@@ -31,6 +31,22 @@ Cursor namedCursors[] = {
     {kFirstNamedCursorId + 16, "path", CursorLook::Target},
 };
 
+// The programs' one icon resource.
+Cursor programIcon{kFirstNamedCursorId + 100, "halvren", CursorLook::Arrow};
+
+bool givePicture(Cursor* cursor, int32_t largest, int32_t width, int32_t height, int32_t hotX, int32_t hotY,
+                 const uint32_t* argb) {
+    if (!cursor || !argb || width < 1 || height < 1 || width > largest || height > largest) return false;
+    if (cursor->pictured.load(std::memory_order_acquire)) return false;
+    cursor->picture.assign(argb, argb + size_t(width) * size_t(height));
+    cursor->pictureWidth = width;
+    cursor->pictureHeight = height;
+    cursor->hotX = std::clamp(hotX, 0, width - 1);
+    cursor->hotY = std::clamp(hotY, 0, height - 1);
+    cursor->pictured.store(true, std::memory_order_release);
+    return true;
+}
+
 }  // namespace
 
 HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
@@ -45,24 +61,29 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
 
 bool SetCursorPicture(const char* name, int32_t width, int32_t height, int32_t hotX, int32_t hotY,
                       const uint32_t* argb) {
-    constexpr int32_t kLargest = 64;
-    if (!name || !argb || width < 1 || height < 1 || width > kLargest || height > kLargest) return false;
-    Cursor* cursor = LoadCursor(nullptr, name);
-    if (!cursor || cursor->pictured.load(std::memory_order_acquire)) return false;
-    cursor->picture.assign(argb, argb + size_t(width) * size_t(height));
-    cursor->pictureWidth = width;
-    cursor->pictureHeight = height;
-    cursor->hotX = std::clamp(hotX, 0, width - 1);
-    cursor->hotY = std::clamp(hotY, 0, height - 1);
-    cursor->pictured.store(true, std::memory_order_release);
+    return name && givePicture(LoadCursor(nullptr, name), 64, width, height, hotX, hotY, argb);
+}
+
+HICON LoadIcon(HINSTANCE, uintptr_t idOrName) {
+    if (idOrName < kFirstNamedCursorId) return nullptr;
+    return strcasecmp(reinterpret_cast<const char*>(idOrName), programIcon.name) == 0 ? &programIcon : nullptr;
+}
+
+bool SetIconPicture(const char* name, int32_t width, int32_t height, const uint32_t* argb) {
+    if (!name || !givePicture(LoadIcon(nullptr, reinterpret_cast<uintptr_t>(name)), 256, width, height, 0, 0, argb))
+        return false;
+    // A window that has it as its class icon shows it from the next pump.
+    backend().wakeUi();
     return true;
 }
 
 void resetCursorPictures() {
-    for (Cursor& cursor : namedCursors) {
-        cursor.pictured.store(false, std::memory_order_release);
-        cursor.picture.clear();
-    }
+    auto forget = [](Cursor& c) {
+        c.pictured.store(false, std::memory_order_release);
+        c.picture.clear();
+    };
+    for (Cursor& cursor : namedCursors) forget(cursor);
+    forget(programIcon);
 }
 
 namespace test {

@@ -220,6 +220,10 @@ void Startup();
 bool Shutdown();
 [[noreturn]] void ExitProcessNow(int code);
 Backend ActiveBackend();
+// The screen the program was made for, said before its main window exists.
+// The sdl back end reports it (MORROWFEN_SCREEN names another) and shows it
+// in a window that fits the display: 800 x 600 until a program says.
+void SetProgramScreen(int32_t width, int32_t height);
 
 void SetCommandLine(const std::string& line);
 const char* GetCommandLineA();
@@ -257,8 +261,12 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 // name, a picture already given or a size outside 1..64.
 bool SetCursorPicture(const char* name, int32_t width, int32_t height, int32_t hotX, int32_t hotY,
                       const uint32_t* argb);
-// The programs carry no icon resources: always null.
+// The programs' icon resource "HALVREN", whatever the case of the name; null
+// for any other name or number. Each call gives the same icon.
 HICON LoadIcon(HINSTANCE instance, uintptr_t idOrName);
+// Gives the icon its picture (as SetCursorPicture, sides 1..256); once, at
+// start. A window whose class has the icon shows it from then on.
+bool SetIconPicture(const char* name, int32_t width, int32_t height, const uint32_t* argb);
 HCURSOR SetCursor(HCURSOR cursor);
 BOOL SetClassIcon(HWND window, HICON icon);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
@@ -357,8 +365,10 @@ std::vector<UINT> Beeps();
 void SetDoubleClickTime(UINT milliseconds);
 // Which cursor this is: "arrow", "help", "target"...; null for none.
 const char* CursorName(HCURSOR cursor);
-// Whether the cursor has a picture of its own (SetCursorPicture).
+// Whether the cursor (or the icon) has a picture of its own (SetCursorPicture).
 bool CursorHasPicture(HCURSOR cursor);
+// The icon of the window's class.
+HICON ClassIcon(HWND window);
 
 // What the flushes have copied to the window: width x height pixels, BGR.
 struct WindowImage {

@@ -1,5 +1,4 @@
-// What the kernel asks of a window beyond its messages: its placement and
-// its class icon.
+// What the kernel asks of a window beyond its messages: its placement.
 #include "platform/internal.h"
 
 namespace platform {
@@ -13,7 +12,5 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
     placement->rcNormalPosition = RECT{0, 0, window->width, window->height};
     return 1;
 }
-
-HICON LoadIcon(HINSTANCE, uintptr_t) { return nullptr; }
 
 }  // namespace platform

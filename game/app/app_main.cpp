@@ -26,6 +26,7 @@
 #include "game/playarea/move_hex.h"
 #include "platform/platform.h"
 #include "toolkit/class_records.h"
+#include "toolkit/desktop_pictures.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/hideaway_menu.h"
 #include "toolkit/toolkit_state.h"
@@ -43,6 +44,8 @@ void AppStaticStartUp() {
     g_GameStart.tileSize = tile && std::strcmp(tile, "48") == 0 ? 48 : 64;
     g_GameStart.hudTileBox = g_GameStart.tileSize + 18;
     g_GameStart.hudTileInset = g_GameStart.tileSize + 4;
+    const LayoutScreen screen = layoutScreen(g_GameStart.tileSize);
+    platform::SetProgramScreen(screen.width, screen.height);
     RegisterToolkitClasses();
 }
 
@@ -68,6 +71,7 @@ int32_t AppMain(int32_t argc, char** argv) {
         app->soundCache->playAreaMusic(g_Preferences.record.musicVolume != 0, app->areaMusic);
     g_Toolkit.toolTipsOn = uint16_t(int16_t(int8_t(g_Preferences.record.toolTips)));
     loadCursorPictures(g_Toolkit.resources24);
+    loadProgramIcon(g_Toolkit.systemResources);
 
     connectGame(*app);
 

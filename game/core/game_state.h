@@ -104,3 +104,11 @@ struct GameStartState {
     int32_t hudTileInset = 0;
 };
 extern GameStartState g_GameStart;
+
+// The screen each layout was made for.
+struct LayoutScreen {
+    int32_t width, height;
+};
+constexpr LayoutScreen layoutScreen(int32_t tileSize) {
+    return tileSize == 48 ? LayoutScreen{800, 600} : LayoutScreen{1024, 768};
+}

@@ -38,10 +38,14 @@ protected:
     static constexpr int32_t kSmallTile = 48;
     static constexpr int32_t kLargeTile = 64;
 
-    void SetUp() override {
-        withTestApplication = false;
+    // The large layout's screen, unless a case's own constructor names another.
+    WiredGameTest() {
         screenWidth = 1024;
         screenHeight = 768;
+    }
+
+    void SetUp() override {
+        withTestApplication = false;
         AppTest::SetUp();
         gametest::resetWiredGame();
         loadPreferences();

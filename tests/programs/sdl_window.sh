@@ -1,9 +1,11 @@
 # Starts halvren with the SDL back end under a virtual X server on the demo
 # data against the test server's demo world, looks for its window on the
-# screen, types a line that must reach the server as typed, clicks the map
-# cell east of the player, which must send the walk there, then types
-# "quit", which the server answers with the end of play. Skipped (77) only
-# when no X server can start.
+# screen (the size of the screen the large layout was made for, with the
+# program's icon), types a line that must reach the server as typed, clicks
+# the map cell east of the player, which must send the walk there, shrinks
+# the window to half its size and clicks the player's own cell, which must
+# send the attack on it, then types "quit", which the server answers with
+# the end of play. Skipped (77) only when no X server can start.
 source "$(dirname "$0")/lib.sh"
 program=$(realpath "$1")
 data_maker=$(realpath "$2")
@@ -43,11 +45,18 @@ if [ -z "$found" ]; then
   fail "no window titled \"Morrowfen (4.35r2) ...\" appeared"
 fi
 size=$(echo "$found" | grep -oE '[0-9]+x[0-9]+\+' | head -1)
-[ "$size" = "1280x1024+" ] || fail "window has size $size, expected the screen's 1280x1024"
+[ "$size" = "1024x768+" ] || fail "window has size $size, expected the large layout's screen, 1024x768, at 1:1"
 
 command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/install-deps.sh installs it)"
 window=$(xdotool search --onlyvisible --name '^Morrowfen \(4\.35r2\)' | head -1)
 [ -n "$window" ] || fail "xdotool did not find the window"
+
+# The icon comes once the game has read its archives.
+for ((i = 0; i < startup_seconds * 10; i++)); do
+  xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)' && break
+  sleep 0.1
+done
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window shows no 48 x 48 icon"
 
 # The keep-alive after the version line comes once the main window is up
 # and takes input; keys typed before would find no event queue yet.
@@ -72,9 +81,18 @@ for ((i = 0; i < 100; i++)); do grep -q '\*M 5 4' "$work/sent.bytes" 2>/dev/null
 grep -q "$(printf '\*M 5 4\r')" "$work/sent.bytes" ||
   fail "the click on the map did not send the walk: [$(od -An -c "$work/sent.bytes" | tr -s ' ')]"
 
+# At half size the picture is scaled down, and a click still lands on its
+# cell: the player's own (a second step would bring the advisor's welcome,
+# whose board takes the keys), which sends an attack on it.
+xdotool windowsize --sync "$window" 512 384
+xdotool mousemove --window "$window" 136 153 click 1
+for ((i = 0; i < 100; i++)); do grep -q '\*A 4 4' "$work/sent.bytes" 2>/dev/null && break; sleep 0.1; done
+grep -q '\*A 4 4' "$work/sent.bytes" ||
+  fail "the click on the half-size map did not reach the player's cell: [$(od -An -c "$work/sent.bytes" | tr -s ' ')]"
+
 # The server answers "quit" with the end of play, which ends the game.
 xdotool type --window "$window" --delay 20 "quit"
 xdotool key --window "$window" Return
 wait_for_exit "$pid" 20 || fail "halvren did not end when the server ended play"
 [ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
-echo "ok: halvren showed its window under X, sent a typed line and a walk and ended with the end of play"
+echo "ok: halvren showed its window and icon under X, sent a typed line and clicks at full and half size and ended with the end of play"

@@ -30,6 +30,7 @@
 #include "tools/data_maker/main_window_art.h"
 #include "tools/data_maker/midi_writer.h"
 #include "tools/data_maker/pcf_reader.h"
+#include "tools/data_maker/program_icon.h"
 #include "tools/data_maker/pcx_writer.h"
 #include "tools/data_maker/pictures.h"
 #include "tools/data_maker/wave_writer.h"
@@ -657,15 +658,17 @@ TEST_F(DataMakerCommandTest, WritesTheDemoDataSet) {
         EXPECT_EQ(font.size(), u32At(font, 32) + 95u * c.height) << c.file;
     }
 
-    // "BTNS" first, its six pictures in one page; then "TOOL" without items.
+    // "BTNS" first, its six pictures in one page; then "TOOL" without items;
+    // then "ICON", the programs' icon in a page of its own.
     const Bytes index = readFile(demo / "system.ndx");
-    ASSERT_EQ(index.size(), size_t(archivePageOffset(kArchiveDefaultOrder, 1)));
+    ASSERT_EQ(index.size(), size_t(archivePageOffset(kArchiveDefaultOrder, 2)));
     EXPECT_EQ(u16At(index, 0), kArchiveDefaultOrder);
     EXPECT_EQ(u16At(index, 8), 0);
     EXPECT_EQ(u32At(index, 12), archiveTag("BTNS"));
     EXPECT_EQ(u16At(index, 16), kArchiveNoPage);
     EXPECT_EQ(u32At(index, 20), archiveTag("TOOL"));
-    EXPECT_EQ(u32At(index, 28), 0u);
+    EXPECT_EQ(u32At(index, 28), archiveTag("ICON"));
+    EXPECT_EQ(u32At(index, 36), 0u);
     const size_t page = kArchiveIndexHeaderSize;
     ASSERT_EQ(u16At(index, page), 6);
     std::vector<uint16_t> ids;
@@ -673,7 +676,9 @@ TEST_F(DataMakerCommandTest, WritesTheDemoDataSet) {
     EXPECT_EQ(ids, (std::vector<uint16_t>{128, 129, 132, 133, 136, 137}));
     const Bytes data = readFile(demo / "system.dat");
     const size_t item = 2 + 12 + size_t(kDemoBarButtonWidth) * kDemoBarButtonHeight;
-    EXPECT_EQ(data.size(), size_t(kArchiveDataHeaderSize) + 6 * (kArchiveItemHeaderSize + item));
+    const size_t icon = 2 + 12 + size_t(kProgramIconSide) * kProgramIconSide * 3;
+    EXPECT_EQ(data.size(),
+              size_t(kArchiveDataHeaderSize) + 6 * (kArchiveItemHeaderSize + item) + kArchiveItemHeaderSize + icon);
 
     // The tile: 64 x 64 at 8 bits, its rows and palette as drawn.
     const Bytes tile = readFile(demo / "tile.pcx");

@@ -16,6 +16,7 @@
 #include "tools/data_maker/pcf_reader.h"
 #include "tools/data_maker/pcx_writer.h"
 #include "tools/data_maker/pictures.h"
+#include "tools/data_maker/program_icon.h"
 
 namespace datamaker {
 
@@ -71,6 +72,7 @@ bool writeSystemArchive(const std::filesystem::path& base, std::string* error) {
         system.AddItem("BTNS", uint16_t(id + 1), barButtonItem(glyph, true));
     }
     system.AddSection("TOOL");
+    addProgramIcon(system);
     return system.Write((base / "system").string(), error);
 }
 
