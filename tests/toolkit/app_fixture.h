@@ -338,6 +338,15 @@ public:
     // 0x00RRGGBB of the back buffer (the screen bitmap) at a screen point.
     static uint32_t screenPixel(int32_t x, int32_t y) { return gwgxPortGetPixel(g_Graphics.screenPort, x, y); }
 
+    // The back buffer's pixels of a screen rect, edges included, row by row.
+    static std::vector<uint32_t> pixelsOf(const GwRect& r) {
+        std::vector<uint32_t> pixels;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x) pixels.push_back(screenPixel(x, y));
+        return pixels;
+    }
+    static std::vector<uint32_t> pixelsOf(GwWidget* widget) { return pixelsOf(screenRect(widget)); }
+
     // 0x00RRGGBB of what the flushes copied to the window; 0xFFFFFFFF outside it.
     static uint32_t windowPixel(int32_t x, int32_t y) { return WindowCapture().at(x, y); }
 

@@ -40,7 +40,7 @@ public:
             EXPECT_EQ(row->rect.top, content.top + 3 + 17 * k) << "slot " << k;
             EXPECT_EQ(row->rect.left, content.left + 3);
             // Every row has a picture of its own, the same wherever it shows.
-            const std::vector<uint32_t> picture = capture(screenRect(row));
+            const std::vector<uint32_t> picture = pixelsOf(screenRect(row));
             auto known = pictures.find(first + k);
             if (known != pictures.end()) {
                 EXPECT_EQ(picture, known->second) << "row " << first + k;
@@ -131,7 +131,7 @@ TEST_F(ScrollBarTest, ArrowsTrackAndKnobMoveTheRowsShown) {
             const GwRect knobBefore = bar()->knob->rect;
             const int32_t grabY = at.y - screenRect(bar()->knob).top;
             const GwRect barOnScreen = screenRect(bar());
-            const std::vector<uint32_t> barBefore = capture(barOnScreen);
+            const std::vector<uint32_t> barBefore = pixelsOf(barOnScreen);
             press(at);
             ASSERT_EQ(bar()->knob->dragging, 1);
             const GwPoint to{at.x, int16_t(track.top + step.dragBy + grabY)};
@@ -144,7 +144,7 @@ TEST_F(ScrollBarTest, ArrowsTrackAndKnobMoveTheRowsShown) {
             EXPECT_GE(outline.top, track.top);
             EXPECT_LE(outline.bottom, track.bottom);
             // The bar shows the new outline only: the one drawn at the press is gone.
-            const std::vector<uint32_t> barDuring = capture(barOnScreen);
+            const std::vector<uint32_t> barDuring = pixelsOf(barOnScreen);
             int32_t wrong = 0;
             for (int32_t y = barOnScreen.top, i = 0; y <= barOnScreen.bottom; ++y) {
                 for (int32_t x = barOnScreen.left; x <= barOnScreen.right; ++x, ++i) {

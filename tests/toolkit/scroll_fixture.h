@@ -67,23 +67,15 @@ public:
         return shown;
     }
 
-    // The back buffer's pixels of a screen rect, row by row.
-    static std::vector<uint32_t> capture(const GwRect& r) {
-        std::vector<uint32_t> pixels;
-        for (int32_t y = r.top; y <= r.bottom; ++y)
-            for (int32_t x = r.left; x <= r.right; ++x) pixels.push_back(screenPixel(x, y));
-        return pixels;
-    }
-
     // What is on the screen is what a fresh drawing of the widget gives: no
     // outline, old row or old knob was left behind.
     static void expectScreenIsFreshDraw(GwWidget* widget) {
         const GwRect r = screenRect(widget);
-        const std::vector<uint32_t> before = capture(r);
+        const std::vector<uint32_t> before = pixelsOf(r);
         widget->SelectPort();
         widget->Draw(widget->rect);
         SelectScreenPort();
-        EXPECT_EQ(capture(r), before);
+        EXPECT_EQ(pixelsOf(r), before);
     }
 
     // One pass of the loop after each mouse message, so that the grab a

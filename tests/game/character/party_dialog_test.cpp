@@ -278,12 +278,7 @@ TEST_F(PartyDialogTest, OpeningPaintsNothingBesideItsWidgets) {
         shell->SelectPort();
         GwRect area = shell->rect;
         area.LocalToGlobal();
-        auto screen = [&] {
-            std::vector<uint32_t> pixels;
-            for (int32_t y = area.top; y <= area.bottom; ++y)
-                for (int32_t x = area.left; x <= area.right; ++x) pixels.push_back(screenPixel(x, y));
-            return pixels;
-        };
+        auto screen = [&] { return pixelsOf(area); };
         const std::vector<uint32_t> opened = screen();
         shell->SelectPort();
         shell->rect.Erase(shell->backColor);

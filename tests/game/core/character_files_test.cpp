@@ -11,12 +11,11 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "game/core/preferences.h"
 #include "platform/atomic_file.h"
 #include "tests/game/core/macro_test_support.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_names.h"
 
 namespace fs = std::filesystem;
@@ -65,18 +64,6 @@ const std::vector<uint8_t> kGoldenHead = {
     0x58, 0x02, 2,   0,   1,   0,   7,   0, 1, 0, 2, 0,  // counts; selected and armed packed
 };
 
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::span<const uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
@@ -102,9 +89,9 @@ protected:
     }
 
     void writeGoldenFiles(const std::string& name) {
-        writeText("crts/m_" + name + ".txt", kGoldenMacros);
-        writeText("crts/mg_" + name + ".txt", kGoldenGroups);
-        writeText("crts/c_" + name + ".txt", std::string(kGoldenHead.begin(), kGoldenHead.end()));
+        writeFile("crts/m_" + name + ".txt", kGoldenMacros);
+        writeFile("crts/mg_" + name + ".txt", kGoldenGroups);
+        writeFile("crts/c_" + name + ".txt", std::string(kGoldenHead.begin(), kGoldenHead.end()));
     }
     // Every file below the case folder but the archive, with its content.
     std::map<std::string, std::string> filesOutsideData() const {
@@ -112,7 +99,7 @@ protected:
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             const std::string relative = fs::relative(entry.path(), folder).string();
             if (relative.starts_with("data")) continue;
-            files[relative] = entry.is_regular_file() ? fileText(entry.path()) : "<folder>";
+            files[relative] = entry.is_regular_file() ? readFile(entry.path()) : "<folder>";
         }
         return files;
     }
@@ -325,7 +312,7 @@ TEST_F(CharacterFilesTest, ANewCharacterGetsTheSystemMacrosAndKeepsItsEdits) {
     EXPECT_STREQ(g_MacroStore.macros[0].name, "Look");
     macrotest::setMacro(g_MacroStore.macros[30], "Mine", "~a {x}");
     ASSERT_TRUE(saveCharacterFiles());
-    EXPECT_NE(fileText("crts/m_Newcomer.txt").find("command=~a {x}\n"), std::string::npos);
+    EXPECT_NE(readFile("crts/m_Newcomer.txt").find("command=~a {x}\n"), std::string::npos);
 
     restart();
     loadCharacterFiles("Newcomer");
@@ -342,13 +329,13 @@ TEST_F(CharacterFilesTest, DeletionsReachTheFilesButAnEmptyListIsNeverWritten) {
     loadCharacterFiles("Hero");
     g_MacroStore.macros[2].name[0] = 0;  // "Fire", in group 1
     ASSERT_TRUE(saveCharacterFiles());
-    EXPECT_EQ(fileText("crts/m_Hero.txt").find("Fire"), std::string::npos);
-    EXPECT_NE(fileText("crts/mg_Hero.txt").find("label=\nindex=0\nmacroIndex=-1\nmacroPic=2521\n"), std::string::npos);
+    EXPECT_EQ(readFile("crts/m_Hero.txt").find("Fire"), std::string::npos);
+    EXPECT_NE(readFile("crts/mg_Hero.txt").find("label=\nindex=0\nmacroIndex=-1\nmacroPic=2521\n"), std::string::npos);
 
-    const std::string lastList = fileText("crts/m_Hero.txt");
+    const std::string lastList = readFile("crts/m_Hero.txt");
     for (MacroRecord& record : g_MacroStore.macros) record.name[0] = 0;
     ASSERT_TRUE(saveCharacterFiles());
-    EXPECT_EQ(fileText("crts/m_Hero.txt"), lastList);
+    EXPECT_EQ(readFile("crts/m_Hero.txt"), lastList);
 }
 
 TEST_F(CharacterFilesTest, NothingIsSavedBeforeAValidName) {
@@ -393,11 +380,11 @@ struct Refusal {
 
 TEST_F(CharacterFilesTest, DamagedOrUnreadableFilesAreRefusedAndLeftAlone) {
     const std::vector<Refusal> cases = {
-        {"a short head", [] { writeText("crts/c_Hero.txt", std::string(kGoldenHead.begin(), kGoldenHead.end() - 1)); },
+        {"a short head", [] { writeFile("crts/c_Hero.txt", std::string(kGoldenHead.begin(), kGoldenHead.end() - 1)); },
          "crts/c_Hero.txt"},
-        {"a long head", [] { writeText("crts/c_Hero.txt", std::string(kGoldenHead.begin(), kGoldenHead.end()) + "x"); },
+        {"a long head", [] { writeFile("crts/c_Hero.txt", std::string(kGoldenHead.begin(), kGoldenHead.end()) + "x"); },
          "crts/c_Hero.txt"},
-        {"a head too short to hold its version", [] { writeText("crts/c_Hero.txt", "0603"); }, "crts/c_Hero.txt"},
+        {"a head too short to hold its version", [] { writeFile("crts/c_Hero.txt", "0603"); }, "crts/c_Hero.txt"},
         {"an unreadable macro file",
          [] {
              fs::remove("crts/m_Hero.txt");
@@ -468,7 +455,7 @@ TEST_F(CharacterFilesTest, ASaveCutShortKeepsTheLastFiles) {
             if (entry.path().filename().string().starts_with(".m_Hero.txt.")) ++leftovers;
         EXPECT_EQ(leftovers, 1u);
         for (const auto& [path, content] : before)
-            if (content != "<folder>") EXPECT_EQ(fileText(path), content) << path;
+            if (content != "<folder>") EXPECT_EQ(readFile(path), content) << path;
 
         restart();
         loadCharacterFiles("Hero");

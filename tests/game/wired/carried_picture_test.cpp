@@ -23,12 +23,6 @@ constexpr uint16_t kBread = datamaker::kItemBread;
 
 class CarriedPictureTest : public wiredtest::WiredGameTest {
 protected:
-    static std::vector<uint32_t> pixelsOf(const GwRect& r) {
-        std::vector<uint32_t> pixels;
-        for (int32_t y = r.top; y <= r.bottom; ++y)
-            for (int32_t x = r.left; x <= r.right; ++x) pixels.push_back(screenPixel(x, y));
-        return pixels;
-    }
     static GwRect carried() {
         const DragState& s = g_DragState;
         return GwRect(s.dragX, s.dragY, s.dragX + s.dragWidth - 1, s.dragY + s.dragHeight - 1);

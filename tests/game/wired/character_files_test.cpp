@@ -6,32 +6,19 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/macros/macro_palette.h"
 #include "game/playarea/command_line.h"
 #include "tests/game/wired/wired_game.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using gametest::Letters;
 using gametest::sent;
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class CharacterFilesTest : public wiredtest::WiredGameTest {
 protected:
@@ -53,14 +40,6 @@ protected:
         start();
     }
     MacroButton* button(int32_t slot) const { return game->macroPalette->buttons[size_t(slot)]; }
-    // The pixels of a widget's rect on the screen, row by row.
-    static std::vector<uint32_t> pixelsOf(GwWidget* widget) {
-        const GwRect r = screenRect(widget);
-        std::vector<uint32_t> pixels;
-        for (int32_t y = r.top; y <= r.bottom; ++y)
-            for (int32_t x = r.left; x <= r.right; ++x) pixels.push_back(screenPixel(x, y));
-        return pixels;
-    }
     void clickSlot(int32_t slot) { playerClick(screenCentre(button(slot))); }
 };
 
@@ -74,7 +53,7 @@ TEST_F(CharacterFilesTest, TheFirstMacroButtonKeepsItsPictureAcrossARestart) {
     ASSERT_EQ(look, pixelsOf(button(2)));
 
     restart();
-    EXPECT_NE(fileText("crts/mg_Hero.txt").find("label=Basics\nindex=0\nmacroIndex=0\nmacroPic=2501\nendindex=0\n"),
+    EXPECT_NE(readFile("crts/mg_Hero.txt").find("label=Basics\nindex=0\nmacroIndex=0\nmacroPic=2501\nendindex=0\n"),
               std::string::npos);
     name("Hero");
     EXPECT_EQ(pixelsOf(button(0)), look);
@@ -88,12 +67,12 @@ TEST_F(CharacterFilesTest, TheFirstMacroButtonKeepsItsPictureAcrossARestart) {
 TEST_F(CharacterFilesTest, AHeadOfAnotherVersionIsReplacedAndThePlayersMacrosStay) {
     std::string oldHead = "0602.01";
     oldHead.resize(34, '\x01');
-    writeText("crts/c_Hero.txt", oldHead);
+    writeFile("crts/c_Hero.txt", oldHead);
     // As a player may edit it: no comments, only the keys that matter.
-    writeText("crts/m_Hero.txt",
+    writeFile("crts/m_Hero.txt",
               "name=Peek\ncommand=look\ndisabled=N\nicon=2501\nend\n"
               "name=Greet all\ncommand=say Hello all\nret=Y\ndisabled=N\nicon=2541\nend\n");
-    writeText("crts/mg_Hero.txt",
+    writeFile("crts/mg_Hero.txt",
               "label=Mine\n"
               "index=0\nmacroIndex=1\nmacroPic=2541\nendindex=0\n"
               "index=1\nmacroIndex=0\nmacroPic=2501\nendindex=1\n"
@@ -101,7 +80,7 @@ TEST_F(CharacterFilesTest, AHeadOfAnotherVersionIsReplacedAndThePlayersMacrosSta
 
     start();
     name("Hero");
-    const std::string head = fileText("crts/c_Hero.txt");
+    const std::string head = readFile("crts/c_Hero.txt");
     ASSERT_EQ(head.size(), 34u);
     EXPECT_EQ(head.substr(0, 7), "0603.06");
     for (int run = 0; run < 2; ++run) {
@@ -114,8 +93,8 @@ TEST_F(CharacterFilesTest, AHeadOfAnotherVersionIsReplacedAndThePlayersMacrosSta
         game->commandLine->SetText("");
 
         restart();
-        EXPECT_EQ(fileText("crts/m_Hero.txt").rfind("#\n# Halvren Macro File\n", 0), 0u) << "written again";
-        EXPECT_EQ(fileText("crts/c_Hero.txt").substr(0, 7), "0603.06");
+        EXPECT_EQ(readFile("crts/m_Hero.txt").rfind("#\n# Halvren Macro File\n", 0), 0u) << "written again";
+        EXPECT_EQ(readFile("crts/c_Hero.txt").substr(0, 7), "0603.06");
         name("Hero");
     }
 }

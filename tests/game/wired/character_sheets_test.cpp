@@ -41,14 +41,6 @@ constexpr uint16_t kFighter = 1, kMentalist = 2, kMartialArtist = 4, kHealer = 8
 
 class CharacterSheetsTest : public wiredtest::WiredGameTest {
 protected:
-    // The pixels of a widget's rect on the screen, row by row.
-    static std::vector<uint32_t> pixelsOf(GwWidget* widget) {
-        const GwRect r = screenRect(widget);
-        std::vector<uint32_t> pixels;
-        for (int32_t y = r.top; y <= r.bottom; ++y)
-            for (int32_t x = r.left; x <= r.right; ++x) pixels.push_back(screenPixel(x, y));
-        return pixels;
-    }
     void clickPurchase(AbilityWindow& window) {
         ASSERT_TRUE(window.purchaseButton->IsSensitive());
         playerClick(screenCentre(window.purchaseButton));

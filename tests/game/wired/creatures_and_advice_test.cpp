@@ -24,13 +24,6 @@ class CreaturesAndAdviceTest : public wiredtest::WiredGameTest {
 protected:
     creature& row(int32_t index) { return creatureList()->row(index); }
 
-    static std::vector<uint32_t> pixelsOf(const GwRect& r) {
-        std::vector<uint32_t> pixels;
-        for (int32_t y = r.top; y <= r.bottom; ++y)
-            for (int32_t x = r.left; x <= r.right; ++x) pixels.push_back(screenPixel(x, y));
-        return pixels;
-    }
-
     // The middle of board 1's face, as the advisor shows it now.
     std::vector<uint32_t> faceSample() {
         GwShell* board = game->advisor->boardShell();
