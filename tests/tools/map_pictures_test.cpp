@@ -242,10 +242,13 @@ TEST(DemoPreferences, LightTheMapKeepTheCommandLineOpenAndLeaveAPlayersFileAlone
     EXPECT_TRUE(read.hasCurrentVersion());
     EXPECT_EQ(read.lightingMode(), kLightingDynamicLow);
     EXPECT_EQ(read.commandLineAlwaysOpen, 1);
+    EXPECT_EQ(read.commandWindow.x, 15);
+    EXPECT_EQ(read.commandWindow.y, 482);
     LocalPreferences defaults;
     applyPreferenceDefaults(defaults);
     defaults.lighting = kLightingDynamicLow;
     defaults.commandLineAlwaysOpen = 1;
+    defaults.commandWindow = {15, 482};
     EXPECT_EQ(writePreferences(defaults), writePreferences(read)) << "otherwise the game's defaults";
 
     written[34] = kLightingNone;

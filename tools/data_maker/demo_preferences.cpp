@@ -24,6 +24,9 @@ bool writeDemoPreferences(const std::string& folder, std::string* error) {
     // The arrow keys and the map's clicks put words on the line: the player
     // sees them there before Enter sends them.
     preferences.commandLineAlwaysOpen = 1;
+    // Under the small layout's board, where it hides nothing; over the
+    // large one's lowest map rows.
+    preferences.commandWindow = {15, 482};
     const auto image = writePreferences(preferences);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
