@@ -2,6 +2,7 @@
 // and archive reader, their animations followed through the game's frame
 // rule, and the demo set's preferences file.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/app/halvren_app.h"
@@ -234,23 +236,33 @@ TEST(DemoPreferences, LightTheMapKeepTheCommandLineOpenAndLeaveAPlayersFileAlone
     };
 
     std::string error;
-    ASSERT_TRUE(writeDemoPreferences(folder.string(), &error)) << error;
-    std::vector<uint8_t> written = bytes();
-    ASSERT_EQ(written.size(), kPreferencesFileSize);
-    LocalPreferences read;
-    readPreferences(read, written.data(), written.size());
-    EXPECT_TRUE(read.hasCurrentVersion());
-    EXPECT_EQ(read.lightingMode(), kLightingDynamicLow);
-    EXPECT_EQ(read.commandLineAlwaysOpen, 1);
-    EXPECT_EQ(read.commandWindow.x, 15);
-    EXPECT_EQ(read.commandWindow.y, 482);
-    LocalPreferences defaults;
-    applyPreferenceDefaults(defaults);
-    defaults.lighting = kLightingDynamicLow;
-    defaults.commandLineAlwaysOpen = 1;
-    defaults.commandWindow = {15, 482};
-    EXPECT_EQ(writePreferences(defaults), writePreferences(read)) << "otherwise the game's defaults";
+    // The open command line stands under the board of the layout the file is written for.
+    ::unsetenv("MORROWFEN_TILE");
+    for (const auto& [tile, lineTop] : {std::pair<const char*, int16_t>{"48", 482}, {nullptr, 620}}) {
+        SCOPED_TRACE(tile ? tile : "large");
+        if (tile) ::setenv("MORROWFEN_TILE", tile, 1);
+        std::filesystem::remove(file);
+        const bool made = writeDemoPreferences(folder.string(), &error);
+        ::unsetenv("MORROWFEN_TILE");
+        ASSERT_TRUE(made) << error;
+        LocalPreferences read;
+        const std::vector<uint8_t> image = bytes();
+        ASSERT_EQ(image.size(), kPreferencesFileSize);
+        readPreferences(read, image.data(), image.size());
+        EXPECT_TRUE(read.hasCurrentVersion());
+        EXPECT_EQ(read.lightingMode(), kLightingDynamicLow);
+        EXPECT_EQ(read.commandLineAlwaysOpen, 1);
+        EXPECT_EQ(read.commandWindow.x, 15);
+        EXPECT_EQ(read.commandWindow.y, lineTop);
+        LocalPreferences defaults;
+        applyPreferenceDefaults(defaults);
+        defaults.lighting = kLightingDynamicLow;
+        defaults.commandLineAlwaysOpen = 1;
+        defaults.commandWindow = {15, lineTop};
+        EXPECT_EQ(writePreferences(defaults), writePreferences(read)) << "otherwise the game's defaults";
+    }
 
+    std::vector<uint8_t> written = bytes();
     written[34] = kLightingNone;
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(written.data()), std::streamsize(written.size()));
