@@ -8,20 +8,20 @@
 #include "toolkit/label_buttons.h"
 #include "toolkit/text_field.h"
 
-HowManyEnd askAmount(const AmountBox& spec, std::string* typed) {
+HowManyEnd askAmount(const AmountBox& wanted, std::string* typed) {
     constexpr int32_t kDigits = 15;
-    TDialogStandard box(spec.title);
+    TDialogStandard box(wanted.title);
     auto* column = new GwRowColumn();
-    if (spec.label) column->Add(new GwLabel(spec.label));
+    if (wanted.label) column->Add(new GwLabel(wanted.label));
     // A width of 0 makes room for all 15 characters.
     auto* field = new GwTextField(kDigits, 0);
-    if (spec.preset) field->SetText(spec.preset);
+    if (wanted.preset) field->SetText(wanted.preset);
     column->Add(field);
     auto* row = new GwRowColumn();
     row->SetOrientation(1);
     auto* ok = new GwPushButton("Ok", new TDialogCancelCallBack(&box));
     ok->SetAccelerator(GwKey::Enter, 0);
-    auto* second = new GwPushButton(spec.secondButton, new TDialogCancelCallBack(&box));
+    auto* second = new GwPushButton(wanted.secondButton, new TDialogCancelCallBack(&box));
     row->Add(ok);
     row->Add(second);
     column->Add(row);
@@ -30,7 +30,7 @@ HowManyEnd askAmount(const AmountBox& spec, std::string* typed) {
     {
         // Windows closed while the box runs stay allocated until it returns.
         ModalPromptScope running;
-        shown = box.Run(spec.x, spec.y);
+        shown = box.Run(wanted.x, wanted.y);
     }
     if (shown != 0) return HowManyEnd::closed;
     *typed = field->Text() ? field->Text() : "";
