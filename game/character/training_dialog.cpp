@@ -21,7 +21,6 @@
 #include "platform/platform.h"
 #include "toolkit/button.h"
 #include "toolkit/callbacks.h"
-#include "toolkit/dialog.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
@@ -33,7 +32,6 @@
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/shell.h"
-#include "toolkit/text_field.h"
 #include "toolkit/text_edit.h"
 #include "toolkit/toolkit_state.h"
 
@@ -112,32 +110,14 @@ void mainClientSize(int32_t* width, int32_t* height) {
     *height = area.bottom - area.top;
 }
 
-// The amount prompt: false when it could not run (another modal window holds
+// The amount box: false when it could not run (another modal window holds
 // the pointer) or was ended otherwise than by "Ok".
-bool askAmount(std::string* typed) {
-    constexpr int32_t kAmountCharacters = 15;
-    TDialogStandard box("Training");
-    auto* column = new GwRowColumn();
-    column->SetOrientation(0);
-    column->SetLineCount(1);
-    column->SetSpacing(3);
-    column->Add(new GwLabel("How much do you wish to spend?", systemFont()));
-    // A width of 0 sizes the field for its characters.
-    auto* field = new GwTextField(kAmountCharacters, 0);
-    column->Add(field);
-    auto* ok = new GwPushButton("Ok", new TDialogCancelCallBack(&box));
-    ok->SetAccelerator(GwKey::Enter, 0);
-    column->Add(ok);
-    box.Add(column);
-    int32_t shown = -1;
-    {
-        // Windows closed while the prompt runs stay allocated until it returns.
-        ModalPromptScope running;
-        shown = box.Run(kPlacedByToolkit, kPlacedByToolkit);
-    }
-    if (shown != 0 || box.result != reinterpret_cast<intptr_t>(static_cast<GwWidget*>(ok))) return false;
-    *typed = field->Text() ? field->Text() : "";
-    return true;
+bool askTrainingAmount(std::string* typed) {
+    AmountBox box;
+    box.title = "Training";
+    box.label = "How much do you wish to spend?";
+    box.secondButton = nullptr;
+    return askAmount(box, typed) == HowManyEnd::ok;
 }
 
 }  // namespace
@@ -501,7 +481,7 @@ void TrainingDialog::assessSkill() {
 void TrainingDialog::skillTrain() {
     if (selectedSkill() == 0) return advise("Please select the skill you want to train in");
     std::string typed;
-    const bool answered = askAmount(&typed);
+    const bool answered = askTrainingAmount(&typed);
     // The server may have closed the window (or a new floor come) while the prompt ran.
     if (!answered || !stillOpen()) return;
     char text[64];

@@ -17,14 +17,20 @@ HowManyEnd askAmount(const AmountBox& wanted, std::string* typed) {
     auto* field = new GwTextField(kDigits, 0);
     if (wanted.preset) field->SetText(wanted.preset);
     column->Add(field);
-    auto* row = new GwRowColumn();
-    row->SetOrientation(1);
     auto* ok = new GwPushButton("Ok", new TDialogCancelCallBack(&box));
     ok->SetAccelerator(GwKey::Enter, 0);
-    auto* second = new GwPushButton(wanted.secondButton, new TDialogCancelCallBack(&box));
-    row->Add(ok);
-    row->Add(second);
-    column->Add(row);
+    GwPushButton* second = nullptr;
+    if (wanted.secondButton) {
+        // Two answers stand side by side under the field.
+        auto* row = new GwRowColumn();
+        row->SetOrientation(1);
+        second = new GwPushButton(wanted.secondButton, new TDialogCancelCallBack(&box));
+        row->Add(ok);
+        row->Add(second);
+        column->Add(row);
+    } else {
+        column->Add(ok);
+    }
     box.Add(column);
     int32_t shown = -1;
     {
@@ -36,6 +42,6 @@ HowManyEnd askAmount(const AmountBox& wanted, std::string* typed) {
     *typed = field->Text() ? field->Text() : "";
     const auto* ended = reinterpret_cast<const GwWidget*>(box.result);
     if (ended == ok) return HowManyEnd::ok;
-    if (ended == second) return HowManyEnd::second;
+    if (second && ended == second) return HowManyEnd::second;
     return HowManyEnd::closed;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The game's small amount boxes: an optional label over a field of at most
-// 15 characters over "Ok" (Enter) and a second button ("All" or "Maximum"),
-// each ending the box with itself as the result.
+// 15 characters over "Ok" (Enter) and an optional second button ("All" or
+// "Maximum"), each ending the box with itself as the result.
 #include <cstdint>
 #include <string>
 
@@ -14,7 +14,7 @@ struct AmountBox {
     const char* title = "How many ?";
     const char* label = nullptr;   // none over the field when null
     const char* preset = nullptr;  // the field's text when the box opens
-    const char* secondButton = "All";
+    const char* secondButton = "All";  // "Ok" alone when null
     int16_t x = kPlacedByToolkit, y = kPlacedByToolkit;
 };
 
