@@ -4,31 +4,27 @@
 #include <cmath>
 
 #include "tools/data_maker/archive_writer.h"
+#include "tools/data_maker/picture_drawing.h"
 #include "toolkit/desktop_pictures.h"
 
 namespace datamaker {
 
 namespace {
 
-struct Colour {
-    uint8_t r, g, b;
-};
+constexpr Rgb kRim{52, 34, 20};
+constexpr Rgb kRimLight{176, 132, 64};
+constexpr Rgb kStone{150, 148, 140};
+constexpr Rgb kStoneShade{96, 94, 90};
+constexpr Rgb kWindow{36, 28, 24};
+constexpr Rgb kFlag{200, 36, 32};
 
-constexpr Colour kSeeThrough{1, 1, 1};
-constexpr Colour kRim{52, 34, 20};
-constexpr Colour kRimLight{176, 132, 64};
-constexpr Colour kStone{150, 148, 140};
-constexpr Colour kStoneShade{96, 94, 90};
-constexpr Colour kWindow{36, 28, 24};
-constexpr Colour kFlag{200, 36, 32};
-
-Colour mix(Colour a, Colour b, double t) {
-    auto part = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (y - x) * t)); };
-    return Colour{part(a.r, b.r), part(a.g, b.g), part(a.b, b.b)};
+Rgb mix(Rgb a, Rgb b, double t) {
+    auto part = [t](int32_t x, int32_t y) { return int32_t(std::lround(x + (y - x) * t)); };
+    return Rgb{part(a.red, b.red), part(a.green, b.green), part(a.blue, b.blue)};
 }
 
 // What lies inside the badge at (x, y), pixel centres from the top-left.
-Colour scene(double x, double y) {
+Rgb scene(double x, double y) {
     constexpr double kMiddle = kProgramIconSide / 2.0;
     const double hill = 33 + 5 * std::cos((x - kMiddle) / 9.0);
     // The tower: a shaft with battlements, a door and a window, and its flag.
@@ -44,36 +40,28 @@ Colour scene(double x, double y) {
         if (door || window) return kWindow;
         return x >= 26 ? kStoneShade : kStone;
     }
-    if (y >= hill) return mix(Colour{92, 156, 58}, Colour{44, 96, 36}, std::clamp((y - hill) / 12.0, 0.0, 1.0));
-    return mix(Colour{120, 176, 232}, Colour{214, 232, 246}, std::clamp(y / 34.0, 0.0, 1.0));
+    if (y >= hill) return mix(Rgb{92, 156, 58}, Rgb{44, 96, 36}, std::clamp((y - hill) / 12.0, 0.0, 1.0));
+    return mix(Rgb{120, 176, 232}, Rgb{214, 232, 246}, std::clamp(y / 34.0, 0.0, 1.0));
 }
 
 }  // namespace
 
-Picture drawProgramIcon() {
-    Picture picture;
-    picture.width = picture.height = kProgramIconSide;
-    picture.channels = 3;
+std::vector<uint8_t> drawProgramIcon() {
     constexpr double kMiddle = kProgramIconSide / 2.0;
     constexpr double kOuter = kMiddle - 0.5, kInner = kOuter - 3;
-    for (int y = 0; y < kProgramIconSide; ++y)
-        for (int x = 0; x < kProgramIconSide; ++x) {
-            const double cx = x + 0.5, cy = y + 0.5;
-            const double distance = std::hypot(cx - kMiddle, cy - kMiddle);
-            Colour c = kSeeThrough;
-            if (distance < kInner)
-                c = scene(cx, cy);
-            else if (distance < kOuter)
-                // The rim catches the light at its top left.
-                c = mix(kRimLight, kRim, std::clamp((cx + cy) / kProgramIconSide, 0.0, 1.0));
-            picture.pixels.insert(picture.pixels.end(), {c.r, c.g, c.b});
-        }
-    return picture;
+    return pixelItem24(kProgramIconSide, kProgramIconSide, [](int32_t x, int32_t y) -> Rgb {
+        const double cx = x + 0.5, cy = y + 0.5;
+        const double distance = std::hypot(cx - kMiddle, cy - kMiddle);
+        if (distance < kInner) return scene(cx, cy);
+        // The rim catches the light at its top left.
+        if (distance < kOuter) return mix(kRimLight, kRim, std::clamp((cx + cy) / kProgramIconSide, 0.0, 1.0));
+        return kKey24;
+    });
 }
 
 void addProgramIcon(ArchiveWriter& system) {
     system.AddSection(kProgramIconSection);
-    system.AddItem(kProgramIconSection, kProgramIconId, encodePictureItem(drawProgramIcon()));
+    system.AddItem(kProgramIconSection, kProgramIconId, drawProgramIcon());
 }
 
 }  // namespace datamaker

@@ -1,7 +1,8 @@
 #pragma once
 // The programs' icon, drawn by the maker into the "system" archive, which
 // both programs read.
-#include "tools/data_maker/pictures.h"
+#include <cstdint>
+#include <vector>
 
 namespace datamaker {
 
@@ -10,8 +11,8 @@ class ArchiveWriter;
 constexpr int kProgramIconSide = 48;
 
 // A walled tower on a hill under a sky, in a round badge with a dark rim;
-// outside the badge the picture is see-through.
-Picture drawProgramIcon();
+// outside the badge the picture is see-through. A 24-bit picture item.
+std::vector<uint8_t> drawProgramIcon();
 void addProgramIcon(ArchiveWriter& system);
 
 }  // namespace datamaker
