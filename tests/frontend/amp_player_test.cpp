@@ -86,6 +86,22 @@ protected:
         return heard;
     }
 
+    // The test tone as an MP3 file in the test's folder, the decoder found.
+    std::string writeTone() const {
+        platform::test::SetProgramFolder(AMP_LIBRARY_FOLDER);
+        const std::vector<uint8_t> mp3 = encodeTone();
+        const fs::path path = folder / "tone.mp3";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()), std::streamsize(mp3.size()));
+        return path.string();
+    }
+
+    // Listens a block at a time until the stream sounds (or stops trying).
+    static std::vector<int16_t> listenUntilSounding() {
+        std::vector<int16_t> heard;
+        for (int i = 0; i < 200 && soundingFrames(heard) == 0; ++i) heard = listen(1024);
+        return heard;
+    }
+
     static size_t soundingFrames(const std::vector<int16_t>& stereo) {
         size_t count = 0;
         for (size_t i = 0; i < stereo.size(); i += 2) count += std::abs(stereo[i]) > 200;
@@ -96,18 +112,15 @@ protected:
 };
 
 TEST_F(StreamPlayer, DecodesAndPlaysAnMp3OverAndOver) {
-    platform::test::SetProgramFolder(AMP_LIBRARY_FOLDER);
-    const std::vector<uint8_t> mp3 = encodeTone();
-    std::ofstream((folder / "tone.mp3"), std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()), mp3.size());
+    const std::string file = writeTone();
 
     ZYNAmp player;
     ASSERT_EQ(player.Init(g_PositionedSound.directSound, nullptr), 1);
-    ASSERT_EQ(player.Play((folder / "tone.mp3").c_str()), 1);
+    ASSERT_EQ(player.Play(file.c_str()), 1);
     EXPECT_TRUE(player.IsPlaying());
 
     // Wait for the tone, then look at a tenth of a second of it.
-    std::vector<int16_t> heard;
-    for (int i = 0; i < 200 && soundingFrames(heard) == 0; ++i) heard = listen(1024);
+    std::vector<int16_t> heard = listenUntilSounding();
     ASSERT_GT(soundingFrames(heard), 0u) << "the stream started";
     const std::vector<int16_t> tone = listen(kRate / 10);
     const double crossingsPerSecond = double(zeroCrossings(tone)) / (double(tone.size() / 2) / kRate);
@@ -130,14 +143,11 @@ TEST_F(StreamPlayer, DecodesAndPlaysAnMp3OverAndOver) {
 // nothing is heard however long the output runs, across the end of the file
 // too; with 8 the tone comes back. A stop ends a paused player.
 TEST_F(StreamPlayer, APausedStreamIsSilentUntilItPlaysOn) {
-    platform::test::SetProgramFolder(AMP_LIBRARY_FOLDER);
-    const std::vector<uint8_t> mp3 = encodeTone();
-    std::ofstream((folder / "tone.mp3"), std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()), mp3.size());
+    const std::string file = writeTone();
     ZYNAmp player;
     ASSERT_EQ(player.Init(g_PositionedSound.directSound, nullptr), 1);
-    ASSERT_EQ(player.Play((folder / "tone.mp3").c_str()), 1);
-    std::vector<int16_t> heard;
-    for (int i = 0; i < 200 && soundingFrames(heard) == 0; ++i) heard = listen(1024);
+    ASSERT_EQ(player.Play(file.c_str()), 1);
+    std::vector<int16_t> heard = listenUntilSounding();
     ASSERT_GT(soundingFrames(heard), 0u) << "the stream started";
 
     for (int pause = 0; pause < 2; ++pause) {
@@ -151,7 +161,7 @@ TEST_F(StreamPlayer, APausedStreamIsSilentUntilItPlaysOn) {
         EXPECT_TRUE(player.IsPlaying());
 
         player.state = 8;
-        for (int i = 0; i < 200 && soundingFrames(heard) == 0; ++i) heard = listen(1024);
+        heard = listenUntilSounding();
         ASSERT_GT(soundingFrames(heard), 0u) << "the stream plays on";
     }
 
@@ -186,12 +196,10 @@ TEST_F(StreamPlayer, NoDecoderLibraryMeansNoPlayer) {
 }
 
 TEST_F(StreamPlayer, ShutdownStopsAndDeletesThePlayer) {
-    platform::test::SetProgramFolder(AMP_LIBRARY_FOLDER);
-    const std::vector<uint8_t> mp3 = encodeTone();
-    std::ofstream((folder / "tone.mp3"), std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()), mp3.size());
+    const std::string file = writeTone();
     g_PositionedSound.streamPlayer = new ZYNAmp;
     ASSERT_EQ(g_PositionedSound.streamPlayer->Init(g_PositionedSound.directSound, nullptr), 1);
-    ASSERT_EQ(g_PositionedSound.streamPlayer->Play((folder / "tone.mp3").c_str()), 1);
+    ASSERT_EQ(g_PositionedSound.streamPlayer->Play(file.c_str()), 1);
     listen(4096);
     ZYNDSShutdown();
     EXPECT_EQ(g_PositionedSound.streamPlayer, nullptr);
