@@ -2,12 +2,17 @@
 // pieces stands on the board, what the window takes of the screen, and what
 // the capture shows there.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/app/main_window.h"
+#include "game/core/game_state.h"
+#include "game/core/preferences.h"
 #include "game/core/text_window.h"
 #include "game/core/character_record.h"
 #include "game/character/hands.h"
@@ -24,10 +29,13 @@
 #include "game/playarea/terrain_view.h"
 #include "graphics/palette.h"
 #include "tests/game/wired_game.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_names.h"
 #include "toolkit/button.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/window.h"
+#include "tools/data_maker/demo_preferences.h"
 
 namespace {
 
@@ -361,6 +369,43 @@ TEST_F(MapAndPanelTest, TheDemosCommandLineShowsTheArrowKeysWordsBeforeEnterSend
     EXPECT_EQ(gametest::sent, std::vector<std::string>{"N E\r"});
     EXPECT_NE(game->commandWindow->IsShown(), 0);
     EXPECT_STREQ(line.Text(), "");
+}
+
+// The demo's preferences open the command line under the board of the
+// layout they were written for, on that layout's screen: it hides neither
+// the hands nor the macro palette.
+TEST_F(MapAndPanelTest, TheDemosCommandLineStandsUnderTheBoardOfItsLayout) {
+    const std::filesystem::path folder = processTempPath("demo_command_line");
+    for (const int32_t tile : {kLargeTile, kSmallTile}) {
+        SCOPED_TRACE(tile);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (tile == kSmallTile) ::setenv("MORROWFEN_TILE", "48", 1);
+        std::string error;
+        const bool made = datamaker::writeDemoPreferences(folder.string(), &error);
+        ::unsetenv("MORROWFEN_TILE");
+        ASSERT_TRUE(made) << error;
+        const std::string file = readFile(folder / kPreferencesFileName);
+        readPreferences(g_Preferences.record, reinterpret_cast<const uint8_t*>(file.data()), file.size());
+
+        start(tile);
+        // Where the program shows the main window, the board at the screen's top.
+        game->shell->PopupTitled(-4, -22, "Morrowfen");
+        restoreCommandWindow();
+        runApplicationPasses(1);
+        ASSERT_NE(game->commandWindow->IsShown(), 0);
+        const GwRect line = game->commandWindow->window->ScreenRect();
+        const LayoutScreen screen = layoutScreen(tile);
+        EXPECT_LT(line.right, screen.width);
+        EXPECT_LT(line.bottom, screen.height);
+        for (GwWidget* kept : std::initializer_list<GwWidget*>{
+                 game->character->leftHand, game->character->rightHand, game->macroPalette}) {
+            GwRect shared;
+            EXPECT_FALSE(line.Overlap(shared, screenRect(kept))) << "over " << kept->ClassRecord()->name;
+        }
+        stop();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // The small layout's level and experience box stands on the map's lower

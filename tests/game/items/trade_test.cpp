@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/app/halvren_app.h"
+#include "game/app/main_window.h"
 #include "game/core/icon_cache.h"
 #include "game/core/preferences.h"
 #include "game/core/protocol/interpreter.h"
@@ -693,6 +694,59 @@ TEST_F(ShopWindowTest, ShowsEachPriceWholeUnderItsSlot) {
         // Inside the line, its lowest row clear of the line's edge.
         EXPECT_GE(highest, r.top + 49);
         EXPECT_LT(lowest, r.top + 57);
+    }
+}
+
+// The purchase box as a player sees it in both layouts: on the board, the
+// "1" it holds showing in its field, and Enter buying that one.
+TEST_F(ShopWindowTest, ThePurchaseBoxShowsOnTheBoardWithItsOneInTheField) {
+    for (const int32_t tile : {kLargeTile, kSmallTile}) {
+        SCOPED_TRACE(tile);
+        start(tile);
+        feed(gametest::Letters().text("R").b({1, 0, 0, 0}).creature(0, 30, 10, "Tams").text("r"));
+        click(screenCentre(&creatureList()->row(0)));
+        gametest::Letters stock;
+        stock.bytes = Stream().stock({{0x7001, 30}}).bytes;
+        feed(stock);
+        ShopDialog* shop = openShop();
+        ASSERT_NE(shop, nullptr);
+        game->inventory->setCoinAmount(100);
+
+        const uint32_t ink = gwgxPaletteColour(uint8_t(NearestColor(0x000000)));
+        const MainWindowLayout& board = mainWindowLayout();
+        int32_t looked = 0;
+        apptest::FunctionWorkProc player([&] {
+            if (ModalPromptScope::depth() == 0 || ++looked != 2) return;
+            auto* box = dynamic_cast<GwTitleShell*>(ActiveClientShell());
+            ASSERT_NE(box, nullptr);
+            EXPECT_STREQ(box->title, "Purchase");
+            const GwRect frame(int16_t(box->WindowX()), int16_t(box->WindowY()),
+                               int16_t(box->WindowX() + box->rect.Width()), int16_t(box->WindowY() + box->rect.Height()));
+            EXPECT_GE(frame.left, 0);
+            EXPECT_GE(frame.top, 0);
+            EXPECT_LT(frame.right, board.boardWidth);
+            EXPECT_LT(frame.bottom, board.boardHeight);
+            auto* field = static_cast<GwTextField*>(
+                apptest::findWidget(box, [](GwWidget* w) { return dynamic_cast<GwTextField*>(w); }));
+            ASSERT_NE(field, nullptr);
+            // The digit stands at the field's left, in the text's ink.
+            const GwRect r = screenRect(field);
+            const apptest::WindowCapture capture;
+            int32_t inked = 0;
+            for (int32_t y = r.top + 2; y < r.bottom - 1; ++y)
+                for (int32_t x = r.left + 2; x < r.left + 14; ++x) inked += capture.at(x, y) == ink;
+            EXPECT_GT(inked, 3) << "the 1 shows";
+            typeChar(13, 0x1C);
+        });
+        theEventMgr()->AddWorkProc(&player);
+        const GwRect item = screenRect(&shopStock()->table[0]);
+        playerDrag(GwPoint{int16_t(item.left + 20), int16_t(item.top + 20)}, screenCentre(shop->sackButton));
+        theEventMgr()->RemoveWorkProc(&player);
+        EXPECT_GE(looked, 2);
+        int32_t bought = 0;
+        for (const std::string& line : gametest::sent) bought += line.rfind("*buy ", 0) == 0;
+        EXPECT_EQ(bought, 1);
+        stop();
     }
 }
 

@@ -29,9 +29,6 @@ constexpr uint8_t kShopkeeper = 10;
 
 class ItemDropTest : public wiredtest::WiredGameTest {
 public:
-    dCharStat& record() { return *game->character; }
-    InventoryManager& items() { return *game->inventory; }
-
     GwShell* openInventory() {
         openInventoryDialog(items());
         runApplicationPasses(1);

@@ -37,9 +37,6 @@ constexpr uint8_t kAttackable = 4;
 
 class ItemPicturesTest : public wiredtest::WiredGameTest {
 protected:
-    dCharStat& record() { return *game->character; }
-    InventoryManager& items() { return *game->inventory; }
-
     // What the player sees of the rect, row by row.
     static std::vector<uint32_t> seen(const GwRect& r) {
         const WindowCapture shot;

@@ -97,6 +97,9 @@ protected:
         runApplicationPasses(2);
     }
 
+    dCharStat& record() { return *game->character; }
+    InventoryManager& items() { return *game->inventory; }
+
     HalvrenApp* game = nullptr;
 };
 
