@@ -264,6 +264,20 @@ void GwTextField::CursorRight() {
     });
 }
 
+void GwTextField::CursorHome() {
+    edit([&] {
+        cursor = 0;
+        return followCursor();
+    });
+}
+
+void GwTextField::CursorEnd() {
+    edit([&] {
+        cursor = Length();
+        return followCursor();
+    });
+}
+
 // ---- Focus and events -------------------------------------------------------
 
 void GwTextField::FocusIn() {
@@ -317,6 +331,13 @@ int32_t GwTextField::HandleEvent(GwEvent* event) {
             return 0;
         case uint8_t(GwKey::Delete):
             DeleteChar();
+            return 0;
+        // Kept here: passed on, they would reach the shells behind the field.
+        case uint8_t(GwKey::Home):
+            CursorHome();
+            return 0;
+        case uint8_t(GwKey::End):
+            CursorEnd();
             return 0;
         default:
             break;

@@ -53,6 +53,9 @@ public:
     void DeleteChar();
     void CursorLeft();
     void CursorRight();
+    // Home and End: the caret to the start and to the end of the text.
+    void CursorHome();
+    void CursorEnd();
 
     // The most characters the text holds.
     int32_t MaxLength() const { return maxLength; }

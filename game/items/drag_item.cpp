@@ -389,17 +389,22 @@ int32_t DragItem::HandleEvent(GwEvent* event) {
     if (event->type & kEventReleased) {
         if ((event->buttons & 0x01) || !wasDown || s.dragSource != this) return kDragNotHandled;
         releaseGrab(this);
-        if (buffersExist()) {
-            {
-                PortScope scope;
-                if (onScreenPort()) takeOffScreen();
-            }
+        // The drag is over before the item is drawn again: an item that
+        // leaves its own picture out while it is carried shows it again.
+        const bool buffers = buffersExist();
+        if (buffers) {
+            PortScope scope;
+            if (onScreenPort()) takeOffScreen();
+        }
+        g_DragState.pictureShown = false;
+        s.dragSource = nullptr;
+        s.dragHidden = 0;
+        if (buffers) {
             SelectPort();
             Draw(rect);
             limitMouseToScreen(0);
             showPointerAgain();
         }
-        g_DragState.pictureShown = false;
         s.dropTargetShell = nullptr;
         s.dropTargetItem = nullptr;
         if (itemCode != kNoItem) {
@@ -411,8 +416,6 @@ int32_t DragItem::HandleEvent(GwEvent* event) {
                 s.dropTargetItem = s.dropTargetShell->HitTest(&point);
             }
         }
-        s.dragSource = nullptr;
-        s.dragHidden = 0;
         // The press came with the item's port current; so does the drop.
         SelectPort();
         return kDragDropped;

@@ -55,6 +55,8 @@ Step key(int32_t virtualKey, uint8_t scanCode) { return Step{Step::Key, "", virt
 Step left() { return key(platform::VK_LEFT, 75); }
 Step right() { return key(platform::VK_RIGHT, 77); }
 Step del() { return key(platform::VK_DELETE, 83); }
+Step home() { return key(platform::VK_HOME, 71); }
+Step endKey() { return key(platform::VK_END, 79); }
 Step backspace() { return type("\b"); }
 Step tab(uint32_t held = kNone) { return Step{Step::Type, "\t", 0, 0, held}; }
 Step click(int32_t dx) { return Step{Step::Click, "", 0, 0, kNone, dx}; }
@@ -208,6 +210,12 @@ TEST_F(TextFieldTest, FocusKeysAndClicksEditTheTextAndMoveTheView) {
          times(5, left()), "abcdefghijkl", 7, 3, true, 0},
         {"Right past the view's end moves it on to four before the cursor", 20, 26, "abcdefghijkl", 0,
          times(12, left()) + times(5, right()), "abcdefghijkl", 5, 1, true, 0},
+        {"Home puts the cursor before the first character", 8, 46, "ab", 0, seq(home(), type("x")), "xab", 1, 0, true,
+         0},
+        {"Home brings the text's start into view", 20, 26, "abcdefghijkl", 0, seq(home()), "abcdefghijkl", 0, 0, true,
+         0},
+        {"End brings the text's end into view", 20, 26, "abcdefghijkl", 0, times(12, left()) + seq(endKey()),
+         "abcdefghijkl", 12, 8, true, 0},
         // "amb": 'a' covers 0-3, 'm' 4-9 (its halves part at 7), 'b' 10-13.
         {"a click in the left half of a character puts the cursor before it", 8, 46, "amb", 0, seq(click(6)), "amb", 1,
          0, true, 0},

@@ -1,8 +1,9 @@
 // The test server's demo world played into the wired game as a newcomer
 // meets it: the player's clicks and keys go to the world, its answers to the
 // game's interpreter, and the test reads the window: the experience that
-// rises over the map, the party window once the party is left, and the
-// markers the direction keys put on the map.
+// rises over the map, the party window once the party is left, the
+// markers the direction keys put on the map, and the keys a dialog's text
+// field keeps from them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include "game/character/party_dialog.h"
 #include "game/core/character_record.h"
 #include "game/core/floating_numbers.h"
+#include "game/macros/macro_dialogs.h"
+#include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/move_hex.h"
 #include "game/playarea/terrain_view.h"
@@ -199,6 +202,77 @@ TEST_F(DemoWorldTest, TheDirectionKeysMarkTheirCells) {
     for (int32_t y = inner.top; y <= inner.bottom; ++y)
         for (int32_t x = inner.left; x <= inner.right; ++x) changed += after.at(x, y) != before.at(x, y);
     EXPECT_GT(changed, inner.Width() * inner.Height() / 10) << "the marker shows on the cell";
+}
+
+// Home and End in a dialog's text field move its caret to the text's ends;
+// they are no directions: nothing reaches the command line, the map or the
+// server.
+TEST_F(DemoWorldTest, HomeAndEndStayInADialogsTextField) {
+    const auto press = [this](int32_t virtualKey, uint8_t scanCode) {
+        pressKey(virtualKey, scanCode, apptest::kNone, true);
+        runApplicationPasses(1);
+    };
+    const auto typeText = [this](const char* typed) {
+        for (const char* c = typed; *c; ++c) typeChar(uint16_t(uint8_t(*c)), 0x1E);
+        runApplicationPasses(1);
+    };
+    const auto marked = [this] {
+        int32_t cells = 0;
+        for (int32_t hex = 0; hex < kMapViewHexes; ++hex) cells += game->mapModel->record(hex).targetMark != 0;
+        return cells;
+    };
+
+    // "Macros" / "Set Macro...": the list, then the first macro's editor.
+    ChooseMacro* macros = openChooseMacro();
+    runApplicationPasses(1);
+    clickWidget(gametest::findButton(macros->dialog->shell, "Edit"));
+    ASSERT_NE(macros->editDialog, nullptr);
+    GwTextField* macroName = macros->nameField;
+    openPartyDialog(*game);
+    runApplicationPasses(1);
+    ASSERT_NE(partyDialog(), nullptr);
+    GwTextField* partyName = partyDialog()->nameField;
+
+    const struct {
+        const char* name;
+        GwTextField* field;
+        const char* typed;
+    } cases[] = {{"the Set Macro editor's name", macroName, "Peek"}, {"the party window's name", partyName, "Wayfarers"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickWidget(c.field);
+        if (!c.field->HasFocus()) clickWidget(c.field);
+        ASSERT_TRUE(c.field->HasFocus());
+        c.field->SetText("");
+        typeText(c.typed);
+        const int32_t length = c.field->Length();
+        ASSERT_GT(length, 0);
+        sent.clear();
+
+        press(platform::VK_END, 0x4F);
+        EXPECT_EQ(c.field->Cursor(), length);
+        const std::vector<uint32_t> atEnd = pixelsOf(c.field);
+        press(platform::VK_HOME, 0x47);
+        EXPECT_EQ(c.field->Cursor(), 0);
+        EXPECT_NE(pixelsOf(c.field), atEnd) << "the caret shows at the start";
+        typeText("A");
+        EXPECT_EQ(std::string(c.field->Text()), std::string("A") + c.typed);
+        press(platform::VK_END, 0x4F);
+        EXPECT_EQ(c.field->Cursor(), length + 1);
+
+        EXPECT_STREQ(game->commandLine->Text(), "");
+        EXPECT_EQ(marked(), 0) << "no cell chosen on the map";
+        EXPECT_TRUE(sent.empty());
+    }
+
+    // The command line still reads them as directions.
+    game->commandLine->SetText("");
+    clickWidget(game->commandLine);
+    press(platform::VK_HOME, 0x47);
+    press(platform::VK_END, 0x4F);
+    EXPECT_STREQ(game->commandLine->Text(), "NW SW");
+
+    clickWidget(gametest::findButton(macros->editDialog->shell, "Cancel"));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Item pictures in the running game as the server's letters and the player's
 // choices change them: the hands' outlines from the slot states, the
 // creature panel's item cells in a fight and after the artwork switch, the
-// inventory window's figure, and container slots of an item size the game
-// does not know. Everything is read back from the captured window.
+// inventory window's figure, container slots of an item size the game does
+// not know, and items that show again once a click or a drop nowhere lets
+// them go. Everything is read back from the captured window.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "game/core/icon_cache.h"
 #include "game/core/preferences.h"
 #include "game/items/container_dialogs.h"
+#include "game/items/ground_lists.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
 #include "game/playarea/creature_table.h"
@@ -33,6 +35,7 @@ using gametest::Letters;
 
 constexpr uint16_t kBread = datamaker::kItemBread;
 constexpr uint16_t kHelm = datamaker::kItemHelm;
+constexpr uint16_t kSword = datamaker::kItemFirst;
 constexpr uint8_t kAttackable = 4;
 
 class ItemPicturesTest : public wiredtest::WiredGameTest {
@@ -199,6 +202,66 @@ TEST_F(ItemPicturesTest, ASackSlotOfAnUnknownItemSizeShowsNoPicture) {
         closeContainerDialogs(items());
         runApplicationPasses(1);
     }
+}
+
+TEST_F(ItemPicturesTest, AnItemLetGoOfByAClickOrADropNowhereShowsAgain) {
+    // The windows open clear of the hands; the desktop's lower right corner takes no drop.
+    g_Preferences.record.sackDialog = PreferencesPoint{480, 20};
+    g_Preferences.record.groundDialog = PreferencesPoint{0, 20};
+    g_Preferences.record.groundItemSize = 0;
+    start();
+    // 'f' hand 1, the right: the sword; the sack's first slot the bread; the
+    // ground's first pile, asked for, holds the helm.
+    feed(Letters().text("f").b({0x21}).word(kSword).text("O").b({1, 1}).word(kBread).b({0}));
+    openSackDialog(items());
+    feed(Letters().b({'L', 1, 1}).word(kHelm).b({1, 0}).b({'l', 1, 1}).word(kHelm).b({1, 0}));
+    ASSERT_NE(items().groundDialog.window, nullptr);
+    ASSERT_TRUE(items().groundDialog.shell->IsShown());
+
+    dHand* hand = record().rightHand;
+    ContainerItem* slot = items().slotOf(ItemContainer::sack, 0);
+    Item* row = &groundCatalog().items[0];
+    ASSERT_EQ(hand->itemCode, kSword);
+    ASSERT_EQ(slot->itemCode, kBread);
+    ASSERT_EQ(row->itemCode, kHelm);
+    ASSERT_TRUE(row->IsShowing());
+    const GwPoint nowhere{1010, 700};
+    ASSERT_EQ(WidgetAt(uint32_t(uint16_t(nowhere.x)) | uint32_t(uint16_t(nowhere.y)) << 16), nullptr);
+
+    // The picture's own square: a slot's frame is sunk while it is selected.
+    const auto picture = [](DragItem* item) {
+        item->SelectPort();
+        GwRect r = item->pictureRect;
+        r.LocalToGlobal();
+        SelectScreenPort();
+        return r;
+    };
+    const struct {
+        const char* name;
+        DragItem* item;
+    } cases[] = {{"the right hand", hand}, {"a sack slot", slot}, {"a ground list row", row}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GwRect square = picture(c.item);
+        const std::vector<uint32_t> shown = seen(square);
+        const GwPoint at = screenCentre(c.item);
+
+        pressMouse(at.x, at.y);
+        runApplicationPasses(1);
+        ASSERT_EQ(g_DragState.dragSource, c.item);
+        releaseMouse(at.x, at.y);
+        runApplicationPasses(1);
+        ASSERT_EQ(g_DragState.dragSource, nullptr);
+        EXPECT_EQ(seen(square), shown) << "after a click";
+        // Out of the double-click time: the next press is no second click.
+        advance(2000);
+
+        playerDrag(at, nowhere);
+        ASSERT_EQ(g_DragState.dragSource, nullptr);
+        EXPECT_EQ(seen(square), shown) << "after a drop on the desktop";
+        advance(2000);
+    }
+    EXPECT_EQ(hand->itemCode, kSword);
 }
 
 }  // namespace
