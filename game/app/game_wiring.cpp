@@ -9,6 +9,7 @@
 #include "game/app/hud_wiring.h"
 #include "game/app/main_window.h"
 #include "game/character/quirk_rules.h"
+#include "game/character/stats_panels.h"
 #include "game/core/protocol/advanced_commands.h"
 #include "game/app/advisor_commands.h"
 #include "game/core/protocol/catalogue_commands.h"
@@ -65,7 +66,8 @@ void showBox(const char* text, const char* caption) {
 }
 
 // The macro store reads the game's discipline tables, asks through the
-// advisor and prints in the text window; the game's letters reach it.
+// advisor, prints in the text window and opens the Stats window for "~a";
+// the game's letters reach it.
 void connectMacroStore(HalvrenApp& app) {
     MacroStoreContext& context = g_MacroStore.context;
     context.game = &app;
@@ -79,6 +81,7 @@ void connectMacroStore(HalvrenApp& app) {
         appendText(app.textWindow, (line + "\r").c_str(), 0, true);
         return true;
     };
+    context.openStatsWindow = [&app] { openStatsWindow(*app.character); };
     app.character->links.loadCharacterFiles = [](const std::string& name) { loadCharacterFiles(name); };
     app.hooks.syncDisciplineMacros = syncDisciplineMacros;
     app.hooks.disableDisciplineMacro = disableDisciplineMacro;

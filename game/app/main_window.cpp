@@ -411,7 +411,6 @@ void HalvrenApp::buildMainWindow() {
             // The macro palette draws between the Sack and the Pouch buttons.
             macroPalette = new MacroPalette();
             macroPalette->MoveTo(layout.paletteX, layout.paletteY);
-            macroPalette->openStatsWindow = showStats;
             board->AddChild(macroPalette);
         }
     }

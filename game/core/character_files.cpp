@@ -107,6 +107,15 @@ void appendFormat(std::string& out, const char* format, int32_t a, int32_t b) {
     out += line;
 }
 
+// The slots a group's block names: every one not holding macro 0, and one
+// holding macro 0 only when it has a picture of its own. A slot the block
+// leaves out reads back as macro 0, so the file stays the short text a
+// player edits and earlier versions wrote.
+bool slotIsWritten(const MacroGroup& group, int32_t slot) {
+    const int32_t picture = group.macroPic[size_t(slot)];
+    return group.macroIndex[size_t(slot)] != 0 || (picture != 0 && picture != MacroGroup::kEmptyPicture);
+}
+
 void clampStore(HalvCharacter& store) {
     store.groupCount = int16_t(std::clamp<int32_t>(store.groupCount, 1, HalvCharacter::kGroups));
     store.currentGroup = int16_t(std::clamp<int32_t>(store.currentGroup, 0, store.groupCount - 1));
@@ -413,6 +422,7 @@ void writeMacroGroupText(const MacroGroup& group, std::string& out, int32_t numb
     const std::string label = cleanText(group.label, sizeof group.label);
     out += "label=" + label + "\n";
     for (int32_t s = 0; s < MacroGroup::kSlots; ++s) {
+        if (!slotIsWritten(group, s)) continue;
         appendFormat(out, "index=%d\nmacroIndex=%d\n", s, group.macroIndex[size_t(s)]);
         appendFormat(out, "macroPic=%d\nendindex=%d\n", group.macroPic[size_t(s)], s);
     }
@@ -434,12 +444,10 @@ std::string macroGroupText(const HalvCharacter& store) {
                 macro = packed[size_t(macro)];
             }
         }
-        // A group in use is written even when every slot holds macro 0, so
-        // later groups keep their places; only a group never filled (macro 0
-        // and no picture everywhere) is left out.
+        // A group in use is written even when it names no slot, so later
+        // groups keep their places; of the others only those naming a slot.
         bool used = false;
-        for (int32_t s = 0; s < MacroGroup::kSlots; ++s)
-            used = used || group.macroIndex[size_t(s)] != 0 || group.macroPic[size_t(s)] != 0;
+        for (int32_t s = 0; s < MacroGroup::kSlots; ++s) used = used || slotIsWritten(group, s);
         if (used || g < store.groupCount) writeMacroGroupText(group, out, g);
     }
     return out;

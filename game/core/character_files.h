@@ -84,5 +84,7 @@ std::vector<uint8_t> characterHeadBytes(const HalvCharacter& store);
 std::string macroText(const HalvCharacter& store);
 std::string macroGroupText(const HalvCharacter& store);
 void writeMacroEntry(const MacroRecord& record, std::string& out, int32_t number);
-// The group's slots as they are to be written (already packed).
+// The group's block, its slots already packed: the slots not holding macro
+// 0, and those holding it with a picture of their own (neither 0 nor the
+// empty slot's).
 void writeMacroGroupText(const MacroGroup& group, std::string& out, int32_t number);

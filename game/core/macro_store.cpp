@@ -272,6 +272,14 @@ bool isCanonicalMacroKey(const char (&key)[4]) {
     return !(length >= 2 && (first == 'F' || first == 'f'));
 }
 
+bool isClientMacroCommand(const char* command) { return command && command[0] == '~'; }
+
+bool runClientMacroCommand(const char* command) {
+    if (!isClientMacroCommand(command)) return false;
+    if (command[1] == 'a' && g_MacroStore.context.openStatsWindow) g_MacroStore.context.openStatsWindow();
+    return true;
+}
+
 void copyMacroRecord(MacroRecord& to, const MacroRecord& from) {
     to = from;
     to.name[sizeof to.name - 1] = 0;

@@ -71,6 +71,8 @@ struct MacroStoreContext {
     std::function<bool(const std::string& line)> print;
     // The archive of the system macros.
     std::string archiveName = ".\\data\\halvren";
+    // "~a" opens the character's Stats window; empty: it does nothing.
+    std::function<void()> openStatsWindow;
 };
 
 class HalvCharacter {
@@ -132,6 +134,13 @@ void loadDefaultMacroGroup(MacroGroup& group, GwResourceFile* archive, uint16_t 
 // The files hold exactly these, so a key always reads back as it was written.
 bool isMacroKeyCharacter(uint8_t byte);
 bool isCanonicalMacroKey(const char (&key)[4]);
+
+// A command whose first character is '~' acts in the client and is never
+// sent, whether its macro runs from a palette button or from its key.
+bool isClientMacroCommand(const char* command);
+// Runs such a command: "~a" opens the Stats window, the others do nothing.
+// False, and nothing done, for any other command.
+bool runClientMacroCommand(const char* command);
 
 // Name, command, key and the ten flag words.
 void copyMacroRecord(MacroRecord& to, const MacroRecord& from);

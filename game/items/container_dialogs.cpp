@@ -57,13 +57,28 @@ void lendContainer(InventoryManager& manager, ItemContainer container, GwComposi
     for (int32_t i = 0; i < range.count; ++i) manager.lendSlot(range.first + i, holder);
 }
 
-// Takes the container's slots out of the window and sizes them.
+// Takes the container's slots out of the window and sizes them (a size byte
+// the game does not know leaves them as they are).
 void takeBackSized(InventoryManager& manager, ItemContainer container, uint8_t size) {
     const SlotRange range = slotRangeOf(container);
     for (int32_t i = 0; i < range.count; ++i) {
         manager.takeBackSlot(range.first + i);
         if (ContainerItem* slot = manager.slot(range.first + i)) slot->setItemSize(size);
     }
+}
+
+// The sack's amount items share the slots' rows, whose cells take the
+// largest child: they take the size the slots have, also when the size byte
+// left the slots as they were.
+void sizeLikeSackSlots(InventoryManager& manager, ContainerItem& item) {
+    const ContainerItem* slot = manager.slotOf(ItemContainer::sack, 0);
+    if (!slot) return;
+    const GwRect& r = slot->rect;
+    const GwRect& p = slot->pictureRect;
+    const int32_t left = item.rect.left, top = item.rect.top;
+    item.rect = GwRect(left, top, left + r.right - r.left, top + r.bottom - r.top);
+    item.pictureRect =
+        GwRect(left + p.left - r.left, top + p.top - r.top, left + p.right - r.left, top + p.bottom - r.top);
 }
 
 // The object is freed once the callback that asked has returned, and no
@@ -120,8 +135,6 @@ void fillRefreshes(InventoryManager& manager) {
 }
 
 }  // namespace
-
-int32_t containerSlotEdge(uint8_t itemSize) { return itemSizeSide(itemSize) + 2; }
 
 int32_t sackRowCount(uint8_t stored) { return stored == 3 ? 3 : 6; }
 
@@ -192,6 +205,8 @@ SackDialog::SackDialog(InventoryManager& manager, int16_t x, int16_t y) : manage
     lendContainer(manager, ItemContainer::sack, grid);
     coinsItem = new SackAmountItem(manager, kCoinsCode);
     secondAmountItem = new SackAmountItem(manager, kSecondAmountCode);
+    sizeLikeSackSlots(manager, *coinsItem);
+    sizeLikeSackSlots(manager, *secondAmountItem);
     grid->AddChild(coinsItem);
     grid->AddChild(secondAmountItem);
     setMarble(grid);
@@ -220,8 +235,10 @@ void SackDialog::setItemSize(uint8_t size) {
     grid->RemoveChild(coinsItem);
     grid->RemoveChild(secondAmountItem);
     takeBackSized(manager, ItemContainer::sack, size);
-    coinsItem->setItemSize(size);
-    secondAmountItem->setItemSize(size);
+    for (SackAmountItem* amount : {coinsItem, secondAmountItem}) {
+        amount->setItemSize(size);
+        sizeLikeSackSlots(manager, *amount);
+    }
     lendContainer(manager, ItemContainer::sack, grid);
     grid->AddChild(coinsItem);
     grid->AddChild(secondAmountItem);

@@ -17,8 +17,6 @@ class GwDrawnButton;
 class GwPushButton;
 class GwRowColumn;
 
-// Slot edges per item size: 66 Normal, 50 Small, 34 Tiny; any other byte is Normal.
-int32_t containerSlotEdge(uint8_t itemSize);
 // The sack's rows: 3, or 6 for any other value.
 int32_t sackRowCount(uint8_t stored);
 

@@ -443,8 +443,10 @@ int32_t itemSizeSide(uint8_t preference) {
 }
 
 void ContainerItem::setItemSize(uint8_t preference) {
-    const int32_t side = itemSizeSide(preference);
     drawsPicture = preference <= 2;
+    // A size byte the game does not know leaves the slot as it is.
+    if (!drawsPicture) return;
+    const int32_t side = itemSizeSide(preference);
     rect = GwRect(rect.left, rect.top, rect.left + side + 1, rect.top + side + 1);
     pictureRect = GwRect(rect.left + 1, rect.top + 1, rect.left + side, rect.top + side);
 }

@@ -146,8 +146,8 @@ public:
     void MoveTo(int16_t x, int16_t y) override;
 
     // Resizes the slot for an item-size preference byte (0 Normal, 1 Small,
-    // 2 Tiny; any other byte is Normal), keeping its top-left corner. Under
-    // any other byte the slot draws no picture.
+    // 2 Tiny), keeping its top-left corner. Any other byte leaves the slot at
+    // the size it has, and the slot draws no picture under it.
     void setItemSize(uint8_t preference);
 
     // Stores the code, finds its name and starts its animation; a slot on

@@ -143,10 +143,9 @@ int32_t MacroButton::HandleEvent(GwEvent* event) {
     char command[sizeof macro.command + 1];
     std::snprintf(command, sizeof command, "%.*s", int(sizeof macro.command), macro.command);
 
-    // '~' commands belong to the client and never reach the server.
-    if (command[0] == '~') {
+    if (isClientMacroCommand(command)) {
         const int32_t result = GwButton::HandleEvent(event);
-        if (command[1] == 'a' && palette && palette->openStatsWindow) palette->openStatsWindow();
+        runClientMacroCommand(command);
         return result;
     }
 

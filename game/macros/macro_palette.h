@@ -73,9 +73,6 @@ public:
     // One entry per group, then entry `current` chosen.
     void addGroupEntries(const MacroGroup* groups, int32_t current, int32_t count);
 
-    // "~a" opens the character's Stats window; empty until that window exists.
-    std::function<void()> openStatsWindow;
-
     GwPopup* groupList = nullptr;
     GwDrawnButton* prevButton = nullptr;
     GwDrawnButton* nextButton = nullptr;

@@ -183,6 +183,8 @@ void HalvCommandLine::runMacro(int32_t index) {
     const MacroRecord& macro = g_MacroStore.macros[size_t(index)];
     char command[sizeof macro.command + 1];
     std::snprintf(command, sizeof command, "%.*s", int(sizeof macro.command), macro.command);
+    // As from the macro's palette button: a '~' command stays in the client.
+    if (runClientMacroCommand(command)) return;
     mode = kCommandMode;
     appendWord(command);
     if (macro.ret) {

@@ -91,7 +91,7 @@ protected:
 
         shell = std::make_unique<GwPlainShell>();
         palette = new MacroPalette();
-        palette->openStatsWindow = [this] { ++statsOpened; };
+        g_MacroStore.context.openStatsWindow = [this] { ++statsOpened; };
         shell->AddChild(palette);
         // Below where the dialogs open.
         shell->Popup(1, 441);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -97,6 +98,58 @@ TEST_F(CharacterFilesTest, AHeadOfAnotherVersionIsReplacedAndThePlayersMacrosSta
         EXPECT_EQ(readFile("crts/c_Hero.txt").substr(0, 7), "0603.06");
         name("Hero");
     }
+}
+
+// A macro block as the macro file holds it.
+std::string macroBlock(int number, const std::string& name, const std::string& command, int icon) {
+    char head[64];
+    std::snprintf(head, sizeof head, "#\n# Macro %2d/600\n#\n", number + 1);
+    return std::string(head) + "name=" + name + "\ncommand=" + command +
+           "\nkey=F0\nctrl=N\nalt=N\nshift=N\nret=Y\ntarget=N\ndisabled=N\neditable=Y\npath=N\nicon=" +
+           std::to_string(icon) + "\ndiscid=0\nend\n";
+}
+
+// Files in the form the game has always written: a group block names only
+// the slots that do not hold macro 0. "Mine" holds one macro in slot 4 (the
+// other slots hold macro 0 and are left out); the second group has an empty
+// label, one macro and eleven empty slots. The palette shows "Mine", the
+// left-out slots with the empty picture; at the end the group file is
+// written again byte for byte.
+TEST_F(CharacterFilesTest, AGroupFileOfTheUsualFormIsWrittenAgainByteForByte) {
+    std::string head = "0603.06";
+    const uint8_t rest[] = {
+        0,    0,    0,    0,    0, 0, 0, 0, 0,  // header bytes 0..8
+        0,    1,    0,    17,   1, 1,           // header bytes 9..14
+        0x58, 0x02, 2,    0,    0, 0, 0, 0,     // 600 macros, two groups, the first shown
+        0xFF, 0xFF, 0xFF, 0xFF,                 // no selected or armed macro
+    };
+    head.append(reinterpret_cast<const char*>(rest), sizeof rest);
+    ASSERT_EQ(head.size(), 34u);
+    writeFile("crts/c_Hero.txt", head);
+    writeFile("crts/m_Hero.txt", macroBlock(0, "Peek", "look", 2501) +
+                                     macroBlock(1, "Greet all", "say Hello all", 2541) +
+                                     macroBlock(2, "Wave", "emote waves", 2543));
+    std::string groups =
+        "#\n# MacroGroup  1/30\n#\nlabel=Mine\nindex=4\nmacroIndex=1\nmacroPic=2541\nendindex=4\nend=Mine\n"
+        "#\n# MacroGroup  2/30\n#\nlabel=\nindex=0\nmacroIndex=2\nmacroPic=2543\nendindex=0\n";
+    for (int s = 1; s < 12; ++s) {
+        const std::string n = std::to_string(s);
+        groups += "index=" + n + "\nmacroIndex=-1\nmacroPic=2521\nendindex=" + n + "\n";
+    }
+    groups += "end=\n";
+    writeFile("crts/mg_Hero.txt", groups);
+
+    start();
+    name("Hero");
+    sent.clear();
+    clickSlot(4);
+    EXPECT_EQ(sent, std::vector<std::string>({"say Hello all\r"}));
+    const std::vector<uint32_t> empty = pixelsOf(button(0));
+    EXPECT_NE(empty, pixelsOf(button(4)));
+    for (int32_t slot : {1, 2, 3, 5, 11}) EXPECT_EQ(pixelsOf(button(slot)), empty) << slot;
+
+    restart();
+    EXPECT_EQ(readFile("crts/mg_Hero.txt"), groups);
 }
 
 }  // namespace

@@ -180,15 +180,19 @@ TEST_F(ItemPicturesTest, TheOpenInventoryWindowTakesTheServersSexAndFigureAtOnce
     EXPECT_EQ(items().inventoryDialog.window, dialog) << "the same window throughout";
 }
 
-TEST_F(ItemPicturesTest, ASackSlotOfAnUnknownItemSizeShowsNoPicture) {
+// A size byte other than Normal, Small or Tiny leaves the slots at the size
+// they have (first as the small layout built them, later Tiny) and shows no
+// picture in them; the amount items keep the slots' size.
+TEST_F(ItemPicturesTest, ASackSlotOfAnUnknownItemSizeKeepsItsSizeAndShowsNoPicture) {
     g_Preferences.record.sackDialog = PreferencesPoint{200, 20};
     start();
     // 'O' kind 1, the sack: its first slot holds the bread, the second nothing.
     feed(Letters().text("O").b({1, 1}).word(kBread).b({0}));
     const struct {
         uint8_t size;
+        int32_t edge;
         bool drawn;
-    } sizes[] = {{0, true}, {1, true}, {2, true}, {3, false}, {255, false}};
+    } sizes[] = {{3, 50, false}, {0, 66, true}, {1, 50, true}, {2, 34, true}, {3, 34, false}, {255, 34, false}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(int(s.size));
         g_Preferences.record.sackItemSize = s.size;
@@ -198,6 +202,12 @@ TEST_F(ItemPicturesTest, ASackSlotOfAnUnknownItemSizeShowsNoPicture) {
         ContainerItem* empty = items().slotOf(ItemContainer::sack, 1);
         ASSERT_EQ(bread->itemCode, kBread);
         ASSERT_TRUE(bread->IsShowing());
+        const SackDialog* sack = sackDialogOf(items());
+        const GwWidget* shown[] = {bread, empty, sack->coinsItem};
+        for (const GwWidget* item : shown) {
+            EXPECT_EQ(item->rect.Width(), s.edge);
+            EXPECT_EQ(item->rect.Height(), s.edge);
+        }
         EXPECT_EQ(seen(screenRect(bread)) != seen(screenRect(empty)), s.drawn);
         closeContainerDialogs(items());
         runApplicationPasses(1);

@@ -1,0 +1,140 @@
+// Macro keys in the running game: a key runs its macro as the macro's
+// palette button does, so a command beginning with '~' stays in the client
+// ("~a" opens the Stats window) and nothing goes to the server, for the
+// demo's system macros and for a key the player binds in the Set Macro
+// editor. Other macros still fill or send the command line from their keys.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/character/stats_panels.h"
+#include "game/core/character_record.h"
+#include "game/macros/macro_dialogs.h"
+#include "game/macros/macro_palette.h"
+#include "game/playarea/command_line.h"
+#include "platform/input.h"
+#include "tests/game/wired/wired_game.h"
+#include "toolkit/scroll_box.h"
+#include "toolkit/shell.h"
+#include "toolkit/text_field.h"
+
+namespace {
+
+using gametest::Letters;
+using wiredtest::sent;
+using Sent = std::vector<std::string>;
+
+constexpr int32_t kStatsMacro = 4;  // "Stats", "~a" on F5 with Auto return
+constexpr uint8_t kF5Scan = 0x3F;
+
+class MacroKeysTest : public wiredtest::WiredGameTest {
+protected:
+    // A character without files of its own: the demo's system macros.
+    void SetUp() override {
+        WiredGameTest::SetUp();
+        start();
+        Letters letters;
+        letters.text("FF");
+        for (const char c : std::string("Hero\0\0\0\0\0\0\0\0\0\0\0", 15)) letters.b({uint8_t(c)});
+        feed(letters);
+        sent.clear();
+    }
+
+    bool statsShown() { return record().statsShell && record().statsShell->IsShowing(); }
+    void closeStats() {
+        closeStatsWindow(record());
+        runApplicationPasses(1);
+        ASSERT_EQ(record().statsShell, nullptr);
+    }
+    void clickWidget(GwWidget* widget) {
+        const GwPoint at = screenCentre(widget);
+        moveMouse(at.x, at.y);
+        playerClick(at);
+        runApplicationPasses(2);
+    }
+    void press(GwDialog* dialog, const char* label) {
+        ASSERT_NE(dialog, nullptr);
+        GwPushButton* button = gametest::findButton(dialog->shell, label);
+        ASSERT_NE(button, nullptr) << label;
+        clickWidget(button);
+    }
+    // "Set Macro...": the macro's row, Edit, the key typed into its field, Ok.
+    void bindKey(int32_t macro, const char* key) {
+        ChooseMacro* chooser = openChooseMacro();
+        runApplicationPasses(1);
+        GwPtrList& rows = chooser->list->items;
+        ASSERT_NE(rows.last, nullptr);
+        // The first row is chosen; step down to the macro's.
+        for (GwPtrListNode* node = rows.last->next; chooser->chosenMacro() != macro;) {
+            ASSERT_NE(node, rows.last) << "no row for macro " << macro;
+            node = node->next;
+            chooser->list->SetCurrent(static_cast<GwScrollItem*>(node->value));
+        }
+        press(chooser->dialog, "Edit");
+        ASSERT_NE(chooser->editDialog, nullptr);
+        chooser->keyField->SetText(key);
+        press(chooser->editDialog, "Ok");
+    }
+};
+
+// F5 runs the system macro "Stats" ("~a", Auto return) as its palette
+// button does: the Stats window opens and the line stays empty and unsent.
+// F4 ("inventory", Auto return) still sends its command.
+TEST_F(MacroKeysTest, F5OpensTheStatsWindowAsThePaletteButtonDoesAndSendsNothing) {
+    ASSERT_STREQ(g_MacroStore.macros[kStatsMacro].command, "~a");
+    ASSERT_EQ(g_MacroStore.macros[kStatsMacro].key[0], 5);
+    ASSERT_FALSE(statsShown());
+
+    pressKey(platform::VK_F1 + 4, kF5Scan);
+    runApplicationPasses(2);
+    EXPECT_EQ(sent, Sent{});
+    EXPECT_TRUE(statsShown());
+    EXPECT_STREQ(game->commandLine->Text(), "");
+    closeStats();
+
+    // The palette's button for the same macro does the same.
+    MacroButton* button = game->macroPalette->buttons[size_t(kStatsMacro)];
+    ASSERT_EQ(button->macroIndex, kStatsMacro);
+    clickWidget(button);
+    EXPECT_EQ(sent, Sent{});
+    EXPECT_TRUE(statsShown());
+    EXPECT_STREQ(game->commandLine->Text(), "");
+
+    pressKey(platform::VK_F1 + 3, kF5Scan - 1);
+    runApplicationPasses(2);
+    EXPECT_EQ(sent, Sent{"inventory\r"});
+}
+
+// A key the player binds in the editor: to "Stats" it opens the window; to
+// a macro of the player's own whose command begins with '~' but is not "~a"
+// it does nothing at all. Neither sends nor leaves anything on the line.
+TEST_F(MacroKeysTest, AKeyBoundInTheEditorToATildeMacroActsInTheClient) {
+    bindKey(kStatsMacro, "q");
+    ASSERT_EQ(g_MacroStore.macros[kStatsMacro].key[0], 'q');
+    typeChar('q', 0x10);
+    runApplicationPasses(2);
+    EXPECT_EQ(sent, Sent{});
+    EXPECT_TRUE(statsShown());
+    EXPECT_STREQ(game->commandLine->Text(), "");
+    closeStats();
+
+    const int32_t mine = g_MacroStore.firstFreeMacro();
+    ASSERT_GE(mine, 0);
+    MacroRecord& record = g_MacroStore.macros[size_t(mine)];
+    std::snprintf(record.name, sizeof record.name, "Mine");
+    std::snprintf(record.command, sizeof record.command, "~x");
+    record.ret = 1;
+    record.editable = 1;
+    bindKey(mine, "f9");
+    ASSERT_EQ(record.key[0], 9);
+    pressKey(platform::VK_F1 + 8, 0x43);
+    runApplicationPasses(2);
+    EXPECT_EQ(sent, Sent{});
+    EXPECT_FALSE(statsShown());
+    EXPECT_STREQ(game->commandLine->Text(), "");
+}
+
+}  // namespace
