@@ -216,7 +216,7 @@ private:
         if (parts & kWorldItems) items.emplace(world);
         std::optional<CharacterResponder> sheets;
         if (parts & kWorldSheets) {
-            sheets.emplace(world);
+            sheets.emplace(world, *items);
             std::vector<uint8_t> first;
             sheets->firstCommands(first);
             world.addToNextFrame(first);
