@@ -11,6 +11,7 @@
 #include "game/core/protocol/interpreter.h"
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/item_pictures.h"
+#include "tools/data_maker/trade_pictures.h"
 #include "tools/test_server/frames.h"
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
@@ -416,7 +417,8 @@ TEST(ItemResponder, TheMerchantTalksAndAnswersReplies) {
     ASSERT_TRUE(demo.send("*discuss " + olva));
     EXPECT_EQ(demo.rig.joined(), "Q");
     ASSERT_EQ(demo.rig.talk.size(), 6u);
-    EXPECT_EQ(demo.rig.talk[0], "3 10005 0");
+    // Her own portrait, not the banker's.
+    EXPECT_EQ(demo.rig.talk[0], "3 " + std::to_string(kMerchantPortrait) + " 0");
     EXPECT_EQ(demo.rig.talk[2], "Farewell.");
     EXPECT_EQ(demo.rig.talk[3], "0 What news from the road?");
     EXPECT_EQ(demo.rig.talk[5], "2 Who is the pilgrim?");

@@ -5,6 +5,7 @@
 
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/item_pictures.h"
+#include "tools/data_maker/trade_pictures.h"
 #include "tools/test_server/map_world.h"
 #include "tools/test_server/wire_bytes.h"
 
@@ -19,7 +20,6 @@ constexpr int64_t kMostCoins = 500'000'000;
 // What the client asks to withdraw when the player wants everything: the
 // bank pays out the balance instead of refusing it.
 constexpr int64_t kWithdrawAll = 50'000'000;
-constexpr uint32_t kMerchantPortrait = 10005;
 constexpr uint16_t kHandCoins = kItemGoldCoins;
 constexpr uint8_t kGroundList = 1, kCounterList = 2;
 constexpr uint8_t kLeave = 0xFF;
