@@ -321,6 +321,8 @@ TEST(ItemResponder, ShopSellsAndBuysByPanelRow) {
         ASSERT_TRUE(demo.send(line)) << line;
         EXPECT_EQ(demo.rig.joined(), "D") << line;
     }
+    ASSERT_TRUE(demo.send("*buy " + shop + " 4"));
+    EXPECT_EQ(demo.rig.texts.back(), "That costs 150 coins; you carry 119.");
     EXPECT_EQ(demo.rig.held["coins"], 119);
     // The merchant who talks sells nothing: her prices are an empty answer.
     Bytes payload;

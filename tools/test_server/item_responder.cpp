@@ -438,7 +438,8 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
         } else if (size_t(number) >= stock_.size()) {
             *refusal = "That is not for sale.";
         } else if (carried_.coins < int64_t(stock_[size_t(number)].price)) {
-            *refusal = "You can't afford that.";
+            *refusal = "That costs " + std::to_string(stock_[size_t(number)].price) + " coins; you carry " +
+                       std::to_string(carried_.coins) + ".";
         } else {
             const char hand = carried_.rightHand == kEmptyItem ? 'R' : carried_.leftHand == kEmptyItem ? 'L' : 0;
             if (!hand) {
