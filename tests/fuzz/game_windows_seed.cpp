@@ -67,7 +67,7 @@ int32_t rowNamed(const MapWorld& world, std::string_view prefix) {
 struct Demo {
     MapWorld world;
     ItemResponder items{world};
-    CharacterResponder sheets{world};
+    CharacterResponder sheets{world, items};
     std::vector<uint8_t> first;
 
     Demo() {

@@ -165,7 +165,7 @@ const std::set<std::string> kGroundWindowPictures = {"halvren SHOP 3005", "halvr
 TEST_F(SteadyPlay, OverTwoRoundsOfTheTourEachPictureIsReadOnce) {
     MapWorld world;
     ItemResponder items(world);
-    CharacterResponder sheets(world);
+    CharacterResponder sheets(world, items);
     followArchiveReads();
     // Step 0, in the very millisecond the picture caches were made, as when a
     // redraw follows at once on emptying them: the village comes into view.

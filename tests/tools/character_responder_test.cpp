@@ -64,6 +64,9 @@ struct SheetRig {
         };
         handlers.trainingValue = [this](const TrainingValueFields& f) { trainingValues[f.row] = f.value; };
         handlers.serverText = [this](const ServerTextFields& f) { texts.emplace_back(f.text); };
+        handlers.containerNumber = [this](const ContainerNumberFields& f) {
+            if (f.kind == 6) values["coins"] = f.value;
+        };
     }
 
     void feed(const Bytes& payload) {
@@ -75,7 +78,8 @@ struct SheetRig {
 
 struct Demo {
     MapWorld world;
-    CharacterResponder sheets{world};
+    ItemResponder items{world};
+    CharacterResponder sheets{world, items};
     SheetRig rig;
 
     Demo() {
@@ -154,17 +158,63 @@ TEST(CharacterResponder, TheTrainerOpensTeachesAndAssesses) {
     }
     ASSERT_EQ(demo.rig.texts.size(), 1u);
 
-    const float before = demo.rig.trainingValues[4];
-    ASSERT_TRUE(demo.send("*TRAIN " + n + " 4 2000"));
-    EXPECT_FLOAT_EQ(demo.rig.trainingValues[4], before + 2);
+    // He names his price, and an assessment names it too.
+    EXPECT_NE(demo.rig.texts[0].find("25 coins a point"), std::string::npos) << demo.rig.texts[0];
     ASSERT_TRUE(demo.send("*ASSESS " + n + " 4"));
     ASSERT_EQ(demo.rig.texts.size(), 1u);
-    EXPECT_NE(demo.rig.texts[0].find(std::to_string(int(before + 2))), std::string::npos) << demo.rig.texts[0];
+    EXPECT_NE(demo.rig.texts[0].find("stand at 2.00. A point more costs 25 coins"), std::string::npos)
+        << demo.rig.texts[0];
     ASSERT_TRUE(demo.send("Trainer Brann,dedicate"));
     EXPECT_EQ(demo.rig.texts.size(), 1u);
     // Not the trainer's row.
     ASSERT_TRUE(demo.send("*TRAIN 25 0 0"));
     EXPECT_EQ(demo.rig.texts, std::vector<std::string>{"There is no trainer there."});
+}
+
+// Lessons are paid from the sack's coins, the one purse of the demo world:
+// whole points at 25 coins each, the coins left sent before the new value.
+TEST(CharacterResponder, TheTrainerTakesHisPriceFromTheSack) {
+    Demo demo;
+    const std::string n = std::to_string(demo.trainerRow());
+    ASSERT_TRUE(demo.send("*TRAIN " + n + " 0 0"));
+    const int32_t start = demo.items.carried().coins;
+    ASSERT_EQ(start, 125);
+    const float before = demo.rig.trainingValues[4];
+
+    const struct {
+        const char* amount;
+        int64_t coinsAfter;  // -1: no coin count sent
+        float gained;
+        const char* said;
+    } cases[] = {
+        {"1000", -1, 0, "You carry only 125 coins."},
+        {"10", -1, 0, "A point of that costs 25 coins."},
+        {"50", 75, 2, "You stand at 4 now."},
+        {"30", 50, 3, "Keep the other 5 coins."},
+        {"50", 0, 5, "You stand at 7 now."},
+        {"1", -1, 5, "You carry only 0 coins."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        demo.rig.values.erase("coins");
+        ASSERT_TRUE(demo.send("*TRAIN " + n + " 4 " + c.amount));
+        if (c.coinsAfter < 0)
+            EXPECT_EQ(demo.rig.values.count("coins"), 0u);
+        else
+            EXPECT_EQ(demo.rig.values["coins"], c.coinsAfter);
+        EXPECT_EQ(demo.items.carried().coins, c.coinsAfter < 0 ? demo.items.carried().coins : c.coinsAfter);
+        EXPECT_FLOAT_EQ(demo.rig.trainingValues[4], before + c.gained);
+        ASSERT_EQ(demo.rig.texts.size(), 1u);
+        EXPECT_NE(demo.rig.texts[0].find(c.said), std::string::npos) << demo.rig.texts[0];
+    }
+
+    // A skill never learnt stands at 0 and shows its first point.
+    Demo fresh;
+    ASSERT_TRUE(fresh.send("*TRAIN " + n + " 0 0"));
+    EXPECT_FLOAT_EQ(fresh.rig.trainingValues[3], 0);
+    ASSERT_TRUE(fresh.send("*TRAIN " + n + " 3 25"));
+    EXPECT_FLOAT_EQ(fresh.rig.trainingValues[3], 1);
+    EXPECT_EQ(fresh.rig.values["coins"], 100);
 }
 
 TEST(CharacterResponder, APartyIsMadeAndLeft) {
@@ -185,8 +235,8 @@ TEST(CharacterResponder, HandsAndEffectsAnswer) {
     EXPECT_EQ(demo.rig.values["ep"], demo.sheets.energy());
     ASSERT_TRUE(demo.send("*XEXPIRE 101"));
     EXPECT_EQ(demo.rig.values["effect0"], 0);
-    ASSERT_TRUE(demo.send("*DESCRIBE R"));
-    EXPECT_EQ(demo.rig.texts.size(), 1u);
+    // The hands' descriptions and the items are the item responder's.
+    EXPECT_FALSE(demo.send("*DESCRIBE R"));
     EXPECT_FALSE(demo.send("*look g"));
 }
 

@@ -31,9 +31,11 @@
 #include "tools/data_maker/midi_writer.h"
 #include "tools/data_maker/pcf_reader.h"
 #include "tools/data_maker/program_icon.h"
+#include "tools/data_maker/trade_pictures.h"
 #include "tools/data_maker/pcx_writer.h"
 #include "tools/data_maker/pictures.h"
 #include "tools/data_maker/wave_writer.h"
+#include "tools/data_maker/widget_pictures.h"
 #include "tests/support/temp_names.h"
 
 namespace {
@@ -504,7 +506,7 @@ TEST(DemoArtTest, GaugeStripsAndNumbersHoldColoursFitForThem) {
         double least;
     } pairs[] = {
         {13, kDemoFace, 4.5}, {13, 80, 4.5}, {13, 165, 3},     {191, kDemoFace, 4.5}, {191, 80, 4.5},
-        {191, 165, 3},        {0, 80, 4.5},  {0, 63, 3},       {0, 64, 4.5},          {0, 65, 4.5},
+        {191, 165, 3},        {0, 80, 4.5},  {0, 64, 4.5},     {0, 65, 4.5},
     };
     for (const auto& p : pairs)
         EXPECT_GE(contrast(colourAt(palette, p.text), colourAt(palette, p.back)), p.least)
@@ -1115,6 +1117,23 @@ TEST_F(DataMakerCommandTest, WritesTheMainBoardAndStartPicturesInTheTilesPalette
         EXPECT_GE(contrast(colourAt(palette, index), page), 1.6) << int(index);
         EXPECT_GE(contrast(colourAt(palette, index), face), 1.3) << int(index);
     }
+    // The creature panel on the board names the creatures one may attack in
+    // 63 and the trainer, banker and merchants in 159: the first must read
+    // on the marble's average colour at least as well as the second.
+    std::array<uint64_t, 3> sum{};
+    uint64_t pixels = 0;
+    for (const Bytes& row : rowsOf["nmarble2.pcx"])
+        for (const uint8_t index : row) {
+            const uint32_t c = colourAt(palette, index);
+            sum[0] += c >> 16;
+            sum[1] += (c >> 8) & 0xFF;
+            sum[2] += c & 0xFF;
+            ++pixels;
+        }
+    ASSERT_GT(pixels, 0u);
+    const uint32_t marble = uint32_t(sum[0] / pixels) << 16 | uint32_t(sum[1] / pixels) << 8 | uint32_t(sum[2] / pixels);
+    EXPECT_GE(contrast(colourAt(palette, kDemoMessageClass4), marble),
+              contrast(colourAt(palette, kDemoTitleActive), marble));
     // The start picture's name: light ink across the middle, on dark stone.
     const std::vector<Bytes>& card = rowsOf["halvren.pcx"];
     int32_t light = 0, dark = 0;
@@ -1126,6 +1145,41 @@ TEST_F(DataMakerCommandTest, WritesTheMainBoardAndStartPicturesInTheTilesPalette
         }
     EXPECT_GT(light, 640 * 100 / 8);
     EXPECT_GT(dark, 640 * 100 / 3);
+}
+
+// The merchant who talks has a portrait of her own in the conversation's
+// set, not the banker's (the prompt's face, which the bank shows).
+TEST_F(DataMakerCommandTest, TheMerchantHasAPortraitOfHerOwn) {
+    const fs::path demo = commandDemo().folder;
+    ASSERT_EQ(commandDemo().status, 0);
+    GwResourceFile deep((demo / "data/halv24").c_str());
+    const Bytes merchant = storedItem(deep, "ADVS", kMerchantPortrait);
+    const Bytes banker = storedItem(deep, "ADVS", kDemoPromptFace);
+    const ImageBlock* her = merchant.empty() ? nullptr : pictureInItem(merchant.data(), merchant.size());
+    const ImageBlock* him = banker.empty() ? nullptr : pictureInItem(banker.data(), banker.size());
+    ASSERT_NE(her, nullptr);
+    ASSERT_NE(him, nullptr);
+    EXPECT_EQ(her->bitsPerPixel, 24);
+    ASSERT_EQ(her->width, him->width);
+    ASSERT_EQ(her->height, him->height);
+    // Pixel by pixel: most of what shows of either differs, and she stands
+    // out of a see-through ground as he does.
+    const auto pixelAt = [](const Bytes& item, size_t i) {
+        const uint8_t* p = item.data() + 14 + 3 * i;
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+    const size_t count = size_t(her->width) * size_t(her->height);
+    size_t shown = 0, differing = 0, seeThrough = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t a = pixelAt(merchant, i), b = pixelAt(banker, i);
+        seeThrough += a == 0x010101;
+        if (a == 0x010101 && b == 0x010101) continue;
+        ++shown;
+        differing += a != b;
+    }
+    EXPECT_GT(seeThrough, count / 8);
+    EXPECT_LT(seeThrough, count * 3 / 4);
+    EXPECT_GT(differing, shown / 2);
 }
 
 // The pictures the main window, its command-line window and their buttons

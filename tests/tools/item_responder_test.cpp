@@ -11,6 +11,7 @@
 #include "game/core/protocol/interpreter.h"
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/item_pictures.h"
+#include "tools/data_maker/trade_pictures.h"
 #include "tools/test_server/frames.h"
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
@@ -320,6 +321,8 @@ TEST(ItemResponder, ShopSellsAndBuysByPanelRow) {
         ASSERT_TRUE(demo.send(line)) << line;
         EXPECT_EQ(demo.rig.joined(), "D") << line;
     }
+    ASSERT_TRUE(demo.send("*buy " + shop + " 4"));
+    EXPECT_EQ(demo.rig.texts.back(), "That costs 150 coins; you carry 119.");
     EXPECT_EQ(demo.rig.held["coins"], 119);
     // The merchant who talks sells nothing: her prices are an empty answer.
     Bytes payload;
@@ -356,6 +359,54 @@ TEST(ItemResponder, BankKeepsTheBalanceInItsOneStockEntry) {
     EXPECT_FALSE(demo.send("*SELL " + bank + " -5"));
     EXPECT_FALSE(demo.send("*buy " + bank + " 99999999999"));
     EXPECT_EQ(demo.items.carried().balance, 75);
+    EXPECT_EQ(demo.rig.texts.back(), "You don't carry that many coins.");
+    ASSERT_TRUE(demo.send("*buy " + bank + " 76"));
+    EXPECT_EQ(demo.rig.texts.back(), "You have only 75 coins on deposit.");
+}
+
+// The bank's "all" button withdraws 50,000,000, which the bank takes as all
+// there is; with nothing left it says so.
+TEST(ItemResponder, WithdrawingEverythingPaysOutTheBalance) {
+    Demo demo;
+    const std::string bank = std::to_string(demo.rowOf("Banker Oswin"));
+    ASSERT_TRUE(demo.send("*buy " + bank + " 50000000"));
+    EXPECT_EQ(demo.rig.joined(), "O6");
+    EXPECT_EQ(demo.rig.held["coins"], 165);
+    ASSERT_TRUE(demo.send("*prices " + bank));
+    EXPECT_EQ(demo.rig.stock, (std::vector<std::string>{std::to_string(kItemGoldCoins) + "@0"}));
+    for (const char* amount : {"50000000", "1"}) {
+        ASSERT_TRUE(demo.send("*buy " + bank + " " + amount)) << amount;
+        EXPECT_EQ(demo.rig.joined(), "D") << amount;
+        EXPECT_EQ(demo.rig.texts.back(), "You have nothing on deposit.") << amount;
+    }
+    EXPECT_EQ(demo.items.carried().coins, 165);
+}
+
+// A double click on a hand asks what it holds: its item, its coins, or nothing.
+TEST(ItemResponder, DescribingAHandNamesWhatItHolds) {
+    Demo demo;
+    const struct {
+        const char* before;  // a line that fills a hand first, or null
+        const char* describe;
+        const char* said;
+    } cases[] = {
+        {nullptr, "*DESCRIBE L", "Your left hand is empty."},
+        {nullptr, "*DESCRIBE R", "Your right hand is empty."},
+        {"take 20 coins from sack", "*DESCRIBE R", "Your right hand holds 20 gold coins."},
+        {"*STL 0", "*DESCRIBE L", "Your left hand holds a dagger."},
+        {"*swap", "*DESCRIBE R", "Your right hand holds a dagger."},
+        {nullptr, "*DESCRIBE L", "Your left hand holds 20 gold coins."},
+    };
+    for (const auto& c : cases) {
+        if (c.before) ASSERT_TRUE(demo.send(c.before)) << c.before;
+        ASSERT_TRUE(demo.send(c.describe)) << c.describe;
+        EXPECT_EQ(demo.rig.joined(), "D") << c.describe;
+        EXPECT_EQ(demo.rig.texts.back(), c.said);
+    }
+    // Other things to describe are not the hands'.
+    Bytes payload;
+    EXPECT_FALSE(demo.items.answer("*DESCRIBE X", &payload));
+    EXPECT_FALSE(demo.items.answer("*DESCRIBE", &payload));
 }
 
 TEST(ItemResponder, TheMerchantTalksAndAnswersReplies) {
@@ -368,7 +419,8 @@ TEST(ItemResponder, TheMerchantTalksAndAnswersReplies) {
     ASSERT_TRUE(demo.send("*discuss " + olva));
     EXPECT_EQ(demo.rig.joined(), "Q");
     ASSERT_EQ(demo.rig.talk.size(), 6u);
-    EXPECT_EQ(demo.rig.talk[0], "3 10005 0");
+    // Her own portrait, not the banker's.
+    EXPECT_EQ(demo.rig.talk[0], "3 " + std::to_string(kMerchantPortrait) + " 0");
     EXPECT_EQ(demo.rig.talk[2], "Farewell.");
     EXPECT_EQ(demo.rig.talk[3], "0 What news from the road?");
     EXPECT_EQ(demo.rig.talk[5], "2 Who is the pilgrim?");
@@ -383,6 +435,10 @@ TEST(ItemResponder, TheMerchantTalksAndAnswersReplies) {
     EXPECT_EQ(demo.rig.joined(), "D");
     ASSERT_TRUE(demo.send(std::string("\x01\x01", 2)));
     EXPECT_EQ(demo.rig.texts.back(), "Nobody is listening.");
+    // Leaving again, or leaving the bank by a corner, has nothing to end: no answer.
+    Bytes payload;
+    ASSERT_TRUE(demo.items.answer(std::string("\x01\xFF", 2), &payload));
+    EXPECT_TRUE(payload.empty());
     ASSERT_TRUE(demo.send("*discuss " + olva));
     ASSERT_TRUE(demo.send(std::string("\x01\x03", 2)));
     EXPECT_EQ(demo.rig.texts.back(), "Olva waves you goodbye.");

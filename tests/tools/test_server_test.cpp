@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/test_server/creator_responder.h"
 #include "tools/test_server/frames.h"
 #include "tools/test_server/script.h"
 
@@ -355,6 +356,46 @@ TEST(Echo, ALineTooLongForOneFrameIsCut) {
     EXPECT_EQ(text->back(), 0);
     EXPECT_EQ(std::count(text->begin(), text->end(), 'x'), std::ptrdiff_t(kMaxFramePayload - 2));
     EXPECT_EQ(payloadOf(client.sent[1].bytes), std::vector<uint8_t>{'B'});
+}
+
+// The creator's rolls come from the clock, so each session rolls a new first
+// character, unless the script names a seed: then every run rolls the same.
+TEST(CreatorStep, RollsFromTheClockUnlessTheScriptNamesASeed) {
+    const auto firstRecord = [](std::string_view script) {
+        ScriptedClient client({"RS", "A"});
+        playScript(parseOrFail(script), client);
+        EXPECT_FALSE(client.sent.empty()) << script;
+        return client.sent.empty() ? std::vector<uint8_t>() : client.sent.front().bytes;
+    };
+    const auto rolled = [](uint16_t closing, uint32_t seed) {
+        return creatorRecordBytes(CreatorResponder(closing, seed).nextRecord());
+    };
+    constexpr uint64_t kMorning = 1'700'000'000'123'456'789, kEvening = 1'700'000'043'987'654'321;
+    setSeedClock([] { return kMorning; });
+    EXPECT_EQ(firstRecord("creator\n"), rolled(0, seedFromClock(kMorning)));
+    EXPECT_EQ(firstRecord("creator existing seed 21\n"), rolled(kExistingCharacter, 21));
+    EXPECT_EQ(firstRecord("creator seed 4294967295\n"), rolled(0, 4294967295u));
+    setSeedClock([] { return kEvening; });
+    EXPECT_EQ(firstRecord("creator existing\n"), rolled(kExistingCharacter, seedFromClock(kEvening)));
+    EXPECT_NE(rolled(0, seedFromClock(kMorning)), rolled(0, seedFromClock(kEvening)));
+    EXPECT_EQ(firstRecord("creator existing seed 21\n"), rolled(kExistingCharacter, 21));
+    setSeedClock(nullptr);
+
+    // The demo's own script rolls from the clock.
+    std::ifstream file(CREATOR_DEMO_SCRIPT, std::ios::binary);
+    std::stringstream demo;
+    demo << file.rdbuf();
+    const std::vector<ScriptStep> steps = parseOrFail(demo.str());
+    ASSERT_FALSE(steps.empty());
+    EXPECT_FALSE(steps.back().seed.has_value());
+
+    for (const char* bad : {"creator seed\n", "creator seed x\n", "creator seed 4294967296\n", "creator seed -1\n",
+                            "creator seed 21 existing\n", "creator existing seed\n", "creator existing 21\n"}) {
+        std::vector<ScriptStep> parsed;
+        std::string error;
+        EXPECT_FALSE(parseScript(bad, &parsed, &error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
 }
 
 TEST(Echo, IsTheLastStepAndNotRepeated) {

@@ -82,8 +82,11 @@ constexpr Named kNamed[] = {
     {184, {176, 140, 96}},
     {kDemoMessageClass2, {0, 110, 40}},
     {kDemoMessageClass1, {160, 20, 20}},
-    // Also the box of a lost experience, under black text.
-    {kDemoMessageClass4, {160, 84, 10}},
+    // Also the names of the creatures one may attack, on the main board's
+    // grey marble: dark enough to read there at least as well as the
+    // service names' blue (159). The lost-experience box, under black text,
+    // is this colour too and can't be light as well.
+    {kDemoMessageClass4, {96, 36, 12}},
     {kDemoMessageClass3, {100, 40, 150}},
     {92, {58, 90, 150}},
     {95, {160, 182, 222}},

@@ -20,7 +20,7 @@ enum DemoColour : uint8_t {
     // The game's catalogue messages by class (1 to 4), readable on kDemoLight.
     kDemoMessageClass2 = 31,
     kDemoMessageClass1 = 40,
-    kDemoMessageClass4 = 63,
+    kDemoMessageClass4 = 63,  // also attackable creatures' names on the marble
     kDemoMessageClass3 = 71,
     kDemoTipBack = 128,      // tooltips
     kDemoTitleActive = 159,  // the active window's title bar, talked lines in the text window

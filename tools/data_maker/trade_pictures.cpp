@@ -129,6 +129,39 @@ std::vector<uint8_t> roller(int32_t open, bool top) {
     });
 }
 
+// The merchant Olva, head and shoulders as the banker's portrait is drawn:
+// auburn hair falling past a red kerchief, gold at her ears and throat, a
+// green dress.
+std::vector<uint8_t> merchantPortrait() {
+    constexpr int32_t side = kMerchantPortraitSide;
+    return pixelItem24(side, side, [](int32_t px, int32_t py) {
+        const double u = (px + 0.5) / side, v = (py + 0.5) / side;
+        const auto ellipse = [&](double cu, double cv, double ru, double rv) {
+            const double du = (u - cu) / ru, dv = (v - cv) / rv;
+            return du * du + dv * dv <= 1.0;
+        };
+        const Rgb dress{40, 110, 70}, skin{232, 188, 150}, hair{150, 70, 30}, kerchief{180, 40, 40},
+            gold{230, 190, 60};
+        const bool face = ellipse(0.5, 0.5, 0.18, 0.23);
+        if (v > 0.74 && ellipse(0.5, 1.05, 0.46, 0.34)) {
+            // A necklace in a low arc, a neckline of skin above it.
+            if (std::fabs(v - (0.84 + 0.5 * (u - 0.5) * (u - 0.5))) < 0.02 && std::fabs(u - 0.5) < 0.2) return gold;
+            if (ellipse(0.5, 0.74, 0.12, 0.09)) return shade(skin, 0.9);
+            return shade(dress, u < 0.5 ? 1.0 : 0.7);
+        }
+        if ((ellipse(0.31, 0.6, 0.025, 0.025) || ellipse(0.69, 0.6, 0.025, 0.025)) && !face) return gold;
+        if (!face && v < 0.3 && ellipse(0.5, 0.36, 0.22, 0.16)) return shade(kerchief, u < 0.5 ? 1.0 : 0.75);
+        // Hair round the face, down to her shoulders.
+        if (!face && v < 0.8 && ellipse(0.5, 0.52, 0.26, 0.3)) return shade(hair, u < 0.5 ? 1.0 : 0.75);
+        if (!face) return kKey24;
+        if (v < 0.34) return shade(kerchief, 0.9);
+        if (ellipse(0.42, 0.47, 0.03, 0.02) || ellipse(0.58, 0.47, 0.03, 0.02)) return Rgb{30, 60, 40};
+        if (ellipse(0.5, 0.63, 0.06, 0.018)) return Rgb{170, 60, 70};
+        if (ellipse(0.38, 0.57, 0.04, 0.025) || ellipse(0.62, 0.57, 0.04, 0.025)) return Rgb{225, 160, 140};
+        return shade(skin, 1.0 - 0.35 * std::hypot(u - 0.42, v - 0.42));
+    });
+}
+
 void addConversation(ArchiveWriter& pictures24) {
     pictures24.AddSection("ADVS");
     pictures24.AddSection("DOBS");
@@ -144,6 +177,7 @@ void addConversation(ArchiveWriter& pictures24) {
         pictures24.AddItem("ADVS", uint16_t(kTopRollerFirst + 2 * (3 - k)), roller(3 - k, true));
         pictures24.AddItem("ADVS", uint16_t(kBottomRollerFirst + 2 * (3 - k)), roller(3 - k, false));
     }
+    pictures24.AddItem("ADVS", kMerchantPortrait, merchantPortrait());
     for (const bool pressed : {false, true}) {
         pictures24.AddItem("DOBS", uint16_t(kCornerButton + (pressed ? 1 : 0)),
                            pixelItem24(kCornerButtonSide, kCornerButtonSide, [pressed](int32_t x, int32_t y) {

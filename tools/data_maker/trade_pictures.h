@@ -8,7 +8,9 @@
 // stock slot. "TOOL": the shop's tooltips 1072 to 1076.
 // 24-bit archive, "ADVS": 2005 the conversation parchment; the top roller
 // 2006 (most unrolled) to 2012 (rolled up) and the bottom roller 2014 to
-// 2020, even ids. "DOBS": 40005 the corner button and its pressed twin 40006.
+// 2020, even ids; 10040 the merchant Olva's portrait (64 x 64, see-through
+// around her), whom the demo server shows in her conversation. "DOBS":
+// 40005 the corner button and its pressed twin 40006.
 #include <cstdint>
 
 namespace datamaker {
@@ -32,6 +34,10 @@ constexpr uint16_t kTopRollerFirst = 2006;
 constexpr uint16_t kBottomRollerFirst = 2014;
 constexpr int32_t kRollerWidth = 336;
 constexpr int32_t kRollerHeight = 28;
+// Past the advisor's faces (10001 to 10026), which the 24-bit set would
+// otherwise stand in for.
+constexpr uint16_t kMerchantPortrait = 10040;
+constexpr int32_t kMerchantPortraitSide = 64;
 constexpr uint16_t kCornerButton = 40005;
 constexpr int32_t kCornerButtonSide = 38;
 

@@ -36,8 +36,9 @@ constexpr uint32_t kSkillsTaught = 0x7FFFE000 & ~(1u << 21) & ~(1u << 18) & ~(1u
 constexpr size_t kTrainingSkills = 19;
 constexpr uint8_t kTrainingCommand = '2', kTrainingValue = '3';
 constexpr size_t kTrainingBytes = 64;
-// Coins per hundredth of a skill point.
-constexpr int64_t kLessonPrice = 10;
+// Coins a whole point of a skill costs, and the highest a lesson takes one.
+constexpr int64_t kPointPrice = 25;
+constexpr int8_t kHighestSkill = 29;
 // "*TRAIN n 0 50": the class lesson.
 constexpr int64_t kClassLesson = 50;
 
@@ -66,7 +67,7 @@ void field(std::vector<uint8_t>& out, uint8_t code, std::string_view decimal) {
 
 }  // namespace
 
-CharacterResponder::CharacterResponder(MapWorld& world) : world_(world) {
+CharacterResponder::CharacterResponder(MapWorld& world, ItemResponder& purse) : world_(world), purse_(purse) {
     for (size_t i = 0; i < 8; ++i) {
         flags_[i] = kStats[i];
         flags_[50 + i] = kStatBases[i];
@@ -179,15 +180,17 @@ bool CharacterResponder::answerTraining(const std::vector<std::string_view>& wor
         return true;
     }
     const auto valueOf = [this](int64_t s) {
-        // A skill's value in hundredths: its attribute byte, or 1 for the rest.
+        // A skill's value in hundredths: its attribute byte, so that a first
+        // point shows on a skill never learnt; 0 for what is no skill.
         const size_t index = size_t(s) + 9;
-        return int32_t(s >= 1 && index < flags_.size() ? std::max<int8_t>(flags_[index], 1) : 1) * 100;
+        return int32_t(s >= 1 && index < flags_.size() ? std::max<int8_t>(flags_[index], 0) : 0) * 100;
     };
-    char text[160];
+    char text[200];
     if (assess) {
         const int32_t value = valueOf(skill);
-        std::snprintf(text, sizeof text, "Brann looks you over: in that skill you stand at %d.%02d.", int(value / 100),
-                      int(value % 100));
+        std::snprintf(text, sizeof text,
+                      "Brann looks you over: in that skill you stand at %d.%02d. A point more costs %d coins.",
+                      int(value / 100), int(value % 100), int(kPointPrice));
         textLine(out, text);
         return true;
     }
@@ -201,7 +204,11 @@ bool CharacterResponder::answerTraining(const std::vector<std::string_view>& wor
             const int32_t value = valueOf(s);
             out.insert(out.end(), {kTrainingValue, s, uint8_t(value / 100), uint8_t(value % 100)});
         }
-        textLine(out, "Brann says, \"Pick a skill, and I will tell you how you stand or teach you for coin.\"");
+        std::snprintf(text, sizeof text,
+                      "Brann says, \"Pick a skill, and I will tell you how you stand, or teach you at %d coins a "
+                      "point.\"",
+                      int(kPointPrice));
+        textLine(out, text);
         return true;
     }
     if (skill == 0 && amount == kClassLesson) {
@@ -212,19 +219,36 @@ bool CharacterResponder::answerTraining(const std::vector<std::string_view>& wor
         textLine(out, "Brann says, \"I cannot teach you that.\"");
         return true;
     }
-    // Each coin buys a tenth of a hundredth; a lesson raises the skill's byte
-    // by whole points only, at most to 29.
-    const int64_t hundredths = amount / kLessonPrice;
-    const size_t index = size_t(skill) + 9;
-    const int32_t points = int32_t(std::min<int64_t>(hundredths / 100, 29));
-    if (points == 0) {
-        textLine(out, "Brann says, \"That buys you nothing but my thanks.\"");
+    const int32_t carried = purse_.carried().coins;
+    if (amount > carried) {
+        std::snprintf(text, sizeof text, "Brann says, \"You carry only %d coins.\"", int(carried));
+        textLine(out, text);
         return true;
     }
-    if (index < flags_.size()) flags_[index] = int8_t(std::min(29, flags_[index] + points));
+    // Whole points only, none past the highest; what buys no point stays
+    // with the player.
+    const size_t index = size_t(skill) + 9;
+    const int64_t room = index < flags_.size() ? std::max(0, kHighestSkill - flags_[index]) : 0;
+    if (room == 0) {
+        textLine(out, "Brann says, \"I have nothing more to teach you in that.\"");
+        return true;
+    }
+    const int64_t points = std::min(amount / kPointPrice, room);
+    if (points == 0) {
+        std::snprintf(text, sizeof text, "Brann says, \"A point of that costs %d coins.\"", int(kPointPrice));
+        textLine(out, text);
+        return true;
+    }
+    const int64_t price = points * kPointPrice;
+    if (!purse_.payCoins(price, &out)) return true;  // checked above: the sack holds the amount
+    flags_[index] = int8_t(flags_[index] + points);
     const int32_t value = valueOf(skill);
     out.insert(out.end(), {kTrainingValue, uint8_t(skill), uint8_t(value / 100), uint8_t(value % 100)});
-    std::snprintf(text, sizeof text, "Brann says, \"Well done. You stand at %d now.\"", int(value / 100));
+    if (amount > price)
+        std::snprintf(text, sizeof text, "Brann says, \"Well done. You stand at %d now. Keep the other %d coins.\"",
+                      int(value / 100), int(amount - price));
+    else
+        std::snprintf(text, sizeof text, "Brann says, \"Well done. You stand at %d now.\"", int(value / 100));
     textLine(out, text);
     return true;
 }
@@ -310,8 +334,6 @@ bool CharacterResponder::answer(std::string_view line, std::vector<uint8_t>* pay
         energy_ = std::max(0, energy_ - 3);
         field(out, '*', std::to_string(energy_));
         textLine(out, line == "*UTX 3" ? "You call on your left hand's power." : "You call on your right hand's power.");
-    } else if (line == "*DESCRIBE L" || line == "*DESCRIBE R") {
-        textLine(out, line == "*DESCRIBE L" ? "Your left hand: well worn and ready." : "Your right hand: steady.");
     } else {
         taken = false;
     }

@@ -8,12 +8,13 @@
 //   "*TRAIN n 0 0"  (a click on the trainer)  → '2' the skills taught, '3'
 //                                              each value, 'D' the greeting
 //   "*ASSESS n s", "*TRAIN n s amount", "*TRAIN n 0 50",
-//       "<trainer's name>,dedicate"           → 'D' the trainer's words ('3')
+//       "<trainer's name>,dedicate"           → 'D' the trainer's words; a
+//       lesson takes its price from the sack's coins (item_responder.h),
+//       'O' 6 the coins left and '3' the new value first
 //   "*QUIRK q", "*QUIRK q DISABLE|ENABLE"     → packet 25
 //   "*PAAB id" / "*PLAB id" (ended by a line feed) → packets 35/36, 32/31
 //   "party create name", "party leave"        → packet 100
 //   "*XEXPIRE id"  → packet 22 without the effect; "*UTX 3|4" → EP ('F' '*')
-//   "*DESCRIBE L|R" → a line of text
 // A refusal is a line of text ('D').
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@
 
 namespace test_server {
 
+class ItemResponder;
 class MapWorld;
 
 constexpr uint8_t kTrainerKind = 50;
@@ -36,7 +38,8 @@ constexpr size_t kPartyAbilities = 20;
 
 class CharacterResponder {
 public:
-    explicit CharacterResponder(MapWorld& world);
+    // The trainer is paid from `purse`'s coins.
+    CharacterResponder(MapWorld& world, ItemResponder& purse);
 
     // The sheets' commands for the world's first frame.
     void firstCommands(std::vector<uint8_t>& out) const;
@@ -65,6 +68,7 @@ private:
     bool isTrainerRow(std::string_view number) const;
 
     MapWorld& world_;
+    ItemResponder& purse_;
     std::array<int8_t, kFlagBytes> flags_{};
     std::array<uint8_t, kQuirkStates> quirks_{};
     int32_t quirkPoints_ = 40, primalPoints_ = 30, arcaneQuirkPoints_ = 50, maxQuirkPoints_ = 120;

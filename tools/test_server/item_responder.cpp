@@ -5,6 +5,7 @@
 
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/item_pictures.h"
+#include "tools/data_maker/trade_pictures.h"
 #include "tools/test_server/map_world.h"
 #include "tools/test_server/wire_bytes.h"
 
@@ -16,7 +17,9 @@ using namespace datamaker;
 
 // The bank's caps: what a deposit or withdrawal may move at once.
 constexpr int64_t kMostCoins = 500'000'000;
-constexpr uint32_t kMerchantPortrait = 10005;
+// What the client asks to withdraw when the player wants everything: the
+// bank pays out the balance instead of refusing it.
+constexpr int64_t kWithdrawAll = 50'000'000;
 constexpr uint16_t kHandCoins = kItemGoldCoins;
 constexpr uint8_t kGroundList = 1, kCounterList = 2;
 constexpr uint8_t kLeave = 0xFF;
@@ -27,6 +30,42 @@ void putNumber(std::vector<uint8_t>& out, uint8_t kind, int64_t value) {
 }
 
 bool isHand(char letter) { return letter == 'L' || letter == 'R'; }
+
+// What a description calls each of the demo's items.
+const char* itemName(uint16_t item) {
+    switch (item) {
+        case kItemSword:
+            return "a sword";
+        case kItemShield:
+            return "a shield";
+        case kItemPotion:
+            return "a potion";
+        case kItemCoins:
+            return "a heap of coins";
+        case kItemDagger:
+            return "a dagger";
+        case kItemHelm:
+            return "a helm";
+        case kItemBoots:
+            return "a pair of boots";
+        case kItemRing:
+            return "a ring";
+        case kItemAmulet:
+            return "an amulet";
+        case kItemBread:
+            return "a loaf of bread";
+        case kItemKey:
+            return "a key";
+        case kItemScroll:
+            return "a scroll";
+        case kItemBow:
+            return "a bow";
+        case kItemRobe:
+            return "a robe";
+        default:
+            return "something you can't name";
+    }
+}
 
 // The merchant's talk: what each answer leads to.
 struct Topic {
@@ -380,8 +419,17 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
         if (!c || (c->kind != kShopkeeperKind && c->kind != kBankerKind)) {
             *refusal = "Nobody there sells anything.";
         } else if (c->kind == kBankerKind) {
-            if (number < 1 || number > carried_.balance) {
-                *refusal = "You don't have that much on deposit.";
+            if (number == kWithdrawAll) number = std::min<int64_t>(number, carried_.balance);
+            if (carried_.balance <= 0) {
+                *refusal = "You have nothing on deposit.";
+                return true;
+            }
+            if (number < 1) {
+                *refusal = "Oswin asks how many coins you want.";
+                return true;
+            }
+            if (number > carried_.balance) {
+                *refusal = "You have only " + std::to_string(carried_.balance) + " coins on deposit.";
                 return true;
             }
             carried_.balance -= int32_t(number);
@@ -390,7 +438,8 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
         } else if (size_t(number) >= stock_.size()) {
             *refusal = "That is not for sale.";
         } else if (carried_.coins < int64_t(stock_[size_t(number)].price)) {
-            *refusal = "You can't afford that.";
+            *refusal = "That costs " + std::to_string(stock_[size_t(number)].price) + " coins; you carry " +
+                       std::to_string(carried_.coins) + ".";
         } else {
             const char hand = carried_.rightHand == kEmptyItem ? 'R' : carried_.leftHand == kEmptyItem ? 'L' : 0;
             if (!hand) {
@@ -453,6 +502,21 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
     return false;
 }
 
+std::string ItemResponder::describeHand(char letter) {
+    const std::string hand = letter == 'L' ? "left hand" : "right hand";
+    const uint16_t item = *handOf(letter);
+    if (item == kEmptyItem) return "Your " + hand + " is empty.";
+    if (item == kHandCoins) return "Your " + hand + " holds " + std::to_string(*handCoinsOf(letter)) + " gold coins.";
+    return "Your " + hand + " holds " + itemName(item) + ".";
+}
+
+bool ItemResponder::payCoins(int64_t amount, std::vector<uint8_t>* out) {
+    if (amount < 0 || amount > carried_.coins) return false;
+    carried_.coins -= int32_t(amount);
+    putNumber(*out, 6, carried_.coins);
+    return true;
+}
+
 void ItemResponder::writeConversation(std::vector<uint8_t>& out, std::string_view text) const {
     out.push_back('Q');
     out.push_back(uint8_t(std::size(kTopics)));
@@ -487,7 +551,9 @@ bool ItemResponder::answerTalk(std::string_view line, std::vector<uint8_t>& out,
     if (line.size() == 2 && uint8_t(line[0]) == 0x01) {
         const uint8_t index = uint8_t(line[1]);
         if (talkingTo_ == 0) {
-            *refusal = "Nobody is listening.";
+            // Leaving what the server never opened (the bank's corners leave
+            // this way too) needs no answer.
+            if (index != kLeave) *refusal = "Nobody is listening.";
         } else if (index == kLeave || index == std::size(kTopics)) {
             talkingTo_ = 0;
             out.push_back('D');
@@ -594,7 +660,10 @@ bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload)
     const std::string_view head = words[0];
 
     bool taken = true;
-    if (head == "*swap" || head == "*SWAP") {
+    if (head == "*DESCRIBE" && words.size() == 2 && words[1].size() == 1 && isHand(words[1][0])) {
+        out.push_back('D');
+        putText(out, describeHand(words[1][0]));
+    } else if (head == "*swap" || head == "*SWAP") {
         if (words.size() != 1) return false;
         std::swap(carried_.leftHand, carried_.rightHand);
         std::swap(carried_.leftCoins, carried_.rightCoins);

@@ -20,7 +20,11 @@
 //   "*discuss n"       → 'Q' the merchant's conversation; the reply
 //       bytes 0x01, index (0xFF leaves) → the next 'Q'
 //   "*VIEWPLAYER n"    → packet 24 for the pilgrim
-// n is a creature panel row. A refusal is a line of text ('D').
+//   "*DESCRIBE L|R"    → a line of text naming what the hand holds
+// n is a creature panel row. A refusal is a line of text ('D'). Asked for
+// 50,000,000 coins (the client's "all"), the bank pays out the balance; a
+// leave (0xFF) with no conversation open gets no answer. The trainer
+// (character_responder.h) is paid from the same coins.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -75,6 +79,9 @@ public:
     bool answer(std::string_view line, std::vector<uint8_t>* payload);
 
     const CarriedItems& carried() const { return carried_; }
+    // Takes `amount` coins from the sack for a service and appends their new
+    // count ('O' 6) to *out; false, nothing taken, when the sack holds fewer.
+    bool payCoins(int64_t amount, std::vector<uint8_t>* out);
     const std::vector<ItemPile>& groundHere() const;
     const std::vector<ItemPile>& counter() const { return counter_; }
 
@@ -109,6 +116,7 @@ private:
     void writePile(uint8_t list, const std::vector<ItemPile>& piles, int32_t pile, std::vector<uint8_t>& out) const;
     void writeConversation(std::vector<uint8_t>& out, std::string_view text) const;
     void writeViewPlayer(std::vector<uint8_t>& out) const;
+    std::string describeHand(char letter);
     // The creature in panel row n of the line's number, or null.
     const WorldCreature* creatureInRow(std::string_view number) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -14,6 +15,14 @@
 
 namespace test_server {
 namespace {
+
+uint64_t systemClockNanoseconds() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count());
+}
+
+SeedClock g_SeedClock = systemClockNanoseconds;
 
 bool parseCount(std::string_view text, uint64_t* value) {
     if (text.empty()) return false;
@@ -75,9 +84,19 @@ std::string parseLine(std::string_view command, std::string_view argument, Scrip
                                                     : kWorldItems | kWorldSheets | kWorldTour;
         return {};
     } else if (command == "creator") {
-        if (!argument.empty() && argument != "existing") return "creator takes nothing or \"existing\"";
+        std::string_view rest = argument;
+        const bool existing = rest == "existing" || rest.substr(0, 9) == "existing ";
+        if (existing) rest.remove_prefix(std::min(rest.size(), size_t(9)));
+        if (rest.substr(0, 5) == "seed ") {
+            uint64_t seed = 0;
+            if (!parseCount(rest.substr(5), &seed) || seed > 0xFFFFFFFF)
+                return "creator's seed takes a number 0..4294967295";
+            step->seed = uint32_t(seed);
+        } else if (!rest.empty()) {
+            return "creator takes nothing, \"existing\" or \"seed N\", or both in that order";
+        }
         step->kind = ScriptStep::Kind::Creator;
-        step->amount = argument.empty() ? 0 : kExistingCharacter;
+        step->amount = existing ? kExistingCharacter : 0;
         return {};
     } else if (command == "close" || command == "echo" || command == "map-world") {
         if (!argument.empty())
@@ -136,7 +155,7 @@ public:
                     playMapWorld(step.amount);
                     break;
                 case ScriptStep::Kind::Creator:
-                    playCreator(uint16_t(step.amount));
+                    playCreator(uint16_t(step.amount), step.seed ? *step.seed : seedFromClock(g_SeedClock()));
                     break;
             }
         }
@@ -216,7 +235,7 @@ private:
         if (parts & kWorldItems) items.emplace(world);
         std::optional<CharacterResponder> sheets;
         if (parts & kWorldSheets) {
-            sheets.emplace(world);
+            sheets.emplace(world, *items);
             std::vector<uint8_t> first;
             sheets->firstCommands(first);
             world.addToNextFrame(first);
@@ -250,8 +269,8 @@ private:
 
     // The creator's exchange, from the client's first byte until it accepts,
     // quits or leaves.
-    void playCreator(uint16_t closingValue) {
-        CreatorResponder creator(closingValue, kCreatorSeed);
+    void playCreator(uint16_t closingValue, uint32_t seed) {
+        CreatorResponder creator(closingValue, seed);
         size_t taken = 0;
         for (;;) {
             const auto& received = link_.received();
@@ -265,9 +284,6 @@ private:
             if (creator.finished() || !link_.receiveMore()) return;
         }
     }
-
-    // The same rolls on every run, so a run can be told again.
-    static constexpr uint32_t kCreatorSeed = 21;
 
     // 'D', the line and its end: a zero inside would end the text early and
     // leave the rest to be read as commands, so zeros are left out, and a
@@ -344,5 +360,12 @@ bool parseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
 }
 
 bool playScript(const std::vector<ScriptStep>& steps, ScriptLink& link) { return Player(link).play(steps); }
+
+void setSeedClock(SeedClock clock) { g_SeedClock = clock ? clock : systemClockNanoseconds; }
+
+uint32_t seedFromClock(uint64_t nanoseconds) {
+    // Folded, so that the seconds count as well as the nanoseconds.
+    return uint32_t(nanoseconds ^ (nanoseconds >> 32));
+}
 
 }  // namespace test_server

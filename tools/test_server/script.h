@@ -52,8 +52,12 @@
 //                            end it; each create message is printed. Last step.
 //   creator existing         the same, the records closing with 7: a character
 //                            exists and the creator asks before erasing it.
+//   creator [existing] seed 21  the rolls from that seed (0..4294967295), the
+//                            same on every run; without one they are seeded
+//                            from the clock, so each session rolls anew.
 // The waits give up when the client goes away; the script then goes on.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,7 +71,15 @@ struct ScriptStep {
     uint64_t amount = 0;           // WaitBytes: total bytes; Sleep: milliseconds; Repeat: times;
                                    // MapWorld: 1 with the items; Creator: the records' closing value
     std::vector<ScriptStep> body;  // Repeat: the steps repeated
+    std::optional<uint32_t> seed;  // Creator: the rolls' seed, else one from the clock
 };
+
+// Where a creator step without a seed takes one: the clock's nanoseconds by
+// default; tests name a clock of their own (nullptr gives the default back).
+using SeedClock = uint64_t (*)();
+void setSeedClock(SeedClock clock);
+// The seed a reading of that clock gives.
+uint32_t seedFromClock(uint64_t nanoseconds);
 
 // MapWorld's parts.
 constexpr uint64_t kWorldItems = 1, kWorldSheets = 2, kWorldTour = 4;

@@ -79,7 +79,7 @@ std::vector<std::vector<uint8_t>> WorldTour::nextStep() {
             sheets_.answer("*UTX 3", &answer);
             break;
         case Piece::DescribeHand:
-            sheets_.answer("*DESCRIBE L", &answer);
+            items_.answer("*DESCRIBE L", &answer);
             break;
         case Piece::LookAtGround:
             items_.answer("*look g", &answer);

@@ -95,7 +95,7 @@ protected:
 
     MapWorld world;
     ItemResponder items{world};
-    CharacterResponder sheets{world};
+    CharacterResponder sheets{world, items};
 };
 
 int32_t shownCount(const FloatingNumberList& list) {
