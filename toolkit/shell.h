@@ -59,6 +59,10 @@ public:
     GwRegion* visibleRegion = nullptr;
     GwWidget* focusWidget = nullptr;
     uint32_t helpMode = 0;
+    // Set on shells reopened at a place kept from an earlier run, which may
+    // have had a larger screen: their window is moved just enough to lie
+    // wholly on this one, so none of its buttons is out of reach.
+    uint8_t keepWithinScreen = 0;
 
 protected:
     // Opens the window made for the shell at (x, y) with the state.

@@ -258,6 +258,18 @@ void GwWindow::GetContentRect(GwRect* out) const {
     if (out) *out = content ? content->rect : nullRect;
 }
 
+GwPoint WithinScreen(int32_t x, int32_t y, int32_t width, int32_t height) {
+    GwRect screen;
+    GwPort::Bounds(screenPort(), &screen);
+    const auto onto = [](int32_t at, int32_t side, int32_t low, int32_t high) {
+        // Past the far edge first, so that the near edge wins when the window is the larger.
+        if (at + side - 1 > high) at = high - side + 1;
+        return std::max(at, low);
+    };
+    return GwPoint{int16_t(onto(x, width, screen.left, screen.right)),
+                   int16_t(onto(y, height, screen.top, screen.bottom))};
+}
+
 void GwWindow::Open(int16_t x, int16_t y, int32_t keepOnScreen, int32_t, uint8_t newState) {
     state = newState;
     Layout();
@@ -280,6 +292,11 @@ void GwWindow::Open(int16_t x, int16_t y, int32_t keepOnScreen, int32_t, uint8_t
     } else if (x == kCentred && y == kCentred) {
         left = (GwPort::Width(screenPort()) - width) / 2;
         top = (GwPort::Height(screenPort()) - height) / 2;
+    }
+    if (!keepOnScreen && clientShell && clientShell->keepWithinScreen) {
+        const GwPoint within = WithinScreen(left, top, width, height);
+        left = within.x;
+        top = within.y;
     }
 
     GwPort::Move(&port, left, top);

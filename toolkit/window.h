@@ -29,7 +29,8 @@ public:
     virtual void SetInactive();
 
     // Places the window on the screen and in the stack by its client's level.
-    // x = y = -1 (0xFFFF) centres it.
+    // x = y = -1 (0xFFFF) centres it; a client that keeps within the screen
+    // has the place moved onto it (WithinScreen).
     void Open(int16_t x, int16_t y, int32_t keepOnScreen, int32_t reserved, uint8_t newState);
     // Keeps the window in its band of the stack, repainting what it uncovers.
     void EnforceStacking();
@@ -44,6 +45,11 @@ public:
     uint8_t shown = 0;
     uint8_t state = 0;
 };
+
+// The top-left corner for a window of that size at (x, y), moved no further
+// than it must to lie wholly on the screen; a window larger than the screen
+// keeps its top-left corner, with the title bar, on it.
+GwPoint WithinScreen(int32_t x, int32_t y, int32_t width, int32_t height);
 
 // A content board inside a second board.
 class GwWindowPlain : public GwWindow {

@@ -2,7 +2,6 @@
 // on the game thread, from the port option to the tear-down after the loop.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 #include "frontend/comm_link.h"
@@ -39,13 +38,7 @@ void AppStaticStartUp() {
     counterCatalog();
     clearObjectListPool();
     clearAutotileGrids();
-    // The small layout is a setting for tests and for a look at it.
-    const char* tile = std::getenv("MORROWFEN_TILE");
-    g_GameStart.tileSize = tile && std::strcmp(tile, "48") == 0 ? 48 : 64;
-    g_GameStart.hudTileBox = g_GameStart.tileSize + 18;
-    g_GameStart.hudTileInset = g_GameStart.tileSize + 4;
-    const LayoutScreen screen = layoutScreen(g_GameStart.tileSize);
-    platform::SetProgramScreen(screen.width, screen.height);
+    chooseLayout();
     RegisterToolkitClasses();
 }
 

@@ -7,6 +7,7 @@
 #include "frontend/comm_link.h"
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
+#include "game/core/game_state.h"
 #include "game/core/preferences.h"
 #include "game/core/protocol/stream_reader.h"
 #include "game/character/training_dialog.h"
@@ -18,6 +19,7 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "graphics/kernel_seam.h"
+#include "platform/platform.h"
 #include "toolkit/button.h"
 #include "toolkit/event.h"
 #include "toolkit/resource_file.h"
@@ -56,6 +58,15 @@ void showStartupPicture() {
     const Point corner{int16_t((GwPort::Width(screen) - 640) / 2), int16_t((GwPort::Height(screen) - 480) / 2)};
     if (!takePaletteOf("halvren.pcx")) return;
     gwgxReadPCX("halvren.pcx", 0, &corner);
+}
+
+void chooseLayout() {
+    // The small layout is a setting for tests and for a look at it.
+    const char* tile = std::getenv("MORROWFEN_TILE");
+    g_GameStart.tileSize = tile && std::strcmp(tile, "48") == 0 ? 48 : 64;
+    g_GameStart.hudTileBox = g_GameStart.tileSize + 18;
+    g_GameStart.hudTileInset = g_GameStart.tileSize + 4;
+    platform::SetProgramScreen(kGameScreen.width, kGameScreen.height);
 }
 
 void quitGame() {

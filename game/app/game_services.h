@@ -12,6 +12,9 @@
 class GwShell;
 struct GwEvent;
 
+// Before the main window exists: the layout MORROWFEN_TILE asks for (48 the
+// small one, else the large) with the HUD's sizes, and the game's screen.
+void chooseLayout();
 // Sets the 256 palette entries from the palette of "tile.pcx", the palette
 // the game runs on (text colours index it). Nothing changes without the file.
 void loadTilePalette();

@@ -184,6 +184,7 @@ void addMenus(HalvrenApp& app) {
 void buildCommandWindow(HalvrenApp& app) {
     GwResourceFile* base = g_Toolkit.gameResources;
     auto* window = new GwThinTitleShell(0, 0, "", 1, 1);
+    window->keepWithinScreen = 1;
     window->SetMinimiseAction(new GwGenericCallBack(cancelCommand));
     window->UseGameMinimiseImage();
     auto* board = new GwBulletinBoard(kCommandBoardWidth, kCommandBoardHeight, 0);

@@ -277,6 +277,7 @@ void openArcaneAbilities(HalvrenGameState& game) {
     auto* dialog = new ArcaneAbilitiesDialog(game);
     g_ArcaneDialog = dialog;
     const PreferencesPoint at = g_Preferences.record.arcaneAbilitiesDialog;
+    dialog->shell->keepWithinScreen = 1;
     dialog->Popup(at.x, at.y, new GwObCallBack<ArcaneAbilitiesDialog>(&ArcaneAbilitiesDialog::close, dialog));
     dialog->setUnspentPoints(int32_t(tables.unspentArcanePoints));
     dialog->setArcaneExperience(int32_t(tables.arcaneExperience), int32_t(tables.arcaneExperienceMaximum));

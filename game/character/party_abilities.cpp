@@ -100,6 +100,7 @@ void openPartyAbilities(HalvrenGameState& game) {
     g_PartyAbilitiesDialog = dialog;
     dialog->setUnspentPoints(int32_t(game.tables.partyLeaderPoints));
     const PreferencesPoint at = g_Preferences.record.partyAbilitiesDialog;
+    dialog->shell->keepWithinScreen = 1;
     dialog->Popup(at.x, at.y, new GwObCallBack<PartyAbilitiesDialog>(&PartyAbilitiesDialog::close, dialog));
     redrawShell(dialog->shell);
 }

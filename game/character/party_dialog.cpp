@@ -187,6 +187,7 @@ PartyDialog::PartyDialog(HalvrenGameState& game, PartyDialogSeams seams, int16_t
     g_OpenPartyDialog = this;
     for (PartyMemberRow& row : members) row.owner = this;
     build();
+    shell->keepWithinScreen = 1;
     shell->PopupTitled(x, y, new GwObCallBack<PartyDialog>(&PartyDialog::close, this));
 
     memberList->RemoveAllItems();

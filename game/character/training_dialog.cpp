@@ -386,6 +386,7 @@ TrainingDialog::TrainingDialog(uint32_t skillMask, TrainingContext givenContext)
     applyClassRules(classes, trainer.classes);
 
     shell = new ArdoShell();
+    shell->keepWithinScreen = 1;
     shell->AddChild(board);
     PreferencesPoint place = g_Preferences.record.trainingDialog;
     const PreferencesPoint centred = centredTrainingPlace();

@@ -105,10 +105,9 @@ struct GameStartState {
 };
 extern GameStartState g_GameStart;
 
-// The screen each layout was made for.
-struct LayoutScreen {
+// The screen the game was made for, the same in both layouts: windows put
+// in place in one layout are on the screen in the other.
+struct GameScreen {
     int32_t width, height;
 };
-constexpr LayoutScreen layoutScreen(int32_t tileSize) {
-    return tileSize == 48 ? LayoutScreen{800, 600} : LayoutScreen{1024, 768};
-}
+inline constexpr GameScreen kGameScreen{1024, 768};

@@ -211,6 +211,7 @@ SackDialog::SackDialog(InventoryManager& manager, int16_t x, int16_t y) : manage
     grid->AddChild(secondAmountItem);
     setMarble(grid);
     shell = new RShell();
+    shell->keepWithinScreen = 1;
     shell->AddChild(grid);
     popupAt(x, y);
     setItemSize(g_Preferences.record.sackItemSize);
@@ -283,6 +284,7 @@ SlotGridDialog::SlotGridDialog(InventoryManager& manager, const Kind& kind, int1
     grid = slotGrid(kind.lines, kind.margin);
     lendContainer(manager, kind.container, grid);
     if (kind.marble) setMarble(grid);
+    shell->keepWithinScreen = 1;
     shell->AddChild(grid);
     shell->PopupTitled(x, y, new GwObCallBack<SlotGridDialog>(&SlotGridDialog::close, this));
     setItemSize(g_Preferences.record.*kind.itemSize);
@@ -352,6 +354,7 @@ BrewDialog::BrewDialog(InventoryManager& manager, int16_t x, int16_t y)
     column->SetLineCount(1);
     column->AddChild(grid);
     column->AddChild(buttons);
+    shell->keepWithinScreen = 1;
     shell->AddChild(column);
     setBrewEnabled(manager.brewReady() != 0);
     shell->PopupTitled(x, y, new GwObCallBack<BrewDialog>(&BrewDialog::close, this));

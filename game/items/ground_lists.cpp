@@ -391,7 +391,9 @@ void ListRowBox::refresh() {
 // --- The windows -------------------------------------------------------------------
 
 ItemListDialog::ItemListDialog(InventoryManager& manager, ItemCatalog& catalog, const char* title)
-    : GwDialog(0, 0, title), manager(manager), catalog(catalog) {}
+    : GwDialog(0, 0, title), manager(manager), catalog(catalog) {
+    shell->keepWithinScreen = 1;
+}
 
 ItemListDialog::~ItemListDialog() {
     closeNow();

@@ -112,6 +112,7 @@ InventoryDialog::InventoryDialog(InventoryManager& manager, int16_t x, int16_t y
     }
 
     shell = new ArdoShell();
+    shell->keepWithinScreen = 1;
     shell->AddChild(board);
     manager.inventoryDialog.open(this, shell);
     shell->Popup(x, y);

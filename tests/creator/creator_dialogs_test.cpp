@@ -19,6 +19,7 @@
 #include "frontend/comm_link.h"
 #include "frontend/kernel_globals.h"
 #include "frontend/startup.h"
+#include "platform/internal.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event.h"
 #include "toolkit/label.h"
@@ -449,6 +450,16 @@ TEST_F(CreatorDialogsTest, BoardsReachTheScreen) {
     EXPECT_TRUE(boardLookedAt);
     const std::string expected = "RS" + create('M', '1', "Ash") + "Q";
     EXPECT_EQ(received(expected.size()), expected);
+}
+
+// The creator's windows were laid out for 800 x 600, and its start-up names
+// that screen whatever was named before.
+TEST(CreatorScreen, TheStartUpNamesTheScreenTheCreatorWasMadeFor) {
+    platform::SetProgramScreen(1024, 768);
+    AppStaticStartUp();
+    const platform::ScreenSize named = platform::programScreen();
+    EXPECT_EQ(named.width, 800);
+    EXPECT_EQ(named.height, 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, CreatorChoicesTest, ::testing::ValuesIn(playerCases()),

@@ -180,8 +180,10 @@ TEST_F(WindowTest, OpeningCentresOrKeepsTheWindowOnTheScreen) {
         int16_t x, y;
         int32_t keepOnScreen;
         int32_t left, top;
+        bool within = false;  // the client shell keeps within the screen
+        int32_t width = 40;
     };
-    // A 40 x 30 window on the 200 x 150 screen.
+    // A 40 x 30 window (unless wider) on the 200 x 150 screen.
     const Case cases[] = {
         {"centred", -1, -1, 0, 80, 60},
         {"as given", 10, 20, 0, 10, 20},
@@ -192,12 +194,20 @@ TEST_F(WindowTest, OpeningCentresOrKeepsTheWindowOnTheScreen) {
         {"kept: flush with the bottom edge", 50, 120, 1, 50, 120},
         {"kept: one past the bottom, five to spare", 50, 121, 1, 50, 115},
         {"kept: pulled in at the bottom-right", 190, 140, 1, 160, 115},
+        {"within: inside stays", 10, 20, 0, 10, 20, true},
+        {"within: flush with the bottom-right stays", 160, 120, 0, 160, 120, true},
+        {"within: one past the bottom, up by one", 50, 121, 0, 50, 120, true},
+        {"within: past the bottom-right, just onto the screen", 190, 140, 0, 160, 120, true},
+        {"within: above and left, to the corner", -20, -10, 0, 0, 0, true},
+        {"within: centred stays centred", -1, -1, 0, 80, 60, true},
+        {"within: wider than the screen keeps its left edge on it", 30, 20, 0, 0, 20, true, 250},
     };
     for (const Case& c : cases) {
-        GwShell* shell = makeShell(40, 30);
+        GwShell* shell = makeShell(c.width, 30);
+        shell->keepWithinScreen = c.within ? 1 : 0;
         shell->Layout();
         shell->Realize();
-        auto* window = new GwWindowPlain(shell, 40, 30);
+        auto* window = new GwWindowPlain(shell, uint16_t(c.width), 30);
         shell->window = window;
         window->Open(c.x, c.y, c.keepOnScreen, 0, 0);
         EXPECT_EQ(shell->WindowX(), c.left) << c.name;

@@ -236,9 +236,9 @@ TEST(DemoPreferences, LightTheMapKeepTheCommandLineOpenAndLeaveAPlayersFileAlone
     };
 
     std::string error;
-    // The open command line stands under the board of the layout the file is written for.
+    // The open command line stands under the large layout's board, whichever layout the file is written in.
     ::unsetenv("MORROWFEN_TILE");
-    for (const auto& [tile, lineTop] : {std::pair<const char*, int16_t>{"48", 482}, {nullptr, 620}}) {
+    for (const char* tile : {"48", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(tile ? tile : "large");
         if (tile) ::setenv("MORROWFEN_TILE", tile, 1);
         std::filesystem::remove(file);
@@ -253,12 +253,12 @@ TEST(DemoPreferences, LightTheMapKeepTheCommandLineOpenAndLeaveAPlayersFileAlone
         EXPECT_EQ(read.lightingMode(), kLightingDynamicLow);
         EXPECT_EQ(read.commandLineAlwaysOpen, 1);
         EXPECT_EQ(read.commandWindow.x, 15);
-        EXPECT_EQ(read.commandWindow.y, lineTop);
+        EXPECT_EQ(read.commandWindow.y, 624);
         LocalPreferences defaults;
         applyPreferenceDefaults(defaults);
         defaults.lighting = kLightingDynamicLow;
         defaults.commandLineAlwaysOpen = 1;
-        defaults.commandWindow = {15, lineTop};
+        defaults.commandWindow = {15, 624};
         EXPECT_EQ(writePreferences(defaults), writePreferences(read)) << "otherwise the game's defaults";
     }
 

@@ -1,7 +1,5 @@
 #include "tools/data_maker/demo_preferences.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -26,12 +24,10 @@ bool writeDemoPreferences(const std::string& folder, std::string* error) {
     // The arrow keys and the map's clicks put words on the line: the player
     // sees them there before Enter sends them.
     preferences.commandLineAlwaysOpen = 1;
-    // Under the board, where it hides nothing: of the small layout when the
-    // file is written for it (MORROWFEN_TILE=48, as the game reads it), else
-    // of the large one.
-    const char* tile = std::getenv("MORROWFEN_TILE");
-    const bool small = tile && std::strcmp(tile, "48") == 0;
-    preferences.commandWindow = {15, int16_t(small ? 482 : 620)};
+    // Under the large layout's board and so under the small one's too: on
+    // the screen both layouts share it hides nothing of either, and a file
+    // saved in one layout serves the other.
+    preferences.commandWindow = {15, 624};
     const auto image = writePreferences(preferences);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));

@@ -119,9 +119,9 @@ TEST_F(HalvrenAppTest, ShowingTheGameAgainKeepsTheReaderAndSendsTheRestartLinesO
 TEST_F(HalvrenAppTest, TheEndSavesThePreferences) {
     std::filesystem::remove("halvren.prm");
     g_Preferences.record.fontSize = 2;
-    // With where the command-line window stands.
+    // With where the command-line window stands, wholly on the screen.
     restoreCommandWindow();
-    game->commandWindow->Popup(33, 44);
+    game->commandWindow->Popup(12, 44);
     deleteStreamCallBack();
     delete game;
     game = nullptr;
@@ -130,7 +130,7 @@ TEST_F(HalvrenAppTest, TheEndSavesThePreferences) {
     resetPreferencesState();
     ASSERT_EQ(loadPreferences(), PreferencesLoad::fileValid);
     EXPECT_EQ(g_Preferences.record.fontSize, 2);
-    EXPECT_EQ(g_Preferences.record.commandWindow.x, 33);
+    EXPECT_EQ(g_Preferences.record.commandWindow.x, 12);
     EXPECT_EQ(g_Preferences.record.commandWindow.y, 44);
 }
 

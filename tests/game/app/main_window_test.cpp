@@ -371,40 +371,42 @@ TEST_F(MapAndPanelTest, TheDemosCommandLineShowsTheArrowKeysWordsBeforeEnterSend
     EXPECT_STREQ(line.Text(), "");
 }
 
-// The demo's preferences open the command line under the board of the
-// layout they were written for, on that layout's screen: it hides neither
-// the hands nor the macro palette.
-TEST_F(MapAndPanelTest, TheDemosCommandLineStandsUnderTheBoardOfItsLayout) {
+// The demo's preferences open the command line under the board, on the
+// screen both layouts share: in either layout it lies clear of the board,
+// the hands and the macro palette, whichever layout the file was written in.
+TEST_F(MapAndPanelTest, TheDemosCommandLineStandsUnderTheBoardInBothLayouts) {
     const std::filesystem::path folder = processTempPath("demo_command_line");
-    for (const int32_t tile : {kLargeTile, kSmallTile}) {
-        SCOPED_TRACE(tile);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        if (tile == kSmallTile) ::setenv("MORROWFEN_TILE", "48", 1);
-        std::string error;
-        const bool made = datamaker::writeDemoPreferences(folder.string(), &error);
-        ::unsetenv("MORROWFEN_TILE");
-        ASSERT_TRUE(made) << error;
-        const std::string file = readFile(folder / kPreferencesFileName);
-        readPreferences(g_Preferences.record, reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    for (const int32_t written : {kLargeTile, kSmallTile})
+        for (const int32_t shown : {kLargeTile, kSmallTile}) {
+            SCOPED_TRACE(testing::Message() << "written in " << written << ", shown in " << shown);
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            if (written == kSmallTile) ::setenv("MORROWFEN_TILE", "48", 1);
+            std::string error;
+            const bool made = datamaker::writeDemoPreferences(folder.string(), &error);
+            ::unsetenv("MORROWFEN_TILE");
+            ASSERT_TRUE(made) << error;
+            const std::string file = readFile(folder / kPreferencesFileName);
+            readPreferences(g_Preferences.record, reinterpret_cast<const uint8_t*>(file.data()), file.size());
 
-        start(tile);
-        // Where the program shows the main window, the board at the screen's top.
-        game->shell->PopupTitled(-4, -22, "Morrowfen");
-        restoreCommandWindow();
-        runApplicationPasses(1);
-        ASSERT_NE(game->commandWindow->IsShown(), 0);
-        const GwRect line = game->commandWindow->window->ScreenRect();
-        const LayoutScreen screen = layoutScreen(tile);
-        EXPECT_LT(line.right, screen.width);
-        EXPECT_LT(line.bottom, screen.height);
-        for (GwWidget* kept : std::initializer_list<GwWidget*>{
-                 game->character->leftHand, game->character->rightHand, game->macroPalette}) {
+            start(shown);
+            // Where the program shows the main window, the board at the screen's top.
+            game->shell->PopupTitled(-4, -22, "Morrowfen");
+            restoreCommandWindow();
+            runApplicationPasses(1);
+            ASSERT_NE(game->commandWindow->IsShown(), 0);
+            const GwRect line = game->commandWindow->window->ScreenRect();
+            EXPECT_GE(line.left, 0);
+            EXPECT_GE(line.top, 0);
+            EXPECT_LT(line.right, kGameScreen.width);
+            EXPECT_LT(line.bottom, kGameScreen.height);
             GwRect shared;
-            EXPECT_FALSE(line.Overlap(shared, screenRect(kept))) << "over " << kept->ClassRecord()->name;
+            for (const GwRect kept : {game->shell->window->ScreenRect(), screenRect(game->character->leftHand),
+                                      screenRect(game->character->rightHand), screenRect(game->macroPalette)})
+                EXPECT_FALSE(line.Overlap(shared, kept))
+                    << "over (" << kept.left << ", " << kept.top << ")-(" << kept.right << ", " << kept.bottom << ")";
+            stop();
         }
-        stop();
-    }
     std::filesystem::remove_all(folder);
 }
 

@@ -4,10 +4,15 @@
 // slots' names.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/app/character_sheets.h"
 #include "game/app/game_services.h"
+#include "game/character/arcane_abilities.h"
+#include "game/character/party_abilities.h"
+#include "game/character/party_dialog.h"
 #include "game/character/training_dialog.h"
 #include "game/items/container_dialogs.h"
 #include "game/items/ground_lists.h"
@@ -149,6 +154,102 @@ TEST_F(WiredGameTest, CleaningUpPutsEveryOpenWindowInItsPlace) {
     EXPECT_EQ(game->commandWindow->IsShown(), 0);
     EXPECT_EQ(game->commandLine->savedX, 15);
     EXPECT_EQ(game->commandLine->savedY, 400);
+}
+
+// A player may name a screen smaller than the one the places were saved on.
+class SmallerScreenTest : public WiredGameTest {
+protected:
+    SmallerScreenTest() {
+        screenWidth = 800;
+        screenHeight = 600;
+    }
+};
+
+// Each window that opens at a saved place, saved off this screen, is moved
+// just enough to lie wholly on it, so that every button is in reach; one
+// that fits, even flush with the screen's edges, stays where it was saved.
+TEST_F(SmallerScreenTest, AWindowReopenedOffTheScreenIsMovedJustOntoIt) {
+    InventoryManager& m = items();
+    struct Window {
+        const char* name;
+        PreferencesPoint LocalPreferences::*place;
+        std::function<GwShell*()> open;
+    };
+    const std::vector<Window> windows = {
+        {"command line", &LocalPreferences::commandWindow,
+         [&] {
+             g_Preferences.record.commandLineAlwaysOpen = 1;
+             restoreCommandWindow();
+             return static_cast<GwShell*>(game->commandWindow);
+         }},
+        {"inventory", &LocalPreferences::inventoryDialog, [&] { openInventoryDialog(m); return m.inventoryDialog.shell; }},
+        {"sack", &LocalPreferences::sackDialog, [&] { openSackDialog(m); return m.sackDialog.shell; }},
+        {"pouch", &LocalPreferences::pouchDialog, [&] { openPouchDialog(m); return m.pouchDialog.shell; }},
+        {"belt", &LocalPreferences::beltDialog, [&] { openBeltDialog(m); return m.beltDialog.shell; }},
+        {"locker", &LocalPreferences::lockerDialog, [&] { openLockerDialog(m); return m.lockerDialog.shell; }},
+        {"brewery", &LocalPreferences::breweryDialog, [&] { openBrewDialog(m); return m.brewDialog.shell; }},
+        {"ground", &LocalPreferences::groundDialog, [&] { openGroundDialog(m); return m.groundDialog.shell; }},
+        {"counter", &LocalPreferences::counterDialog, [&] { openCounterDialog(m); return m.counterDialog.shell; }},
+        {"training", &LocalPreferences::trainingDialog,
+         [&] {
+             feed(cat({raw("2"), be32(0xFFFF0000), repeat(60, 0)}));
+             return m.trainingDialog.shell;
+         }},
+        {"party", &LocalPreferences::partyDialog,
+         [&] {
+             openPartyDialog(*game);
+             return partyDialog() ? partyDialog()->shell : nullptr;
+         }},
+        {"party abilities", &LocalPreferences::partyAbilitiesDialog,
+         [&] {
+             openPartyAbilities(*game);
+             return partyAbilitiesDialog() ? partyAbilitiesDialog()->shell : nullptr;
+         }},
+        {"arcane abilities", &LocalPreferences::arcaneAbilitiesDialog,
+         [&] {
+             openArcaneAbilities(*game);
+             return arcaneAbilitiesDialog() ? arcaneAbilitiesDialog()->shell : nullptr;
+         }},
+    };
+    const auto closeAll = [&] {
+        closeGameWindows(*game);
+        game->commandWindow->Popdown();
+        theEventMgr()->RunPassEndDeletions();
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        // Near the bottom-right corner of a 1024 x 768 screen.
+        g_Preferences.record.*w.place = PreferencesPoint{900, 700};
+        GwShell* shell = w.open();
+        ASSERT_NE(shell, nullptr);
+        ASSERT_NE(shell->window, nullptr);
+        const int32_t width = shell->window->rect.Width(), height = shell->window->rect.Height();
+        ASSERT_LE(width, screenWidth);
+        ASSERT_LE(height, screenHeight);
+        EXPECT_EQ(shell->WindowX(), screenWidth - width);
+        EXPECT_EQ(shell->WindowY(), screenHeight - height);
+        closeAll();
+
+        const PreferencesPoint flush{int16_t(screenWidth - width), int16_t(screenHeight - height)};
+        for (const PreferencesPoint fits : {flush, PreferencesPoint{30, 40}}) {
+            g_Preferences.record.*w.place = fits;
+            shell = w.open();
+            ASSERT_NE(shell, nullptr);
+            EXPECT_EQ(shell->WindowX(), fits.x);
+            EXPECT_EQ(shell->WindowY(), fits.y);
+            closeAll();
+        }
+    }
+
+    // Above and left of the screen: to its top-left corner, title bar and all.
+    g_Preferences.record.beltDialog = PreferencesPoint{-40, -12};
+    openBeltDialog(m);
+    ASSERT_NE(m.beltDialog.shell, nullptr);
+    EXPECT_EQ(m.beltDialog.shell->WindowX(), 0);
+    EXPECT_EQ(m.beltDialog.shell->WindowY(), 0);
+    // Windows not opened at a saved place keep theirs: the main window hides its title bar above the screen.
+    EXPECT_EQ(game->shell->WindowX(), -4);
+    EXPECT_EQ(game->shell->WindowY(), -22);
 }
 
 TEST_F(WiredGameTest, FaultsOfTheCreatureCommandsArePrinted) {

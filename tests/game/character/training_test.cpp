@@ -336,13 +336,22 @@ TEST_F(TrainingTest, TheServerOpensOneWindowWithTheTaughtSkillsAndTheClassRules)
     for (int32_t b = 1; b <= kTrainingButtons; ++b) EXPECT_EQ(valueText(b), "?") << b;
 }
 
-TEST_F(TrainingTest, ASavedPlaceIsWhereTheWindowOpensAndTheCloseButtonKeepsTheNewOne) {
+// A screen the window fits on, so that a saved place stands as saved.
+class TrainingPlaceTest : public TrainingTest {
+protected:
+    TrainingPlaceTest() {
+        screenWidth = 800;
+        screenHeight = 600;
+    }
+};
+
+TEST_F(TrainingPlaceTest, ASavedPlaceIsWhereTheWindowOpensAndTheCloseButtonKeepsTheNewOne) {
     selectTrainer(0x01);
     game.character->classMask = kFighter;
     g_Preferences.record.trainingDialog = PreferencesPoint{-20, 12};
     feed(Stream().training(kAllSkills).bytes);
     ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(dialog()->shell->WindowX(), 0) << "a negative x centres";
+    EXPECT_EQ(dialog()->shell->WindowX(), centredTrainingPlace().x) << "a negative x centres";
     EXPECT_EQ(dialog()->shell->WindowY(), 12);
     closeTrainingDialog(*manager);
     runApplicationPasses(1);

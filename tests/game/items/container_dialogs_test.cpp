@@ -182,7 +182,7 @@ TEST_F(ContainerDialogTest, EachWindowOpensAtItsPlaceAndWritesItBackWhenItsClose
         EXPECT_EQ(shellOf(w.which), shell);
         runApplicationPasses(1);
 
-        shell->window->MoveTo(70, 55);
+        shell->window->MoveTo(70, 45);
         runApplicationPasses(1);
         GwWidget* box = closeBox(shell);
         ASSERT_NE(box, nullptr);
@@ -199,14 +199,14 @@ TEST_F(ContainerDialogTest, EachWindowOpensAtItsPlaceAndWritesItBackWhenItsClose
         EXPECT_EQ(shellOf(w.which), nullptr);
         const PreferencesPoint saved = g_Preferences.record.*w.position;
         EXPECT_EQ(saved.x, 70);
-        EXPECT_EQ(saved.y, 55);
+        EXPECT_EQ(saved.y, 45);
         for (ContainerItem* slot : slots) EXPECT_EQ(slot->parent, nullptr);
 
         // Opened again, at the place it wrote.
         open(w.which);
         ASSERT_NE(shellOf(w.which), nullptr);
         EXPECT_EQ(shellOf(w.which)->WindowX(), 70);
-        EXPECT_EQ(shellOf(w.which)->WindowY(), 55);
+        EXPECT_EQ(shellOf(w.which)->WindowY(), 45);
         runApplicationPasses(1);
     }
     openInventoryDialog(items());

@@ -73,6 +73,12 @@ constexpr uint16_t kFree = kNoItem;
 
 class ContainerDropTest : public apptest::AppTest {
 protected:
+    // Room for the windows side by side as build() places them, each wholly on the screen.
+    ContainerDropTest() {
+        screenWidth = 800;
+        screenHeight = 600;
+    }
+
     void SetUp() override {
         AppTest::SetUp();
         resetPreferencesState();
