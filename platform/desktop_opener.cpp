@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -17,14 +18,26 @@ namespace {
 
 std::mutex openerMutex;
 std::string openerOverride;
+bool keepOpenings = false;
+std::vector<std::string> keptOpenings;
 
 }  // namespace
+
+void resetDesktopOpenings() {
+    std::lock_guard lock(openerMutex);
+    keepOpenings = false;
+    keptOpenings.clear();
+}
 
 bool RunDesktopOpener(const char* address) {
     if (!address) return false;
     std::string program;
     {
         std::lock_guard lock(openerMutex);
+        if (keepOpenings) {
+            keptOpenings.emplace_back(address);
+            return true;
+        }
         program = openerOverride.empty() ? "xdg-open" : openerOverride;
     }
     std::string argument = address;
@@ -44,6 +57,16 @@ namespace test {
 void SetDesktopOpener(const std::string& program) {
     std::lock_guard lock(openerMutex);
     openerOverride = program;
+}
+
+void KeepDesktopOpenings(bool keep) {
+    std::lock_guard lock(openerMutex);
+    keepOpenings = keep;
+}
+
+std::vector<std::string> TakeDesktopOpenings() {
+    std::lock_guard lock(openerMutex);
+    return std::exchange(keptOpenings, {});
 }
 
 }  // namespace test

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's opener ("xdg-open"), which hands an address to the user's
-// web browser.
+// web browser and a file to the program the desktop shows it with.
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +14,11 @@ namespace test {
 
 // Runs this program instead of the desktop's opener (empty: the real one).
 void SetDesktopOpener(const std::string& program);
+// While on, what would go to the opener is kept here instead and nothing
+// is started; each counts as started. Reset turns it off.
+void KeepDesktopOpenings(bool keep);
+// What was kept since the last call, oldest first.
+std::vector<std::string> TakeDesktopOpenings();
 
 }  // namespace test
 

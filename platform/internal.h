@@ -181,6 +181,10 @@ void resetDoubleClickTime();
 // The named cursors lose the pictures the program gave them.
 void resetCursorPictures();
 
+// The folder the program's file lies in ("." when unknown), or the one a
+// test named (shared_library.h).
+std::string programFolder();
+
 // Writes the main window's contents to MORROWFEN_CAPTURE as a binary PPM.
 void writeCapture();
 

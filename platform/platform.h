@@ -284,6 +284,10 @@ UINT RegisterWindowMessage(const char* name);
 
 int32_t GetSystemMetrics(int32_t index);
 int32_t MessageBox(HWND owner, const char* text, const char* caption, UINT flags);
+// HELP_FINDER hands the help file to the desktop's opener (a bare name is
+// looked for in the current folder, then in the program's); a file that is
+// missing, or an opener that can't start, is told in a message box.
+// HELP_QUIT does nothing; nothing shows a topic or pop-up by number.
 BOOL WinHelp(HWND window, const char* file, UINT command, uintptr_t data);
 // Sounds a short beep through the audio output, over whatever else plays.
 BOOL MessageBeep(UINT type);

@@ -1,6 +1,8 @@
 // Run-time binding through the dynamic loader.
 #include "platform/shared_library.h"
 
+#include "platform/internal.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@ namespace {
 std::mutex folderMutex;
 std::string programFolderOverride;
 
+}  // namespace
+
 std::string programFolder() {
     {
         std::lock_guard lock(folderMutex);
@@ -32,8 +36,6 @@ std::string programFolder() {
     *slash = '\0';
     return path;
 }
-
-}  // namespace
 
 SharedLibrary* LoadSharedLibrary(const char* name) {
     if (!name || !*name) return nullptr;

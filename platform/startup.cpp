@@ -20,6 +20,7 @@ int runningThreadCount();
 void resetClipboard();
 void resetCdDriveSources();
 void resetMessageBoxAnswers();
+void resetDesktopOpenings();
 
 namespace {
 
@@ -98,11 +99,6 @@ int32_t MessageBox(HWND, const char* text, const char* caption, UINT flags) {
     return backend().messageBox(record.text, record.caption, flags);
 }
 
-BOOL WinHelp(HWND, const char*, UINT, uintptr_t) {
-    // There is no help viewer on this system.
-    return 0;
-}
-
 void writeCapture() {
     const char* path = std::getenv("MORROWFEN_CAPTURE");
     if (!path || !*path || activeKind != Backend::Headless) return;
@@ -163,6 +159,7 @@ void Reset() {
     resetClipboard();
     resetCdDriveSources();
     resetMessageBoxAnswers();
+    resetDesktopOpenings();
     std::lock_guard lock(recordsMutex);
     messageBoxes.clear();
 }

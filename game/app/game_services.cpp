@@ -23,7 +23,9 @@
 #include "toolkit/button.h"
 #include "toolkit/event.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/callbacks.h"
 #include "toolkit/scroll_box.h"
+#include "toolkit/shell.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/window.h"
 #include "graphics/palette.h"
@@ -158,7 +160,11 @@ void createScenarioItem() {
 
 void showScenarioItems() {
     HalvrenApp* app = halvrenApp();
-    if (app && app->scenarioShell) app->scenarioShell->PopupTitled(100, 100, nullptr);
+    if (!app || !app->scenarioShell) return;
+    // The close box only takes the list off the screen: its rows stay for
+    // the next time the "Items" entry shows it.
+    GwTitleShell* shell = app->scenarioShell;
+    shell->PopupTitled(100, 100, new GwObCallBack<GwTitleShell>(&GwTitleShell::Popdown, shell));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "game/app/main_window.h"
 
 #include "frontend/kernel_globals.h"
+#include "frontend/kernel_services.h"
 #include "frontend/window_proc.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
@@ -147,8 +148,11 @@ void showQuirks() {
 void showArcaneAbilities() {
     if (HalvrenApp* app = halvrenApp()) openArcaneAbilities(*app);
 }
-// There is no help viewer: asking for help only remembers the file's name.
-void openHelpTopics() {}
+// The help file's contents, through the kernel, which remembers the name
+// for the help to be closed at the end.
+void openHelpTopics() {
+    if (HalvrenApp* app = halvrenApp()) ZYNShowHelp(app->helpFile.c_str());
+}
 void startWhatIsHelp() {
     HalvrenApp* app = halvrenApp();
     if (app && app->shell) app->shell->EnterHelpMode();

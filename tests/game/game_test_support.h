@@ -1,7 +1,7 @@
 #pragma once
 // What the game's tests share: a send table entry that records the texts
-// sent, the text of a line of the text window, and finding a push button by
-// its label.
+// sent, the text of a line of the text window, and finding a push button or
+// a menu entry by its label.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "toolkit/composite.h"
 #include "toolkit/gw_string.h"
 #include "toolkit/label_buttons.h"
+#include "toolkit/menus.h"
 #include "toolkit/widget.h"
 
 namespace gametest {
@@ -61,6 +62,18 @@ inline GwPushButton* findButton(GwWidget* root, const std::string& label) {
     GwPushButton* found = nullptr;
     ForEachChild(*children, [&](GwWidget* child) {
         if (!found) found = findButton(child, label);
+    });
+    return found;
+}
+
+// The entry of that label in a menu bar or pull-down menu, or null.
+inline GwCascadeButton* menuEntry(GwWidget* menu, const std::string& label) {
+    GwPtrList* entries = menu ? menu->GetChildList() : nullptr;
+    if (!entries) return nullptr;
+    GwCascadeButton* found = nullptr;
+    ForEachChild(*entries, [&](GwWidget* child) {
+        auto* entry = dynamic_cast<GwCascadeButton*>(child);
+        if (!found && entry && text(entry->label) == label) found = entry;
     });
     return found;
 }

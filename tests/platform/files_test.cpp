@@ -1,4 +1,5 @@
-// Wildcard matching, folder listings and the streams' memory files.
+// Wildcard matching, folder listings, the streams' memory files and the help
+// file handed to the desktop.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,9 +9,13 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/desktop_opener.h"
 #include "platform/file_streams.h"
 #include "platform/files.h"
 #include "platform/memory_files.h"
+#include "platform/platform.h"
+#include "platform/shared_library.h"
+#include "tests/support/temp_names.h"
 
 using namespace platform;
 
@@ -116,6 +121,76 @@ TEST(MemoryFiles, ReadLikeTheSameBytesOnDisk) {
     test::ClearMemoryFiles();
     EXPECT_EQ(FileStreamOpen("mem/ory.bin", FileAccess::read), nullptr);
     std::filesystem::remove_all(folder);
+}
+
+// The help's contents go to the desktop's opener as one absolute path: a bare
+// name found where the program runs, else beside its file; a name with a
+// folder as it stands. A file that isn't there is named in a message box.
+TEST(HelpFile, TheContentsGoToTheOpenerOrAMessageNamesWhatIsMissing) {
+    namespace fs = std::filesystem;
+    test::Reset();
+    const fs::path root = processTempPath("help");
+    const fs::path running = root / "run", program = root / "program";
+    fs::create_directories(running / "docs");
+    fs::create_directories(running / "folder.chm");
+    fs::create_directories(program);
+    for (const fs::path& file : {running / "halvren.chm", running / "both.chm", program / "both.chm",
+                                 program / "roller.chm", running / "docs" / "guide.chm"})
+        std::ofstream(file, std::ios::binary) << "help";
+    const fs::path before = fs::current_path();
+    fs::current_path(running);
+    test::SetProgramFolder(program.string());
+    test::KeepDesktopOpenings(true);
+
+    struct Case {
+        const char* name;
+        fs::path opened;  // empty: a message box instead
+    };
+    const Case cases[] = {
+        {"halvren.chm", running / "halvren.chm"},     {"roller.chm", program / "roller.chm"},
+        {"both.chm", running / "both.chm"},           {"docs/guide.chm", running / "docs" / "guide.chm"},
+        {"gone.chm", {}},                             {"folder.chm", {}},
+        {"program/roller.chm", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t boxes = test::MessageBoxes().size();
+        const BOOL shown = WinHelp(nullptr, c.name, HELP_FINDER, 0);
+        const std::vector<std::string> opened = test::TakeDesktopOpenings();
+        if (c.opened.empty()) {
+            EXPECT_EQ(shown, 0);
+            EXPECT_TRUE(opened.empty());
+            ASSERT_EQ(test::MessageBoxes().size(), boxes + 1);
+            EXPECT_EQ(test::MessageBoxes().back().text, "Cannot find the help file \"" + std::string(c.name) + "\".");
+            EXPECT_EQ(test::MessageBoxes().back().caption, "Help");
+        } else {
+            EXPECT_EQ(shown, 1);
+            EXPECT_EQ(opened, std::vector<std::string>{c.opened.string()});
+            EXPECT_EQ(test::MessageBoxes().size(), boxes);
+        }
+    }
+
+    // Closing and topics by number show nothing, whether the file is there or not.
+    for (const UINT command : {HELP_QUIT, HELP_CONTEXT, HELP_CONTEXTPOPUP})
+        for (const char* name : {"halvren.chm", "gone.chm"})
+            EXPECT_EQ(WinHelp(nullptr, name, command, 1017), command == HELP_QUIT ? 1 : 0) << command << name;
+    EXPECT_EQ(WinHelp(nullptr, "", HELP_FINDER, 0), 0);
+    EXPECT_EQ(WinHelp(nullptr, nullptr, HELP_FINDER, 0), 0);
+    EXPECT_TRUE(test::TakeDesktopOpenings().empty());
+    EXPECT_EQ(test::MessageBoxes().size(), 3u) << "only the three missing files were told";
+
+    // An opener that can't be started: the player is told that too.
+    test::KeepDesktopOpenings(false);
+    test::SetDesktopOpener((root / "no-opener").string());
+    EXPECT_EQ(WinHelp(nullptr, "halvren.chm", HELP_FINDER, 0), 0);
+    ASSERT_FALSE(test::MessageBoxes().empty());
+    EXPECT_EQ(test::MessageBoxes().back().text,
+              "Cannot open the help file \"halvren.chm\": the desktop has no program to show it.");
+
+    test::SetDesktopOpener("");
+    test::SetProgramFolder("");
+    fs::current_path(before);
+    test::Reset();
 }
 
 }  // namespace

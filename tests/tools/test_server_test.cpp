@@ -489,4 +489,35 @@ TEST(DemoScript, PlaysTheWelcomeThenTheWorldAndEchoesUntilThePlayerQuits) {
     EXPECT_EQ(sounds, 2u);
 }
 
+// Once the village is shown the demo offers its scenario items: the world's
+// first frame adds the Show menu's "Items" entry and fills its list, and each
+// Create comes back as a line.
+TEST(DemoScript, TheVillageBringsTheScenarioItemsAndCreateIsAnswered) {
+    std::ifstream file(DEMO_SCRIPT, std::ios::binary);
+    ASSERT_TRUE(file) << DEMO_SCRIPT;
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto steps = parseOrFail(text.str());
+    ScriptedClient client({"V3.35RC1\n\r", "create Rope\r", "create Sword\r", "created\r", "quit", "\r"});
+    EXPECT_FALSE(playScript(steps, client));
+
+    std::vector<uint8_t> world;
+    for (const auto& sent : client.sent)
+        if (const auto payload = payloadOf(sent.bytes); payload && !payload->empty() && (*payload)[0] == 'R') {
+            world = *payload;
+            break;
+        }
+    ASSERT_FALSE(world.empty()) << "no world frame";
+    const std::vector<uint8_t> items =
+        bytesOf(std::string("n\x1dn\x1c") + "Lantern" + '\0' + "Rope" + '\0' + "Waterskin" + '\0' + "Torch" + '\0' + '\0');
+    EXPECT_NE(std::search(world.begin(), world.end(), items.begin(), items.end()), world.end())
+        << "the Items entry, then the list";
+
+    const std::string log = framesLog(client);
+    const std::string answers =
+        "DYou create a Rope.@22 B@22 DNothing called \"Sword\" can be created here.@35 B@35 Dcreated@43 B@43 e@48";
+    ASSERT_GE(log.size(), answers.size());
+    EXPECT_EQ(log.substr(log.size() - answers.size()), answers);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tools/test_server/frames.h"
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
+#include "tools/test_server/scenario_responder.h"
 #include "tools/test_server/world_tour.h"
 
 namespace test_server {
@@ -234,10 +235,15 @@ private:
         std::optional<ItemResponder> items;
         if (parts & kWorldItems) items.emplace(world);
         std::optional<CharacterResponder> sheets;
+        std::optional<ScenarioResponder> scenario;
         if (parts & kWorldSheets) {
             sheets.emplace(world, *items);
             std::vector<uint8_t> first;
             sheets->firstCommands(first);
+            world.addToNextFrame(first);
+            scenario.emplace();
+            first.clear();
+            scenario->firstCommands(first);
             world.addToNextFrame(first);
         }
         sendFrame(world.nextFrame());
@@ -252,7 +258,9 @@ private:
             int32_t column = 0, row = 0;
             if (!parseMoveLine(line, &column, &row)) {
                 std::vector<uint8_t> answer;
-                const bool taken = (sheets && sheets->answer(line, &answer)) || (items && items->answer(line, &answer));
+                const bool taken = (sheets && sheets->answer(line, &answer)) ||
+                                   (scenario && scenario->answer(line, &answer)) ||
+                                   (items && items->answer(line, &answer));
                 if (!taken) return false;
                 if (!answer.empty()) sendFrame(answer);
                 sendFrame({'B'});

@@ -41,6 +41,9 @@
 //                            abilities, party and the trainer's lessons, with
 //                            answers to the quirk, ability, party and training
 //                            lines. Lines ended by a line feed count too.
+//                            The scenario items come with the sheets
+//                            (scenario_responder.h): the Show menu's "Items"
+//                            entry and its list, and "create <item>" answered.
 //   map-world items sheets tour  and the server plays by itself too
 //                            (world_tour.h): a step of its tour each time it
 //                            has waited for the client (about four a

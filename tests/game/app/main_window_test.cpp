@@ -28,10 +28,13 @@
 #include "game/playarea/move_hex.h"
 #include "game/playarea/terrain_view.h"
 #include "graphics/palette.h"
+#include "platform/desktop_opener.h"
+#include "platform/shared_library.h"
 #include "tests/game/wired_game.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_names.h"
 #include "toolkit/button.h"
+#include "toolkit/hideaway_menu.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/window.h"
@@ -442,6 +445,67 @@ TEST_F(MapAndPanelTest, AClickOnTheSmallLevelBoxSwitchesItAndWalksNowhere) {
     EXPECT_TRUE(gametest::sent.empty());
     EXPECT_EQ(round.levelMode, 0);
     EXPECT_TRUE(inkIn(text, pen) == experience);
+}
+
+// The Help menu. There is no help viewer: the contents go to the desktop's
+// opener, and a click in "What is?" mode only ends the mode.
+class HelpMenuTest : public WiredGameTest {
+protected:
+    void SetUp() override {
+        WiredGameTest::SetUp();
+        // Nothing beside the program but what a case puts in its folder.
+        platform::test::SetProgramFolder(folder.string());
+        platform::test::KeepDesktopOpenings(true);
+        start();
+    }
+    void TearDown() override {
+        platform::test::SetProgramFolder("");
+        WiredGameTest::TearDown();
+    }
+
+    // A menu bar's pull-down opened with a click, then its entry clicked.
+    void choose(const std::string& menu, const std::string& entry) {
+        GwCascadeButton* opener = gametest::menuEntry(game->hideawayMenu->bar, menu);
+        ASSERT_NE(opener, nullptr) << menu;
+        click(screenCentre(opener));
+        GwCascadeButton* chosen = gametest::menuEntry(opener->pulldown, entry);
+        ASSERT_NE(chosen, nullptr) << menu << " > " << entry;
+        click(screenCentre(chosen));
+    }
+};
+
+TEST_F(HelpMenuTest, HelpTopicsHandsTheHelpFileToTheDesktopOrSaysItIsMissing) {
+    choose("Help", "Help Topics...");
+    EXPECT_STREQ(g_HelpFile, "halvren.chm");
+    EXPECT_TRUE(platform::test::TakeDesktopOpenings().empty());
+    const auto boxes = platform::test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cannot find the help file \"halvren.chm\".");
+    EXPECT_EQ(boxes[0].caption, "Help");
+
+    writeFile(folder / "halvren.chm", "help");
+    choose("Help", "Help Topics...");
+    EXPECT_EQ(platform::test::TakeDesktopOpenings(),
+              std::vector<std::string>{(std::filesystem::current_path() / "halvren.chm").string()});
+    EXPECT_EQ(platform::test::MessageBoxes().size(), 1u) << "no second box";
+}
+
+TEST_F(HelpMenuTest, WhatIsEndsAtTheNextClickRestoringTheArrowAndShowsNothing) {
+    writeFile(folder / "halvren.chm", "help");
+    const uint8_t healthMode = game->character->healthBar->barMode;
+    choose("Help", "What is?");
+    ASSERT_EQ(game->shell->helpMode, 1u);
+    EXPECT_EQ(g_CurrentCursor.load(), platform::LoadCursor(nullptr, platform::IDC_HELP));
+
+    // The health gauge has a help number; the click only ends the mode.
+    ASSERT_NE(game->character->healthBar->helpId, 0u);
+    click(screenCentre(game->character->healthBar));
+    EXPECT_EQ(game->shell->helpMode, 0u);
+    EXPECT_EQ(g_CurrentCursor.load(), platform::LoadCursor(nullptr, platform::IDC_ARROW));
+    EXPECT_EQ(game->character->healthBar->barMode, healthMode) << "the gauge did not take the click";
+    EXPECT_TRUE(platform::test::TakeDesktopOpenings().empty());
+    EXPECT_TRUE(platform::test::MessageBoxes().empty());
+    EXPECT_TRUE(gametest::sent.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, MainWindowTest, ::testing::Values(kSmall, kLarge),

@@ -1,9 +1,9 @@
 // The test server's demo world played into the wired game as a newcomer
 // meets it: the player's clicks and keys go to the world, its answers to the
 // game's interpreter, and the test reads the window: the experience that
-// rises over the map, the party window once the party is left, the
-// markers the direction keys put on the map, and the keys a dialog's text
-// field keeps from them.
+// rises over the map, the party window once the party is left, the markers
+// the direction keys put on the map, the keys a dialog's text field keeps
+// from them, and the scenario item list.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,10 +21,15 @@
 #include "graphics/palette.h"
 #include "tests/game/wired/wired_game.h"
 #include "toolkit/label_buttons.h"
+#include "toolkit/scroll_box.h"
+#include "toolkit/shell.h"
 #include "toolkit/text_field.h"
+#include "toolkit/window.h"
+#include "toolkit/window_decorations.h"
 #include "tools/test_server/character_responder.h"
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
+#include "tools/test_server/scenario_responder.h"
 
 namespace {
 
@@ -41,6 +46,7 @@ protected:
         // the demo server sends it.
         std::vector<uint8_t> first;
         sheets.firstCommands(first);
+        scenario.firstCommands(first);
         world.addToNextFrame(first);
         play(world.nextFrame());
     }
@@ -67,15 +73,15 @@ protected:
         play(world.nextFrame());
     }
 
-    // The sheets' answer to the line the game sent since the last clear,
-    // which it may send in pieces.
+    // The sheets' (or the scenario items') answer to the line the game sent
+    // since the last clear, which it may send in pieces.
     void answerSentLine() {
         std::string line;
         for (const std::string& piece : sent) line += piece;
         ASSERT_FALSE(line.empty());
         if (line.back() == '\r') line.pop_back();
         std::vector<uint8_t> answer;
-        ASSERT_TRUE(sheets.answer(line, &answer)) << line;
+        ASSERT_TRUE(sheets.answer(line, &answer) || scenario.answer(line, &answer)) << line;
         play(answer);
     }
 
@@ -93,9 +99,20 @@ protected:
         return count;
     }
 
+    // A menu bar's pull-down opened with a click, then its entry clicked.
+    void choose(const std::string& menu, const std::string& entry) {
+        GwCascadeButton* opener = gametest::menuEntry(game->hideawayMenu->bar, menu);
+        ASSERT_NE(opener, nullptr) << menu;
+        clickWidget(opener);
+        GwCascadeButton* chosen = gametest::menuEntry(opener->pulldown, entry);
+        ASSERT_NE(chosen, nullptr) << menu << " > " << entry;
+        clickWidget(chosen);
+    }
+
     MapWorld world;
     ItemResponder items{world};
     CharacterResponder sheets{world, items};
+    ScenarioResponder scenario;
 };
 
 int32_t shownCount(const FloatingNumberList& list) {
@@ -273,6 +290,70 @@ TEST_F(DemoWorldTest, HomeAndEndStayInADialogsTextField) {
     EXPECT_STREQ(game->commandLine->Text(), "NW SW");
 
     clickWidget(gametest::findButton(macros->editDialog->shell, "Cancel"));
+
+// The demo's scenario items: Show > Items opens their list with its rows, a
+// row chosen and Create have the server make it, the close box takes the
+// list off the screen, and Show > Items brings it back with the same rows.
+TEST_F(DemoWorldTest, TheScenarioItemListOpensCreatesClosesAndOpensAgain) {
+    GwTitleShell* list = game->scenarioShell;
+    GwScrollBox* box = game->scenarioList;
+    ASSERT_EQ(box->items.Count(), int32_t(kScenarioItems.size()));
+    ASSERT_FALSE(list->IsShown());
+    const apptest::WindowCapture before;
+
+    std::vector<GwScrollItem*> rows;
+    GwPtrListIter rowList(box->items);
+    for (void* row = rowList.First(); row; row = rowList.Next()) rows.push_back(static_cast<GwScrollItem*>(row));
+    // The pixels of a row's text: those inside its border unlike its back.
+    const auto ink = [&](const apptest::WindowCapture& capture, GwScrollItem* row) {
+        const GwRect r = screenRect(row);
+        const uint32_t back = capture.at(r.right - 1, (r.top + r.bottom) / 2);
+        int32_t count = 0;
+        for (int32_t y = r.top + 2; y <= r.bottom - 2; ++y)
+            for (int32_t x = r.left + 2; x <= r.right - 2; ++x) count += capture.at(x, y) != back;
+        return count;
+    };
+    const auto expectRowsShown = [&](const char* when) {
+        ASSERT_TRUE(list->IsShown()) << when;
+        EXPECT_EQ(list->WindowX(), 100) << when;
+        EXPECT_EQ(list->WindowY(), 100) << when;
+        const apptest::WindowCapture shown;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_STREQ(static_cast<const char*>(rows[i]->ItemData()), std::string(kScenarioItems[i]).c_str());
+            EXPECT_GT(ink(shown, rows[i]), 20) << when << ": " << kScenarioItems[i];
+        }
+    };
+
+    choose("Show", "Items");
+    expectRowsShown("first shown");
+    EXPECT_STREQ(static_cast<const char*>(box->Current()), "Lantern") << "the first row is chosen";
+
+    clickWidget(rows[1]);
+    EXPECT_STREQ(static_cast<const char*>(box->Current()), "Rope");
+    sent.clear();
+    clickWidget(gametest::findButton(list, "Create"));
+    ASSERT_EQ(sent, (std::vector<std::string>{"create ", "Rope", "\r"}));
+    answerSentLine();
+    EXPECT_EQ(gametest::lineText(game->textWindow->scrollback.newest), "You create a Rope.");
+    EXPECT_EQ(scenario.created(), std::vector<std::string>{"Rope"});
+
+    // The close box: the list leaves, and what it covered shows again.
+    const GwRect covered(100, 100, int16_t(100 + list->window->rect.Width() - 1),
+                         int16_t(100 + list->window->rect.Height() - 1));
+    GwWidget* closeBox =
+        apptest::findWidget(list->window, [](GwWidget* w) { return dynamic_cast<GwWinCloseButton*>(w) != nullptr; });
+    ASSERT_NE(closeBox, nullptr) << "the list's title bar has a close box";
+    clickWidget(closeBox);
+    EXPECT_FALSE(list->IsShown());
+    const apptest::WindowCapture after;
+    int32_t differing = 0;
+    for (int32_t y = covered.top; y <= covered.bottom; ++y)
+        for (int32_t x = covered.left; x <= covered.right; ++x) differing += after.at(x, y) != before.at(x, y);
+    EXPECT_EQ(differing, 0);
+
+    choose("Show", "Items");
+    expectRowsShown("shown again");
+    EXPECT_STREQ(static_cast<const char*>(box->Current()), "Rope") << "the chosen row stays chosen";
 }
 
 }  // namespace
