@@ -290,6 +290,7 @@ TEST_F(DemoWorldTest, HomeAndEndStayInADialogsTextField) {
     EXPECT_STREQ(game->commandLine->Text(), "NW SW");
 
     clickWidget(gametest::findButton(macros->editDialog->shell, "Cancel"));
+}
 
 // The demo's scenario items: Show > Items opens their list with its rows, a
 // row chosen and Create have the server make it, the close box takes the
