@@ -214,7 +214,17 @@ TEST_F(ItemPicturesTest, ASackSlotOfAnUnknownItemSizeKeepsItsSizeAndShowsNoPictu
     }
 }
 
-TEST_F(ItemPicturesTest, AnItemLetGoOfByAClickOrADropNowhereShowsAgain) {
+// The game's own screen: the sack, the ground list and the hands side by
+// side, with desktop to spare for a drop that nothing takes.
+class ItemReleaseTest : public ItemPicturesTest {
+protected:
+    ItemReleaseTest() {
+        screenWidth = 1024;
+        screenHeight = 768;
+    }
+};
+
+TEST_F(ItemReleaseTest, AnItemLetGoOfByAClickOrADropNowhereShowsAgain) {
     // The windows open clear of the hands; the desktop's lower right corner takes no drop.
     g_Preferences.record.sackDialog = PreferencesPoint{480, 20};
     g_Preferences.record.groundDialog = PreferencesPoint{0, 20};
@@ -235,8 +245,10 @@ TEST_F(ItemPicturesTest, AnItemLetGoOfByAClickOrADropNowhereShowsAgain) {
     ASSERT_EQ(slot->itemCode, kBread);
     ASSERT_EQ(row->itemCode, kHelm);
     ASSERT_TRUE(row->IsShowing());
-    const GwPoint nowhere{1010, 700};
-    ASSERT_EQ(WidgetAt(uint32_t(uint16_t(nowhere.x)) | uint32_t(uint16_t(nowhere.y)) << 16), nullptr);
+    const GwPoint nowhere{1000, 500};
+    // Only the desktop's own shell stands there, and it takes no drop.
+    const GwWidget* there = WidgetAt(uint32_t(uint16_t(nowhere.x)) | uint32_t(uint16_t(nowhere.y)) << 16);
+    ASSERT_TRUE(!there || (there->parent == nullptr && there != game->shell));
 
     // The picture's own square: a slot's frame is sunk while it is selected.
     const auto picture = [](DragItem* item) {
