@@ -20,6 +20,7 @@ int runningThreadCount();
 void resetClipboard();
 void resetCdDriveSources();
 void resetMessageBoxAnswers();
+void resetMessageBoxesClosed();
 
 namespace {
 
@@ -95,6 +96,7 @@ int32_t MessageBox(HWND, const char* text, const char* caption, UINT flags) {
         std::lock_guard lock(recordsMutex);
         messageBoxes.push_back(record);
     }
+    if (messageBoxesClosed()) return closedBoxAnswer(flags);
     return backend().messageBox(record.text, record.caption, flags);
 }
 
@@ -163,6 +165,7 @@ void Reset() {
     resetClipboard();
     resetCdDriveSources();
     resetMessageBoxAnswers();
+    resetMessageBoxesClosed();
     std::lock_guard lock(recordsMutex);
     messageBoxes.clear();
 }
