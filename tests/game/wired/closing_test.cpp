@@ -224,13 +224,25 @@ TEST_P(ClosingEachBoxTest, EndsTheBoxAsCancelledAndTheGameSavesAsEver) {
     EXPECT_EQ(g_Preferences.record.abridgedCombatMessages, abridged) << "the file holds the setting as it was";
 }
 
+std::string boxName(const ::testing::TestParamInfo<Box>& info) {
+    switch (info.param) {
+        case Box::preferences:
+            return "Preferences";
+        case Box::trainingAmount:
+            return "TrainingAmount";
+        case Box::bankPrompt:
+            return "BankPrompt";
+        case Box::aboutBox:
+            return "AboutBox";
+        case Box::messageBox:
+            return "MessageBox";
+    }
+    return "Unknown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Boxes, ClosingEachBoxTest,
                          ::testing::Values(Box::preferences, Box::trainingAmount, Box::bankPrompt, Box::aboutBox,
                                            Box::messageBox),
-                         [](const ::testing::TestParamInfo<Box>& info) {
-                             const char* names[] = {"Preferences", "TrainingAmount", "BankPrompt", "AboutBox",
-                                                    "MessageBox"};
-                             return std::string(names[size_t(info.param)]);
-                         });
+                         boxName);
 
 }  // namespace
