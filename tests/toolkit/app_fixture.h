@@ -273,13 +273,15 @@ public:
         bool met = false;
         int32_t passes = 0;
         bool stoppedHere = false;
+        // This run may itself be inside a modal loop (a test's step taken from one).
+        const int32_t modalOutside = theEventMgr()->modalLoops;
         FunctionWorkProc counter([&] {
             ++passes;
             if (done()) met = true;
             // A stop would end a modal loop running inside this one: the
             // count ends the application's own pass, once the modal loop is over.
             if (!(met || passes >= maxPasses) || running->stopFlag) return;
-            if (GwEventMgr* manager = theEventMgr(); manager && manager->modalLoops > 0) return;
+            if (GwEventMgr* manager = theEventMgr(); manager && manager->modalLoops > modalOutside) return;
             running->stopFlag = 1;
             stoppedHere = true;
         });
