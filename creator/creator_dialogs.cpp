@@ -154,36 +154,24 @@ public:
     CreatorDialogView view;
 };
 
-// Ends the running dialog once the main window has been closed (the kernel
-// sets the application's stop flag): 'Q' goes out once and the chain stops.
-class ClosedMainWindowWatch : public GwWorkCallBack {
-public:
-    ClosedMainWindowWatch(TDialog& dialog, Reroller& reroller) : dialog(dialog), reroller(reroller) {}
-    void Run() override {
-        if (!applicationStopped() || dialog.done) return;
-        endChain(reroller);
-        dialog.End(0);
-    }
+bool applicationStopped() {
+    GwApplication* application = currentApplication();
+    return application && application->stopFlag != 0;
+}
 
-    static bool applicationStopped() {
-        GwApplication* application = currentApplication();
-        return application && application->stopFlag != 0;
-    }
-    static void endChain(Reroller& reroller) {
-        if (g_Creator.chainEnded) return;
-        g_Creator.chainEnded = true;
-        reroller.sendQuit();
-    }
-
-    TDialog& dialog;
-    Reroller& reroller;
-};
+// Once the main window has been closed (the kernel sets the application's
+// stop flag) the chain ends: 'Q' goes out once and no further dialog opens.
+void endChain(Reroller& reroller) {
+    if (g_Creator.chainEnded) return;
+    g_Creator.chainEnded = true;
+    reroller.sendQuit();
+}
 
 // Runs the dialog modally, centred, with the close callback (owned; null:
 // the close box only ends the dialog). False when it was not shown: the
 // chain has ended, or a grab is held.
 bool runInChain(TDialog& dialog, Reroller& reroller, CreatorDialogView& view, GwCallBack* closeCallback) {
-    if (ClosedMainWindowWatch::applicationStopped()) ClosedMainWindowWatch::endChain(reroller);
+    if (applicationStopped()) endChain(reroller);
     GwEventMgr* manager = theEventMgr();
     if (g_Creator.chainEnded || !manager || manager->TopGrab() || !dialog.shell) {
         delete closeCallback;
@@ -194,8 +182,6 @@ bool runInChain(TDialog& dialog, Reroller& reroller, CreatorDialogView& view, Gw
     view.dialog = &dialog;
     view.outer = g_CurrentDialog;
     g_CurrentDialog = &view;
-    ClosedMainWindowWatch watch(dialog, reroller);
-    manager->AddWorkProc(&watch);
 
     dialog.shell->stackingLevel = kLevelModal;
     if (!closeCallback) closeCallback = new TDialogCancelCallBack(&dialog);
@@ -205,10 +191,11 @@ bool runInChain(TDialog& dialog, Reroller& reroller, CreatorDialogView& view, Gw
         delete closeCallback;
         dialog.shell->Popup(-1, -1);
     }
+    // A stop ends the loop as a cancel, with result 0.
     runEventLoop(&dialog);
     dialog.shell->Popdown();
+    if (applicationStopped()) endChain(reroller);
 
-    if (GwEventMgr* still = theEventMgr()) still->RemoveWorkProc(&watch);
     g_CurrentDialog = view.outer;
     return true;
 }

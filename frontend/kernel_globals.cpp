@@ -32,6 +32,8 @@ bool ZYNRequestApplicationStop() {
     application->stopFlag = 1;
     // A sleeping loop reads the flag only at the end of a pass.
     platform::IdleWake().Raise();
+    // A box would hold the game thread short of its tear-down.
+    platform::CloseMessageBoxes();
     return true;
 }
 

@@ -13,14 +13,23 @@ using namespace platform;
 
 namespace {
 
+// How often the wait for the game thread looks at it.
+constexpr DWORD kStopPollMs = 10;
+
 // Asks the game to stop and waits for its thread to end. A thread that does
 // not end in time can't be cut off safely (it may hold a lock), so the whole
-// process ends instead.
+// process ends instead. The wait answers what the game thread sends to the
+// window meanwhile (its tear-down sets the cursor): a send left unanswered
+// would hold it until the wait ran out, short of saving.
 void stopGameThread() {
     if (!g_GameThread) return;
     if (ZYNRequestApplicationStop()) {
         const DWORD start = GetTickCount();
-        while (g_GameThread && GetTickCount() - start < g_CloseWaitMs) Sleep(std::min<DWORD>(1000, g_CloseWaitMs));
+        while (g_GameThread && GetTickCount() - start < g_CloseWaitMs) {
+            Sleep(std::min(kStopPollMs, g_CloseWaitMs));
+            MSG pending;
+            PeekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE);
+        }
     }
     if (g_GameThread) AbandonThreadAndExit(0);
     g_GameThread = nullptr;

@@ -94,13 +94,18 @@ public:
 
     void wakeUi() override { uiWake().Raise(); }
 
-    int32_t messageBox(const std::string& text, const std::string& caption, UINT) override {
+    int32_t messageBox(const std::string& text, const std::string& caption, UINT flags) override {
         std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
-        std::lock_guard lock(answersMutex);
-        if (answers.empty()) return IDOK;
-        const int32_t answer = answers.front();
-        answers.pop_front();
-        return answer;
+        int32_t answer = IDOK;
+        {
+            std::lock_guard lock(answersMutex);
+            if (answers.empty()) return IDOK;
+            answer = answers.front();
+            answers.pop_front();
+        }
+        if (answer != test::kBoxStaysOpen) return answer;
+        waitUntilBoxesClose();
+        return closedBoxAnswer(flags);
     }
 };
 

@@ -271,19 +271,25 @@ public:
 
     int32_t messageBox(const std::string& text, const std::string& caption, UINT flags) override {
         std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
-        if ((flags & 0xF) != MB_OKCANCEL) {
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
-            return IDOK;
-        }
-        const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
-        };
-        const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, nullptr, caption.c_str(), text.c_str(), 2, buttons, nullptr};
-        int pressed = IDCANCEL;
-        // A box that can't be shown, or is closed without a choice, cancels.
-        if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed != IDOK) return IDCANCEL;
-        return IDOK;
+        // Shown on a thread of its own, so that closing the program takes it down.
+        return showClosableBox(
+            [text, caption, flags] {
+                if ((flags & 0xF) != MB_OKCANCEL) {
+                    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+                    return int32_t(IDOK);
+                }
+                const SDL_MessageBoxButtonData buttons[] = {
+                    {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+                    {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
+                };
+                const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, nullptr, caption.c_str(), text.c_str(), 2,
+                                             buttons, nullptr};
+                int pressed = IDCANCEL;
+                // A box that can't be shown, or is closed without a choice, cancels.
+                if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed != IDOK) return int32_t(IDCANCEL);
+                return int32_t(IDOK);
+            },
+            flags);
     }
 
     bool readDesktopText(std::string* text) override {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -105,6 +106,17 @@ struct Cursor {
     int32_t pictureWidth = 0, pictureHeight = 0, hotX = 0, hotY = 0;
     std::atomic<bool> pictured{false};
 };
+
+// Message boxes (platform/message_boxes.cpp). What a box answers when it is
+// closed without a choice: IDOK for a box with OK alone, else IDCANCEL.
+int32_t closedBoxAnswer(UINT flags);
+bool messageBoxesClosed();
+// Blocks until CloseMessageBoxes().
+void waitUntilBoxesClose();
+// Runs `show`, which shows a box and waits for the choice, on a thread of
+// its own and gives its answer; when the boxes are closed first, takes the
+// box down as well as it can and gives closedBoxAnswer(flags).
+int32_t showClosableBox(const std::function<int32_t()>& show, UINT flags);
 
 // The part of the layer that differs between a real window and none.
 class BackendImpl {

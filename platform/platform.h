@@ -284,6 +284,11 @@ UINT RegisterWindowMessage(const char* name);
 
 int32_t GetSystemMetrics(int32_t index);
 int32_t MessageBox(HWND owner, const char* text, const char* caption, UINT flags);
+// Every open message box closes and later ones are not shown (until
+// test::Reset), each answering as its close control does (IDOK for a box
+// with OK alone, else IDCANCEL): a program asked to stop must not wait on a
+// box. Any thread.
+void CloseMessageBoxes();
 // HELP_FINDER hands the help file to the desktop's opener (a bare name is
 // looked for in the current folder, then in the program's); a file that is
 // missing, or an opener that can't start, is told in a message box.
@@ -363,6 +368,9 @@ std::vector<MessageBoxRecord> MessageBoxes();
 // The buttons the next message boxes answer with, in order; once they are
 // used up, and after Reset, every box answers IDOK.
 void SetMessageBoxAnswers(const std::vector<int32_t>& answers);
+// An answer for SetMessageBoxAnswers: that box stays open, holding the
+// thread that asked for it, until CloseMessageBoxes().
+constexpr int32_t kBoxStaysOpen = -1;
 // The types MessageBeep was called with, in order.
 std::vector<UINT> Beeps();
 // What GetDoubleClickTime answers until the next Reset (500).

@@ -21,6 +21,7 @@ void resetClipboard();
 void resetCdDriveSources();
 void resetMessageBoxAnswers();
 void resetDesktopOpenings();
+void resetMessageBoxesClosed();
 
 namespace {
 
@@ -96,6 +97,7 @@ int32_t MessageBox(HWND, const char* text, const char* caption, UINT flags) {
         std::lock_guard lock(recordsMutex);
         messageBoxes.push_back(record);
     }
+    if (messageBoxesClosed()) return closedBoxAnswer(flags);
     return backend().messageBox(record.text, record.caption, flags);
 }
 
@@ -160,6 +162,7 @@ void Reset() {
     resetCdDriveSources();
     resetMessageBoxAnswers();
     resetDesktopOpenings();
+    resetMessageBoxesClosed();
     std::lock_guard lock(recordsMutex);
     messageBoxes.clear();
 }

@@ -228,6 +228,17 @@ void startPass() {
     SelectScreenPort();
 }
 
+// A stopping application takes its modal dialogs down with it: each one
+// ends as if cancelled (result 0), so that its caller applies and sends
+// nothing and the loops below it can end in turn. True when it ended.
+bool endedByStop(TDialog* dialog) {
+    if (dialog->done) return true;
+    const KernelApplication* application = g_Application;
+    if (!application || !application->stopFlag) return false;
+    dialog->End(0);
+    return true;
+}
+
 }  // namespace
 
 void runEventLoop(TDialog* dialog) {
@@ -235,7 +246,12 @@ void runEventLoop(TDialog* dialog) {
     if (!dialog || !manager) return;
     GwEvent event;
     showWholeScreen();
-    if (dialog->done) return;
+    if (endedByStop(dialog)) return;
+    struct Running {
+        GwEventMgr& manager;
+        explicit Running(GwEventMgr& manager) : manager(manager) { ++manager.modalLoops; }
+        ~Running() { --manager.modalLoops; }
+    } running(*manager);
     const LoopOwner owner{dialog->shell};
     for (;;) {
         startPass();
@@ -265,7 +281,7 @@ void runEventLoop(TDialog* dialog) {
                 if (manager->application) manager->application->handleMessage(event.extra);
             }
         }
-        if (finishPass(*manager, [dialog] { return dialog->done != 0; })) return;
+        if (finishPass(*manager, [dialog] { return endedByStop(dialog); })) return;
         if (idle) waitForInput();
     }
 }

@@ -87,6 +87,8 @@ public:
     GwWidget* previousPointerWidget = nullptr;
     GwApplication* application = nullptr;
     uint32_t trackPointer = 1;
+    // Modal loops running now, nested ones counted.
+    int32_t modalLoops = 0;
 
 private:
     GwWorkCallBack* toolTipProcedure = nullptr;

@@ -33,6 +33,26 @@ TEST_F(Shutdown, ClosingWithAGameThatStopsEndsCleanly) {
                 "game saved its state\n(.|\n)*returned 0, kernel state 2, game thread gone");
 }
 
+// While the window's side waits for the game to stop, it still answers what
+// the game thread sends to the window on its way out (the tear-down sets the
+// cursor), and a message box the game thread has open closes: neither may
+// hold the game short of saving until the wait runs out.
+TEST_F(Shutdown, ClosingAnswersTheGamesSendsAndClosesItsMessageBox) {
+    g_TestAppMain = [](int32_t, char**) {
+        KernelApplication application;
+        test::SetMessageBoxAnswers({test::kBoxStaysOpen});
+        PostMessage(g_MainWindow, WM_CLOSE, 0, 0);
+        // Open until the close reaches it.
+        const int32_t answer = MessageBox(nullptr, "Advanced Packet: 99", "ADVANCED", MB_OK);
+        std::fprintf(stderr, "box answered %d, stop flag %u\n", answer, application.stopFlag.load());
+        SendMessage(g_MainWindow, WM_KERNELSETCURSOR, 0, 0);
+        std::fprintf(stderr, "game saved its state\n");
+        return 0;
+    };
+    EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0),
+                "box answered 1, stop flag 1\ngame saved its state\n(.|\n)*returned 0, kernel state 2, game thread gone");
+}
+
 TEST_F(Shutdown, ClosingWithAGameThatDoesNotStopEndsTheProcessAfterTheWait) {
     g_CloseWaitMs = 300;
     g_TestAppMain = [](int32_t, char**) {

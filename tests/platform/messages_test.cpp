@@ -92,6 +92,35 @@ TEST_F(Messages, CloseDestroysTheWindowThroughTheDefaultProcedure) {
     EXPECT_EQ(PostMessage(window, WM_USER, 0, 0), 0);
 }
 
+// A box open on another thread holds it until the boxes are closed; then it
+// answers as its close control would, and later boxes answer at once,
+// shown to nobody, until the next reset.
+TEST_F(Messages, ClosingMessageBoxesReleasesAnOpenOneAndAnswersLaterOnesAtOnce) {
+    const struct {
+        UINT flags;
+        int32_t closedAnswer;
+    } cases[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        test::Reset();
+        test::SetMessageBoxAnswers({test::kBoxStaysOpen});
+        auto answer = std::async(std::launch::async, [&c] { return MessageBox(nullptr, "text", "open", c.flags); });
+        // The box is recorded as it opens; it stays until the close.
+        while (test::MessageBoxes().empty()) std::this_thread::yield();
+        EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+        CloseMessageBoxes();
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(answer.get(), c.closedAnswer);
+
+        test::SetMessageBoxAnswers({IDOK, IDOK});
+        EXPECT_EQ(MessageBox(nullptr, "text", "later", c.flags), c.closedAnswer);
+        EXPECT_EQ(test::MessageBoxes().size(), 2u) << "the later box is still recorded";
+    }
+    test::Reset();
+    test::SetMessageBoxAnswers({IDCANCEL});
+    EXPECT_EQ(MessageBox(nullptr, "text", "after a reset", MB_OKCANCEL), IDCANCEL) << "answered as chosen again";
+}
+
 TEST(Time, TickCountIsMonotonicMilliseconds) {
     // The count never goes back, and its next step comes within a few milliseconds.
     const DWORD start = GetTickCount();

@@ -272,15 +272,25 @@ public:
         GwApplication* running = application ? static_cast<GwApplication*>(application) : currentApplication();
         bool met = false;
         int32_t passes = 0;
+        bool stoppedHere = false;
+        // This run may itself be inside a modal loop (a test's step taken from one).
+        const int32_t modalOutside = theEventMgr()->modalLoops;
         FunctionWorkProc counter([&] {
             ++passes;
             if (done()) met = true;
-            if (met || passes >= maxPasses) running->stopFlag = 1;
+            // A stop would end a modal loop running inside this one: the
+            // count ends the application's own pass, once the modal loop is over.
+            if (!(met || passes >= maxPasses) || running->stopFlag) return;
+            if (GwEventMgr* manager = theEventMgr(); manager && manager->modalLoops > modalOutside) return;
+            running->stopFlag = 1;
+            stoppedHere = true;
         });
         running->stopFlag = 0;
         theEventMgr()->AddWorkProc(&counter);
         runApplicationLoop(running);
         if (GwEventMgr* manager = theEventMgr()) manager->RemoveWorkProc(&counter);
+        // The flag stays set only when the program itself stopped.
+        if (stoppedHere && g_Application == running) running->stopFlag = 0;
         lastPasses = passes;
         return met;
     }

@@ -748,6 +748,57 @@ TEST_F(LoopTest, AStopFromAnotherThreadEndsTheLoopAtAPassEnd) {
     EXPECT_EQ(g_SurfaceLockCount, 0) << "the last pass unlocked the surface";
 }
 
+// Closing the window while modal dialogs are up, one inside the other: the
+// stop ends each as cancelled (result 0, whatever was asked of it), then the
+// application loop; a dialog run once stopped returns at once.
+TEST_F(LoopTest, AStopFromAnotherThreadEndsNestedModalLoopsAsCancelledAndThenTheApplicationLoop) {
+    TDialog outer, inner, later;
+    for (TDialog* dialog : {&outer, &inner, &later}) {
+        dialog->shell = new GwPlainShell();
+        dialog->shell->AddChild(new Probe("dialog", log, 0, 0));
+    }
+    std::promise<void> innerUp;
+    bool opened = false, innerRunning = false;
+    std::vector<std::pair<int32_t, intptr_t>> ended;  // Run's answer, the result
+    FunctionWorkProc player([&] {
+        if (innerRunning) {
+            innerRunning = false;
+            innerUp.set_value();
+        }
+        if (opened) return;
+        opened = true;
+        ASSERT_EQ(theEventMgr()->modalLoops, 0);
+        FunctionWorkProc openInner([&] {
+            if (!inner.shell->IsShown()) {
+                EXPECT_EQ(theEventMgr()->modalLoops, 1) << "inside the outer dialog";
+                innerRunning = true;
+                const int32_t answer = inner.Run(-1, -1);
+                ended.emplace_back(answer, inner.result);
+            }
+        });
+        theEventMgr()->AddWorkProc(&openInner);
+        const int32_t answer = outer.Run(-1, -1);
+        ended.emplace_back(answer, outer.result);
+        theEventMgr()->RemoveWorkProc(&openInner);
+        const int32_t laterAnswer = later.Run(-1, -1);
+        ended.emplace_back(laterAnswer, later.result);
+        EXPECT_FALSE(later.shell->IsShown());
+    });
+    theEventMgr()->AddWorkProc(&player);
+    std::future<void> up = innerUp.get_future();
+    std::thread uiThread([&] {
+        up.wait();
+        ZYNRequestApplicationStop();
+    });
+    runApplicationLoop(application);
+    uiThread.join();
+    theEventMgr()->RemoveWorkProc(&player);
+    EXPECT_EQ(ended, (std::vector<std::pair<int32_t, intptr_t>>{{0, 0}, {0, 0}, {0, 0}}));
+    for (TDialog* dialog : {&outer, &inner, &later}) EXPECT_EQ(dialog->done, 1);
+    EXPECT_EQ(theEventMgr()->modalLoops, 0);
+    EXPECT_EQ(g_SurfaceLockCount, 0);
+}
+
 TEST_F(LoopTest, WaitingForInputReturnsAtOnceWhenARecordIsQueued) {
     EXPECT_EQ(gwgxWaitEvent(0), 0);
     std::thread uiThread([] { ZYNWheelEvent(3); });
