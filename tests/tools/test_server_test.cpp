@@ -34,6 +34,15 @@ std::vector<ScriptStep> parseOrFail(std::string_view text) {
     return steps;
 }
 
+// A script file of the tree, parsed.
+std::vector<ScriptStep> parseFileOrFail(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
+    std::stringstream text;
+    text << file.rdbuf();
+    return parseOrFail(text.str());
+}
+
 // A client that sends the given pieces, one for each time the script waits
 // for more, and then leaves.
 class ScriptedClient : public ScriptLink {
@@ -382,10 +391,7 @@ TEST(CreatorStep, RollsFromTheClockUnlessTheScriptNamesASeed) {
     setSeedClock(nullptr);
 
     // The demo's own script rolls from the clock.
-    std::ifstream file(CREATOR_DEMO_SCRIPT, std::ios::binary);
-    std::stringstream demo;
-    demo << file.rdbuf();
-    const std::vector<ScriptStep> steps = parseOrFail(demo.str());
+    const std::vector<ScriptStep> steps = parseFileOrFail(CREATOR_DEMO_SCRIPT);
     ASSERT_FALSE(steps.empty());
     EXPECT_FALSE(steps.back().seed.has_value());
 
@@ -420,11 +426,7 @@ TEST(Echo, IsTheLastStepAndNotRepeated) {
 // The demo that scripts/run.sh plays: a welcome, then the demo world shown
 // in one update frame, then the player's lines answered until the player quits.
 TEST(DemoScript, PlaysTheWelcomeThenTheWorldAndEchoesUntilThePlayerQuits) {
-    std::ifstream file(DEMO_SCRIPT, std::ios::binary);
-    ASSERT_TRUE(file) << DEMO_SCRIPT;
-    std::stringstream text;
-    text << file.rdbuf();
-    const auto steps = parseOrFail(text.str());
+    const auto steps = parseFileOrFail(DEMO_SCRIPT);
     ScriptedClient client({"V3.35RC1\n\r", "hello there\r", "*\r", "quit", "\r", "ignored\r"});
     EXPECT_FALSE(playScript(steps, client));
     EXPECT_FALSE(client.closed);
@@ -493,11 +495,7 @@ TEST(DemoScript, PlaysTheWelcomeThenTheWorldAndEchoesUntilThePlayerQuits) {
 // first frame adds the Show menu's "Items" entry and fills its list, and each
 // Create comes back as a line.
 TEST(DemoScript, TheVillageBringsTheScenarioItemsAndCreateIsAnswered) {
-    std::ifstream file(DEMO_SCRIPT, std::ios::binary);
-    ASSERT_TRUE(file) << DEMO_SCRIPT;
-    std::stringstream text;
-    text << file.rdbuf();
-    const auto steps = parseOrFail(text.str());
+    const auto steps = parseFileOrFail(DEMO_SCRIPT);
     ScriptedClient client({"V3.35RC1\n\r", "create Rope\r", "create Sword\r", "created\r", "quit", "\r"});
     EXPECT_FALSE(playScript(steps, client));
 

@@ -23,13 +23,6 @@ using gametest::sent;
 
 class CharacterFilesTest : public wiredtest::WiredGameTest {
 protected:
-    // The character-name field, 15 bytes.
-    void name(const std::string& who) {
-        Letters letters;
-        letters.text("FF");
-        for (size_t i = 0; i < 15; ++i) letters.b({i < who.size() ? uint8_t(who[i]) : 0});
-        feed(letters);
-    }
     // The game ends as the program ends it, which saves the files; a new
     // process starts it again.
     void restart() {
@@ -49,14 +42,14 @@ protected:
 // again after a restart.
 TEST_F(CharacterFilesTest, TheFirstMacroButtonKeepsItsPictureAcrossARestart) {
     start();
-    name("Hero");
+    nameCharacter("Hero");
     const std::vector<uint32_t> look = pixelsOf(button(0));
     ASSERT_EQ(look, pixelsOf(button(2)));
 
     restart();
     EXPECT_NE(readFile("crts/mg_Hero.txt").find("label=Basics\nindex=0\nmacroIndex=0\nmacroPic=2501\nendindex=0\n"),
               std::string::npos);
-    name("Hero");
+    nameCharacter("Hero");
     EXPECT_EQ(pixelsOf(button(0)), look);
     clickSlot(0);
     EXPECT_STREQ(game->commandLine->Text(), "look");
@@ -80,7 +73,7 @@ TEST_F(CharacterFilesTest, AHeadOfAnotherVersionIsReplacedAndThePlayersMacrosSta
               "end=Mine\n");
 
     start();
-    name("Hero");
+    nameCharacter("Hero");
     const std::string head = readFile("crts/c_Hero.txt");
     ASSERT_EQ(head.size(), 34u);
     EXPECT_EQ(head.substr(0, 7), "0603.06");
@@ -96,7 +89,7 @@ TEST_F(CharacterFilesTest, AHeadOfAnotherVersionIsReplacedAndThePlayersMacrosSta
         restart();
         EXPECT_EQ(readFile("crts/m_Hero.txt").rfind("#\n# Halvren Macro File\n", 0), 0u) << "written again";
         EXPECT_EQ(readFile("crts/c_Hero.txt").substr(0, 7), "0603.06");
-        name("Hero");
+        nameCharacter("Hero");
     }
 }
 
@@ -140,7 +133,7 @@ TEST_F(CharacterFilesTest, AGroupFileOfTheUsualFormIsWrittenAgainByteForByte) {
     writeFile("crts/mg_Hero.txt", groups);
 
     start();
-    name("Hero");
+    nameCharacter("Hero");
     sent.clear();
     clickSlot(4);
     EXPECT_EQ(sent, std::vector<std::string>({"say Hello all\r"}));

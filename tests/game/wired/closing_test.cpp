@@ -55,13 +55,6 @@ GwTextField* amountField() {
 
 class ClosingTest : public wiredtest::WiredGameTest {
 protected:
-    // The server names the character, whose files the end writes.
-    void name(const std::string& who) {
-        Letters letters;
-        letters.text("FF");
-        for (size_t i = 0; i < 15; ++i) letters.b({i < who.size() ? uint8_t(who[i]) : 0});
-        feed(letters);
-    }
     void selectCreature(int32_t row, uint8_t kind, const char* who) {
         feed(Letters().round(1).creature(row, 41, kind, who).roundEnd());
         playerClick(screenCentre(&creatureList()->row(row)));
@@ -201,7 +194,7 @@ TEST_P(ClosingEachBoxTest, EndsTheBoxAsCancelledAndTheGameSavesAsEver) {
     fs::remove("halvren.prm");
     fs::remove_all("crts");
     start();
-    name("Hero");
+    nameCharacter("Hero");
     before(box);
     if (HasFatalFailure()) return;
     sent.clear();

@@ -92,6 +92,15 @@ protected:
         runApplicationPasses(1);
     }
 
+    // The server names the character (its 15-byte field), whose files the
+    // game's end writes.
+    void nameCharacter(const std::string& who) {
+        gametest::Letters letters;
+        letters.text("FF");
+        for (size_t i = 0; i < 15; ++i) letters.b({i < who.size() ? uint8_t(who[i]) : 0});
+        feed(letters);
+    }
+
     void advance(uint32_t ms) {
         advanceToolkitTestClock(ms);
         runApplicationPasses(2);
