@@ -398,4 +398,14 @@ private:
     uint32_t buttonsDown = 0;
 };
 
+// A fixture of the AppTest family on a screen of that size.
+template <class Fixture, int32_t Width, int32_t Height>
+class OnScreen : public Fixture {
+protected:
+    OnScreen() {
+        this->screenWidth = Width;
+        this->screenHeight = Height;
+    }
+};
+
 }  // namespace apptest

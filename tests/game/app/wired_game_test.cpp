@@ -157,13 +157,7 @@ TEST_F(WiredGameTest, CleaningUpPutsEveryOpenWindowInItsPlace) {
 }
 
 // A player may name a screen smaller than the one the places were saved on.
-class SmallerScreenTest : public WiredGameTest {
-protected:
-    SmallerScreenTest() {
-        screenWidth = 800;
-        screenHeight = 600;
-    }
-};
+using SmallerScreenTest = apptest::OnScreen<WiredGameTest, 800, 600>;
 
 // Each window that opens at a saved place, saved off this screen, is moved
 // just enough to lie wholly on it, so that every button is in reach; one

@@ -337,13 +337,7 @@ TEST_F(TrainingTest, TheServerOpensOneWindowWithTheTaughtSkillsAndTheClassRules)
 }
 
 // A screen the window fits on, so that a saved place stands as saved.
-class TrainingPlaceTest : public TrainingTest {
-protected:
-    TrainingPlaceTest() {
-        screenWidth = 800;
-        screenHeight = 600;
-    }
-};
+using TrainingPlaceTest = apptest::OnScreen<TrainingTest, 800, 600>;
 
 TEST_F(TrainingPlaceTest, ASavedPlaceIsWhereTheWindowOpensAndTheCloseButtonKeepsTheNewOne) {
     selectTrainer(0x01);

@@ -216,13 +216,7 @@ TEST_F(ItemPicturesTest, ASackSlotOfAnUnknownItemSizeKeepsItsSizeAndShowsNoPictu
 
 // The game's own screen: the sack, the ground list and the hands side by
 // side, with desktop to spare for a drop that nothing takes.
-class ItemReleaseTest : public ItemPicturesTest {
-protected:
-    ItemReleaseTest() {
-        screenWidth = 1024;
-        screenHeight = 768;
-    }
-};
+using ItemReleaseTest = apptest::OnScreen<ItemPicturesTest, 1024, 768>;
 
 TEST_F(ItemReleaseTest, AnItemLetGoOfByAClickOrADropNowhereShowsAgain) {
     // The windows open clear of the hands; the desktop's lower right corner takes no drop.
