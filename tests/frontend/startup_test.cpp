@@ -92,6 +92,9 @@ TEST_F(Startup, AfterTheQuitMessageAGameThreadThatStopsInTimeIsNotCutOff) {
 }
 
 TEST_F(Startup, AfterTheQuitMessageAGameThreadThatDoesNotStopEndsTheProcessCleanly) {
+    // A closed window's wait made far longer than the quit's, so that taking
+    // the wrong one shows however slow the machine is.
+    g_CloseWaitMs = 240000;
     g_TestAppMain = [](int32_t, char**) {
         KernelApplication application;
         PostMessage(g_MainWindow, WM_QUIT, 0, 0);
@@ -101,10 +104,10 @@ TEST_F(Startup, AfterTheQuitMessageAGameThreadThatDoesNotStopEndsTheProcessClean
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(runKernelAndReport(), ::testing::ExitedWithCode(0), "did not stop in time");
     const double elapsed = secondsSince(start);
-    // Five or six one-second polls, then the end: well before the fifteen
-    // seconds a closed window waits, also in a slow sanitized build.
+    // Five or six one-second polls, then the end: far before a closed
+    // window's wait, also in a slow sanitized build on a loaded machine.
     EXPECT_GE(elapsed, 4.9);
-    EXPECT_LT(elapsed, 13.0);
+    EXPECT_LT(elapsed, 120.0);
 }
 
 TEST(GraphicsBringUp, WorkMemoryAndStartUp) {
