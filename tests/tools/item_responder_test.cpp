@@ -44,6 +44,7 @@ struct ItemRig {
         handlers.containerNumber = [this](const ContainerNumberFields& f) {
             note("O" + std::to_string(f.kind));
             if (f.kind == 6) held["coins"] = f.value;
+            if (f.kind == 10) held["corpses"] = f.value;
         };
         handlers.handItem = [this](const HandItemFields& f) {
             note("f");
@@ -90,8 +91,8 @@ struct ItemRig {
         handlers.viewPlayer = [this](const ViewPlayerFields& f) {
             note("n24");
             viewed = std::string(f.name) + " " + char(f.sex) + " " + std::to_string(f.bodyKind) + " " +
-                     std::to_string(f.value1) + " " + std::to_string(f.itemCodes[3]) + " " +
-                     std::to_string(f.itemCodes[2]);
+                     std::to_string(f.value1) + " " + std::to_string(f.itemCodes[5]) + " " +
+                     std::to_string(f.itemCodes[3]);
         };
         handlers.serverText = [this](const ServerTextFields& f) {
             note("D");
@@ -158,7 +159,7 @@ TEST(ItemResponder, TheFirstFrameShowsWhatTheResponderKeeps) {
     }
     EXPECT_EQ(demo.rig.held["B1"], c.belt[1]);
     EXPECT_EQ(demo.rig.held["P0"], c.pouch[0]);
-    EXPECT_EQ(demo.rig.held["W3"], c.worn[3]);
+    EXPECT_EQ(demo.rig.held["W8"], c.worn[8]);
     EXPECT_EQ(demo.rig.held["coins"], c.coins);
     // The new creatures are in the panel, with their kinds.
     for (const auto& [name, kind] :
@@ -196,8 +197,8 @@ TEST(ItemResponder, MovesAnswerWithTheChangedSlotsAndHands) {
         {{"*STR 1"}, "*swap", "f f", {{"L", kItemBread}, {"R", kEmptyItem}}},
         {{"*STR 1"}, "*SWAP", "f f", {{"L", kItemBread}}},
         // Worn things to a hand and back on.
-        {{}, "*INVR 3", "F f f", {{"W3", kEmptyItem}, {"R", kItemBow}}},
-        {{"*INVR 3"}, "*UTR", "F f f", {{"W3", kItemBow}, {"R", kEmptyItem}}},
+        {{}, "*INVR 8", "F f f", {{"W8", kEmptyItem}, {"R", kItemBow}}},
+        {{"*INVR 8"}, "*UTR", "F f f", {{"W8", kItemBow}, {"R", kEmptyItem}}},
         // Coins out of the sack, into a hand, and back.
         {{}, "take 25 coins from sack", "f f O6", {{"R", kItemGoldCoins}, {"coins", 100}}},
         {{"take 25 coins from sack"}, "*RTS", "f f O6", {{"R", kEmptyItem}, {"coins", 125}}},
@@ -291,6 +292,111 @@ TEST(ItemResponder, GroundAndCounterListsAnswerLookAndPile) {
     ASSERT_TRUE(demo.items.answer("*pile c 1", &payload));
     EXPECT_EQ(payload, (Bytes{'l', 2, 1, uint8_t(kItemScroll >> 8), uint8_t(kItemScroll), 1, uint8_t(kItemPotion >> 8),
                               uint8_t(kItemPotion), 3, 0}));
+}
+
+// A counter pile dropped on the sack takes each unit by the ground's move,
+// and the counter's list comes back with each take, since the client looks
+// only at the ground after it. The list the last pile command named is
+// taken from first.
+TEST(ItemResponder, CounterRowsDroppedOnTheSackAreTakenFromTheCounter) {
+    Demo demo;
+    ASSERT_TRUE(demo.send("*pile c 1"));
+    const std::string scroll = std::to_string(kItemScroll), potion = std::to_string(kItemPotion);
+    const struct {
+        std::string line;
+        std::string letters;
+        std::vector<std::string> counter;  // the piles its list shows after
+    } takes[] = {
+        {"*GTS 1 " + scroll, "O1 L2", {"0:" + potion + "x3"}},
+        {"*GTS 1 " + potion, "O1 L2", {"0:" + potion + "x2"}},
+        {"*GTS 1 " + potion, "O1 L2", {"0:" + potion + "x1"}},
+        {"*GTS 1 " + potion, "O1 L2", {}},
+        {"*GTS 1 " + potion, "D", {}},
+    };
+    for (const auto& t : takes) {
+        ASSERT_TRUE(demo.send(t.line)) << t.line;
+        EXPECT_EQ(demo.rig.joined(), t.letters) << t.line;
+        if (t.letters != "D") EXPECT_EQ(demo.rig.piles, t.counter) << t.line;
+    }
+    EXPECT_EQ(demo.rig.texts.back(), "That is not there any more.");
+    for (const auto& [slot, item] : {std::pair{"S5", kItemScroll}, {"S6", kItemPotion}, {"S8", kItemPotion}})
+        EXPECT_EQ(demo.rig.held[slot], item) << slot;
+    ASSERT_TRUE(demo.send("*look c"));
+    EXPECT_TRUE(demo.rig.piles.empty());
+
+    // A potion on the ground and one on the counter: after "*pile c" the
+    // counter's goes, after "*pile g" the ground's.
+    Demo again;
+    ASSERT_TRUE(again.send("*BTR 0"));
+    ASSERT_TRUE(again.send("*RTG"));
+    ASSERT_TRUE(again.send("*pile c 1"));
+    ASSERT_TRUE(again.send("*GTS 1 " + potion));
+    EXPECT_EQ(again.rig.joined(), "O1 L2");
+    EXPECT_EQ(again.rig.piles, std::vector<std::string>{"0:" + scroll + "x3"});
+    ASSERT_TRUE(again.send("*pile g 1"));
+    ASSERT_TRUE(again.send("*GTS 1 " + potion));
+    EXPECT_EQ(again.rig.joined(), "O1");
+    ASSERT_TRUE(again.send("*look c"));
+    EXPECT_EQ(again.rig.piles, std::vector<std::string>{"0:" + scroll + "x3"});
+}
+
+// The fallen wolf's corpse lies on its cell: the frame of its fall tells
+// the client one corpse is in reach, the ground list shows it as a corpse
+// heading, a search lays what it held at the player's feet, and walking
+// away takes it out of reach.
+TEST(ItemResponder, TheWolfsCorpseHoldsWhatASearchFinds) {
+    Demo demo;
+    const auto step = [&demo](int32_t column, int32_t row) {
+        ASSERT_EQ(demo.world.stepToward(column, row), MapWorld::Step::Moved);
+        demo.rig.feed(demo.world.nextFrame());
+    };
+    for (int i = 0; i < 3; ++i) step(0, 8);
+    for (int blow = 0; blow < 2; ++blow) step(3, 4);
+    EXPECT_EQ(demo.rig.held.count("corpses"), 0u) << "no corpse while the wolf stands";
+    step(3, 4);
+    EXPECT_EQ(demo.rig.held["corpses"], 1) << "told in the frame of its fall";
+    ASSERT_EQ(demo.world.corpses().size(), 1u);
+    EXPECT_EQ(demo.world.corpses()[0].x, 4);
+    EXPECT_EQ(demo.world.corpses()[0].y, 14);
+
+    const std::string corpse = std::to_string(kItemCorpse);
+    ASSERT_TRUE(demo.send("*look g"));
+    EXPECT_EQ(demo.rig.piles, std::vector<std::string>{"0:" + corpse + "x1"});
+    // Its heading's pile has nothing to take: only a search finds what it holds.
+    ASSERT_TRUE(demo.send("*pile g 1"));
+    EXPECT_EQ(demo.rig.joined(), "l1/1");
+    EXPECT_TRUE(demo.rig.pileItems.empty());
+
+    ASSERT_TRUE(demo.send("search 1 corpse"));
+    EXPECT_EQ(demo.rig.joined(), "D L1");
+    EXPECT_EQ(demo.rig.texts.back(),
+              "You search the grey wolf's corpse and find an amulet and a potion; you lay them on the ground.");
+    EXPECT_EQ(demo.rig.piles,
+              (std::vector<std::string>{"0:" + std::to_string(kItemAmulet) + "x2", "1:" + corpse + "x1"}));
+    ASSERT_TRUE(demo.send("*pile g 1"));
+    EXPECT_EQ(demo.rig.pileItems,
+              (std::vector<std::string>{std::to_string(kItemAmulet) + "x1", std::to_string(kItemPotion) + "x1"}));
+    // Searched: it stays, empty; the corpse window's batches of three.
+    ASSERT_TRUE(demo.send("search 1 corpse;search 2 corpse"));
+    EXPECT_EQ(demo.rig.joined(), "D D");
+    ASSERT_GE(demo.rig.texts.size(), 2u);
+    EXPECT_EQ(
+        std::vector<std::string>(demo.rig.texts.end() - 2, demo.rig.texts.end()),
+        (std::vector<std::string>{"The grey wolf's corpse holds nothing more.", "There is no such corpse here."}));
+    // What was found is taken like anything on the ground.
+    ASSERT_TRUE(demo.send("*GTS 1 " + std::to_string(kItemAmulet)));
+    EXPECT_EQ(demo.rig.joined(), "O1");
+
+    // Two steps east: out of reach.
+    step(8, 4);
+    step(8, 4);
+    EXPECT_EQ(demo.rig.held["corpses"], 0);
+    ASSERT_TRUE(demo.send("search"));
+    EXPECT_EQ(demo.rig.texts.back(), "There is nothing here to search.");
+    // Lines that only look like a search are not its own.
+    Bytes payload;
+    for (const char* line : {"search chest", "search x corpse", "search 0 corpse", "search 1 corpse;look"})
+        EXPECT_FALSE(demo.items.answer(line, &payload)) << line;
 }
 
 TEST(ItemResponder, ShopSellsAndBuysByPanelRow) {
@@ -452,6 +558,7 @@ TEST(ItemResponder, ThePilgrimAnswersALookWithPacket24) {
     Demo demo;
     ASSERT_TRUE(demo.send("*VIEWPLAYER " + std::to_string(demo.rowOf("Pilgrim Sef"))));
     EXPECT_EQ(demo.rig.joined(), "n24");
+    // His sword where his figure shows it, at the waist; nothing in the hand slot it never shows.
     EXPECT_EQ(demo.rig.viewed, "Pilgrim Sef M 1 1012 " + std::to_string(kItemSword) + " " + std::to_string(kEmptyItem));
     Bytes payload;
     ASSERT_TRUE(demo.items.answer("*VIEWPLAYER " + std::to_string(demo.rowOf("Pilgrim Sef")), &payload));

@@ -294,16 +294,17 @@ TEST(MapWorld, TheFirstFrameBringsTheCreaturesAndTheCharacter) {
     EXPECT_EQ(c.disciplines, (std::vector<std::string>{"101 Stoneskin 3", "102 Swift feet 5"}));
     EXPECT_TRUE(c.advanced.empty() && c.known.empty()) << "the disciplines are learned a few steps later";
     // Sack (inventory slots 0..), belt (30..) and pouch (35..), the sack's
-    // coins, what is worn.
+    // coins, what is worn: boots at the feet (1), the bow on the back (8),
+    // the helm on the head (11), the robe on the body (12).
     EXPECT_EQ(c.carried, (std::vector<std::string>{"1:0=4204", "1:1=4209", "1:2=4210", "1:3=4211", "1:4=30770",
-                                                   "2:30=4202", "2:31=4207", "3:35=4208", "6=125", "worn:0=4205",
-                                                   "worn:1=4213", "worn:2=4206", "worn:3=4212"}));
+                                                   "2:30=4202", "2:31=4207", "3:35=4208", "6=125", "worn:1=4206",
+                                                   "worn:8=4212", "worn:11=4205", "worn:12=4213"}));
     ASSERT_EQ(c.effects.size(), 1u);
     EXPECT_EQ(c.effects[0].effectId, 0);
     EXPECT_EQ(c.effects[0].disciplineId, 101u);
     EXPECT_EQ(c.effects[0].duration, 12u);
     ASSERT_EQ(c.slots.size(), 1u);
-    EXPECT_EQ(c.slots[0].slot, 0);
+    EXPECT_EQ(c.slots[0].slot, 11) << "the helm's, lit on the figure";
     EXPECT_EQ(c.slots[0].d, 1);
 
     // The cell east of the player is free to walk onto (the program tests

@@ -1,7 +1,9 @@
 #include "tools/test_server/item_responder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <utility>
 
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/item_pictures.h"
@@ -31,8 +33,72 @@ void putNumber(std::vector<uint8_t>& out, uint8_t kind, int64_t value) {
 
 bool isHand(char letter) { return letter == 'L' || letter == 'R'; }
 
-// What a description calls each of the demo's items.
-const char* itemName(uint16_t item) {
+// The merchant's talk: what each answer leads to.
+struct Topic {
+    const char* choice;
+    const char* answer;
+};
+constexpr Topic kTopics[] = {
+    {"What news from the road?", "The road south is quiet, but a grey wolf has been seen near the village."},
+    {"Who keeps the shop here?", "Tamsin keeps the shop by the fountain; Oswin the banker guards our coins."},
+    {"Who is the pilgrim?", "A traveller like you. Look at him closely if you like."},
+};
+// Where the figure shows each kind of thing worn: the head and the neck
+// above the shoulders, the robe on the body, a bow on the back, a blade at
+// the waist, the shield on the arm, a ring on either hand, boots at the feet.
+constexpr size_t kHeadSlot = 11, kNeckSlot = 7, kBodySlot = 12, kBackSlot = 8, kWaistSlot = 5, kArmSlot = 6,
+                 kLeftFingerSlot = 9, kRightFingerSlot = 10, kFeetSlot = 1;
+struct WornPlace {
+    uint16_t item;
+    std::vector<size_t> slots;
+};
+const WornPlace kWornPlaces[] = {
+    {kItemHelm, {kHeadSlot}},
+    {kItemAmulet, {kNeckSlot}},
+    {kItemRobe, {kBodySlot}},
+    {kItemBow, {kBackSlot, kWaistSlot}},
+    {kItemSword, {kWaistSlot, kBackSlot}},
+    {kItemDagger, {kWaistSlot, kBackSlot}},
+    {kItemShield, {kArmSlot}},
+    {kItemRing, {kLeftFingerSlot, kRightFingerSlot}},
+    {kItemBoots, {kFeetSlot}},
+};
+
+// "the sword" for "a sword".
+std::string theItem(uint16_t item) {
+    std::string name = itemName(item);
+    for (const std::string_view article : {"a ", "an "})
+        if (name.compare(0, article.size(), article) == 0) return "the " + name.substr(article.size());
+    return name;
+}
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+std::string capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
+    return text;
+}
+
+// What an offer dropped on her conversation gets.
+std::string offerAnswer(uint16_t item) {
+    return "Olva turns " + theItem(item) +
+           " over in her hands and gives it back. \"A fine thing, Wanderer, but I trade in news, not goods. Ask "
+           "me something instead.\"";
+}
+constexpr std::string_view kCoinsAnswer =
+    "Olva laughs and pushes your coins away. \"Keep them, Wanderer: my news is free to a friend.\"";
+
+constexpr std::string_view kGreeting = "Welcome, Wanderer. Olva trades in news as much as in goods. Ask away.";
+constexpr std::string_view kFarewell = "Farewell.";
+
+}  // namespace
+
+std::string itemName(uint16_t item) {
     switch (item) {
         case kItemSword:
             return "a sword";
@@ -62,25 +128,20 @@ const char* itemName(uint16_t item) {
             return "a bow";
         case kItemRobe:
             return "a robe";
+        case kItemGoldCoins:
+            return "gold coins";
+        case kItemCorpse:
+            return "a corpse";
         default:
             return "something you can't name";
     }
 }
 
-// The merchant's talk: what each answer leads to.
-struct Topic {
-    const char* choice;
-    const char* answer;
-};
-constexpr Topic kTopics[] = {
-    {"What news from the road?", "The road south is quiet, but a grey wolf has been seen near the village."},
-    {"Who keeps the shop here?", "Tamsin keeps the shop by the fountain; Oswin the banker guards our coins."},
-    {"Who is the pilgrim?", "A traveller like you. Look at him closely if you like."},
-};
-constexpr std::string_view kGreeting = "Welcome, Wanderer. Olva trades in news as much as in goods. Ask away.";
-constexpr std::string_view kFarewell = "Farewell.";
-
-}  // namespace
+std::vector<size_t> wornSlotsOf(uint16_t item) {
+    for (const WornPlace& place : kWornPlaces)
+        if (place.item == item) return place.slots;
+    return {};
+}
 
 CarriedItems demoCarriedItems() {
     CarriedItems c;
@@ -95,10 +156,7 @@ CarriedItems demoCarriedItems() {
     c.belt[0] = kItemPotion;
     c.belt[1] = kItemRing;
     c.pouch[0] = kItemAmulet;
-    c.worn[0] = kItemHelm;
-    c.worn[1] = kItemRobe;
-    c.worn[2] = kItemBoots;
-    c.worn[3] = kItemBow;
+    for (const uint16_t item : {kItemHelm, kItemRobe, kItemBoots, kItemBow}) c.worn[wornSlotsOf(item).front()] = item;
     c.coins = 125;
     c.balance = 40;
     return c;
@@ -240,7 +298,8 @@ bool ItemResponder::putInto(Place place, uint16_t item, int32_t coins, Changes& 
                 return false;
             }
             *hand = item;
-            *handCoinsOf(place == Place::LeftHand ? 'L' : 'R') = coins;
+            filledHand_ = place == Place::LeftHand ? 'L' : 'R';
+            *handCoinsOf(filledHand_) = coins;
             changes.hands = true;
             return true;
         }
@@ -361,7 +420,7 @@ bool ItemResponder::move(std::string_view line, Changes& changes, std::string* r
 
 const WorldCreature* ItemResponder::creatureInRow(std::string_view number) const {
     int64_t row = 0;
-    if (!parseNumber(number, &row, 0, 255)) return nullptr;
+    if (!parseNumber(number, &row, -1, 255)) return nullptr;
     return world_.creatureInRow(int32_t(row));
 }
 
@@ -386,8 +445,9 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
         }
         return true;
     }
+    // The row of the chosen creature, -1 when none is chosen.
     int64_t row = 0;
-    if (words.size() < 2 || !parseNumber(words[1], &row, 0, 255)) return false;
+    if (words.size() < 2 || !parseNumber(words[1], &row, -1, 255)) return false;
 
     if (head == "*prices" && words.size() == 2) {
         const WorldCreature* c = creatureInRow(words[1]);
@@ -533,10 +593,8 @@ void ItemResponder::writeViewPlayer(std::vector<uint8_t>& out) const {
     putLowFirst(out, 7);
     std::array<uint32_t, kEquipmentSlots> worn{};
     worn.fill(kEmptyItem);
-    worn[0] = kItemHelm;
-    worn[1] = kItemRobe;
-    worn[3] = kItemSword;
-    worn[4] = kItemShield;
+    // Where his own figure shows them.
+    for (const uint16_t item : {kItemHelm, kItemRobe, kItemSword, kItemShield}) worn[wornSlotsOf(item).front()] = item;
     for (const uint32_t item : worn) putLowFirst(out, item);
     out.push_back('M');
     out.push_back(1);
@@ -566,8 +624,9 @@ bool ItemResponder::answerTalk(std::string_view line, std::vector<uint8_t>& out,
         return true;
     }
     const std::vector<std::string_view> words = wordsOf(line);
+    if (words[0] == "*BUY") return answerOffer(words, out, refusal);
     int64_t row = 0;
-    if (words.size() != 2 || !parseNumber(words[1], &row, 0, 255)) return false;
+    if (words.size() != 2 || !parseNumber(words[1], &row, -1, 255)) return false;
     if (words[0] == "*discuss") {
         const WorldCreature* c = creatureInRow(words[1]);
         if (!c || c->kind != kQuesterKind) {
@@ -590,7 +649,8 @@ bool ItemResponder::answerTalk(std::string_view line, std::vector<uint8_t>& out,
     return false;
 }
 
-void ItemResponder::writePiles(uint8_t list, const std::vector<ItemPile>& piles, std::vector<uint8_t>& out) const {
+void ItemResponder::writePiles(uint8_t list, const std::vector<ItemPile>& piles, std::vector<uint8_t>& out,
+                               size_t corpses) const {
     out.insert(out.end(), {'L', list});
     for (size_t p = 0; p < piles.size() && p < 255; ++p) {
         const auto& items = piles[p].items;
@@ -600,6 +660,13 @@ void ItemResponder::writePiles(uint8_t list, const std::vector<ItemPile>& piles,
         out.push_back(uint8_t(p + 1));
         putWord(out, items.front().first);
         out.push_back(uint8_t(std::min(units, 255)));
+    }
+    // The corpses are a heading of their own after the piles; its pile has
+    // no items to take, only a search finds what they hold.
+    if (corpses > 0 && piles.size() < 255) {
+        out.push_back(uint8_t(piles.size() + 1));
+        putWord(out, kItemCorpse);
+        out.push_back(uint8_t(std::min<size_t>(corpses, 255)));
     }
     out.push_back(0);
 }
@@ -651,8 +718,174 @@ void ItemResponder::writeChanges(const Changes& changes, std::vector<uint8_t>& o
     if (changes.coins) putNumber(out, 6, carried_.coins);
 }
 
+std::string ItemResponder::wear(char hand, Changes& changes) {
+    uint16_t& held = *handOf(hand);
+    if (held == kEmptyItem) return "Your hand is empty.";
+    const std::vector<size_t> places = wornSlotsOf(held);
+    if (places.empty()) return "You can't wear " + theItem(held) + ".";
+    const auto free =
+        std::find_if(places.begin(), places.end(), [this](size_t slot) { return carried_.worn[slot] == kEmptyItem; });
+    if (free == places.end()) {
+        std::vector<std::string> worn;
+        for (const size_t slot : places)
+            if (const std::string name = itemName(carried_.worn[slot]);
+                std::find(worn.begin(), worn.end(), name) == worn.end())
+                worn.push_back(name);
+        return "You already wear " + listed(worn) + " there.";
+    }
+    carried_.worn[*free] = held;
+    held = kEmptyItem;
+    changes.hands = true;
+    changes.worn.push_back(*free);
+    return {};
+}
+
+std::vector<ItemPile>* ItemResponder::takeFromLists(uint16_t item) {
+    std::vector<ItemPile>* first = pileList_ == 'c' ? &counter_ : &groundPiles();
+    std::vector<ItemPile>* second = first == &counter_ ? &groundPiles() : &counter_;
+    for (std::vector<ItemPile>* piles : {first, second})
+        if (takeFromPiles(*piles, item)) return piles;
+    return nullptr;
+}
+
+// "*DESCRIBE" and what to describe: a container's slot, an item of the
+// ground or the counter by its code, a shop's wares by merchant and slot.
+bool ItemResponder::answerDescribe(const std::vector<std::string_view>& words, std::string* said) {
+    if (words.size() == 4 && words[1] == "SALE") {
+        int64_t row = 0, slot = 0;
+        if (!parseNumber(words[2], &row, -1, 255) || !parseNumber(words[3], &slot, 0, 255)) return false;
+        const WorldCreature* c = creatureInRow(words[2]);
+        if (!c || c->kind != kShopkeeperKind)
+            *said = "Nobody there sells anything.";
+        else if (size_t(slot) >= stock_.size())
+            *said = "That is not for sale.";
+        else
+            *said = std::string(c->name) + " offers you " + itemName(stock_[size_t(slot)].item) + " for " +
+                    std::to_string(stock_[size_t(slot)].price) + " coins.";
+        return true;
+    }
+    if (words.size() != 3) return false;
+    const std::string_view what = words[1];
+    if (what == "GROUND" || what == "COUNTER") {
+        int64_t item = 0;
+        if (!parseNumber(words[2], &item, 1, 0xFFFF)) return false;
+        const std::vector<ItemPile>& piles = what == "GROUND" ? groundHere() : counter_;
+        const bool there = std::any_of(piles.begin(), piles.end(), [&](const ItemPile& pile) {
+            return std::any_of(pile.items.begin(), pile.items.end(), [&](const auto& i) { return i.first == item; });
+        });
+        if (!there)
+            *said = "That is not there any more.";
+        else
+            *said = "You look closely at " + theItem(uint16_t(item)) +
+                    (what == "GROUND" ? " on the ground." : " on the counter.");
+        return true;
+    }
+    static const struct {
+        std::string_view word;
+        Place place;
+        const char* name;
+    } kContainers[] = {{"SACK", Place::Sack, "sack"},
+                       {"BELT", Place::Belt, "belt"},
+                       {"POUCH", Place::Pouch, "pouch"},
+                       {"LOCKER", Place::Locker, "locker"},
+                       {"BREW", Place::Brewery, "brewery"}};
+    for (const auto& c : kContainers) {
+        if (what != c.word) continue;
+        int64_t slot = 0;
+        if (!parseNumber(words[2], &slot, 0, 255)) return false;
+        const uint16_t* at = slotOf(c.place, int32_t(slot));
+        if (!at)
+            *said = std::string("There is no such place in your ") + c.name + ".";
+        else if (*at == kEmptyItem)
+            *said = std::string("There is nothing there in your ") + c.name + ".";
+        else
+            *said = "You look closely at " + theItem(*at) + " in your " + c.name + ".";
+        return true;
+    }
+    return false;
+}
+
+// "*BUY n 0": what the line before put into a hand is offered to the one
+// in panel row n; without such a line, the coins dropped on her window.
+bool ItemResponder::answerOffer(const std::vector<std::string_view>& words, std::vector<uint8_t>& out,
+                                std::string* refusal) {
+    int64_t amount = 0;
+    if (words.size() != 3 || !parseNumber(words[2], &amount, 0, kMostCoins)) return false;
+    int64_t row = 0;
+    if (!parseNumber(words[1], &row, -1, 255)) return false;
+    const WorldCreature* c = creatureInRow(words[1]);
+    const uint16_t offered = filledBefore_ ? *handOf(filledBefore_) : kEmptyItem;
+    if (!c) {
+        *refusal = "There is nobody there to take it.";
+    } else if (c->kind != kQuesterKind) {
+        *refusal = std::string(c->name) + " doesn't want that.";
+    } else {
+        talkingTo_ = c->id;
+        writeConversation(out, offered == kEmptyItem ? std::string(kCoinsAnswer) : offerAnswer(offered));
+    }
+    return true;
+}
+
+// "search", "search all" and "search corpse" search every corpse in reach;
+// "search N corpse" the Nth of them (the corpse window sends up to three
+// of those in one line, between semicolons). What a corpse held falls at
+// the player's feet.
+bool ItemResponder::answerSearch(std::string_view line, std::vector<uint8_t>& out) {
+    std::vector<std::vector<std::string_view>> searches;
+    for (;;) {
+        const size_t end = line.find(';');
+        searches.push_back(wordsOf(line.substr(0, end)));
+        if (end == std::string_view::npos) break;
+        line.remove_prefix(end + 1);
+    }
+    const std::vector<size_t> reach = world_.corpsesInReach();
+    std::vector<std::vector<size_t>> corpses;
+    for (const auto& words : searches) {
+        if (words[0] != "search") return false;
+        int64_t number = 0;
+        if (words.size() == 1 || (words.size() == 2 && (words[1] == "all" || words[1] == "corpse")))
+            corpses.push_back(reach);
+        else if (words.size() == 3 && words[2] == "corpse" && parseNumber(words[1], &number, 1, 255))
+            corpses.push_back(size_t(number) <= reach.size() ? std::vector<size_t>{reach[size_t(number - 1)]}
+                                                             : std::vector<size_t>{});
+        else
+            return false;
+    }
+    bool found = false;
+    for (const std::vector<size_t>& which : corpses) {
+        std::string said;
+        if (which.empty()) said = reach.empty() ? "There is nothing here to search." : "There is no such corpse here.";
+        for (const size_t index : which) {
+            std::string corpse = world_.corpses()[index].name;
+            if (!corpse.empty()) corpse[0] = char(std::tolower(uint8_t(corpse[0])));
+            corpse = "the " + corpse + "'s corpse";
+            const std::vector<uint16_t> held = world_.searchCorpse(index);
+            std::vector<std::string> names;
+            for (const uint16_t item : held) {
+                addToPile(groundPiles(), item);
+                names.push_back(itemName(item));
+            }
+            found = found || !held.empty();
+            if (!said.empty()) said += " ";
+            said += held.empty() ? capitalised(corpse) + " holds nothing more."
+                                 : "You search " + corpse + " and find " + listed(names) + "; you lay " +
+                                       (held.size() == 1 ? "it" : "them") + " on the ground.";
+        }
+        out.push_back('D');
+        putText(out, said);
+    }
+    // The ground window opens with what was found.
+    if (found) writeGround(out);
+    return true;
+}
+
+void ItemResponder::writeGround(std::vector<uint8_t>& out) const {
+    writePiles(kGroundList, groundHere(), out, world_.corpsesInReach().size());
+}
+
 bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload) {
     payload->clear();
+    filledBefore_ = std::exchange(filledHand_, 0);
     Changes changes;
     std::string refusal;
     std::vector<uint8_t> out;
@@ -663,6 +896,26 @@ bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload)
     if (head == "*DESCRIBE" && words.size() == 2 && words[1].size() == 1 && isHand(words[1][0])) {
         out.push_back('D');
         putText(out, describeHand(words[1][0]));
+    } else if (head == "*DESCRIBE") {
+        std::string said;
+        if (!answerDescribe(words, &said)) return false;
+        out.push_back('D');
+        putText(out, said);
+    } else if (line == kBrewLine) {
+        refusal = "Nothing in your brewery is ready to brew.";
+    } else if (head == "search") {
+        if (!answerSearch(line, out)) return false;
+    } else if (head == "*UTX" && words.size() == 2) {
+        int64_t slot = 0;
+        if (!parseNumber(words[1], &slot, 0, int64_t(kEquipmentSlots) - 1)) return false;
+        // Slots 3 and 4 are the hands.
+        const uint16_t item = slot == 3   ? carried_.leftHand
+                              : slot == 4 ? carried_.rightHand
+                                          : carried_.worn[size_t(slot)];
+        if (item == kEmptyItem)
+            refusal = slot == 3 || slot == 4 ? "Your hand is empty." : "You wear nothing there.";
+        else
+            refusal = "You call on " + theItem(item) + ", but it holds no power.";
     } else if (head == "*swap" || head == "*SWAP") {
         if (words.size() != 1) return false;
         std::swap(carried_.leftHand, carried_.rightHand);
@@ -670,12 +923,13 @@ bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload)
         changes.hands = true;
     } else if (head == "*look" && words.size() == 2 && (words[1] == "g" || words[1] == "c")) {
         if (words[1] == "g")
-            writePiles(kGroundList, groundHere(), out);
+            writeGround(out);
         else
             writePiles(kCounterList, counter_, out);
     } else if (head == "*pile" && words.size() == 3 && (words[1] == "g" || words[1] == "c")) {
         int64_t pile = 0;
         if (!parseNumber(words[2], &pile, 1, 255)) return false;
+        pileList_ = words[1][0];
         if (words[1] == "g")
             writePile(kGroundList, groundHere(), int32_t(pile), out);
         else
@@ -695,16 +949,20 @@ bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload)
             changes.hands = true;
         }
     } else if (head == "*GTS" && words.size() == 3 && words[1] == "1") {
+        // A row of the ground or the counter dropped on the sack.
         int64_t item = 0;
         if (!parseNumber(words[2], &item, 1, 0xFFFF)) return false;
         const auto free = std::find(carried_.sack.begin(), carried_.sack.end(), kEmptyItem);
+        std::vector<ItemPile>* from = nullptr;
         if (free == carried_.sack.end())
             refusal = "Your sack is full.";
-        else if (!takeFromPiles(groundPiles(), uint16_t(item)))
+        else if (!(from = takeFromLists(uint16_t(item))))
             refusal = "That is not there any more.";
         else {
             *free = uint16_t(item);
             changes.sack = true;
+            // The client looks at the ground after such a drop, never at the counter.
+            if (from == &counter_) writePiles(kCounterList, counter_, out);
         }
     } else if (head.size() == 5 && head.substr(0, 4) == "*INV" && isHand(head[4]) && words.size() == 2) {
         int64_t slot = 0;
@@ -723,18 +981,7 @@ bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload)
             changes.worn.push_back(size_t(slot));
         }
     } else if (head.size() == 4 && head.substr(0, 3) == "*UT" && isHand(head[3]) && words.size() == 1) {
-        uint16_t& hand = *handOf(head[3]);
-        const auto free = std::find(carried_.worn.begin(), carried_.worn.begin() + kWornFields, kEmptyItem);
-        if (hand == kEmptyItem)
-            refusal = "Your hand is empty.";
-        else if (hand == kHandCoins || free == carried_.worn.begin() + kWornFields)
-            refusal = "You can't wear that.";
-        else {
-            *free = hand;
-            hand = kEmptyItem;
-            changes.hands = true;
-            changes.worn.push_back(size_t(free - carried_.worn.begin()));
-        }
+        refusal = wear(head[3], changes);
     } else {
         taken = move(line, changes, &refusal) || answerTrade(line, changes, out, &refusal) ||
                 answerTalk(line, out, &refusal);

@@ -8,10 +8,14 @@
 //   moves "*STL 4", "*RTS", "*LTOR 2", "*ETOL 3", "*STG 5", lower-case
 //   shop targets "*RTp"; "*swap"/"*SWAP"; "*INVR k", "*UTR"   → 'O' lists
 //       (all slots of a changed container), 'f' hands, 'F' worn slots,
-//       packet 0 (brewery), 'O' 6 coins
+//       packet 0 (brewery), 'O' 6 coins; a thing put on goes to the worn
+//       slot the inventory figure draws for its kind (wornSlotsOf)
 //   "*look g" / "*look c"                                      → 'L' piles
+//       (the ground's with a corpse heading while corpses lie in reach)
 //   "*pile g n" / "*pile c n"                                  → 'l' a pile's items
-//   "*itR g 1 *code", "*GTS 1 code"                            → one unit picked up
+//   "*itR g 1 *code", "*GTS 1 code"                            → one unit picked up;
+//       "*GTS" takes from the ground here or the counter, the list of the
+//       last "*pile" first, and a take from the counter also sends its 'L'
 //   "*prices n"        → 'p' the shopkeeper's stock, or the banker's balance
 //   "*buy n slot", "*SELLR n"         → a purchase or a sale ('f', 'O' 6)
 //   "*buy n amount", "*SELL n amount", "take n coins from sack" then
@@ -19,12 +23,22 @@
 //       comes back with the "*prices n" the client sends next)
 //   "*discuss n"       → 'Q' the merchant's conversation; the reply
 //       bytes 0x01, index (0xFF leaves) → the next 'Q'
+//   "*BUY n 0"         → 'Q' the merchant's words on what the line before
+//       put into a hand (an item dropped on her conversation), or on the
+//       coins offered without one
 //   "*VIEWPLAYER n"    → packet 24 for the pilgrim
-//   "*DESCRIBE L|R"    → a line of text naming what the hand holds
-// n is a creature panel row. A refusal is a line of text ('D'). Asked for
-// 50,000,000 coins (the client's "all"), the bank pays out the balance; a
-// leave (0xFF) with no conversation open gets no answer. The trainer
-// (character_responder.h) is paid from the same coins.
+//   "*DESCRIBE L|R", "*DESCRIBE SACK|BELT|POUCH|LOCKER|BREW k",
+//       "*DESCRIBE GROUND|COUNTER code", "*DESCRIBE SALE n slot",
+//       "*UTX k"           → a line of text about that thing
+//   "search", "search all", "search N corpse" (several between ';')
+//                      → a line for each corpse searched; what it held
+//       falls at the player's feet and the ground's 'L' follows
+//   "*" 0xC2 0xD2 0xC5 0xD7 (the brewery's brew, without a line end)
+//                      → a line of text: the demo never readies a brew
+// n is a creature panel row, -1 when none is chosen. A refusal is a line
+// of text ('D'). Asked for 50,000,000 coins (the client's "all"), the bank
+// pays out the balance; a leave (0xFF) with no conversation open gets no
+// answer. The trainer (character_responder.h) is paid from the same coins.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -48,6 +62,16 @@ constexpr const char* kPilgrimName = "Pilgrim Sef";
 constexpr size_t kEquipmentSlots = 19;
 // Only these worn slots have an 'F' field ('0'..'>').
 constexpr size_t kWornFields = 15;
+// The brewery's brew: '*' and "BREW" with each letter's high bit set. The
+// client ends it with no line end.
+constexpr std::string_view kBrewLine = "*\xC2\xD2\xC5\xD7";
+
+// The worn slots the inventory figure draws for a thing, first choice
+// first (a ring has one for each hand); none for what is not worn. The
+// figure never draws the hands (slots 3 and 4) nor slots 14 and above.
+std::vector<size_t> wornSlotsOf(uint16_t item);
+// What a line of text calls the item: "a sword", "a pair of boots".
+std::string itemName(uint16_t item);
 
 // What the character carries; the world's first frame shows it.
 struct CarriedItems {
@@ -112,7 +136,18 @@ private:
     bool answerTrade(std::string_view line, Changes& changes, std::vector<uint8_t>& out, std::string* refusal);
     bool answerTalk(std::string_view line, std::vector<uint8_t>& out, std::string* refusal);
     void writeChanges(const Changes& changes, std::vector<uint8_t>& out) const;
-    void writePiles(uint8_t list, const std::vector<ItemPile>& piles, std::vector<uint8_t>& out) const;
+    bool answerDescribe(const std::vector<std::string_view>& words, std::string* said);
+    bool answerSearch(std::string_view line, std::vector<uint8_t>& out);
+    bool answerOffer(const std::vector<std::string_view>& words, std::vector<uint8_t>& out, std::string* refusal);
+    std::string wear(char hand, Changes& changes);
+    // Takes one unit of the item from the ground here or the counter, the
+    // list of the last "*pile" first; the list it came from, or null.
+    std::vector<ItemPile>* takeFromLists(uint16_t item);
+    // The ground's piles here, with a corpse heading after them while
+    // corpses lie in reach.
+    void writeGround(std::vector<uint8_t>& out) const;
+    void writePiles(uint8_t list, const std::vector<ItemPile>& piles, std::vector<uint8_t>& out,
+                    size_t corpses = 0) const;
     void writePile(uint8_t list, const std::vector<ItemPile>& piles, int32_t pile, std::vector<uint8_t>& out) const;
     void writeConversation(std::vector<uint8_t>& out, std::string_view text) const;
     void writeViewPlayer(std::vector<uint8_t>& out) const;
@@ -126,6 +161,9 @@ private:
     std::vector<ItemPile> counter_;
     std::vector<StockEntry> stock_;
     uint32_t talkingTo_ = 0;  // the id of the creature in conversation, 0 none
+    char pileList_ = 'g';     // the list of the last "*pile": 'g' or 'c'
+    char filledHand_ = 0;     // the hand the line being answered filled, 0 none
+    char filledBefore_ = 0;   // the hand the line before filled
 };
 
 }  // namespace test_server

@@ -329,6 +329,8 @@ MapWorld::MapWorld() {
     wolf.status = 0x04;
     wolf.flags = 0x0001;
     wolf.hostile = true;
+    // A traveller's things the wolf carried off.
+    wolf.carried = {kItemAmulet, kItemPotion};
     WorldCreature villager = make(11, 12, kCreatureGoblin, "Villager", 1004);
     villager.itemC = kItemPotion;
     WorldCreature neighbour = villager;
@@ -431,8 +433,8 @@ void MapWorld::wolfStrikes(WorldCreature& wolf) {
 }
 
 // A blow: its sound and result frames over the wolf's row, its gauge drops;
-// beaten, it shows its fall, the player gains experience, and it is gone
-// from the next frame. Otherwise it bites back.
+// beaten, it shows its fall, the player gains experience, its corpse lies
+// on its cell and it is gone from the next frame. Otherwise it bites back.
 void MapWorld::playerStrikes(WorldCreature& wolf) {
     pending_.insert(pending_.end(), {'c', 1, kPlayerBlowSound, 0, 0, kPlayerBlowSound});
     putLowFirst(pending_, kPlayerId);
@@ -447,11 +449,25 @@ void MapWorld::playerStrikes(WorldCreature& wolf) {
     pending_.push_back(0);
     putLowFirst(pending_, wolf.id);
     pending_.push_back(kFallResult);
+    corpses_.push_back({wolf.x, wolf.y, wolf.name, std::move(wolf.carried)});
+    wolf.carried.clear();
     character_.experience += kWolfExperience;
     pending_.insert(pending_.end(), {'F', '('});
     putText(pending_, std::to_string(character_.experience));
     pending_.push_back('D');
     putText(pending_, "The grey wolf falls.");
+}
+
+std::vector<size_t> MapWorld::corpsesInReach() const {
+    std::vector<size_t> reach;
+    for (size_t i = 0; i < corpses_.size(); ++i)
+        if (std::abs(corpses_[i].x - x_) <= 1 && std::abs(corpses_[i].y - y_) <= 1) reach.push_back(i);
+    return reach;
+}
+
+std::vector<uint16_t> MapWorld::searchCorpse(size_t index) {
+    if (index >= corpses_.size()) return {};
+    return std::exchange(corpses_[index].carried, {});
 }
 
 MapView MapWorld::viewAt(int32_t x, int32_t y) const {
@@ -657,8 +673,9 @@ void MapWorld::characterCommands(std::vector<uint8_t>& out) const {
     out.insert(out.end(), {'n', 22, 0});
     putLowFirst(out, kActiveDiscipline);
     putLowFirst(out, kActiveRounds);
-    // 23: the first equipment slot marked (bit 0 of its fourth value), 0xFF ends.
-    out.insert(out.end(), {'n', 23, 0});
+    // 23: the helm's slot marked (bit 0 of its fourth value), so that the
+    // figure draws it lit; 0xFF ends.
+    out.insert(out.end(), {'n', 23, uint8_t(wornSlotsOf(kItemHelm).front())});
     for (int i = 0; i < 3; ++i) putLowFirst(out, 0);
     out.insert(out.end(), {1, 0, 0xFF});
 }
@@ -679,6 +696,12 @@ std::vector<uint8_t> MapWorld::nextFrame() {
     creatureCommands(frame);
     frame.insert(frame.end(), pending_.begin(), pending_.end());
     pending_.clear();
+    // The corpses the client may search, as "search all" counts them.
+    if (const size_t inReach = corpsesInReach().size(); inReach != corpsesShown_) {
+        corpsesShown_ = inReach;
+        frame.insert(frame.end(), {'O', 10});
+        putText(frame, std::to_string(inReach));
+    }
     frame.push_back('r');
     if (!welcomed_ && steps_ >= kStepsBeforeWelcome) {
         welcomed_ = true;
@@ -686,6 +709,12 @@ std::vector<uint8_t> MapWorld::nextFrame() {
         putText(frame, kWelcome);
     }
     return frame;
+}
+
+const char* disciplineName(uint32_t id) {
+    for (const Discipline& d : kDisciplines)
+        if (d.id == id) return d.name;
+    return nullptr;
 }
 
 bool parseMoveLine(std::string_view line, int32_t* column, int32_t* row) {

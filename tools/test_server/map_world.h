@@ -17,11 +17,15 @@
 // discipline, effect and slot packets ('n' 20 to 23); the advisor's welcome
 // ('1') follows the frame of the player's second step, and the fourth
 // step's frame names the disciplines learned ('F' '.'). Walking into the wolf strikes it ('c' and its gauge);
-// standing next to it, it strikes back ('c' and the player's health).
+// standing next to it, it strikes back ('c' and the player's health). Beaten,
+// it leaves its corpse on its cell with what it carried; a frame tells the
+// client how many corpses lie within the player's reach ('O' 10) whenever
+// that number changes.
 // What the character carries is item_responder.h's `demoCarriedItems`; that
 // responder, when the script turns it on, answers the item lines.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +55,15 @@ struct WorldCreature {
     const char* name = "";
     bool hostile = false;
     bool gone = false;
+    std::vector<uint16_t> carried;  // what its corpse holds once it falls
+};
+
+// A beaten creature's corpse, where it fell, and what a search has not yet
+// taken from it.
+struct WorldCorpse {
+    int32_t x = 0, y = 0;
+    std::string name;  // the creature's, as its row showed it
+    std::vector<uint16_t> carried;
 };
 
 // The player's character record as the world keeps it.
@@ -101,6 +114,13 @@ public:
     // The creature in the client's panel row (as the last frame showed it), or null.
     const WorldCreature* creatureInRow(int32_t row) const;
     const WorldCharacter& character() const { return character_; }
+
+    const std::vector<WorldCorpse>& corpses() const { return corpses_; }
+    // The corpses on the player's cell and the eight around it, as indexes
+    // into corpses(), in the order the client numbers them from 1.
+    std::vector<size_t> corpsesInReach() const;
+    // Takes what the corpse holds; empty once it has been searched.
+    std::vector<uint16_t> searchCorpse(size_t index);
     // The view cell of world cell (x, y) with the player at (playerX, playerY),
     // -1 off the view.
     static int32_t viewCellOf(int32_t x, int32_t y, int32_t playerX, int32_t playerY);
@@ -160,6 +180,8 @@ private:
     std::vector<int32_t> shownHexes_;
     std::vector<int32_t> shownHealth_;
     std::array<uint8_t, kViewCells> shownFlags_{};  // the cell flags ('h')
+    std::vector<WorldCorpse> corpses_;
+    size_t corpsesShown_ = 0;  // the number in reach the client was last told
     WorldCharacter character_;
     std::vector<uint8_t> pending_;  // commands for the next frame: the fight
     int32_t steps_ = 0;
@@ -167,6 +189,10 @@ private:
     bool learned_ = false;  // the known disciplines were sent
     bool bitten_ = false;  // the first bite also sends a notice
 };
+
+// The name of a discipline the character knows, by its number; null for
+// any other number.
+const char* disciplineName(uint32_t id);
 
 // The update frame that takes the client from `before` to `now`; with no
 // `before` every floor is painted and everything else is added to an empty map.

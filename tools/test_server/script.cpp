@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "tools/test_server/character_responder.h"
+#include "tools/test_server/command_line_responder.h"
 #include "tools/test_server/creator_responder.h"
 #include "tools/test_server/frames.h"
 #include "tools/test_server/item_responder.h"
@@ -187,6 +188,12 @@ private:
 
     static bool isLineEnd(uint8_t byte) { return byte == '\r' || byte == '\n'; }
 
+    // "V1.94R": a 'V', a digit, no blank.
+    static bool isVersionLine(std::string_view line) {
+        return line.size() >= 2 && line[0] == 'V' && line[1] >= '0' && line[1] <= '9' &&
+               line.find(' ') == std::string_view::npos;
+    }
+
     // Answers the client's lines until it says "quit" or leaves: each line
     // goes to `answer` first, and comes back as text when that did not take
     // it; `between` runs each time the server has waited for the client.
@@ -203,13 +210,15 @@ private:
         for (;;) {
             const auto& received = link_.received();
             for (; scanned < received.size(); ++scanned) {
-                if (!isLineEnd(received[scanned])) continue;
-                const std::string_view line(reinterpret_cast<const char*>(received.data()) + lineStart,
-                                            scanned - lineStart);
+                const char* text = reinterpret_cast<const char*>(received.data()) + lineStart;
+                // The brewery's brew has no line end: it is a line of its own.
+                const bool brew = std::string_view(text, scanned + 1 - lineStart) == kBrewLine;
+                if (!brew && !isLineEnd(received[scanned])) continue;
+                const std::string_view line(text, brew ? kBrewLine.size() : scanned - lineStart);
                 lineStart = scanned + 1;
                 // The purchases end with a line feed alone; after a carriage
                 // return a line feed ends nothing.
-                if (received[scanned] == '\n' && line.empty()) continue;
+                if (!brew && received[scanned] == '\n' && line.empty()) continue;
                 if (line == "quit") {
                     sendFrame({'e'});
                     return;
@@ -254,13 +263,21 @@ private:
             if (tour)
                 for (const auto& frame : tour->nextStep()) sendFrame(frame);
         };
+        const CommandLineResponder commandLine(world);
         const auto answerLine = [&](std::string_view line) {
+            // A line end sent after another ("*discuss 3\r\r", "V1.94R\n\r") ends no command.
+            if (line.empty()) return true;
+            // The version line the client sends when it shows its window again.
+            if (isVersionLine(line)) {
+                sendFrame({'B'});
+                return true;
+            }
             int32_t column = 0, row = 0;
             if (!parseMoveLine(line, &column, &row)) {
                 std::vector<uint8_t> answer;
                 const bool taken = (sheets && sheets->answer(line, &answer)) ||
                                    (scenario && scenario->answer(line, &answer)) ||
-                                   (items && items->answer(line, &answer));
+                                   (items && items->answer(line, &answer)) || commandLine.answer(line, &answer);
                 if (!taken) return false;
                 if (!answer.empty()) sendFrame(answer);
                 sendFrame({'B'});

@@ -29,8 +29,12 @@
 //                            each walk line "*M column row" steps the player a
 //                            cell towards that view cell and gets what changed
 //                            in one update frame and 'B' (a wall in the way
-//                            gets a line of text and 'B'); every other line is
-//                            answered as the echo answers it. Last step too.
+//                            gets a line of text and 'B'); talk and yell lines
+//                            and the disciplines' forms get words and 'B'
+//                            (command_line_responder.h), the version line
+//                            "V1.94R" 'B' alone, an empty line nothing; every
+//                            other line is answered as the echo answers it.
+//                            Last step too.
 //   map-world items          the demo world with its items (item_responder.h):
 //                            a shopkeeper, a banker and a pilgrim join it, and
 //                            the item, trade, talk and view lines are answered

@@ -13,6 +13,9 @@
 #include "game/character/party_dialog.h"
 #include "game/core/character_record.h"
 #include "game/core/floating_numbers.h"
+#include "game/core/text_window.h"
+#include "game/items/ground_lists.h"
+#include "game/items/inventory_manager.h"
 #include "game/macros/macro_dialogs.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
@@ -26,6 +29,7 @@
 #include "toolkit/text_field.h"
 #include "toolkit/window.h"
 #include "toolkit/window_decorations.h"
+#include "tools/data_maker/item_pictures.h"
 #include "tools/test_server/character_responder.h"
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
@@ -83,6 +87,43 @@ protected:
         std::vector<uint8_t> answer;
         ASSERT_TRUE(sheets.answer(line, &answer) || scenario.answer(line, &answer)) << line;
         play(answer);
+    }
+
+    // What the game sent since the last clear, single bytes as the bytes.
+    static std::string sentBytes() {
+        std::string bytes;
+        for (const std::string& piece : sent)
+            bytes += piece.size() > 1 && piece[0] == '#' ? std::string(1, char(std::stoi(piece.substr(1)))) : piece;
+        return bytes;
+    }
+
+    // The world's answer to each line the game sent since the last clear,
+    // each followed by the ready letter, as the demo server sends them.
+    void answerItemLines() {
+        std::string bytes = sentBytes();
+        sent.clear();
+        for (size_t end = bytes.find('\r'); end != std::string::npos; end = bytes.find('\r')) {
+            const std::string line = bytes.substr(0, end);
+            bytes.erase(0, end + 1);
+            std::vector<uint8_t> answer;
+            ASSERT_TRUE(items.answer(line, &answer)) << line;
+            if (!answer.empty()) play(answer);
+            play({'B'});
+        }
+    }
+
+    void typeLine(const std::string& text) {
+        for (const char c : text) typeChar(uint16_t(uint8_t(c)), 0x1E);
+        typeChar(13, 0x1C);
+        runApplicationPasses(2);
+    }
+
+    // The last characters the text window shows, its wrapped lines joined.
+    std::string lastPrinted(size_t characters) const {
+        std::string text;
+        const TextLine* line = game->textWindow->scrollback.newest;
+        for (; line && text.size() < characters; line = line->previousLine) text = gametest::lineText(line) + text;
+        return text.substr(text.size() - std::min(text.size(), characters));
     }
 
     void clickWidget(GwWidget* widget) {
@@ -148,6 +189,42 @@ TEST_F(DemoWorldTest, OnlyTheWolfsExperienceRisesOverTheMap) {
     const uint32_t ink = gwgxPaletteColour(uint8_t(number.colour));
     const apptest::WindowCapture after;
     EXPECT_GT(inkIn(after, box, ink), inkIn(before, box, ink) + 10);
+}
+
+// The fallen wolf leaves its corpse beside the player. Typed "search all"
+// opens the corpse window, which searches the one corpse in reach and looks
+// at the ground; the world says what the corpse held and lays it at the
+// player's feet, where the ground list shows it beside the corpse. A typed
+// "search" then finds the corpse empty.
+TEST_F(DemoWorldTest, SearchingTheWolfsCorpseFindsWhatItCarried) {
+    constexpr int32_t kSouthWestCorner = 72, kWolfCell = 39;
+    for (int i = 0; i < 3; ++i) clickCell(kSouthWestCorner);
+    for (int i = 0; i < 3; ++i) clickCell(kWolfCell);
+    ASSERT_EQ(game->inventory->corpseCount(), 1) << "the frame of its fall counts it";
+
+    sent.clear();
+    typeLine("search all");
+    EXPECT_EQ(sentBytes(), "search 1 corpse\r*look g\r");
+    EXPECT_FALSE(game->inventory->corpseDialog) << "its one batch sent, the corpse window closes";
+    answerItemLines();
+    // Each line of the server's begins a line of the window.
+    const std::string found =
+        "\rYou search the grey wolf's corpse and find an amulet and a potion; you lay them on the ground.";
+    EXPECT_EQ(lastPrinted(found.size()), found);
+    ASSERT_TRUE(game->inventory->groundDialog) << "the ground list opens";
+    ItemCatalog& ground = catalogOfList(1);
+    ASSERT_EQ(ground.categoryCount, 2);
+    EXPECT_EQ(ground.categories[0].itemCode, datamaker::kItemAmulet);
+    EXPECT_EQ(ground.categories[0].count, 2) << "the amulet and the potion";
+    EXPECT_EQ(ground.categories[1].itemCode, kCorpseHeading);
+    EXPECT_TRUE(ground.categories[1].IsShowing());
+
+    sent.clear();
+    typeLine("search");
+    EXPECT_EQ(sentBytes(), "search\r");
+    answerItemLines();
+    const std::string empty = found + "\rThe grey wolf's corpse holds nothing more.";
+    EXPECT_EQ(lastPrinted(empty.size()), empty);
 }
 
 // Leaving clears the window's rows, not only its title; the pilgrim keeps

@@ -1,0 +1,335 @@
+// Every line the game sends, sent to the demo server's world step as the
+// game sends it (the demo script's "map-world items sheets"): each gets its
+// answer in words or in the letters the game reads for it, and none comes
+// back as its own text. The answers are read by the game's own interpreter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/core/protocol/interpreter.h"
+#include "game/items/inventory_dialog.h"
+#include "tools/data_maker/creature_pictures.h"
+#include "tools/data_maker/item_pictures.h"
+#include "tools/test_server/character_responder.h"
+#include "tools/test_server/frames.h"
+#include "tools/test_server/item_responder.h"
+#include "tools/test_server/map_world.h"
+#include "tools/test_server/script.h"
+
+namespace {
+
+using namespace test_server;
+using namespace datamaker;
+using Bytes = std::vector<uint8_t>;
+
+// Sends one line each time the server waits for more, and keeps the frames
+// that came back after each: answers[0] is the first view, answers[k] the
+// answer to line k.
+class LineClient : public ScriptLink {
+public:
+    explicit LineClient(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    void send(const Bytes& frame) override {
+        Bytes payload;
+        for (size_t i = 2; i < frame.size(); ++i) payload.push_back(descrambleByte(frame[i], uint32_t(i - 2)));
+        answers.back().push_back(std::move(payload));
+    }
+    const Bytes& received() const override { return received_; }
+    bool receiveMore() override {
+        if (next_ == lines_.size()) return false;
+        answers.emplace_back();
+        received_.insert(received_.end(), lines_[next_].begin(), lines_[next_].end());
+        ++next_;
+        return true;
+    }
+    void sleep(uint64_t) override {}
+    void close() override {}
+
+    std::vector<std::vector<Bytes>> answers{1};
+
+private:
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+    Bytes received_;
+};
+
+// What the game reads of one answer: the first letter of each frame, the
+// words of its text lines and conversations, and the worn slots it fills
+// ("slot=item").
+struct Answer {
+    std::string frames;
+    std::vector<std::string> words;
+    std::vector<std::string> worn;
+};
+
+// Plays the lines through the demo's world step; the answer to each.
+std::vector<Answer> play(const std::vector<std::string>& lines) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_TRUE(parseScript("map-world items sheets\n", &steps, &error)) << error;
+    LineClient client(lines);
+    EXPECT_FALSE(playScript(steps, client));
+
+    CommandHandlers handlers;
+    Answer* answer = nullptr;
+    handlers.serverText = [&](const ServerTextFields& f) { answer->words.emplace_back(f.text); };
+    handlers.quester = [&](const QuesterFields& f) { answer->words.emplace_back(f.text1); };
+    handlers.setEquipment = [&](const EquipmentFields& f) {
+        answer->worn.push_back(std::to_string(f.slot) + "=" + std::to_string(f.itemCode));
+    };
+    StreamInterpreter interpreter(handlers);
+    std::vector<Answer> answers;
+    for (const std::vector<Bytes>& frames : client.answers) {
+        answer = &answers.emplace_back();
+        for (const Bytes& payload : frames) {
+            EXPECT_FALSE(payload.empty());
+            answer->frames += char(payload.at(0));
+            interpreter.interpretBytes(payload);
+            EXPECT_TRUE(interpreter.idle()) << "each frame ends its commands";
+        }
+    }
+    answers.erase(answers.begin());
+    return answers;
+}
+
+// The panel rows of the demo's people at the start, as the game numbers them.
+std::map<std::string, std::string> startRows() {
+    MapWorld world;
+    ItemResponder items(world);
+    CharacterResponder sheets(world, items);
+    world.nextFrame();
+    std::map<std::string, std::string> rows;
+    for (int32_t row = 0; row < 26; ++row)
+        if (const WorldCreature* c = world.creatureInRow(row))
+            rows["{" + std::string(c->name) + "}"] = std::to_string(row);
+    return rows;
+}
+
+std::string withRows(std::string line, const std::map<std::string, std::string>& rows) {
+    for (const auto& [name, row] : rows)
+        for (size_t at = line.find(name); at != std::string::npos; at = line.find(name))
+            line.replace(at, name.size(), row);
+    return line;
+}
+
+// The line without its ending, as an echo would show it.
+std::string shown(const std::string& sent) {
+    std::string line = sent;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    return line;
+}
+
+const std::string kBrew = std::string(kBrewLine);
+// Three steps south-west bring the wolf beside the player, three blows fell it.
+const std::vector<std::string> kFellTheWolf = {"*M 0 8\r", "*M 0 8\r", "*M 0 8\r", "*M 3 4\r", "*M 3 4\r", "*M 3 4\r"};
+
+std::vector<std::string> then(std::vector<std::string> lines, const std::string& line) {
+    lines.push_back(line);
+    return lines;
+}
+
+TEST(ClientLines, EachIsAnsweredInWordsOrItsLettersAndNoneIsEchoed) {
+    struct Case {
+        std::vector<std::string> before;
+        std::string sent;    // as the game sends it, its ending included
+        std::string frames;  // the first letter of each answer frame
+        std::string said;    // in the answer's words; empty: no words asked for
+    };
+    const std::string dagger = std::to_string(kItemDagger), bread = std::to_string(kItemBread),
+                      scroll = std::to_string(kItemScroll), potion = std::to_string(kItemPotion);
+    const std::vector<Case> cases = {
+        // The link: keep-alive, the version line of a shown window, a line
+        // end after another, the end.
+        {{}, "*\r", "B", ""},
+        {{}, "V1.94R\n\r", "B", ""},
+        {{}, "*discuss {Merchant Olva}\r\r", "QB", "Welcome, Wanderer."},
+        {{}, "quit\r", "e", ""},
+        // The command line's modes and the disciplines' macros.
+        {{}, "\"Well met\r", "DB", "You say, \"Well met\""},
+        {{}, "@Help\r", "DB", "You yell, \"Help\""},
+        {{}, "form Mend\r", "DB", "You form Mend."},
+        {{}, "form Stonefist at #1003\r", "DB", "You form Stonefist at the grey wolf."},
+        {{}, "xform 102\r", "DB", "You form Swift feet."},
+        {{}, "xform 102 at #1012\r", "DB", "You form Swift feet at Pilgrim Sef."},
+        {{}, "form Mend at #1\r", "DB", "You form Mend at yourself."},
+        {{}, "create Rope\r", "DB", "You create a Rope."},
+        // Map clicks.
+        {{}, "*M 5 4\r", "RB", ""},
+        {{}, "*A 5 4 1\r", "RB", ""},
+        // Creature rows: the shop, the bank, the merchant, the trainer, a look.
+        {{}, "*prices {Shopkeeper Tamsin}\r", "pB", ""},
+        {{}, "*prices {Banker Oswin}\r", "pB", ""},
+        {{}, "*prices {Merchant Olva}\r", "B", ""},
+        {{}, "*prices -1\r", "DB", "There is nobody there."},
+        {{}, "*discuss {Merchant Olva}\r", "QB", "Welcome, Wanderer."},
+        {{"*discuss {Merchant Olva}\r"}, "\x01\x01\r", "QB", "Tamsin keeps the shop"},
+        {{"*discuss {Merchant Olva}\r"}, "\x01\xFF\r", "DB", "Olva waves you goodbye."},
+        {{}, "*VIEWPLAYER {Pilgrim Sef}\r", "nB", ""},
+        {{}, "*TRAIN {Trainer Brann} 0 0\r", "2B", "Pick a skill"},
+        {{}, "*ASSESS {Trainer Brann} 1\r", "DB", "Brann looks you over"},
+        {{}, "*TRAIN {Trainer Brann} 1 25\r", "OB", "Well done."},
+        {{}, "*TRAIN {Trainer Brann} 0 50\r", "DB", "You fight well"},
+        {{}, "Trainer Brann,dedicate\r", "DB", "You are a Fighter already"},
+        {{}, "*TRAIN -1 0 0\r", "DB", "There is no trainer there."},
+        // The shop and the bank.
+        {{}, "*DESCRIBE SALE {Shopkeeper Tamsin} 0\r", "DB", "Shopkeeper Tamsin offers you a sword for 60 coins."},
+        {{}, "*DESCRIBE SALE -1 0\r", "DB", "Nobody there sells anything."},
+        {{}, "*buy {Shopkeeper Tamsin} 2\r", "fB", ""},
+        {{}, "*buy -1 2\r", "DB", "Nobody there sells anything."},
+        {{"*STR 0\r"}, "*SELLR {Shopkeeper Tamsin}\r", "fB", ""},
+        {{"*STR 0\r"}, "*SELLR -1\r", "DB", "There is nobody there."},
+        {{}, "*SELL {Banker Oswin} 25\r*prices {Banker Oswin}\r", "OBpB", ""},
+        {{}, "*buy {Banker Oswin} 10\r", "OB", ""},
+        {{}, "take 20 coins from sack\r", "fB", ""},
+        // A sack item, or the sack's coins, dropped on the merchant's conversation.
+        {{"*discuss {Merchant Olva}\r", "*STR 0\r"}, "*BUY {Merchant Olva} 0\r", "QB", "Olva turns the dagger over"},
+        {{"*discuss {Merchant Olva}\r"}, "*BUY {Merchant Olva} 0\r", "QB", "Keep them, Wanderer"},
+        {{}, "*BUY -1 0\r", "DB", "There is nobody there to take it."},
+        {{}, "*BUY {Banker Oswin} 0\r", "DB", "Banker Oswin doesn't want that."},
+        // Moves between the containers and the hands.
+        {{}, "*STL 1\r", "OB", ""},
+        {{"*STL 1\r"}, "*LTS\r", "OB", ""},
+        {{"*STR 1\r"}, "*RTp\r", "OB", ""},
+        {{"*STR 1\r"}, "*RTb\r", "OB", ""},
+        {{"*STR 1\r"}, "*RTs\r", "OB", ""},
+        {{}, "*BTR 0\r", "OB", ""},
+        {{}, "*PTL 0\r", "OB", ""},
+        {{"*STR 0\r", "*RTL\r"}, "*LTOR 0\r", "OB", ""},
+        {{"*STR 3\r", "*RTE\r"}, "*ETOL 0\r", "nB", ""},
+        {{}, "*STG 2\r", "OB", ""},
+        {{"*STR 2\r"}, "*RTC\r", "fB", ""},
+        {{"*STR 2\r"}, "*RTG\r", "fB", ""},
+        {{"*STR 1\r"}, "*swap\r", "fB", ""},
+        {{"*STR 1\r"}, "take 5 coins from sack\r*SWAP\r", "fBfB", ""},
+        // The figure: off, on, used.
+        {{}, "*INVR 8\r", "FB", ""},
+        {{"*STR 0\r"}, "*UTR\r", "FB", ""},
+        {{"*STL 1\r"}, "*UTL\r", "DB", "You can't wear the loaf of bread."},
+        {{}, "*UTX 11\r", "DB", "You call on the helm, but it holds no power."},
+        {{}, "*UTX 0\r", "DB", "You wear nothing there."},
+        {{}, "*UTX 3\r", "FB", "You call on your left hand's power."},
+        // Describing what a window shows.
+        {{}, "*DESCRIBE L\r", "DB", "Your left hand is empty."},
+        {{}, "*DESCRIBE SACK 0\r", "DB", "You look closely at the dagger in your sack."},
+        {{}, "*DESCRIBE BELT 1\r", "DB", "You look closely at the ring in your belt."},
+        {{}, "*DESCRIBE POUCH 0\r", "DB", "You look closely at the amulet in your pouch."},
+        {{}, "*DESCRIBE LOCKER 0\r", "DB", "There is nothing there in your locker."},
+        {{}, "*DESCRIBE BREW 0\r", "DB", "There is nothing there in your brewery."},
+        {{}, "*DESCRIBE GROUND " + bread + "\r", "DB", "You look closely at the loaf of bread on the ground."},
+        {{}, "*DESCRIBE COUNTER " + scroll + "\r", "DB", "You look closely at the scroll on the counter."},
+        // The ground and counter lists.
+        {{}, "*look g\r", "LB", ""},
+        {{}, "*look c\r", "LB", ""},
+        {{}, "*pile g 1\r", "lB", ""},
+        {{}, "*pile c 1\r", "lB", ""},
+        {{}, "*itR g 1 *" + bread + "\r", "fB", ""},
+        {{}, "*itL c 1 *" + potion + "\r", "fB", ""},
+        {{}, "*GTS 1 " + bread + "\r", "OB", ""},
+        {{"*pile c 1\r"}, "*GTS 1 " + scroll + "\r", "OB", ""},
+        {{}, "*GTS 1 " + dagger + "\r", "DB", "That is not there any more."},
+        // The brewery's brew, which has no line end.
+        {{}, kBrew, "DB", "Nothing in your brewery is ready to brew."},
+        // The corpse search, typed or from the corpse window.
+        {{}, "search\r", "DB", "There is nothing here to search."},
+        {kFellTheWolf, "search\r", "DB", "You search the grey wolf's corpse and find an amulet and a potion"},
+        {kFellTheWolf, "search 1 corpse\r", "DB", "You search the grey wolf's corpse"},
+        {kFellTheWolf, "search all\r", "DB", "You search the grey wolf's corpse"},
+        {kFellTheWolf, "search 2 corpse\r", "DB", "There is no such corpse here."},
+        {then(kFellTheWolf, "search\r"), "search\r", "DB", "The grey wolf's corpse holds nothing more."},
+        // The character's sheets.
+        {{}, "*QUIRK 1\r", "nB", "You feel a new strength in you."},
+        {{}, "*QUIRK 173 DISABLE\r", "nB", ""},
+        {{}, "*PAAB 100\n", "nB", ""},
+        {{}, "*PLAB 0\n", "nB", ""},
+        {{}, "party create Wayfarers\r", "nB", "You lead the party Wayfarers."},
+        {{"party create Wayfarers\r"}, "party leave\r", "nB", "You leave the party."},
+        {{}, "*XEXPIRE 101\r", "nB", "The discipline fades from you."},
+    };
+    const std::map<std::string, std::string> rows = startRows();
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        for (const std::string& line : c.before) lines.push_back(withRows(line, rows));
+        const std::string sent = withRows(c.sent, rows);
+        lines.push_back(sent);
+        SCOPED_TRACE(shown(sent));
+        const std::vector<Answer> answers = play(lines);
+        ASSERT_EQ(answers.size(), lines.size());
+        const Answer& answer = answers.back();
+        EXPECT_EQ(answer.frames, c.frames);
+        std::string words;
+        for (const std::string& w : answer.words) words += w + "\n";
+        if (!c.said.empty()) EXPECT_NE(words.find(c.said), std::string::npos) << words;
+        // No line comes back as itself.
+        for (size_t i = 0; i < lines.size(); ++i) {
+            for (std::string line = lines[i]; !line.empty();) {
+                const size_t end = line.find_first_of("\r\n");
+                const std::string one = line.substr(0, end);
+                line = end == std::string::npos ? "" : line.substr(end + 1);
+                if (one.empty()) continue;
+                for (const std::string& w : answers[i].words) EXPECT_NE(w, one) << "echoed";
+            }
+        }
+    }
+}
+
+// A thing put on from a hand goes where the figure draws something of its
+// kind, a ring on either hand, and is refused with a line when that place is
+// taken or the thing is not worn; never into a slot the figure leaves out.
+TEST(ClientLines, WhatIsPutOnGoesWhereTheFigureShowsIt) {
+    for (const uint16_t item :
+         {kItemHelm, kItemAmulet, kItemRobe, kItemBow, kItemSword, kItemDagger, kItemShield, kItemRing, kItemBoots}) {
+        const std::vector<size_t> slots = wornSlotsOf(item);
+        ASSERT_FALSE(slots.empty()) << item;
+        for (const size_t slot : slots)
+            EXPECT_NE(std::find(std::begin(kShownEquipment), std::end(kShownEquipment), int32_t(slot)),
+                      std::end(kShownEquipment))
+                << item << " in " << slot;
+    }
+    const CarriedItems carried = demoCarriedItems();
+    for (size_t slot = 0; slot < carried.worn.size(); ++slot)
+        if (carried.worn[slot] != kEmptyItem)
+            EXPECT_NE(std::find(std::begin(kShownEquipment), std::end(kShownEquipment), int32_t(slot)),
+                      std::end(kShownEquipment))
+                << "the demo character wears something in " << slot;
+
+    // Put on from the hands: a sword bought at the shop goes to the waist,
+    // the belt's ring onto one hand and the ground's onto the other; a
+    // second sword finds the waist and the back (the bow) taken; the key and
+    // the bread are not worn.
+    const std::map<std::string, std::string> rows = startRows();
+    const std::string buySword = withRows("*buy {Shopkeeper Tamsin} 0\r", rows);
+    const auto at = [](size_t slot, uint16_t item) { return std::to_string(slot) + "=" + std::to_string(item); };
+    using Words = std::vector<std::string>;
+    const struct {
+        std::string line;
+        Words worn;  // the worn slots its answer fills
+        Words words;
+    } steps[] = {
+        {buySword, {}, {}},
+        {"*UTR\r", {at(5, kItemSword)}, {}},
+        {"*BTR 1\r", {}, {}},
+        {"*itL g 1 *" + std::to_string(kItemRing) + "\r", {}, {}},
+        {"*UTR\r", {at(9, kItemRing)}, {}},
+        {"*UTL\r", {at(10, kItemRing)}, {}},
+        {buySword, {}, {}},
+        {"*UTR\r", {}, {"You already wear a sword and a bow there."}},
+        {"*RTS\r", {}, {}},
+        {"*STR 2\r", {}, {}},
+        {"*UTR\r", {}, {"You can't wear the key."}},
+        {"*RTS\r", {}, {}},
+        {"*STL 1\r", {}, {}},
+        {"*UTL\r", {}, {"You can't wear the loaf of bread."}},
+    };
+    std::vector<std::string> lines;
+    for (const auto& step : steps) lines.push_back(step.line);
+    const std::vector<Answer> answers = play(lines);
+    ASSERT_EQ(answers.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(answers[i].worn, steps[i].worn) << i << " " << shown(lines[i]);
+        EXPECT_EQ(answers[i].words, steps[i].words) << i << " " << shown(lines[i]);
+    }
+}
+
+}  // namespace
