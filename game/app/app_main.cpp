@@ -68,7 +68,7 @@ int32_t AppMain(int32_t argc, char** argv) {
 
     connectGame(*app);
 
-    app->connection = std::make_unique<ServerConnection>();
+    connectToServer(*app);
     if (ServerLink.sendString) ServerLink.sendString("V3.35RC1\n\r");
 
     if (app->hideawayMenu) app->hideawayMenu->Show();

@@ -79,7 +79,7 @@ void quitGame() {
     // so the game ends here.
     if (app->connection) app->connection->sendByte(13);
     const HalvCallBack* reader = g_StreamReader.streamCallBack;
-    if (!app->connection || !g_CommLink.open || (reader && reader->linkClosed())) app->stopFlag = 1;
+    if (!app->connection || app->linkDown || !g_CommLink.open || (reader && reader->linkClosed())) app->stopFlag = 1;
 }
 
 std::vector<WindowPlace> tidyWindowPlaces() {

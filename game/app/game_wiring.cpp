@@ -1,8 +1,13 @@
 #include "game/app/game_wiring.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "frontend/comm_link.h"
+#include "frontend/kernel_globals.h"
+#include "frontend/kernel_services.h"
 #include "game/app/advisor.h"
 #include "game/app/game_services.h"
 #include "game/app/halvren_app.h"
@@ -19,6 +24,7 @@
 #include "game/core/protocol/stream_reader.h"
 #include "game/core/protocol/text_round_commands.h"
 #include "game/core/send_pacing.h"
+#include "game/core/server_link.h"
 #include "game/core/sound_cache.h"
 #include "game/core/text_window.h"
 #include "game/app/character_sheets.h"
@@ -37,6 +43,7 @@
 #include "game/core/character_files.h"
 #include "game/core/macro_store.h"
 #include "game/playarea/combat_back.h"
+#include "game/playarea/command_line.h"
 #include "game/playarea/creature_commands.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/hex_marker.h"
@@ -48,13 +55,24 @@
 
 namespace {
 
-// What the game prints once the server has closed the link; the game goes
-// on until the player closes the window.
+// The window's title names the link's state after what it said before, as
+// blocked output does.
+void showLinkStateInTitle(const char* state) {
+    const std::string title = platform::GetWindowText(g_MainWindow) + " - " + state;
+    ZYNSetWindowTitle(title.c_str());
+}
+
+// A link that has gone is said in the text window, which shows its newest
+// lines for it, and in the title; the game goes on until the player quits.
+void tellLinkDown(HalvrenApp& app, const char* text, const char* titleState) {
+    app.linkDown = true;
+    const std::string said = std::string("\r") + text + "\r" + kQuitWithoutLinkText;
+    appendNotice(app.textWindow, said.c_str(), 0);
+    showLinkStateInTitle(titleState);
+}
+
 void reportLinkLost() {
-    if (HalvrenApp* app = halvrenApp()) {
-        appendText(app->textWindow, "\r", 0, false);
-        appendText(app->textWindow, kConnectionLostText, 0, true);
-    }
+    if (HalvrenApp* app = halvrenApp()) tellLinkDown(*app, kConnectionLostText, kLinkLostTitle);
 }
 
 void printFault(const char* text, uint8_t colour, bool redrawNow) {
@@ -187,6 +205,8 @@ void connectGame(HalvrenApp& game) {
     handlers.appendText = printFault;
     handlers.showMessageBox = showBox;
     g_StreamReader.linkLost = reportLinkLost;
+    // A "quit" typed when no server would answer it ends the game here.
+    if (app->commandLine) app->commandLine->hooks.quit = quitGame;
     g_StreamReader.pollEnded = [] {
         if (HalvrenApp* game = halvrenApp()) showPendingText(*game);
     };
@@ -198,6 +218,14 @@ void connectGame(HalvrenApp& game) {
     // steps, the round display redrawn on every ready or busy, the hands for
     // item moves. After the send pacing's reset, which clears its hooks.
     connectHud(*app, handlers);
+}
+
+void connectToServer(HalvrenApp& app) {
+    app.connection = std::make_unique<ServerConnection>();
+    if (app.connection->connected()) return;
+    char text[96];
+    std::snprintf(text, sizeof text, kNoServerText, int(g_CommPort));
+    tellLinkDown(app, text, kNotConnectedTitle);
 }
 
 void closeGameWindows(HalvrenApp& game) {

@@ -51,6 +51,10 @@ struct HalvrenGameState {
     dispScroll* textWindow = nullptr;
     // Non-null: online.
     std::unique_ptr<ServerConnection> connection;
+    // Set once the player has been told that no server answers: the
+    // connection failed or the server closed the link. Lines typed from then
+    // on are answered in the text window, never sent or queued.
+    bool linkDown = false;
     std::unique_ptr<dCharStat> character = std::make_unique<dCharStat>();
     // Set until the first update frame has ended.
     uint32_t firstFrame = 1;

@@ -7,7 +7,9 @@ void resetServerLink() { ServerLink = ZYNCommTable{}; }
 ServerConnection::ServerConnection() {
     ZYNCommBindTable(ServerLink);
     // The game registers no notification handle; the word starts clear.
-    if (ServerLink.initialize() >= 0) ServerLink.status = 0;
+    const int32_t result = ServerLink.initialize();
+    if (result >= 0) ServerLink.status = 0;
+    connectedAtStart = result == 1;
 }
 
 void ServerConnection::sendByte(uint8_t byte) const {

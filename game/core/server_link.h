@@ -12,8 +12,8 @@ extern ZYNCommTable ServerLink;
 // Puts the table back to all zeros.
 void resetServerLink();
 
-// Held by the application object: non-null means online. It has no data of
-// its own and does not own the link; nothing in the game closes the link.
+// Held by the application object: non-null means online. It does not own
+// the link; nothing in the game closes the link.
 class ServerConnection {
 public:
     // Binds ServerLink to the comm link and connects. The object exists
@@ -25,6 +25,11 @@ public:
 
     // Sends one byte; callers hold a live connection.
     void sendByte(uint8_t byte) const;
+    // Whether the link connected when this object was made.
+    bool connected() const { return connectedAtStart; }
+
+private:
+    bool connectedAtStart = false;
 };
 
 // Sends the text (without its terminator) while online; a null connection

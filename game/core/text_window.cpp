@@ -624,6 +624,12 @@ void appendText(dispScroll* window, const char* text, uint16_t colour, bool redr
     }
 }
 
+void appendNotice(dispScroll* window, const char* text, uint16_t colour) {
+    if (!window) return;
+    window->scrollBack = 0;
+    appendText(window, text, colour, true);
+}
+
 int32_t appendChar(dispScroll* window, char character, uint16_t colour) {
     if (!window) return 0;
     const char text[2] = {character, 0};

@@ -226,3 +226,6 @@ void appendText(dispScroll* window, const char* text, uint16_t colour, bool redr
 int32_t appendChar(dispScroll* window, char character, uint16_t colour);
 // Redraws what was added since the last redraw and shows the window.
 void flushText(dispScroll* window);
+// For what the player must not miss: a window scrolled back shows its newest
+// lines again, then the text is printed and shown at once.
+void appendNotice(dispScroll* window, const char* text, uint16_t colour);

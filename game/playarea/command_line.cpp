@@ -118,24 +118,41 @@ void HalvCommandLine::sendLine(uint8_t newMode) {
         historyCount = int16_t(std::min<int32_t>(historyCount + 1, kHistoryLines));
         if (newMode) mode = newMode;
 
-        char out[kLineBytes + 1];
-        if (mode == kTalkMode || mode == kYellMode) {
-            appendText(game->textWindow, "\r", 0, false);
-            appendText(game->textWindow, line, kTalkColour, true);
-            std::snprintf(out, sizeof out, "%c%s", mode == kTalkMode ? '"' : '@', line);
+        if (game->linkDown) {
+            answerWithoutLink(line);
         } else {
-            std::snprintf(out, sizeof out, "%s", line);
+            char out[kLineBytes + 1];
+            if (mode == kTalkMode || mode == kYellMode) {
+                appendText(game->textWindow, "\r", 0, false);
+                appendText(game->textWindow, line, kTalkColour, true);
+                std::snprintf(out, sizeof out, "%c%s", mode == kTalkMode ? '"' : '@', line);
+            } else {
+                std::snprintf(out, sizeof out, "%s", line);
+            }
+            if (g_SendPacing.submitLine(out) == SendPacing::Submitted::QueueFull)
+                platform::MessageBeep(platform::MB_ICONASTERISK);
+            else
+                clear();
         }
-        if (g_SendPacing.submitLine(out) == SendPacing::Submitted::QueueFull)
-            platform::MessageBeep(platform::MB_ICONASTERISK);
-        else
-            clear();
         mode = defaultMode();
         setMode();
     }
     arrowCursor();
     callHook(hooks.setTargetMode, uint8_t(0));
     callHook(hooks.endTargeting);
+}
+
+// A line queued or sent on a link that has gone would vanish unseen: the
+// player is told instead, and "quit", which no server would answer now,
+// ends the game at once.
+void HalvCommandLine::answerWithoutLink(const char* line) {
+    clear();
+    if (std::strcmp(line, "quit") == 0 && hooks.quit) {
+        hooks.quit();
+        return;
+    }
+    const std::string answer = std::string("\r") + kNoLinkAnswer + line;
+    appendNotice(game->textWindow, answer.c_str(), 0);
 }
 
 void HalvCommandLine::appendWord(const char* text) {

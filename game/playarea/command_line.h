@@ -30,7 +30,12 @@ struct CommandLineHooks {
     std::function<bool(int32_t direction)> chooseNeighbour;
     // Activates row 1..8 of the creature list as a click would.
     std::function<void(int32_t row)> activateCreatureRow;
+    // Ends the game as its menu's Quit does.
+    std::function<void()> quit;
 };
+
+// The answer to a line typed while no server answers, the line after it.
+inline constexpr char kNoLinkAnswer[] = "Not sent, no connection to the server: ";
 
 class HalvCommandLine : public GwTextField {
 public:
@@ -82,6 +87,7 @@ public:
 
 private:
     bool lineIsBlank() const;
+    void answerWithoutLink(const char* line);
     void cancel();
     void arrowCursor();
     void showHistory();

@@ -1,8 +1,8 @@
 # Runs halvren headless against the scripted test server: the version line is
 # the first thing it sends, the server closing the link leaves the game
-# running until its window is closed, a
-# port with no listener leaves it running offline, and a port that is no real
-# port number never connects anywhere.
+# running until its window is closed (its title saying the link was lost), a
+# port with no listener leaves it running offline (its title saying it is not
+# connected), and a port that is no real port number never connects anywhere.
 source "$(dirname "$0")/lib.sh"
 program=$(realpath "$1")
 server=$(realpath "$2")
@@ -44,6 +44,8 @@ for ((i = 0; i < 10; i++)); do
   kill -0 "$program_pid" 2>/dev/null || { cat "$work/version.stderr" >&2; fail "halvren ended when the server closed the link"; }
   sleep 0.1
 done
+wait_for_line "$work/version.stderr" '^window title: Morrowfen (4.35r2) .* - Connection Lost$' 20 ||
+  { cat "$work/version.stderr" >&2; fail "the window's title did not say that the link was lost"; }
 kill -TERM "$program_pid"
 wait_for_exit "$program_pid" 20 || fail "halvren did not end on the close request"
 [ "$exit_status" -eq 0 ] || { cat "$work/version.stderr" >&2; fail "exit status $exit_status"; }
@@ -67,6 +69,8 @@ done
 for ((i = 0; i < ${#offline[@]}; i += 2)); do
   name=${offline[i]}
   wait_for_line "$work/$name.stderr" 'window title: Morrowfen (4.35r2)' "$startup_seconds" || fail "$name: no title"
+  wait_for_line "$work/$name.stderr" '^window title: Morrowfen (4.35r2) .* - Not Connected$' "$startup_seconds" ||
+    fail "$name: the window's title did not say that the game is not connected"
 done
 # The link is tried right after the title; give every program time to get past it.
 sleep 1
@@ -83,4 +87,4 @@ for ((i = 0; i < ${#offline[@]}; i += 2)); do
   wait_for_exit "$pid" 20 || fail "$name: the program did not end after the close request"
   [ "$exit_status" -eq 0 ] || { cat "$work/$name.stderr" >&2; fail "$name: exit status $exit_status"; }
 done
-echo "ok: start-up lines sent, the game outlives a closed link, bad and unanswered ports stay offline"
+echo "ok: start-up lines sent, the game outlives a closed link, bad and unanswered ports stay offline, the title says so"
