@@ -86,7 +86,7 @@ constexpr Named kNamed[] = {
     // pale marble, and the small layout's lost-experience box under black
     // text: a brown between the two, 3 : 1 from black and from the marble,
     // and still dark enough for a message on the text window's page.
-    {kDemoMessageClass4, {137, 73, 34}},
+    {kDemoMessageClass4, {137, 72, 34}},
     {kDemoMessageClass3, {100, 40, 150}},
     {92, {58, 90, 150}},
     {95, {160, 182, 222}},
