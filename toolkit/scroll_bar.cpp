@@ -96,16 +96,23 @@ void GwScrollBar::Layout() {
         forwardArrow->MoveTo(x0, int16_t(y0 + forwardAt));
     }
     track->MoveTo(x0, y0);
-    knob->MoveTo(x0, y0);
+    // The knob stays at the value's place: the area keeps its position.
+    const auto offset = int16_t(KnobOffset());
+    knob->MoveTo(horizontal ? int16_t(x0 + offset) : x0, horizontal ? y0 : int16_t(y0 + offset));
+}
+
+int32_t GwScrollBar::KnobOffset() const {
+    const int64_t span = int64_t(maximum) - minimum;
+    if (span <= 0) return 0;
+    const int64_t travel = knob->Travel();
+    return int32_t(std::clamp<int64_t>(travel * (value - minimum) / span, 0, travel));
 }
 
 void GwScrollBar::SetValue(int16_t newValue) {
     if (newValue == -1) newValue = value;
     if (newValue < minimum || newValue > maximum) return;
     value = newValue;
-    const int64_t span = int64_t(maximum) - minimum;
-    const int64_t offset = span == 0 ? 0 : int64_t(knob->Travel()) * (newValue - minimum) / span;
-    if (!knob->dragging) knob->SetOffset(int16_t(offset));
+    if (!knob->dragging) knob->SetOffset(int16_t(KnobOffset()));
     GwScrollArea* area = Area();
     if (!area) return;
     if (orientation == kHorizontal)

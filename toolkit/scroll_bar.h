@@ -29,7 +29,7 @@ public:
     // The arrows, the knob, the track, else the bar.
     GwWidget* HitTest(const GwPoint* point) override;
     // The track fills the bar but for both arrows at the far end; the knob
-    // goes to the track's start until the next SetValue.
+    // goes to the value's place on it.
     void Layout() override;
 
     // Outside [minimum, maximum] nothing happens. -1 keeps the value and only
@@ -59,6 +59,8 @@ public:
 
 private:
     int32_t Page() const;
+    // How far along the track the knob's leading edge stands for the value.
+    int32_t KnobOffset() const;
 };
 
 class GwScrollKnob : public GwWidget {

@@ -170,9 +170,17 @@ void GwScrollBox::Layout() {
     }
     if (rowHeight == 0 && !items.IsEmpty()) rowHeight = rowOf(items.First())->rect.Height();
 
+    // The rows go on from where the list was scrolled to, as far as the
+    // list still reaches, and the bar says the same.
+    const int16_t beyond = lastPosition();
+    verticalBar->SetRange(0, beyond);
+    y = std::clamp<int16_t>(y, 0, beyond);
+    verticalBar->value = y;
+
+    GwPtrListNode* node = firstNode(items);
+    for (int32_t index = 0; index < y && node; ++index) node = nextNode(items, node);
     int32_t y0 = top + spacingV;
-    int32_t placed = 0;
-    for (GwPtrListNode* node = firstNode(items); node && placed < visibleRows; node = nextNode(items, node), ++placed) {
+    for (int32_t placed = 0; node && placed < visibleRows; node = nextNode(items, node), ++placed) {
         GwScrollItem* row = rowOf(node->value);
         row->SetSize(uint16_t(width), uint16_t(extentHeight(row)));
         row->MoveTo(int16_t(left + spacingH), int16_t(y0));
@@ -186,8 +194,13 @@ void GwScrollBox::Layout() {
     const int32_t barWidth = verticalBar->rect.Width();
     verticalBar->SetSize(uint16_t(barWidth), uint16_t(content->rect.Height()));
     rect.SetOriginSize(left, top, content->rect.Width() + barWidth, content->rect.Height());
+    // The bar's Layout puts its knob at the value's place.
     verticalBar->Layout();
     verticalBar->MoveTo(int16_t(rect.right - barWidth + 1), rect.top);
+}
+
+int16_t GwScrollBox::lastPosition() const {
+    return int16_t(std::clamp(items.Count() - visibleRows, 0, int32_t(INT16_MAX)));
 }
 
 void GwScrollBox::ScrollUp() {
@@ -268,8 +281,7 @@ void GwScrollBox::AddItem(GwScrollItem* row) {
         current = row;
         row->Select();
     }
-    const int32_t beyond = std::clamp(items.Count() - visibleRows, 0, int32_t(INT16_MAX));
-    verticalBar->SetRange(0, int16_t(beyond));
+    verticalBar->SetRange(0, lastPosition());
 }
 
 void GwScrollBox::RemoveAllItems() {

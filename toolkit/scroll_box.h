@@ -54,8 +54,9 @@ public:
 
     // The list area erased, a sunken frame, then the rows and the bar.
     void Draw(GwRect area) override;
-    // Sizes the rows to the widest and shows the list from its first row,
-    // whatever the position.
+    // Sizes the rows to the widest and shows them from the scroll position,
+    // cut to the last position the list now has; the bar's value and knob
+    // follow.
     void Layout() override;
     // One row, shifting the rows on screen.
     void ScrollUp() override;
@@ -66,7 +67,8 @@ public:
     // Listed at the end; the first row listed becomes current. Shown from the
     // next Layout. A row already listed is not listed again.
     void AddItem(GwScrollItem* row);
-    // Empties the list and the rows shown; nothing scrolls until the next Layout.
+    // Empties the list and the rows shown; nothing scrolls until the next
+    // Layout. The position stays, so a list filled again goes on where it was.
     void RemoveAllItems();
     // Layout, then the whole box drawn.
     void Refresh();
@@ -86,6 +88,8 @@ public:
     int32_t rowHeight;
 
 private:
+    // The position that shows the list's last rows at the bottom.
+    int16_t lastPosition() const;
     void ForgetAllRows();
     void RedrawContent();
 };

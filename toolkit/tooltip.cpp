@@ -1,5 +1,6 @@
 // The tooltip: a floating plain shell holding the widget's tip text in a
 // shadow border, shown once the pointer has rested on a widget long enough.
+#include <algorithm>
 #include <string>
 
 #include "graphics/ports.h"
@@ -70,6 +71,11 @@ void ToolTipProc() {
     int32_t y = where.bottom + 3;
     // Measured from the widget's bottom edge, where the tip goes.
     if (y + lh > screenBottom) y = where.bottom - lh - 3;
+    // A tip longer than the room on either side still lies wholly on the
+    // screen, its start showing when it is wider than the screen.
+    tip->Layout();
+    x = std::max<int32_t>(std::min<int32_t>(x, screenRight - tip->rect.Width() + 1), screen.left);
+    y = std::max<int32_t>(std::min<int32_t>(y, screenBottom - tip->rect.Height() + 1), screen.top);
     tip->Popup(int16_t(x), int16_t(y));
 
     GwPort::SetCurrent(remembered ? remembered : g_Toolkit.displayPort);

@@ -1,5 +1,6 @@
 // Scroll boxes: choosing rows with the mouse, the rows shown after direct
 // scrolling, emptying the list, and rows that go away before their box.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,23 @@ public:
             EXPECT_EQ(row->rect.Height(), kRowHeight);
             ++k;
         });
+    }
+
+    // The rows from list position `position` are shown, and the box's
+    // position, the bar's value and its knob all stand for that position.
+    void expectInStep(int16_t position) {
+        GwScrollBar* bar = box->verticalBar;
+        EXPECT_EQ(bar->maximum, std::max(0, box->items.Count() - box->visibleRows));
+        EXPECT_EQ(box->y, position);
+        EXPECT_EQ(bar->value, position);
+        std::vector<int32_t> listed;
+        GwPtrListIter list(box->items);
+        int32_t at = 0;
+        for (void* row = list.First(); row; row = list.Next(), ++at)
+            if (at >= position && at < position + box->visibleRows) listed.push_back(indexOf(static_cast<GwScrollItem*>(row)));
+        EXPECT_EQ(shownRows(), listed);
+        const int32_t knobAt = bar->knob->rect.top - bar->track->rect.top;
+        EXPECT_EQ(knobAt, bar->maximum ? bar->knob->Travel() * position / bar->maximum : 0);
     }
 
     std::string currentText() const {
@@ -116,16 +134,16 @@ TEST_F(ScrollBoxTest, DirectScrollingPlacesWholeRows) {
         {"down at the last position", [&] { box->ScrollDown(); }, expectedRows(7, 5), 7},
         {"one row up", [&] { box->ScrollUp(); }, expectedRows(6, 5), 6},
         {"the bar set to 4", [&] { box->verticalBar->SetValue(4); }, expectedRows(4, 5), 4},
-        // Layout shows the list from its start; the position stays.
-        {"a Layout", [&] { box->Refresh(); }, expectedRows(0, 5), 4},
-        {"to the same position", [&] { box->ScrollTo(-1, 4); }, expectedRows(0, 5), 4},
+        // Layout shows the list from the position.
+        {"a Layout", [&] { box->Refresh(); }, expectedRows(4, 5), 4},
+        {"to the same position", [&] { box->ScrollTo(-1, 4); }, expectedRows(4, 5), 4},
         {"to two rows before the end", [&] { box->ScrollTo(-1, 10); }, expectedRows(10, 2), 10},
         {"past the list's end", [&] { box->ScrollTo(-1, 12); }, {}, 12},
         {"down with no row shown", [&] { box->ScrollDown(); }, {}, 12},
         {"up with no row shown", [&] { box->ScrollUp(); }, {}, 12},
         {"back into the list with no row shown", [&] { box->ScrollTo(-1, 3); }, {}, 3},
-        {"a Layout again", [&] { box->Refresh(); }, expectedRows(0, 5), 3},
-        {"down after it", [&] { box->ScrollDown(); }, expectedRows(1, 5), 4},
+        {"a Layout again", [&] { box->Refresh(); }, expectedRows(3, 5), 3},
+        {"down after it", [&] { box->ScrollDown(); }, expectedRows(4, 5), 4},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -211,6 +229,61 @@ TEST_F(ScrollBoxTest, AfterRemoveAllItemsNothingScrollsUntilTheNextLayout) {
     click(screenCentre(bar->backwardArrow));
     EXPECT_EQ(shownRows(), expectedRows(12, 3));
     EXPECT_EQ(bar->value, 0);
+    expectScreenIsFreshDraw(box);
+}
+
+// A Layout (a Refresh) shows the rows from the position, cut to what the
+// list still reaches, and the knob stands where the rows are: after a delete
+// at the bottom the arrows go on from there.
+TEST_F(ScrollBoxTest, LayoutGoesOnFromThePositionAndTheKnobAgrees) {
+    const std::vector<std::pair<const char*, std::function<void(ScrollBoxTest&)>>> deletes = {
+        {"filled again without the last row",
+         [](ScrollBoxTest& t) {
+             t.box->RemoveAllItems();
+             for (size_t i = 0; i + 1 < t.rows.size(); ++i) t.box->AddItem(t.rows[i].get());
+         }},
+        {"the last row deleted", [](ScrollBoxTest& t) { t.rows.back().reset(); }},
+    };
+    for (const auto& [name, remove] : deletes) {
+        SCOPED_TRACE(name);
+        showBox(5, 12);
+        GwScrollBar* bar = box->verticalBar;
+        for (int32_t i = 0; i < 8; ++i) click(screenCentre(bar->forwardArrow));
+        expectInStep(7);
+        box->Refresh();
+        SelectScreenPort();
+        expectInStep(7);
+        expectScreenIsFreshDraw(box);
+
+        remove(*this);
+        box->Refresh();
+        SelectScreenPort();
+        expectInStep(6);
+        expectScreenIsFreshDraw(box);
+        click(screenCentre(bar->forwardArrow));
+        expectInStep(6);
+        click(screenCentre(bar->backwardArrow));
+        expectInStep(5);
+        expectScreenIsFreshDraw(box);
+        closeBox();
+    }
+
+    // Emptied and laid out, the list is at its top; filled again, it starts there.
+    showBox(5, 12);
+    GwScrollBar* bar = box->verticalBar;
+    bar->SetValue(4);
+    expectInStep(4);
+    box->RemoveAllItems();
+    box->Refresh();
+    SelectScreenPort();
+    expectInStep(0);
+    expectScreenIsFreshDraw(box);
+    for (auto& row : rows) box->AddItem(row.get());
+    box->Refresh();
+    SelectScreenPort();
+    expectInStep(0);
+    click(screenCentre(bar->forwardArrow));
+    expectInStep(1);
     expectScreenIsFreshDraw(box);
 }
 

@@ -136,12 +136,12 @@ TEST_F(ShellTest, HelpModeEndsOnTheNextClickAndShowsHelpOnlyForAHelpNumber) {
 class ToolTipTest : public ShellTest {
 protected:
     // A shell at (x, y) holding one widget of the size with a tooltip text.
-    GwWidget* showTipped(int16_t x, int16_t y, uint16_t width, uint16_t height) {
+    GwWidget* showTipped(int16_t x, int16_t y, uint16_t width, uint16_t height, const char* text = "A tip") {
         shell = new GwPlainShell();
         auto* board = new GwBulletinBoard(width, height, 0);
         tipped = new GwWidget(width, height);
         tipped->helpId = 1;
-        tipped->SetToolTipText(GwFontText("A tip", systemFont()));
+        tipped->SetToolTipText(GwFontText(text, systemFont()));
         board->AddChild(tipped);
         shell->AddChild(board);
         shell->Popup(x, y);
@@ -216,6 +216,55 @@ TEST_F(ToolTipTest, TipsStayOnTheScreen) {
     EXPECT_EQ(tip.left, kScreenWidth - 1 - labelWidth - 5);
     EXPECT_EQ(tip.top, kScreenHeight - 1 - labelHeight - 3);
     EXPECT_LE(tip.bottom, kScreenHeight - 1);
+}
+
+// A tip longer than the room on the widget's right, and than the room on
+// its left, still lies wholly on the screen; one wider than the screen
+// shows its start.
+TEST_F(ToolTipTest, LongTipsLieWhollyOnTheScreen) {
+    const std::string longTip(90, 'w');    // 540 pixels of the widgets' font
+    const std::string widerTip(120, 'w');  // wider than the screen
+    struct Case {
+        const char* name;
+        int16_t x, y;
+        uint16_t width, height;
+        const std::string& text;
+    };
+    const Case cases[] = {
+        // Placed before the widget's right edge it would start off the left edge.
+        {"too little room on either side", 100, 100, 150, 20, longTip},
+        {"near the right edge", kScreenWidth - 120, 100, 120, 20, longTip},
+        {"in the bottom right corner", kScreenWidth - 60, kScreenHeight - 14, 60, 14, longTip},
+        {"in the top left corner, a tall widget", 0, 0, 80, kScreenHeight, longTip},
+        {"wider than the screen", 200, kScreenHeight - 14, 60, 14, widerTip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showTipped(c.x, c.y, c.width, c.height, c.text.c_str());
+        moveMouse(int16_t(c.x + c.width / 2), int16_t(c.y + c.height / 2));
+        runApplicationPasses(1);
+        advanceToolkitTestClock(2000);
+        runApplicationPasses(1);
+        ASSERT_NE(g_Toolkit.toolTipShell, nullptr);
+        const GwRect tip = tipRect();
+        EXPECT_GE(tip.Width(), int32_t(c.text.size()) * 6) << "the whole text";
+        EXPECT_GE(tip.left, 0);
+        EXPECT_GE(tip.top, 0);
+        EXPECT_LE(tip.bottom, kScreenHeight - 1);
+        if (&c.text == &widerTip)
+            EXPECT_EQ(tip.left, 0);
+        else
+            EXPECT_LE(tip.right, kScreenWidth - 1);
+        // The tip's own pixels are on the screen where it says.
+        const uint32_t back = paletteColour(128);
+        EXPECT_EQ(screenPixel(tip.left + 1, tip.bottom - 1), back);
+        HideToolTip();
+        delete shell;
+        shell = nullptr;
+        moveMouse(kScreenWidth - 1, kScreenHeight - 1);
+        advanceToolkitTestClock(1000);
+        runApplicationPasses(1);
+    }
 }
 
 }  // namespace

@@ -1117,9 +1117,8 @@ TEST_F(DataMakerCommandTest, WritesTheMainBoardAndStartPicturesInTheTilesPalette
         EXPECT_GE(contrast(colourAt(palette, index), page), 1.6) << int(index);
         EXPECT_GE(contrast(colourAt(palette, index), face), 1.3) << int(index);
     }
-    // The creature panel on the board names the creatures one may attack in
-    // 63 and the trainer, banker and merchants in 159: the first must read
-    // on the marble's average colour at least as well as the second.
+    // The pairs drawn on the marble, measured against its average colour,
+    // and the two that 63 serves elsewhere.
     std::array<uint64_t, 3> sum{};
     uint64_t pixels = 0;
     for (const Bytes& row : rowsOf["nmarble2.pcx"])
@@ -1132,8 +1131,20 @@ TEST_F(DataMakerCommandTest, WritesTheMainBoardAndStartPicturesInTheTilesPalette
         }
     ASSERT_GT(pixels, 0u);
     const uint32_t marble = uint32_t(sum[0] / pixels) << 16 | uint32_t(sum[1] / pixels) << 8 | uint32_t(sum[2] / pixels);
-    EXPECT_GE(contrast(colourAt(palette, kDemoMessageClass4), marble),
-              contrast(colourAt(palette, kDemoTitleActive), marble));
+    const auto entry = [&](int32_t index) { return colourAt(palette, index); };
+    const struct {
+        const char* use;
+        uint32_t text, back;
+        double least;
+    } pairs[] = {
+        {"attackable creatures' names", entry(kDemoMessageClass4), marble, 3},
+        {"black on the small layout's lost-experience box", entry(kDemoBlack), entry(kDemoMessageClass4), 3},
+        {"class-4 messages on the text window's page", entry(kDemoMessageClass4), entry(kDemoLight), 4.5},
+        {"the trainer's, banker's and merchants' names", entry(kDemoTitleActive), marble, 4.5},
+        {"other creatures' names and the panel's frames", entry(kDemoBlack), marble, 4.5},
+        {"an attackable row's hover frame", entry(kDemoWhite), marble, 2},
+    };
+    for (const auto& p : pairs) EXPECT_GE(contrast(p.text, p.back), p.least) << p.use;
     // The start picture's name: light ink across the middle, on dark stone.
     const std::vector<Bytes>& card = rowsOf["halvren.pcx"];
     int32_t light = 0, dark = 0;

@@ -1,6 +1,7 @@
 #include "tools/data_maker/creator_art.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -124,7 +125,8 @@ public:
 
 private:
     uint8_t marbleAt(int32_t x, int32_t y) const {
-        if (x < 0 || y < 0 || x >= kMainBoardWidth || y >= kMainBoardHeight) return demoShade(kDemoGreyStone, 8);
+        if (x < 0 || y < 0 || x >= kMainBoardWidth || y >= kMainBoardHeight)
+            return demoShade(kDemoGreyStone, int32_t(std::lround(kMainBoardBrightestShade)));
         return marble[size_t(y) * size_t(kMainBoardWidth) + size_t(x)];
     }
 

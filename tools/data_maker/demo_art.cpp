@@ -83,10 +83,10 @@ constexpr Named kNamed[] = {
     {kDemoMessageClass2, {0, 110, 40}},
     {kDemoMessageClass1, {160, 20, 20}},
     // Also the names of the creatures one may attack, on the main board's
-    // grey marble: dark enough to read there at least as well as the
-    // service names' blue (159). The lost-experience box, under black text,
-    // is this colour too and can't be light as well.
-    {kDemoMessageClass4, {96, 36, 12}},
+    // pale marble, and the small layout's lost-experience box under black
+    // text: a brown between the two, 3 : 1 from black and from the marble,
+    // and still dark enough for a message on the text window's page.
+    {kDemoMessageClass4, {137, 72, 34}},
     {kDemoMessageClass3, {100, 40, 150}},
     {92, {58, 90, 150}},
     {95, {160, 182, 222}},

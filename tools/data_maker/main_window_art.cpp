@@ -147,11 +147,13 @@ uint8_t dithered(uint8_t ramp, double shade, int32_t x, int32_t y) {
     return demoShade(ramp, s);
 }
 
-// Grey stone around a middle tone, veins a little darker.
-uint8_t greyMarble(int32_t x, int32_t y, double middle, uint32_t seed) {
+// Grey stone around a middle tone, veins a little darker; no pixel lighter
+// than the shade `brightest`.
+uint8_t greyMarble(int32_t x, int32_t y, double middle, uint32_t seed, double brightest = kDemoRampShades - 1) {
     const Marble m = marbleAt(x, y, 170, seed);
     const double grain = hash01(x, y, seed + 5) - 0.5;
-    return dithered(kDemoGreyStone, middle + (m.cloud - 0.5) * 6 - 2.2 * m.vein + 0.5 * grain, x, y);
+    const double tone = middle + (m.cloud - 0.5) * 6 - 2.2 * m.vein + 0.5 * grain;
+    return dithered(kDemoGreyStone, std::min(tone, brightest), x, y);
 }
 
 // --- The pictures ---------------------------------------------------------------
@@ -485,7 +487,8 @@ const std::vector<ToolTipText>& mainWindowToolTips() {
 std::vector<uint8_t> mainBoardBackground() {
     Canvas board(kMainBoardWidth, kMainBoardHeight, 0);
     for (int32_t y = 0; y < board.height; ++y)
-        for (int32_t x = 0; x < board.width; ++x) board.Set(x, y, greyMarble(x, y, 8, 21));
+        for (int32_t x = 0; x < board.width; ++x)
+            board.Set(x, y, greyMarble(x, y, kMainBoardMiddleShade, 21, kMainBoardBrightestShade));
     return board.pixels;
 }
 

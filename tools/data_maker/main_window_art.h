@@ -17,6 +17,11 @@ class ArchiveWriter;
 constexpr const char* kMainBoardFile = "nmarble2.pcx";
 constexpr int32_t kMainBoardWidth = 800;
 constexpr int32_t kMainBoardHeight = 603;
+// Its tone in shades of the grey stone ramp: light on average, so that the
+// creature names in 63 read on it, and never lighter than the brightest
+// shade, so that the widgets' faces and the text window's page stand out.
+constexpr double kMainBoardMiddleShade = 12.5;
+constexpr double kMainBoardBrightestShade = 10.8;
 // The title card shown while the game starts.
 constexpr const char* kStartPictureFile = "halvren.pcx";
 constexpr int32_t kStartPictureWidth = 640;

@@ -144,9 +144,14 @@ void connectAdvancedCommandServices(HalvrenGameState& game, const AdvancedComman
         // The box lists rows without owning them: they live here until the
         // next list replaces them.
         auto rows = std::make_shared<std::vector<std::unique_ptr<GwScrollText>>>();
+        // Each list the server sends is a new one whose first row is chosen:
+        // it starts at its top, and the old rows leave the screen even when
+        // no row follows.
         hooks.clearScenarioItems = [list, rows] {
             list->RemoveAllItems();
             rows->clear();
+            list->ScrollTo(-1, 0);
+            if (list->IsShowing()) list->Refresh();
         };
         hooks.addScenarioItem = [list, rows](std::string_view text) {
             const std::string copy(text);

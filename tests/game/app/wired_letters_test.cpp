@@ -3,6 +3,7 @@
 // window, a line on the wire or in the text window), not only a handler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "game/core/sound_cache.h"
 #include "game/core/character_record.h"
 #include "game/app/character_sheets.h"
+#include "game/app/game_services.h"
 #include "game/character/hands.h"
 #include "game/character/party_dialog.h"
 #include "game/character/training_dialog.h"
@@ -27,6 +29,7 @@
 #include "tests/game/server_bytes.h"
 #include "tests/game/wired_game_fixture.h"
 #include "toolkit/menus.h"
+#include "toolkit/scroll_bar.h"
 #include "toolkit/scroll_box.h"
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/item_pictures.h"
@@ -313,6 +316,54 @@ TEST_F(WiredLettersTest, EveryLetterAndAdvancedPacketReachesItsEffect) {
         EXPECT_TRUE(game->interpreter->idle());
         c.check();
     }
+}
+
+// Each scenario item list the server sends is a new list whose first row is
+// chosen: it starts at its top with the bar there too, also when it came
+// while the window was closed, and a list of no rows leaves none of the old
+// ones on the screen.
+TEST_F(WiredLettersTest, ANewScenarioItemListStartsAtItsTop) {
+    const auto list = [](const char* prefix) {
+        Bytes body;
+        for (int i = 0; i < 14; ++i) body = cat({body, text((prefix + std::to_string(i)).c_str())});
+        return advanced(28, cat({body, Bytes{0}}));
+    };
+    GwScrollBox* box = game->scenarioList;
+    GwScrollBar* bar = box->verticalBar;
+    const auto scrollDown = [&] {
+        for (int i = 0; i < 4; ++i) bar->StepForward();
+        ASSERT_EQ(box->y, 4);
+        ASSERT_EQ(bar->value, 4);
+    };
+    feed(list("Old "));
+    showScenarioItems();
+    runApplicationPasses(1);
+    ASSERT_TRUE(box->IsShowing());
+    scrollDown();
+    game->scenarioShell->Popdown();
+
+    feed(list("New "));
+    showScenarioItems();
+    runApplicationPasses(1);
+    EXPECT_EQ(box->y, 0);
+    EXPECT_EQ(bar->value, 0);
+    EXPECT_EQ(bar->knob->rect.top, bar->track->rect.top);
+    ASSERT_NE(box->firstVisible, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(box->firstVisible->ItemData()), "New 0");
+    EXPECT_STREQ(static_cast<const char*>(box->Current()), "New 0");
+
+    scrollDown();
+    feed(advanced(28, Bytes{0}));
+    runApplicationPasses(1);
+    EXPECT_EQ(box->items.Count(), 0);
+    EXPECT_TRUE(box->content->children.IsEmpty());
+    // The list's area shows its plain back colour: no old row was left drawn.
+    const GwRect frame = screenRect(box->content);
+    const GwRect rows(frame.left + 2, frame.top + 2, frame.right - 2, frame.bottom - 2);
+    const std::vector<uint32_t> shown = pixelsOf(rows);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), shown.front()), std::ptrdiff_t(shown.size()));
+    game->scenarioShell->Popdown();
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 // game's interpreter, and the test reads the window: the experience that
 // rises over the map, the party window once the party is left, the markers
 // the direction keys put on the map, the keys a dialog's text field keeps
-// from them, and the scenario item list.
+// from them, the scenario item list, and the macro list's bar after a delete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "graphics/palette.h"
 #include "tests/game/wired/wired_game.h"
 #include "toolkit/label_buttons.h"
+#include "toolkit/scroll_bar.h"
 #include "toolkit/scroll_box.h"
 #include "toolkit/shell.h"
 #include "toolkit/text_field.h"
@@ -432,6 +434,77 @@ TEST_F(DemoWorldTest, TheScenarioItemListOpensCreatesClosesAndOpensAgain) {
     choose("Show", "Items");
     expectRowsShown("shown again");
     EXPECT_STREQ(static_cast<const char*>(box->Current()), "Rope") << "the chosen row stays chosen";
+}
+
+// "Set Macro...": a macro copied, the list scrolled to its bottom and the
+// copy deleted there. The list stays at its (new) bottom, and the rows shown,
+// the bar's value and its knob on the screen agree, also after the arrows.
+TEST_F(DemoWorldTest, TheMacroListStaysInStepWithItsBarAfterADeleteAtTheBottom) {
+    ChooseMacro* chooser = openChooseMacro();
+    runApplicationPasses(1);
+    const int32_t before = chooser->list->items.Count();
+    ASSERT_GT(before, chooser->list->visibleRows);
+    clickWidget(gametest::findButton(chooser->dialog->shell, "Copy"));
+    runApplicationPasses(1);
+    ASSERT_NE(chooser->editDialog, nullptr);
+    const int32_t copy = chooser->record;
+    clickWidget(gametest::findButton(chooser->editDialog->shell, "Ok"));
+    runApplicationPasses(1);
+    ASSERT_NE(g_MacroStore.macros[size_t(copy)].name[0], 0);
+
+    chooser = openChooseMacro();
+    runApplicationPasses(1);
+    GwScrollBox* box = chooser->list;
+    GwScrollBar* bar = box->verticalBar;
+    ASSERT_EQ(box->items.Count(), before + 1);
+
+    const auto listed = [&] {
+        std::vector<GwWidget*> rows;
+        GwPtrListIter list(box->items);
+        for (void* row = list.First(); row; row = list.Next()) rows.push_back(static_cast<GwScrollItem*>(row));
+        return rows;
+    };
+    const auto expectInStep = [&](const char* when, int16_t position) {
+        SCOPED_TRACE(when);
+        runApplicationPasses(1);
+        EXPECT_EQ(bar->maximum, box->items.Count() - box->visibleRows);
+        EXPECT_EQ(box->y, position);
+        EXPECT_EQ(bar->value, position);
+        const std::vector<GwWidget*> all = listed();
+        const std::vector<GwWidget*> fromPosition(all.begin() + position,
+                                                  all.begin() + std::min<size_t>(all.size(), size_t(position + box->visibleRows)));
+        std::vector<GwWidget*> shown;
+        ForEachChild(box->content->children, [&](GwWidget* row) { shown.push_back(row); });
+        EXPECT_EQ(shown, fromPosition);
+        // The knob on the screen stands where the position puts it along the
+        // track, and the window shows the box as a fresh drawing does.
+        const GwRect track = screenRect(bar->track), knob = screenRect(bar->knob);
+        EXPECT_EQ(knob.top - track.top, bar->knob->Travel() * position / bar->maximum);
+        const std::vector<uint32_t> onScreen = pixelsOf(box);
+        box->SelectPort();
+        box->Draw(box->rect);
+        EXPECT_EQ(pixelsOf(box), onScreen);
+    };
+
+    for (int32_t i = 0; i < before && bar->value < bar->maximum; ++i) clickWidget(bar->forwardArrow);
+    const auto bottom = int16_t(before + 1 - box->visibleRows);
+    expectInStep("scrolled to the bottom", bottom);
+    GwWidget* copyRow = listed().back();
+    clickWidget(copyRow);
+    ASSERT_EQ(chooser->chosenMacro(), copy);
+    sent.clear();
+    clickWidget(gametest::findButton(chooser->dialog->shell, "Delete"));
+    EXPECT_EQ(g_MacroStore.macros[size_t(copy)].name[0], 0);
+    ASSERT_EQ(box->items.Count(), before);
+    expectInStep("the copy deleted: the new bottom", int16_t(bottom - 1));
+    clickWidget(bar->forwardArrow);
+    expectInStep("the down arrow at the bottom", int16_t(bottom - 1));
+    clickWidget(bar->backwardArrow);
+    expectInStep("the up arrow", int16_t(bottom - 2));
+    clickWidget(bar->forwardArrow);
+    expectInStep("the down arrow", int16_t(bottom - 1));
+    EXPECT_TRUE(sent.empty());
+    clickWidget(gametest::findButton(chooser->dialog->shell, "Ok"));
 }
 
 }  // namespace
