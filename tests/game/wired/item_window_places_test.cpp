@@ -1,6 +1,8 @@
 // The item windows with an item size in the running game on its own 1024 x
 // 768 screen: each reopens exactly at a saved place that fits only at its
-// smaller size.
+// smaller size; the Ground list after a take from the demo world's pile and a
+// new Ground Item Size shows the heading and the rows it showed; the rows of
+// both lists stand inside their boxes' sunken frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,6 +130,147 @@ TEST_F(ItemWindowPlacesTest, EachItemWindowReopensExactlyAtAPlaceThatFitsOnlyAtI
         EXPECT_EQ((record.*k.place).x, saved.x);
         EXPECT_EQ((record.*k.place).y, saved.y);
         record.*k.open = 0;
+    }
+}
+
+// The demo world's ground: a pile of three, two loaves and a key, listed
+// under the loaf's picture, and a ring.
+class GroundListTakeTest : public ItemWindowPlacesTest {
+protected:
+    // The world's answers to the lines sent since the last clear, which the
+    // game may send in pieces, played into the game in order.
+    void answerSentLines() {
+        std::string all;
+        for (const std::string& piece : sent) all += piece;
+        sent.clear();
+        size_t from = 0;
+        while (from < all.size()) {
+            size_t end = all.find('\r', from);
+            if (end == std::string::npos) end = all.size();
+            const std::string line = all.substr(from, end - from);
+            from = end + 1;
+            Letters answer;
+            ASSERT_TRUE(world.answer(line, &answer.bytes)) << line;
+            feed(answer);
+        }
+    }
+
+    // The rows a box shows, as (picture, number) pairs.
+    static std::vector<std::pair<uint16_t, int>> shownRows(const ListRowBox* box) {
+        std::vector<std::pair<uint16_t, int>> rows;
+        for (CatalogRow* row : box->rows)
+            if (row->IsShowing()) rows.emplace_back(row->itemCode, int(row->count));
+        return rows;
+    }
+
+    // The distinct colours of a screen rect as the player sees it.
+    static size_t coloursIn(const GwRect& r) {
+        const apptest::WindowCapture shot;
+        std::vector<uint32_t> seen;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x)
+                if (std::find(seen.begin(), seen.end(), shot.at(x, y)) == seen.end()) seen.push_back(shot.at(x, y));
+        return seen.size();
+    }
+
+    test_server::MapWorld map;
+    test_server::ItemResponder world{map};
+};
+
+// One loaf taken into the sack leaves the heading at 2 and the items box
+// empty; a new Ground Item Size rebuilds the list with just those, not with
+// the pile's rows from before the take. Asked for again, the pile's rows add
+// up to the heading, and they too survive the next size.
+TEST_F(GroundListTakeTest, AfterATakeAndASizeChangeTheHeadingAndTheRowsAgree) {
+    constexpr uint16_t kBread = datamaker::kItemBread;
+    LocalPreferences& record = g_Preferences.record;
+    record.groundItemSize = 0;
+    record.groundDialog = PreferencesPoint{0, 20};
+    record.sackDialog = PreferencesPoint{420, 20};
+    start();
+    openSackDialog(items());
+    sent = {"*look g\r"};
+    answerSentLines();
+    ItemListDialog* list = items().groundDialog.window;
+    ASSERT_NE(list, nullptr);
+    const ItemCatalog& ground = groundCatalog();
+    ASSERT_EQ(ground.categoryCount, 2);
+    // The ring's pile stands below; the loaves' is the first.
+    constexpr uint16_t kRing = datamaker::kItemRing;
+    ASSERT_EQ(shownRows(list->categoriesBox), (std::vector<std::pair<uint16_t, int>>{{kBread, 3}, {kRing, 1}}));
+
+    // The heading clicked asks for the pile.
+    playerClick(screenCentre(&groundCatalog().categories[0]));
+    ASSERT_EQ(sent, std::vector<std::string>{"*pile g 1\r"});
+    answerSentLines();
+    ASSERT_EQ(shownRows(list->itemsBox).size(), 2u);
+    Item& loaves = groundCatalog().items[0];
+    ASSERT_EQ(loaves.itemCode, kBread);
+    ASSERT_EQ(loaves.count, 2);
+
+    // One loaf dragged onto the sack's window.
+    playerDrag(screenCentre(&loaves), screenCentre(items().slotOf(ItemContainer::sack, 12)));
+    ASSERT_EQ(sent, (std::vector<std::string>{"*GTS 1 " + std::to_string(kBread), "\r", "*look g\r"}));
+    answerSentLines();
+    const std::vector<std::pair<uint16_t, int>> afterTake{{kBread, 2}, {kRing, 1}};
+    ASSERT_EQ(shownRows(list->categoriesBox), afterTake);
+    ASSERT_TRUE(shownRows(list->itemsBox).empty());
+
+    chooseGroundSize(1);
+    list = items().groundDialog.window;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->categoriesBox->edge, 48);
+    EXPECT_EQ(shownRows(list->categoriesBox), afterTake);
+    EXPECT_TRUE(shownRows(list->itemsBox).empty()) << "no row of the pile as it was before the take";
+    EXPECT_EQ(coloursIn(screenRect(list->itemsBox->content)), 1u) << "the items box shows nothing";
+
+    playerClick(screenCentre(&groundCatalog().categories[0]));
+    answerSentLines();
+    const std::vector<std::pair<uint16_t, int>> pile{{kBread, 1}, {datamaker::kItemKey, 1}};
+    ASSERT_EQ(shownRows(list->itemsBox), pile);
+    chooseGroundSize(2);
+    list = items().groundDialog.window;
+    EXPECT_EQ(list->itemsBox->edge, 32);
+    EXPECT_EQ(shownRows(list->categoriesBox), afterTake);
+    EXPECT_EQ(shownRows(list->itemsBox), pile);
+}
+
+// Rows fill both boxes of each list, and the scroll bar stands beside them:
+// the sunken frame round each box shows whole on every side.
+TEST_F(GroundListTakeTest, TheListsRowsStandInsideTheirBoxesFrames) {
+    LocalPreferences& record = g_Preferences.record;
+    record.groundItemSize = 0;
+    record.groundDialog = PreferencesPoint{0, 20};
+    record.counterDialog = PreferencesPoint{400, 20};
+    start();
+    // Seven headings and seven items a list: more than a box shows.
+    Letters letters;
+    for (const uint8_t list : {uint8_t(1), uint8_t(2)}) {
+        letters.b({'L', list});
+        for (int pile = 1; pile <= 7; ++pile) letters.b({pile}).word(datamaker::kItemBread).b({pile});
+        letters.b({0, 'l', list, 1});
+        for (int item = 1; item <= 7; ++item) letters.word(datamaker::kItemKey).b({item});
+        letters.b({0});
+    }
+    feed(letters);
+    const apptest::WindowCapture shot;
+    for (ItemListDialog* list :
+         std::vector<ItemListDialog*>{items().groundDialog.window, items().counterDialog.window}) {
+        ASSERT_NE(list, nullptr);
+        for (ListRowBox* box : {list->categoriesBox, list->itemsBox}) {
+            SCOPED_TRACE(testing::Message()
+                         << list->shell->title << (box == list->categoriesBox ? " headings" : " items"));
+            ASSERT_EQ(shownRows(box).size(), 6u);
+            const GwRect r = screenRect(box);
+            const uint32_t sunk = apptest::paletteColour(box->darkColor), lit = apptest::paletteColour(box->lightColor);
+            // The top and left lines take the corners they start from.
+            for (int32_t x = r.left; x <= r.right; ++x) ASSERT_EQ(shot.at(x, r.top), sunk) << "top line at x " << x;
+            for (int32_t y = r.top; y <= r.bottom; ++y) ASSERT_EQ(shot.at(r.left, y), sunk) << "left line at y " << y;
+            for (int32_t y = r.top + 1; y <= r.bottom; ++y)
+                ASSERT_EQ(shot.at(r.right, y), lit) << "right line at y " << y;
+            for (int32_t x = r.left + 1; x <= r.right; ++x)
+                ASSERT_EQ(shot.at(x, r.bottom), lit) << "bottom line at x " << x;
+        }
     }
 }
 
