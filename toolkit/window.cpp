@@ -17,6 +17,8 @@ namespace {
 constexpr int16_t kCentred = -1;
 // Keeping a window on the screen leaves this much room at the bottom.
 constexpr int32_t kBottomRoom = 5;
+// The drawn close box of a title bar.
+constexpr uint16_t kCloseBoxWidth = 16;
 
 uint32_t levelOf(const GwWindow* w) { return w->clientShell ? w->clientShell->stackingLevel : kLevelNormal; }
 
@@ -471,7 +473,7 @@ GwWindowFrameTitle::GwWindowFrameTitle(GwShell* client, uint16_t width, uint16_t
         } else {
             // Square enough for the bar it shows, inside the title's height.
             const int32_t size = std::max(title->rect.Height() - 4, 0);
-            button = new GwWinCloseButton(16, uint16_t(size), closeAction);
+            button = new GwWinCloseButton(kCloseBoxWidth, uint16_t(size), closeAction);
         }
         titleMgr->Attach(button);
     }
@@ -495,4 +497,9 @@ GwWindowFrameTitle::GwWindowFrameTitle(GwShell* client, uint16_t width, uint16_t
 
 void GwWindowFrameTitle::SetTitle(const char* text) {
     if (title) title->SetTitle(text);
+}
+
+int32_t GwWindowFrameTitle::ContentWidthShowing(const char* text) {
+    // The bar holds the title, one pixel, the close box and two pixels.
+    return GwWindowTitle::WidthShowing(text) + 1 + kCloseBoxWidth + 2;
 }

@@ -71,6 +71,9 @@ public:
     GwWindowFrameTitle(GwShell* client, uint16_t width, uint16_t height, GwCallBack* closeAction,
                        uint16_t closeButtonId = 0);
     void SetTitle(const char* text);
+    // The least width of a content whose window shows the whole title beside
+    // the drawn close box: a narrower window cuts the title short.
+    static int32_t ContentWidthShowing(const char* title);
 
     GwWindowTitle* title = nullptr;
     GwTitleMgr* titleMgr = nullptr;

@@ -152,6 +152,10 @@ void GwWindowTitle::Draw(GwRect) {
         .DrawInRectPlain(textBox, 1, WindowSystemColor(active ? kColorTitleText : kColorInactiveTitleText), nullRect);
 }
 
+int32_t GwWindowTitle::WidthShowing(const char* text) {
+    return GwFontText(text, systemFont()).Width() + 2 * (kTitleInset + kTitleMargin);
+}
+
 void GwWindowTitle::SetTitle(const char* text) {
     title = text;
     RedrawIfShowing();

@@ -58,6 +58,8 @@ public:
     void Draw(GwRect area) override;
     // Null means empty; redraws while the window is shown.
     void SetTitle(const char* text);
+    // The least width of a title that shows the whole text.
+    static int32_t WidthShowing(const char* text);
 
     GwString title;
 };

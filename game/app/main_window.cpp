@@ -9,6 +9,7 @@
 #include "game/core/preferences.h"
 #include "game/core/protocol/stream_reader.h"
 #include "game/core/text_window.h"
+#include "game/core/title_width.h"
 #include "game/character/arcane_abilities.h"
 #include "game/app/character_sheets.h"
 #include "game/character/hands.h"
@@ -237,6 +238,7 @@ void buildScenarioList(HalvrenApp& app) {
     column->Add(rows);
     column->Add(new GwPushButton("Create", new GwGenericCallBack(createScenarioItem)));
     shell->AddChild(column);
+    widenListToTitle(*shell, *rows);
     app.scenarioShell = shell;
     app.scenarioList = rows;
 }

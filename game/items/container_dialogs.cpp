@@ -202,19 +202,16 @@ SackDialog::SackDialog(InventoryManager& manager, int16_t x, int16_t y) : manage
     uint8_t& rows = g_Preferences.record.sackState;
     rows = uint8_t(sackRowCount(rows));
     grid = slotGrid(rows, 3);
-    lendContainer(manager, ItemContainer::sack, grid);
     coinsItem = new SackAmountItem(manager, kCoinsCode);
     secondAmountItem = new SackAmountItem(manager, kSecondAmountCode);
-    sizeLikeSackSlots(manager, *coinsItem);
-    sizeLikeSackSlots(manager, *secondAmountItem);
-    grid->AddChild(coinsItem);
-    grid->AddChild(secondAmountItem);
+    // Sized before the window opens: a saved place is kept on the screen
+    // for the window the player will see, not for one of normal slots.
+    sizeItems(g_Preferences.record.sackItemSize);
     setMarble(grid);
     shell = new RShell();
     shell->keepWithinScreen = 1;
     shell->AddChild(grid);
     popupAt(x, y);
-    setItemSize(g_Preferences.record.sackItemSize);
 }
 
 SackDialog::~SackDialog() {
@@ -233,6 +230,12 @@ void SackDialog::setItemSize(uint8_t size) {
     forgetDragWindow(shell);
     shell->Popdown();
     rowButton = nullptr;
+    sizeItems(size);
+    shell->Layout();
+    popupAt(at.x, at.y);
+}
+
+void SackDialog::sizeItems(uint8_t size) {
     grid->RemoveChild(coinsItem);
     grid->RemoveChild(secondAmountItem);
     takeBackSized(manager, ItemContainer::sack, size);
@@ -243,8 +246,6 @@ void SackDialog::setItemSize(uint8_t size) {
     lendContainer(manager, ItemContainer::sack, grid);
     grid->AddChild(coinsItem);
     grid->AddChild(secondAmountItem);
-    shell->Layout();
-    popupAt(at.x, at.y);
 }
 
 void SackDialog::toggleRows() {
@@ -282,12 +283,12 @@ void SackDialog::close() {
 SlotGridDialog::SlotGridDialog(InventoryManager& manager, const Kind& kind, int16_t x, int16_t y)
     : GwDialog(0, 0, kind.title), manager(manager), kind(kind) {
     grid = slotGrid(kind.lines, kind.margin);
-    lendContainer(manager, kind.container, grid);
+    // Sized before the window opens, which keeps it on the screen at that size.
+    sizeSlots(g_Preferences.record.*kind.itemSize);
     if (kind.marble) setMarble(grid);
     shell->keepWithinScreen = 1;
     shell->AddChild(grid);
     shell->PopupTitled(x, y, new GwObCallBack<SlotGridDialog>(&SlotGridDialog::close, this));
-    setItemSize(g_Preferences.record.*kind.itemSize);
 }
 
 SlotGridDialog::~SlotGridDialog() { closeNow(); }
@@ -297,10 +298,14 @@ void SlotGridDialog::setItemSize(uint8_t size) {
     const PreferencesPoint at = windowPlace(shell);
     forgetDragWindow(shell);
     shell->Popdown();
-    takeBackSized(manager, kind.container, size);
-    lendContainer(manager, kind.container, grid);
+    sizeSlots(size);
     shell->Layout();
     shell->PopupTitled(at.x, at.y, new GwObCallBack<SlotGridDialog>(&SlotGridDialog::close, this));
+}
+
+void SlotGridDialog::sizeSlots(uint8_t size) {
+    takeBackSized(manager, kind.container, size);
+    lendContainer(manager, kind.container, grid);
 }
 
 void SlotGridDialog::closeNow() {

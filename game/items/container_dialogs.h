@@ -67,6 +67,8 @@ public:
 
 private:
     void popupAt(int16_t x, int16_t y);
+    // The slots and the amount items at the edge of an item size, in the grid.
+    void sizeItems(uint8_t size);
     bool closed = false;
 };
 
@@ -96,6 +98,8 @@ public:
     GwRowColumn* grid = nullptr;
 
 private:
+    // The container's slots at the edge of an item size, in the grid.
+    void sizeSlots(uint8_t size);
     bool closed = false;
 };
 

@@ -326,12 +326,14 @@ void ListRowBox::Draw(GwRect) {
 void ListRowBox::Layout() {
     const int16_t left = rect.left, top = rect.top;
     const int32_t barWidth = verticalBar->rect.Width();
+    // The rows and the bar stand inside the sunken frame, which stays whole beside them.
+    const int32_t frame = borderWidth;
     content->SetSize(uint16_t(edge), uint16_t(edge * visibleRows));
-    content->MoveTo(left, top);
+    content->MoveTo(int16_t(left + frame), int16_t(top + frame));
     verticalBar->SetSize(uint16_t(barWidth), uint16_t(edge * visibleRows));
-    rect.SetOriginSize(left, top, edge + barWidth, edge * visibleRows);
+    rect.SetOriginSize(left, top, edge + barWidth + 2 * frame, edge * visibleRows + 2 * frame);
     verticalBar->Layout();
-    verticalBar->MoveTo(int16_t(rect.right - barWidth + 1), rect.top);
+    verticalBar->MoveTo(int16_t(content->rect.right + 1), content->rect.top);
     verticalBar->SetRange(0, int16_t(std::max(0, int32_t(rows.size()) - visibleRows)));
     placeFrom(0);
 }
@@ -426,6 +428,11 @@ void ItemListDialog::setItemSize(uint8_t size) {
 void ItemListDialog::build(uint8_t size, PreferencesPoint at) {
     catalog.cancelDrags();
     shell->Popdown();
+    // A rebuild shows what the boxes hold now: the catalogue may still hold
+    // the items of a pile whose new heading list emptied the items box.
+    const bool rebuilding = categoriesBox && itemsBox;
+    const std::vector<CatalogRow*> shownHeadings = rebuilding ? categoriesBox->rows : std::vector<CatalogRow*>{};
+    const std::vector<CatalogRow*> shownItems = rebuilding ? itemsBox->rows : std::vector<CatalogRow*>{};
     if (categoriesBox) {
         categoriesBox->removeAllRows();
         layout->RemoveChild(categoriesBox);
@@ -442,7 +449,12 @@ void ItemListDialog::build(uint8_t size, PreferencesPoint at) {
     itemsBox = new ListRowBox(kVisibleRows, edge);
     for (Category& row : catalog.categories) row.setItemSize(size);
     for (Item& row : catalog.items) row.setItemSize(size);
-    fill();
+    if (rebuilding) {
+        for (CatalogRow* row : shownItems) itemsBox->addRow(row);
+        for (CatalogRow* row : shownHeadings) categoriesBox->addRow(row);
+    } else {
+        fill();
+    }
     layout->AddChild(categoriesBox);
     layout->AddChild(itemsBox);
     addExtras();

@@ -10,6 +10,7 @@
 #include "game/core/character_files.h"
 #include "game/macros/macro_palette.h"
 #include "game/core/macro_store.h"
+#include "game/core/title_width.h"
 #include "platform/platform.h"
 #include "toolkit/choice_boxes.h"
 #include "toolkit/geometry_managers.h"
@@ -106,6 +107,7 @@ ChooseMacro::ChooseMacro() {
     buttons->AddChild(new GwPushButton("Delete", new GwObCallBack<ChooseMacro>(&ChooseMacro::deleteMacro, this)));
     buttons->AddChild(new GwPushButton("Ok", new dialogCancelCallBack(dialog)));
     dialog->Add(row({list, buttons}));
+    widenListToTitle(*dialog->shell, *list);
     dialog->Popup(10, 10, nullptr);
 }
 

@@ -9,6 +9,7 @@
 
 #include "graphics/event_queue.h"
 #include "tests/toolkit/window_fixture.h"
+#include "toolkit/gw_font.h"
 #include "toolkit/window_board.h"
 #include "toolkit/window_decorations.h"
 #include "tools/data_maker/pcx_writer.h"
@@ -505,6 +506,29 @@ TEST_F(WindowTest, CloseButtonThatPopsItsWindowDownInItsCallback) {
     EXPECT_EQ(dialog->window, nullptr);
     EXPECT_TRUE(WindowStackIsEmpty());
     EXPECT_EQ(manager->TopGrab(), nullptr);
+}
+
+// A content as wide as ContentWidthShowing gives the title room for its
+// whole text beside the close box; one pixel less cuts it short.
+TEST_F(WindowTest, AContentOfTheTitlesWidthShowsTheWholeTitle) {
+    for (const char* text : {"Scenario Item List", "Current Macros", "X"}) {
+        const int32_t wanted = GwWindowFrameTitle::ContentWidthShowing(text);
+        for (const int32_t width : {wanted, wanted - 1}) {
+            SCOPED_TRACE(testing::Message() << text << " in " << width);
+            auto* shell = new GwTitleShell(0, 0, text);
+            shell->AddChild(new GwBulletinBoard(uint16_t(width), 30, 0));
+            shells.push_back(shell);
+            shell->PopupTitled(20, 20, new FunctionCallBack([] {}));
+            auto* framed = dynamic_cast<GwWindowFrameTitle*>(shell->window);
+            ASSERT_NE(framed, nullptr);
+            EXPECT_EQ(framed->titleMgr->rect.Width(), width) << "the bar is as wide as the content";
+            GwWindowTitle* title = framed->title;
+            const int32_t room = title->rect.Width() - 2 * (title->borderWidth + title->spacingH);
+            const int32_t textWidth = GwFontText(text, systemFont()).Width();
+            EXPECT_EQ(room >= textWidth, width == wanted);
+            shell->Popdown();
+        }
+    }
 }
 
 TEST_F(WindowTest, BorderHandlesFrameTheContentAndShowResizeCursors) {

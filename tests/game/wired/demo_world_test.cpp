@@ -3,7 +3,8 @@
 // game's interpreter, and the test reads the window: the experience that
 // rises over the map, the party window once the party is left, the markers
 // the direction keys put on the map, the keys a dialog's text field keeps
-// from them, the scenario item list, and the macro list's bar after a delete.
+// from them, the scenario item list, the macro list's bar after a delete, and
+// list windows' whole titles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,11 +25,13 @@
 #include "game/playarea/terrain_view.h"
 #include "graphics/palette.h"
 #include "tests/game/wired/wired_game.h"
+#include "toolkit/gw_font.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/scroll_box.h"
 #include "toolkit/shell.h"
 #include "toolkit/text_field.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 #include "toolkit/window_decorations.h"
 #include "tools/data_maker/item_pictures.h"
@@ -505,6 +508,61 @@ TEST_F(DemoWorldTest, TheMacroListStaysInStepWithItsBarAfterADeleteAtTheBottom) 
     expectInStep("the down arrow", int16_t(bottom - 1));
     EXPECT_TRUE(sent.empty());
     clickWidget(gametest::findButton(chooser->dialog->shell, "Ok"));
+// Windows sized by a list of short rows: each is at least as wide as its
+// title, which shows whole between the bar's left end and the close box.
+TEST_F(DemoWorldTest, ListWindowsShowTheirWholeTitles) {
+    const struct {
+        const char* menu;
+        const char* entry;
+        const char* title;
+        // The button that closes it; null for the title bar's close box.
+        const char* closer;
+    } cases[] = {{"Show", "Items", "Scenario Item List", nullptr}, {"Macros", "Set Macro...", "Current Macros", "Ok"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        choose(c.menu, c.entry);
+        runApplicationPasses(1);
+        GwWindow* shown = nullptr;
+        GwPtrListIter stack(g_Toolkit.windowStack);
+        for (void* w = stack.First(); w; w = stack.Next()) {
+            auto* titled = dynamic_cast<GwTitleShell*>(static_cast<GwWindow*>(w)->clientShell);
+            if (titled && titled->title && std::string(titled->title) == c.title) shown = static_cast<GwWindow*>(w);
+        }
+        auto* framed = dynamic_cast<GwWindowFrameTitle*>(shown);
+        ASSERT_NE(framed, nullptr) << "the window is open";
+        GwRect bar = framed->title->rect;
+        bar.Offset(framed->port.position.x - framed->port.portRect.left,
+                   framed->port.position.y - framed->port.portRect.top);
+        // The text's columns: those of the title's text box holding a pixel
+        // unlike the box's own colour.
+        const int32_t inset = framed->title->borderWidth + framed->title->spacingH;
+        const GwRect text(bar.left + inset, bar.top + inset, bar.right - inset, bar.bottom - inset);
+        const apptest::WindowCapture shot;
+        const uint32_t back = shot.at(text.left, text.top);
+        int32_t first = -1, last = -1;
+        for (int32_t x = text.left; x <= text.right; ++x)
+            for (int32_t y = text.top; y <= text.bottom; ++y)
+                if (shot.at(x, y) != back) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        ASSERT_GE(first, 0) << "the title shows";
+        const int32_t textWidth = GwFontText(c.title, systemFont()).Width();
+        EXPECT_GT(last - first + 1, textWidth - 4) << "the whole title, not its start";
+
+        GwWidget* closer = c.closer ? gametest::findButton(framed->clientShell, c.closer)
+                                    : apptest::findWidget(framed, [](GwWidget* w) {
+                                          return dynamic_cast<GwWinCloseButton*>(w) != nullptr;
+                                      });
+        ASSERT_NE(closer, nullptr);
+        clickWidget(closer);
+        GwPtrListIter after(g_Toolkit.windowStack);
+        for (void* w = after.First(); w; w = after.Next()) {
+            auto* titled = dynamic_cast<GwTitleShell*>(static_cast<GwWindow*>(w)->clientShell);
+            EXPECT_FALSE(titled && titled->title && std::string(titled->title) == c.title) << "closed";
+        }
+    }
 }
 
 }  // namespace

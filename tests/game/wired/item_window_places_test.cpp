@@ -1,0 +1,277 @@
+// The item windows with an item size in the running game on its own 1024 x
+// 768 screen: each reopens exactly at a saved place that fits only at its
+// smaller size; the Ground list after a take from the demo world's pile and a
+// new Ground Item Size shows the heading and the rows it showed; the rows of
+// both lists stand inside their boxes' sunken frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/app/preferences_dialog.h"
+#include "game/core/preferences.h"
+#include "game/items/container_dialogs.h"
+#include "game/items/ground_lists.h"
+#include "game/items/inventory_manager.h"
+#include "tests/game/wired/wired_game.h"
+#include "toolkit/choice_boxes.h"
+#include "toolkit/window.h"
+#include "tools/data_maker/item_pictures.h"
+#include "tools/test_server/item_responder.h"
+#include "tools/test_server/map_world.h"
+
+namespace {
+
+using gametest::Letters;
+using wiredtest::sent;
+
+class ItemWindowPlacesTest : public wiredtest::WiredGameTest {
+protected:
+    ItemWindowPlacesTest() {
+        screenWidth = 1024;
+        screenHeight = 768;
+    }
+
+    // The window's rect on the screen, frame and title bar included.
+    static GwRect windowRect(GwShell* shell) {
+        const int32_t left = shell->WindowX(), top = shell->WindowY();
+        return GwRect(left, top, left + shell->window->rect.Width() - 1, top + shell->window->rect.Height() - 1);
+    }
+
+    // "Options" / "Preferences...": the player picks a Ground Item Size and applies.
+    void chooseGroundSize(int32_t choice) {
+        int32_t step = 0;
+        apptest::FunctionWorkProc player([&] {
+            PreferencesDialog* dialog = currentPreferencesDialog();
+            if (!dialog || !dialog->shell->IsShown() || step > 1) return;
+            GwWidget* target = step++ == 0 ? static_cast<GwWidget*>(dialog->choice("Ground Item Size", choice))
+                                           : static_cast<GwWidget*>(dialog->applyButton);
+            // Inside the dialog's own loop: the click is queued for its next pass.
+            const GwPoint at = screenCentre(target);
+            clickMouse(at.x, at.y);
+        });
+        theEventMgr()->AddWorkProc(&player);
+        openPreferencesDialog(*game);
+        theEventMgr()->RemoveWorkProc(&player);
+        ASSERT_EQ(step, 2);
+        ASSERT_EQ(g_Preferences.record.groundItemSize, choice);
+        runApplicationPasses(1);
+    }
+};
+
+// Saved open at the place where its right and bottom edges meet the screen's
+// at its smaller size, each window reopens there exactly as the game starts,
+// though at the normal size it would not fit.
+TEST_F(ItemWindowPlacesTest, EachItemWindowReopensExactlyAtAPlaceThatFitsOnlyAtItsSize) {
+    start();
+    struct Kind {
+        const char* name;
+        uint8_t LocalPreferences::*size;
+        uint8_t smaller;
+        PreferencesPoint LocalPreferences::*place;
+        uint8_t LocalPreferences::*open;
+        std::function<void(InventoryManager&)> opener;
+        std::function<GwShell*(InventoryManager&)> shell;
+    };
+    const Kind kinds[] = {
+        {"sack", &LocalPreferences::sackItemSize, 1, &LocalPreferences::sackDialog, &LocalPreferences::sackOpen,
+         openSackDialog, [](InventoryManager& m) { return m.sackDialog.shell; }},
+        {"pouch", &LocalPreferences::pouchItemSize, 1, &LocalPreferences::pouchDialog, &LocalPreferences::pouchOpen,
+         openPouchDialog, [](InventoryManager& m) { return m.pouchDialog.shell; }},
+        {"belt", &LocalPreferences::beltItemSize, 2, &LocalPreferences::beltDialog, &LocalPreferences::beltOpen,
+         openBeltDialog, [](InventoryManager& m) { return m.beltDialog.shell; }},
+        {"locker", &LocalPreferences::lockerItemSize, 2, &LocalPreferences::lockerDialog, &LocalPreferences::lockerOpen,
+         openLockerDialog, [](InventoryManager& m) { return m.lockerDialog.shell; }},
+        {"ground list", &LocalPreferences::groundItemSize, 1, &LocalPreferences::groundDialog,
+         &LocalPreferences::groundOpen, openGroundDialog, [](InventoryManager& m) { return m.groundDialog.shell; }},
+        {"counter list", &LocalPreferences::groundItemSize, 2, &LocalPreferences::counterDialog,
+         &LocalPreferences::counterOpen, openCounterDialog, [](InventoryManager& m) { return m.counterDialog.shell; }},
+    };
+    LocalPreferences& record = g_Preferences.record;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        // The window's size at each item size, opened where it fits either way.
+        const auto sizeAt = [&](uint8_t size) {
+            record.*k.size = size;
+            record.*k.place = PreferencesPoint{0, 20};
+            k.opener(items());
+            GwShell* shell = k.shell(items());
+            const GwRect r = shell && shell->window ? windowRect(shell) : GwRect();
+            closeContainerDialogs(items());
+            runApplicationPasses(1);
+            return r;
+        };
+        // The normal size last: the slots are left at it, as a new game has them.
+        const GwRect smaller = sizeAt(k.smaller);
+        const GwRect normal = sizeAt(0);
+        ASSERT_GT(smaller.Width(), 0);
+        const PreferencesPoint saved{int16_t(screenWidth - smaller.Width()), int16_t(screenHeight - smaller.Height())};
+        ASSERT_GT(saved.x + normal.Width(), screenWidth) << "the place fits only the smaller window";
+
+        record.*k.size = k.smaller;
+        record.*k.place = saved;
+        record.*k.open = 1;
+        reopenContainerDialogs(items());
+        runApplicationPasses(1);
+        GwShell* shell = k.shell(items());
+        ASSERT_NE(shell, nullptr);
+        ASSERT_NE(shell->window, nullptr);
+        const GwRect shown = windowRect(shell);
+        EXPECT_EQ(shown.left, saved.x);
+        EXPECT_EQ(shown.top, saved.y);
+        EXPECT_EQ(shown.right, screenWidth - 1);
+        EXPECT_EQ(shown.bottom, screenHeight - 1);
+        // Closed as the game ends: the place it stood at is the one saved.
+        closeContainerDialogs(items());
+        runApplicationPasses(1);
+        EXPECT_EQ((record.*k.place).x, saved.x);
+        EXPECT_EQ((record.*k.place).y, saved.y);
+        record.*k.open = 0;
+    }
+}
+
+// The demo world's ground: a pile of three, two loaves and a key, listed
+// under the loaf's picture, and a ring.
+class GroundListTakeTest : public ItemWindowPlacesTest {
+protected:
+    // The world's answers to the lines sent since the last clear, which the
+    // game may send in pieces, played into the game in order.
+    void answerSentLines() {
+        std::string all;
+        for (const std::string& piece : sent) all += piece;
+        sent.clear();
+        size_t from = 0;
+        while (from < all.size()) {
+            size_t end = all.find('\r', from);
+            if (end == std::string::npos) end = all.size();
+            const std::string line = all.substr(from, end - from);
+            from = end + 1;
+            Letters answer;
+            ASSERT_TRUE(world.answer(line, &answer.bytes)) << line;
+            feed(answer);
+        }
+    }
+
+    // The rows a box shows, as (picture, number) pairs.
+    static std::vector<std::pair<uint16_t, int>> shownRows(const ListRowBox* box) {
+        std::vector<std::pair<uint16_t, int>> rows;
+        for (CatalogRow* row : box->rows)
+            if (row->IsShowing()) rows.emplace_back(row->itemCode, int(row->count));
+        return rows;
+    }
+
+    // The distinct colours of a screen rect as the player sees it.
+    static size_t coloursIn(const GwRect& r) {
+        const apptest::WindowCapture shot;
+        std::vector<uint32_t> seen;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x)
+                if (std::find(seen.begin(), seen.end(), shot.at(x, y)) == seen.end()) seen.push_back(shot.at(x, y));
+        return seen.size();
+    }
+
+    test_server::MapWorld map;
+    test_server::ItemResponder world{map};
+};
+
+// One loaf taken into the sack leaves the heading at 2 and the items box
+// empty; a new Ground Item Size rebuilds the list with just those, not with
+// the pile's rows from before the take. Asked for again, the pile's rows add
+// up to the heading, and they too survive the next size.
+TEST_F(GroundListTakeTest, AfterATakeAndASizeChangeTheHeadingAndTheRowsAgree) {
+    constexpr uint16_t kBread = datamaker::kItemBread;
+    LocalPreferences& record = g_Preferences.record;
+    record.groundItemSize = 0;
+    record.groundDialog = PreferencesPoint{0, 20};
+    record.sackDialog = PreferencesPoint{420, 20};
+    start();
+    openSackDialog(items());
+    sent = {"*look g\r"};
+    answerSentLines();
+    ItemListDialog* list = items().groundDialog.window;
+    ASSERT_NE(list, nullptr);
+    const ItemCatalog& ground = groundCatalog();
+    ASSERT_EQ(ground.categoryCount, 2);
+    // The ring's pile stands below; the loaves' is the first.
+    constexpr uint16_t kRing = datamaker::kItemRing;
+    ASSERT_EQ(shownRows(list->categoriesBox), (std::vector<std::pair<uint16_t, int>>{{kBread, 3}, {kRing, 1}}));
+
+    // The heading clicked asks for the pile.
+    playerClick(screenCentre(&groundCatalog().categories[0]));
+    ASSERT_EQ(sent, std::vector<std::string>{"*pile g 1\r"});
+    answerSentLines();
+    ASSERT_EQ(shownRows(list->itemsBox).size(), 2u);
+    Item& loaves = groundCatalog().items[0];
+    ASSERT_EQ(loaves.itemCode, kBread);
+    ASSERT_EQ(loaves.count, 2);
+
+    // One loaf dragged onto the sack's window.
+    playerDrag(screenCentre(&loaves), screenCentre(items().slotOf(ItemContainer::sack, 12)));
+    ASSERT_EQ(sent, (std::vector<std::string>{"*GTS 1 " + std::to_string(kBread), "\r", "*look g\r"}));
+    answerSentLines();
+    const std::vector<std::pair<uint16_t, int>> afterTake{{kBread, 2}, {kRing, 1}};
+    ASSERT_EQ(shownRows(list->categoriesBox), afterTake);
+    ASSERT_TRUE(shownRows(list->itemsBox).empty());
+
+    chooseGroundSize(1);
+    list = items().groundDialog.window;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->categoriesBox->edge, 48);
+    EXPECT_EQ(shownRows(list->categoriesBox), afterTake);
+    EXPECT_TRUE(shownRows(list->itemsBox).empty()) << "no row of the pile as it was before the take";
+    EXPECT_EQ(coloursIn(screenRect(list->itemsBox->content)), 1u) << "the items box shows nothing";
+
+    playerClick(screenCentre(&groundCatalog().categories[0]));
+    answerSentLines();
+    const std::vector<std::pair<uint16_t, int>> pile{{kBread, 1}, {datamaker::kItemKey, 1}};
+    ASSERT_EQ(shownRows(list->itemsBox), pile);
+    chooseGroundSize(2);
+    list = items().groundDialog.window;
+    EXPECT_EQ(list->itemsBox->edge, 32);
+    EXPECT_EQ(shownRows(list->categoriesBox), afterTake);
+    EXPECT_EQ(shownRows(list->itemsBox), pile);
+}
+
+// Rows fill both boxes of each list, and the scroll bar stands beside them:
+// the sunken frame round each box shows whole on every side.
+TEST_F(GroundListTakeTest, TheListsRowsStandInsideTheirBoxesFrames) {
+    LocalPreferences& record = g_Preferences.record;
+    record.groundItemSize = 0;
+    record.groundDialog = PreferencesPoint{0, 20};
+    record.counterDialog = PreferencesPoint{400, 20};
+    start();
+    // Seven headings and seven items a list: more than a box shows.
+    Letters letters;
+    for (const uint8_t list : {uint8_t(1), uint8_t(2)}) {
+        letters.b({'L', list});
+        for (int pile = 1; pile <= 7; ++pile) letters.b({pile}).word(datamaker::kItemBread).b({pile});
+        letters.b({0, 'l', list, 1});
+        for (int item = 1; item <= 7; ++item) letters.word(datamaker::kItemKey).b({item});
+        letters.b({0});
+    }
+    feed(letters);
+    const apptest::WindowCapture shot;
+    for (ItemListDialog* list :
+         std::vector<ItemListDialog*>{items().groundDialog.window, items().counterDialog.window}) {
+        ASSERT_NE(list, nullptr);
+        for (ListRowBox* box : {list->categoriesBox, list->itemsBox}) {
+            SCOPED_TRACE(testing::Message()
+                         << list->shell->title << (box == list->categoriesBox ? " headings" : " items"));
+            ASSERT_EQ(shownRows(box).size(), 6u);
+            const GwRect r = screenRect(box);
+            const uint32_t sunk = apptest::paletteColour(box->darkColor), lit = apptest::paletteColour(box->lightColor);
+            // The top and left lines take the corners they start from.
+            for (int32_t x = r.left; x <= r.right; ++x) ASSERT_EQ(shot.at(x, r.top), sunk) << "top line at x " << x;
+            for (int32_t y = r.top; y <= r.bottom; ++y) ASSERT_EQ(shot.at(r.left, y), sunk) << "left line at y " << y;
+            for (int32_t y = r.top + 1; y <= r.bottom; ++y)
+                ASSERT_EQ(shot.at(r.right, y), lit) << "right line at y " << y;
+            for (int32_t x = r.left + 1; x <= r.right; ++x)
+                ASSERT_EQ(shot.at(x, r.bottom), lit) << "bottom line at x " << x;
+        }
+    }
+}
+
+}  // namespace
