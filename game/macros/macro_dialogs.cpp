@@ -194,7 +194,12 @@ void ChooseMacro::deleteMacro() {
         showMacroCursor(nullptr);
     }
     saveCharacterFiles();
+    size_t place = 0;
+    while (place < rows.size() && rows[place]->macro != chosen) ++place;
     fillList();
+    // The row now standing where the deleted one stood is chosen, so a second
+    // Delete acts on a row the list shows rather than on one scrolled away.
+    if (list && !rows.empty()) list->SetCurrent(rows[std::min(place, rows.size() - 1)].get());
     if (list) list->Refresh();
 }
 

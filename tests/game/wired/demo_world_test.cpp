@@ -500,6 +500,9 @@ TEST_F(DemoWorldTest, TheMacroListStaysInStepWithItsBarAfterADeleteAtTheBottom) 
     EXPECT_EQ(g_MacroStore.macros[size_t(copy)].name[0], 0);
     ASSERT_EQ(box->items.Count(), before);
     expectInStep("the copy deleted: the new bottom", int16_t(bottom - 1));
+    // The chosen row is the one now standing where the copy stood, shown.
+    EXPECT_EQ(box->current, listed().back());
+    EXPECT_EQ(box->lastVisible, listed().back());
     clickWidget(bar->forwardArrow);
     expectInStep("the down arrow at the bottom", int16_t(bottom - 1));
     clickWidget(bar->backwardArrow);
@@ -508,6 +511,8 @@ TEST_F(DemoWorldTest, TheMacroListStaysInStepWithItsBarAfterADeleteAtTheBottom) 
     expectInStep("the down arrow", int16_t(bottom - 1));
     EXPECT_TRUE(sent.empty());
     clickWidget(gametest::findButton(chooser->dialog->shell, "Ok"));
+}
+
 // Windows sized by a list of short rows: each is at least as wide as its
 // title, which shows whole between the bar's left end and the close box.
 TEST_F(DemoWorldTest, ListWindowsShowTheirWholeTitles) {
