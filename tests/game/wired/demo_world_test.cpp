@@ -3,7 +3,7 @@
 // game's interpreter, and the test reads the window: the experience that
 // rises over the map, the party window once the party is left, the markers
 // the direction keys put on the map, the keys a dialog's text field keeps
-// from them, and the scenario item list.
+// from them and from the command line, and the scenario item list.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "game/character/party_dialog.h"
+#include "game/character/stats_panels.h"
 #include "game/core/character_record.h"
 #include "game/core/floating_numbers.h"
 #include "game/macros/macro_dialogs.h"
+#include "game/macros/macro_group_dialogs.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/move_hex.h"
@@ -290,6 +292,118 @@ TEST_F(DemoWorldTest, HomeAndEndStayInADialogsTextField) {
     EXPECT_STREQ(game->commandLine->Text(), "NW SW");
 
     clickWidget(gametest::findButton(macros->editDialog->shell, "Cancel"));
+}
+
+// A dialog's text field keeps the keys it cannot use: the arrows and page
+// keys, a macro's key (F4, "inventory") and Enter neither walk, nor write on
+// the command line, nor reach the server, in the party window, the Set Macro
+// editor and the new group's name box. With a sheet active instead, the same
+// keys still go to the command line.
+TEST_F(DemoWorldTest, KeysTypedIntoADialogsFieldStayInTheDialog) {
+    const auto press = [this](int32_t virtualKey, uint8_t scanCode) {
+        pressKey(virtualKey, scanCode, apptest::kNone, true);
+        runApplicationPasses(1);
+    };
+    const auto pressEnter = [this] {
+        typeChar(13, 0x1C);
+        runApplicationPasses(1);
+    };
+    const auto marked = [this] {
+        int32_t cells = 0;
+        for (int32_t hex = 0; hex < kMapViewHexes; ++hex) cells += game->mapModel->record(hex).targetMark != 0;
+        return cells;
+    };
+    const auto focusOn = [this](GwTextField* field) {
+        clickWidget(field);
+        runApplicationPasses(1);
+        if (!field->HasFocus()) clickWidget(field);
+        runApplicationPasses(1);
+    };
+
+    // Each of them typed into as the only dialog on the screen.
+    const auto check = [&](GwTextField* field) {
+        focusOn(field);
+        ASSERT_TRUE(field->HasFocus());
+        field->SetText("");
+        for (const char ch : std::string("Band")) typeChar(uint16_t(uint8_t(ch)), 0x1E);
+        runApplicationPasses(1);
+        ASSERT_STREQ(field->Text(), "Band");
+        sent.clear();
+
+        press(platform::VK_UP, 0x48);
+        press(platform::VK_PRIOR, 0x49);
+        press(platform::VK_DOWN, 0x50);
+        press(platform::VK_NEXT, 0x51);
+        pressKey(platform::VK_F1 + 3, 0x3E);
+        runApplicationPasses(1);
+        pressEnter();
+
+        EXPECT_STREQ(field->Text(), "Band");
+        EXPECT_TRUE(field->HasFocus());
+        EXPECT_STREQ(game->commandLine->Text(), "");
+        EXPECT_EQ(marked(), 0) << "no cell chosen on the map";
+        EXPECT_EQ(sent, std::vector<std::string>{});
+    };
+
+    {
+        SCOPED_TRACE("the party window's name");
+        choose("Show", "Party");
+        runApplicationPasses(1);
+        ASSERT_NE(partyDialog(), nullptr);
+        check(partyDialog()->nameField);
+        partyDialog()->close();
+        runApplicationPasses(1);
+    }
+    {
+        SCOPED_TRACE("the Set Macro editor");
+        ChooseMacro* macros = openChooseMacro();
+        runApplicationPasses(1);
+        // A new macro is the player's: its command can be typed.
+        clickWidget(gametest::findButton(macros->dialog->shell, "New"));
+        runApplicationPasses(1);
+        ASSERT_NE(macros->editDialog, nullptr);
+        ASSERT_NE(macros->commandField, nullptr);
+        check(macros->nameField);
+        check(macros->commandField);
+        // The list made way for the editor; Cancel ends both.
+        clickWidget(gametest::findButton(macros->editDialog->shell, "Cancel"));
+        runApplicationPasses(1);
+    }
+    {
+        SCOPED_TRACE("the new group's name");
+        // "Set Macro Group...": New closes it and asks for the new group's name.
+        SetMacroGroup* groups = openSetMacroGroup();
+        ASSERT_NE(groups, nullptr);
+        runApplicationPasses(1);
+        clickWidget(gametest::findButton(groups->dialog->shell, "New"));
+        runApplicationPasses(2);
+        GwShell* naming = ActiveClientShell();
+        ASSERT_NE(naming, nullptr);
+        ASSERT_NE(gametest::findButton(naming, "Ok"), nullptr) << "the naming box";
+        auto* groupName = static_cast<GwTextField*>(
+            apptest::findWidget(naming, [](GwWidget* w) { return dynamic_cast<GwTextField*>(w); }));
+        ASSERT_NE(groupName, nullptr);
+        check(groupName);
+        clickWidget(gametest::findButton(naming, "Cancel"));
+        runApplicationPasses(1);
+    }
+
+    // A sheet has no field: its keys are the command line's, as before.
+    openStatsWindow(record());
+    runApplicationPasses(1);
+    ASSERT_NE(record().statsShell, nullptr);
+    const GwRect sheet = screenRect(record().statsShell);
+    playerClick(GwPoint{int16_t(sheet.left + 4), int16_t(sheet.top + 4)});
+    sent.clear();
+    pressKey(platform::VK_F1 + 3, 0x3E);
+    runApplicationPasses(2);
+    EXPECT_EQ(sent, std::vector<std::string>{"inventory\r"});
+    press(platform::VK_UP, 0x48);
+    EXPECT_STREQ(game->commandLine->Text(), "N");
+    EXPECT_GT(marked(), 0);
+
+    closeStatsWindow(record());
+    runApplicationPasses(1);
 }
 
 // The demo's scenario items: Show > Items opens their list with its rows, a
