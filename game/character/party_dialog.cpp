@@ -148,7 +148,7 @@ void PartyMemberRow::target() {
         const MacroRecord* armed = macroAt(store.armedMacro);
         store.armedMacro = -1;
         if (!armed) return;
-        if (line) line->mode = kCommandMode;
+        if (line) line->switchMode(kCommandMode);
         // The command is copied first: disabling the macro may touch the store.
         char command[sizeof armed->command + 1] = {};
         std::snprintf(command, sizeof command, "%.*s", int(sizeof armed->command), armed->command);
@@ -163,7 +163,7 @@ void PartyMemberRow::target() {
     if (!line) return;
     if (store.selectedMacro != -1) {
         if (isBlank(line->Text())) {
-            line->mode = kCommandMode;
+            line->switchMode(kCommandMode);
             if (const char* command = selectedMacroCommand()) line->appendWord(command);
         }
         std::string piece = mentionsForm(line->Text()) ? "at " : "";

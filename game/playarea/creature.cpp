@@ -394,7 +394,7 @@ void creature::targetClick() {
             if (!wasBlank && autoReturn) line->sendLine(0);
         } else {
             if (isBlank(line->Text()) && selectedMacro) {
-                line->mode = kCommandMode;
+                line->switchMode(kCommandMode);
                 line->appendWord(selectedMacro);
             }
             std::string piece;
