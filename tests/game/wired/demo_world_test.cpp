@@ -3,7 +3,8 @@
 // game's interpreter, and the test reads the window: the experience that
 // rises over the map, the party window once the party is left, the markers
 // the direction keys put on the map, the keys a dialog's text field keeps
-// from them and from the command line, and the scenario item list.
+// from them and from the command line, a '~' macro aimed at a creature or a
+// party member, and the scenario item list.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "game/character/party_dialog.h"
 #include "game/character/stats_panels.h"
+#include "game/character/status_widgets.h"
 #include "game/core/character_record.h"
 #include "game/core/floating_numbers.h"
 #include "game/macros/macro_dialogs.h"
@@ -402,6 +404,115 @@ TEST_F(DemoWorldTest, KeysTypedIntoADialogsFieldStayInTheDialog) {
     EXPECT_STREQ(game->commandLine->Text(), "N");
     EXPECT_GT(marked(), 0);
 
+    closeStatsWindow(record());
+    runApplicationPasses(1);
+}
+
+// A macro waiting for a target whose command begins with '~' runs in the
+// client once the target is chosen, as its palette button runs it: "~a",
+// armed or selected, aimed at the wolf in the creature panel, at the
+// pilgrim in the party window or, for a discipline used at once, clicked on
+// the portrait, opens the Stats window; nothing goes to the server,
+// nothing stays on the command line and nothing starts recharging.
+TEST_F(DemoWorldTest, ATildeMacroAimedAtACreatureOrAPartyMemberRunsInTheClient) {
+    choose("Show", "Party");
+    runApplicationPasses(1);
+    PartyDialog* party = partyDialog();
+    ASSERT_NE(party, nullptr);
+    clickWidget(party->nameField);
+    for (const char c : std::string("Wayfarers")) typeChar(uint16_t(uint8_t(c)), 0x1E);
+    sent.clear();
+    clickWidget(party->createButton);
+    answerSentLine();
+    ASSERT_STREQ(party->members[1].name, kPilgrimName);
+
+    constexpr uint32_t kWolfId = 1003;
+    creature* wolf = nullptr;
+    for (int32_t row = 0; row < kCreatureRows; ++row)
+        if (creatureList()->row(row).live.id == kWolfId) wolf = &creatureList()->row(row);
+    ASSERT_NE(wolf, nullptr);
+    ASSERT_TRUE(wolf->IsShowing());
+    ASSERT_TRUE(wolf->isAttackable());
+
+    // The player's macro, its command changed to "~a" in the editor after it
+    // was armed or selected (or as the character's file left it).
+    const int32_t mine = g_MacroStore.firstFreeMacro();
+    ASSERT_GE(mine, 0);
+    MacroRecord& macro = g_MacroStore.macros[size_t(mine)];
+    std::snprintf(macro.name, sizeof macro.name, "Sheet");
+    std::snprintf(macro.command, sizeof macro.command, "~a");
+    macro.editable = 1;
+
+    constexpr uint32_t kAdvanced = 256 + 40;
+    constexpr int16_t kAttackMacro = 1;
+    const struct {
+        const char* name;
+        bool armed;
+        uint32_t discid;
+        GwWidget* target;
+    } cases[] = {
+        {"armed, at the wolf", true, kAdvanced, wolf},
+        {"selected, at the wolf", false, 0, wolf},
+        {"selected for a discipline, at the wolf", false, kAdvanced, wolf},
+        {"armed, at the pilgrim", true, kAdvanced, &party->members[1]},
+        {"selected, at the pilgrim", false, 0, &party->members[1]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(record().statsShell && record().statsShell->IsShowing());
+        macro.discid = c.discid;
+        macro.disabled = 0;
+        // Arming leaves the macro selected before in place: "Attack" from the start.
+        g_MacroStore.armedMacro = int16_t(c.armed ? mine : -1);
+        g_MacroStore.selectedMacro = int16_t(c.armed ? kAttackMacro : mine);
+        game->commandLine->SetText("");
+        sent.clear();
+
+        clickWidget(c.target);
+        runApplicationPasses(2);
+        EXPECT_EQ(sent, std::vector<std::string>{});
+        EXPECT_STREQ(game->commandLine->Text(), "");
+        EXPECT_TRUE(record().statsShell && record().statsShell->IsShowing()) << "the Stats window opened";
+        EXPECT_EQ(g_MacroStore.armedMacro, -1);
+        EXPECT_EQ(macro.disabled, 0u) << "no recharge";
+        closeStatsWindow(record());
+        // The server's next ready letter: the creature rows take clicks again.
+        play(gametest::Letters().text("B").bytes);
+    }
+
+    // Selected for a discipline used at once (flags 0x01, ready now): a click
+    // on the portrait uses it on the player.
+    macro.discid = kAdvanced;
+    play(gametest::Letters()
+             .packet(20)
+             .lowFirst(40)
+             .lowFirst(2600)
+             .lowFirst(0)
+             .lowFirst(3)
+             .lowFirst(0)
+             .lowFirst(0x01)
+             .field("Blast")
+             .lowFirst(0)
+             .packet(21)
+             .lowFirst(1)
+             .lowFirst(40)
+             .lowFirst(0)
+             .bytes);
+    // The discipline's list refreshed the macro; the player's edit comes after.
+    std::snprintf(macro.command, sizeof macro.command, "~a");
+    macro.disabled = 0;
+    g_MacroStore.armedMacro = -1;
+    g_MacroStore.selectedMacro = int16_t(mine);
+    sent.clear();
+    // The party window no longer stands over the portrait.
+    party->close();
+    runApplicationPasses(1);
+    clickWidget(record().statusBox);
+    runApplicationPasses(1);
+    EXPECT_EQ(sent, std::vector<std::string>{});
+    EXPECT_TRUE(record().statsShell && record().statsShell->IsShowing()) << "the Stats window opened";
+    EXPECT_EQ(g_MacroStore.selectedMacro, -1);
+    EXPECT_EQ(macro.disabled, 0u) << "no recharge";
     closeStatsWindow(record());
     runApplicationPasses(1);
 }
