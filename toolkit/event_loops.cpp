@@ -312,9 +312,11 @@ void runApplicationLoop(GwApplication* application) {
             } else if (event.IsKey()) {
                 GwWindow* active = activeWindow();
                 GwShell* client = active ? active->GetClientShell() : nullptr;
+                // Read before the routing, which may delete the focus widget.
+                const bool kept = client && client->focusWidget && client->focusWidget->KeepsUnusedKeys();
                 if (!client) {
                     giveToApplicationShell(&event, nullptr);
-                } else if (routeKeyInShell(client, &event) != 0) {
+                } else if (routeKeyInShell(client, &event) != 0 && !kept) {
                     giveToApplicationShell(&event, client);
                 }
                 if (!g_Toolkit.hotKeysDisabled && event.HasAlt() && event.key == kExitKey) application->stopFlag = 1;

@@ -22,6 +22,7 @@ public:
     void FocusOut() override;
     void Draw(GwRect area) override;
     int32_t HandleEvent(GwEvent* event) override;
+    bool KeepsUnusedKeys() override { return true; }
     // The text buffer, maxLength + 1 bytes.
     int32_t DataSize() override;
     void SetData(uint8_t* block) override;

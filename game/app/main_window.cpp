@@ -1,5 +1,7 @@
 #include "game/app/main_window.h"
 
+#include <array>
+
 #include "frontend/kernel_globals.h"
 #include "frontend/kernel_services.h"
 #include "frontend/window_proc.h"
@@ -40,6 +42,7 @@
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/hideaway_menu.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/menus.h"
@@ -77,11 +80,11 @@ struct ModeButton {
     uint8_t mode;
 };
 // In the order the modes' buttons are kept: Talk, Yell, Command.
-constexpr ModeButton kModeButtons[3] = {
-    {"Chat", 2209, 496, 4},
-    {"Yell", 2211, 532, 8},
-    {"Command", 2213, 568, 2},
-};
+constexpr std::array<ModeButton, 3> kModeButtons = {{
+    {"Chat", 2209, 496, kTalkMode},
+    {"Yell", 2211, 532, kYellMode},
+    {"Command", 2213, 568, kCommandMode},
+}};
 
 struct ContainerButton {
     uint16_t picture24;
@@ -104,24 +107,34 @@ GwDrawnButton* drawnButton(GwResourceFile* archive, uint16_t id, void (*action)(
     return new GwDrawnButton(archive, section, id, new GwGenericCallBack(action));
 }
 
-void setLineMode(int index) {
+// The chosen mode's button shows pressed and takes no click; the others can be pressed.
+void showModeButtons(uint8_t mode) {
     HalvrenApp* app = halvrenApp();
     if (!app) return;
-    for (int i = 0; i < 3; ++i) {
-        GwDrawnButton* button = app->modeButtons[size_t(i)];
+    // The mode may change while another window's port is current.
+    PortScope keep;
+    for (size_t i = 0; i < kModeButtons.size(); ++i) {
+        GwDrawnButton* button = app->modeButtons[i];
         if (!button) continue;
-        button->SetSensitive(i == index ? 0 : 1);
-        if (i == index)
+        button->SelectPort();
+        const bool chosen = kModeButtons[i].mode == mode;
+        button->SetSensitive(chosen ? 0 : 1);
+        if (chosen)
             button->Select();
         else
             button->Deselect();
-        if (button->IsShowing()) button->Draw(button->rect);
     }
-    g_Preferences.record.commandLineMode = kModeButtons[index].mode;
-    if (app->commandLine) {
-        app->commandLine->mode = kModeButtons[index].mode;
-        app->commandLine->setMode();
-    }
+}
+
+void setLineMode(size_t index) {
+    HalvrenApp* app = halvrenApp();
+    if (!app) return;
+    const uint8_t mode = kModeButtons[index].mode;
+    g_Preferences.record.commandLineMode = mode;
+    if (app->commandLine)
+        app->commandLine->switchMode(mode);
+    else
+        showModeButtons(mode);
 }
 
 // The menu entries that open the game's windows.
@@ -202,7 +215,7 @@ void buildCommandWindow(HalvrenApp& app) {
     line->SetToolTip(base, uint16_t(kCommandLineHelp));
     board->AddChild(line);
     // Added Command, Chat, Yell; kept Talk, Yell, Command.
-    for (int i : {2, 0, 1}) {
+    for (size_t i : {2, 0, 1}) {
         const ModeButton& m = kModeButtons[i];
         static void (*const actions[3])() = {setTalkMode, setYellMode, setCommandMode};
         GwDrawnButton* button = drawnButton(base, m.picture, actions[i]);
@@ -210,7 +223,7 @@ void buildCommandWindow(HalvrenApp& app) {
         button->EnableToolTip(1);
         button->SetToolTipText(GwFontText(m.tip));
         board->AddChild(button);
-        app.modeButtons[size_t(i)] = button;
+        app.modeButtons[i] = button;
     }
     window->AddChild(board);
     window->Layout();
@@ -220,8 +233,9 @@ void buildCommandWindow(HalvrenApp& app) {
     window->savedY = -1;
     app.commandWindow = window;
     app.commandLine = line;
-    // The title bar names the line's mode from the start.
+    // The title bar and the buttons name the line's mode from the start.
     line->modeTitle = window;
+    line->hooks.showMode = showModeButtons;
     line->setMode();
     setCommandLine(line);
     connectCommandLineToMap(*line);

@@ -148,7 +148,9 @@ void PartyMemberRow::target() {
         const MacroRecord* armed = macroAt(store.armedMacro);
         store.armedMacro = -1;
         if (!armed) return;
-        if (line) line->mode = kCommandMode;
+        // A '~' command runs in the client, unsent and without a recharge.
+        if (runClientMacroCommand(armed->command)) return;
+        if (line) line->switchMode(kCommandMode);
         // The command is copied first: disabling the macro may touch the store.
         char command[sizeof armed->command + 1] = {};
         std::snprintf(command, sizeof command, "%.*s", int(sizeof armed->command), armed->command);
@@ -163,8 +165,10 @@ void PartyMemberRow::target() {
     if (!line) return;
     if (store.selectedMacro != -1) {
         if (isBlank(line->Text())) {
-            line->mode = kCommandMode;
-            if (const char* command = selectedMacroCommand()) line->appendWord(command);
+            const char* command = selectedMacroCommand();
+            if (runClientMacroCommand(command)) return;
+            line->switchMode(kCommandMode);
+            if (command) line->appendWord(command);
         }
         std::string piece = mentionsForm(line->Text()) ? "at " : "";
         piece += '#';

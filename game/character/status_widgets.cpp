@@ -119,6 +119,8 @@ int32_t dStatus::HandleEvent(GwEvent* event) {
     const DisciplineRecord* discipline = game->tables.findDiscipline(id);
     if (!discipline || !game->tables.findAdvancedDiscipline(id)) return 0;
     if (discipline->flags & kDisciplineAtOnce) {
+        // A '~' command runs in the client, unsent and without a recharge.
+        if (runClientMacroCommand(macro.command)) return 0;
         char command[sizeof macro.command + 1];
         std::snprintf(command, sizeof command, "%.*s", int(sizeof macro.command), macro.command);
         sendItemText(command);

@@ -40,6 +40,7 @@ public:
     void FocusOut() override;
     void Draw(GwRect area) override;
     int32_t HandleEvent(GwEvent* event) override;
+    bool KeepsUnusedKeys() override { return true; }
     // The 20-byte buffer, always terminated.
     int32_t DataSize() override { return kBufferSize; }
     void SetData(uint8_t* block) override;

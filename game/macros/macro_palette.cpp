@@ -202,7 +202,7 @@ int32_t MacroButton::HandleEvent(GwEvent* event) {
     }
 
     if (HalvCommandLine* line = commandLine()) {
-        line->mode = kCommandMode;
+        line->switchMode(kCommandMode);
         line->appendWord(command);
         if (macro.ret) line->sendLine(0);
     }

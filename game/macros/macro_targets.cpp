@@ -15,7 +15,10 @@ const MacroRecord* macroAt(int32_t index) {
     return index >= 0 && index < HalvCharacter::kMacros ? &g_MacroStore.macros[size_t(index)] : nullptr;
 }
 
+// A '~' command runs in the client, unsent and without a recharge, as from
+// the macro's palette button.
 void sendAt(const MacroRecord& macro, uint32_t creatureId) {
+    if (runClientMacroCommand(macro.command)) return;
     HalvrenGameState* game = g_MacroStore.context.game;
     char text[sizeof macro.command + 32];
     std::snprintf(text, sizeof text, "%.*s at #%u\r", int(sizeof macro.command), macro.command, creatureId);

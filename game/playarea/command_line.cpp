@@ -59,7 +59,7 @@ void setCommandLine(HalvCommandLine* line) { theCommandLine = line; }
 
 HalvCommandLine::HalvCommandLine(GwShell* window, HalvrenGameState* game)
     : GwTextField(kMaxLength, kWidth), window(window), game(game) {
-    mode = defaultMode();
+    lineMode = defaultMode();
     g_SendPacing.restart(toolkitMilliseconds());
 }
 
@@ -79,7 +79,7 @@ const char* HalvCommandLine::historyLine(int16_t number) const {
 }
 
 void HalvCommandLine::Draw(GwRect area) {
-    foreColor = uint8_t(mode == kTalkMode ? kTalkColour : mode == kYellMode ? kYellColour : kCommandColour);
+    foreColor = uint8_t(lineMode == kTalkMode ? kTalkColour : lineMode == kYellMode ? kYellColour : kCommandColour);
     GwTextField::Draw(area);
 }
 
@@ -116,16 +116,17 @@ void HalvCommandLine::sendLine(uint8_t newMode) {
         std::memcpy(history[0].data(), line, std::min<size_t>(length + 1, kMaxHistoryCopy));
         history[0][kMaxHistoryCopy - 1] = 0;
         historyCount = int16_t(std::min<int32_t>(historyCount + 1, kHistoryLines));
-        if (newMode) mode = newMode;
+        // The line goes in this mode; the default one shows again below.
+        if (newMode) lineMode = newMode;
 
         if (game->linkDown) {
             answerWithoutLink(line);
         } else {
             char out[kLineBytes + 1];
-            if (mode == kTalkMode || mode == kYellMode) {
+            if (lineMode == kTalkMode || lineMode == kYellMode) {
                 appendText(game->textWindow, "\r", 0, false);
                 appendText(game->textWindow, line, kTalkColour, true);
-                std::snprintf(out, sizeof out, "%c%s", mode == kTalkMode ? '"' : '@', line);
+                std::snprintf(out, sizeof out, "%c%s", lineMode == kTalkMode ? '"' : '@', line);
             } else {
                 std::snprintf(out, sizeof out, "%s", line);
             }
@@ -134,8 +135,7 @@ void HalvCommandLine::sendLine(uint8_t newMode) {
             else
                 clear();
         }
-        mode = defaultMode();
-        setMode();
+        switchMode(defaultMode());
     }
     arrowCursor();
     callHook(hooks.setTargetMode, uint8_t(0));
@@ -168,17 +168,23 @@ void HalvCommandLine::appendWord(const char* text) {
 void HalvCommandLine::clear() {
     SetText("");
     if (IsShowing()) SetCursor(0);
-    mode = defaultMode();
+    switchMode(defaultMode());
     arrowCursor();
     callHook(hooks.setTargetMode, uint8_t(0));
+}
+
+void HalvCommandLine::switchMode(uint8_t newMode) {
+    lineMode = newMode;
+    setMode();
 }
 
 void HalvCommandLine::setMode() {
     if (modeTitle) {
         // The title bar draws through its own window's port.
         PortScope keep;
-        modeTitle->SetTitle(modeName(mode));
+        modeTitle->SetTitle(modeName(lineMode));
     }
+    callHook(hooks.showMode, lineMode);
     if (IsShowing()) Draw(rect);
 }
 
@@ -202,7 +208,7 @@ void HalvCommandLine::runMacro(int32_t index) {
     std::snprintf(command, sizeof command, "%.*s", int(sizeof macro.command), macro.command);
     // As from the macro's palette button: a '~' command stays in the client.
     if (runClientMacroCommand(command)) return;
-    mode = kCommandMode;
+    switchMode(kCommandMode);
     appendWord(command);
     if (macro.ret) {
         sendLine(0);
@@ -243,8 +249,7 @@ int32_t HalvCommandLine::HandleEvent(GwEvent* event) {
     const bool blank = lineIsBlank();
     switch (key) {
         case GwKey::Tab:
-            mode = mode == kTalkMode ? kYellMode : mode == kYellMode ? kCommandMode : kTalkMode;
-            setMode();
+            switchMode(lineMode == kTalkMode ? kYellMode : lineMode == kYellMode ? kCommandMode : kTalkMode);
             return 0;
         case GwKey::Enter:
             sendLine(0);
@@ -262,8 +267,7 @@ int32_t HalvCommandLine::HandleEvent(GwEvent* event) {
         case '#':
         case '@':
             if (!blank) break;
-            mode = key == '"' ? kTalkMode : key == '@' ? kYellMode : kCommandMode;
-            setMode();
+            switchMode(key == '"' ? kTalkMode : key == '@' ? kYellMode : kCommandMode);
             return 0;
         default:
             break;

@@ -32,6 +32,9 @@ struct CommandLineHooks {
     std::function<void(int32_t row)> activateCreatureRow;
     // Ends the game as its menu's Quit does.
     std::function<void()> quit;
+    // Shows the line's mode on the window's mode buttons; called with every
+    // showing of the mode, so the buttons never lag behind it.
+    std::function<void(uint8_t mode)> showMode;
 };
 
 // The answer to a line typed while no server answers, the line after it.
@@ -60,9 +63,13 @@ public:
     void sendLine(uint8_t newMode);
     // Appends a word, with a blank before it unless the line is empty, blank or "#".
     void appendWord(const char* text);
+    // Empties the line and returns to the default mode.
     void clear();
-    // Shows the mode in the window's title and redraws the line.
+    // Every change of the mode: sets it and shows it.
+    void switchMode(uint8_t newMode);
+    // Shows the mode in the window's title and on its buttons, and redraws the line.
     void setMode();
+    uint8_t mode() const { return lineMode; }
     // Runs the first macro bound to the event's key; 1 when one ran.
     int32_t runMacroKey(GwEvent* event);
     void runMacro(int32_t index);
@@ -77,7 +84,6 @@ public:
     int16_t historyCursor = 0;
     int16_t historyCount = 0;
     std::array<std::array<char, kLineBytes>, kHistoryLines> history{};
-    uint8_t mode = kCommandMode;
     GwShell* window = nullptr;
     // The window whose title shows the line's mode; null shows it nowhere.
     GwThinTitleShell* modeTitle = nullptr;
@@ -94,6 +100,8 @@ private:
     void popUpWindow();
     void popDownWindow();
 
+    // Changed through switchMode, so that what shows it follows.
+    uint8_t lineMode = kCommandMode;
     HalvrenGameState* game;
 };
 

@@ -12,6 +12,7 @@
 #include "game/core/game_state.h"
 #include "game/core/archive_sections.h"
 #include "game/core/icon_cache.h"
+#include "game/core/macro_store.h"
 #include "game/core/preferences.h"
 #include "game/core/server_link.h"
 #include "game/playarea/command_line.h"
@@ -392,9 +393,11 @@ void creature::targetClick() {
             if (wasBlank) piece += ",";
             line->appendWord(piece.c_str());
             if (!wasBlank && autoReturn) line->sendLine(0);
+        } else if (isBlank(line->Text()) && runClientMacroCommand(selectedMacro)) {
+            // The selected macro's '~' command ran in the client: nothing is aimed or sent.
         } else {
             if (isBlank(line->Text()) && selectedMacro) {
-                line->mode = kCommandMode;
+                line->switchMode(kCommandMode);
                 line->appendWord(selectedMacro);
             }
             std::string piece;

@@ -86,7 +86,7 @@ bool lineHoldsWord() {
 void appendCommandWord(const char* word) {
     HalvCommandLine* line = commandLine();
     if (!line) return;
-    line->mode = kCommandMode;
+    line->switchMode(kCommandMode);
     line->appendWord(word);
 }
 

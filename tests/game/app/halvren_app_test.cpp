@@ -139,13 +139,13 @@ TEST_F(HalvrenAppTest, TheEndSavesThePreferences) {
 TEST_F(HalvrenAppTest, TheModeButtonsSetTheDefaultModeAndOnlyTheOthersCanBePressed) {
     ASSERT_NE(game->commandLine, nullptr);
     setTalkMode();
-    EXPECT_EQ(game->commandLine->mode, kTalkMode);
+    EXPECT_EQ(game->commandLine->mode(), kTalkMode);
     EXPECT_EQ(g_Preferences.record.commandLineMode, kTalkMode);
     EXPECT_EQ(game->modeButtons[0]->sensitive, 0);
     EXPECT_EQ(game->modeButtons[0]->selected, 1);
     EXPECT_EQ(game->modeButtons[2]->sensitive, 1);
     setCommandMode();
-    EXPECT_EQ(game->commandLine->mode, kCommandMode);
+    EXPECT_EQ(game->commandLine->mode(), kCommandMode);
     EXPECT_EQ(game->modeButtons[0]->sensitive, 1);
     EXPECT_EQ(game->modeButtons[0]->selected, 0);
 
@@ -156,7 +156,7 @@ TEST_F(HalvrenAppTest, TheModeButtonsSetTheDefaultModeAndOnlyTheOthersCanBePress
     for (const Case& c : cases) {
         g_Preferences.record.commandLineMode = c.saved;
         restoreCommandWindow();
-        EXPECT_EQ(game->commandLine->mode, c.mode) << int(c.saved);
+        EXPECT_EQ(game->commandLine->mode(), c.mode) << int(c.saved);
     }
 }
 

@@ -105,7 +105,7 @@ TEST_F(PaletteTest, AClickPutsTheCommandOnTheLineAndShowsTheTargetCursorOrSendsA
     line->SetText("");
     clickSlot(2);
     EXPECT_EQ(sent, std::vector<std::string>({"look\r"}));
-    EXPECT_EQ(line->mode, kCommandMode);
+    EXPECT_EQ(line->mode(), kCommandMode);
 }
 
 class AdvancedPaletteTest : public PaletteTest {

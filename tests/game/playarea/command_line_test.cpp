@@ -116,13 +116,13 @@ TEST_F(CommandLineTest, AFullQueueBeepsAndKeepsTheText) {
 TEST_F(CommandLineTest, TalkAndYellArePrefixedAndEchoedAndTheModeReturnsToTheDefault) {
     g_Preferences.record.commandLineAlwaysOpen = 1;
     key('"');
-    EXPECT_EQ(line->mode, kTalkMode);
+    EXPECT_EQ(line->mode(), kTalkMode);
     EXPECT_STREQ(line->Text(), "");
     enter("hello there");
     EXPECT_EQ(sent.back(), "\"hello there\r");
     EXPECT_EQ(newestText(), "hello there");
     EXPECT_EQ(game.textWindow->scrollback.newest->colour, HalvCommandLine::kTalkColour);
-    EXPECT_EQ(line->mode, kCommandMode);
+    EXPECT_EQ(line->mode(), kCommandMode);
 
     g_SendPacing.sendReady = 1;
     key('@');
@@ -132,7 +132,7 @@ TEST_F(CommandLineTest, TalkAndYellArePrefixedAndEchoedAndTheModeReturnsToTheDef
     // A Talk line of the full 70 characters keeps its terminator in the queue.
     const std::string longest(70, 'x');
     key(GwKey::Tab);
-    EXPECT_EQ(line->mode, kTalkMode);
+    EXPECT_EQ(line->mode(), kTalkMode);
     enter(longest);
     line->idleTick();
     EXPECT_EQ(sent.back(), "\"" + longest + "\r");
@@ -141,7 +141,7 @@ TEST_F(CommandLineTest, TalkAndYellArePrefixedAndEchoedAndTheModeReturnsToTheDef
     g_SendPacing.sendReady = 1;
     enter("shout");
     EXPECT_EQ(sent.back(), "shout\r");
-    EXPECT_EQ(line->mode, kYellMode);
+    EXPECT_EQ(line->mode(), kYellMode);
 }
 
 TEST_F(CommandLineTest, BlankOrOfflineLinesAreNotSentNorRemembered) {
@@ -221,7 +221,7 @@ TEST_F(CommandLineTest, MacroKeysMatchTheirKeyAndExactModifiers) {
     key('a', kModControl);
     EXPECT_STREQ(line->Text(), "attack");
     EXPECT_EQ(sent.size(), 1u);
-    EXPECT_EQ(line->mode, kCommandMode);
+    EXPECT_EQ(line->mode(), kCommandMode);
 }
 
 TEST_F(CommandLineTest, EscapeCancelsTheLineOrClearsTheQueueWithANotice) {

@@ -179,7 +179,7 @@ TEST_F(MoveHexTest, ClicksSendMovesAndAttacksOnlineAndChangeOnlyTheLineOffline) 
         EXPECT_EQ(sent, c.expected);
         EXPECT_EQ(lineText(), c.line);
         if (*c.line) {
-            EXPECT_EQ(line->mode, kCommandMode);
+            EXPECT_EQ(line->mode(), kCommandMode);
         }
         map.setHexCellFlags(c.hex, 0);
         map.setLayerAIcon(c.hex, 0);

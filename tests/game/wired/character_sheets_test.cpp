@@ -16,7 +16,9 @@
 #include "game/character/training_dialog.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
+#include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
+#include "platform/input.h"
 #include "tests/game/wired/wired_game.h"
 #include "toolkit/dialog.h"
 #include "toolkit/event.h"
@@ -155,7 +157,7 @@ TEST_F(CharacterSheetsTest, SkillTrainAsksTheAmountInATrainingBoxAndSendsItToThe
     playerClick(screenCentre(dialog->buttons[3]));
     ASSERT_EQ(dialog->selectedSkill(), 4);
 
-    enum class End { enterKey, okClicked, closeBox };
+    enum class End { enterKey, keysThenEnter, okClicked, closeBox };
     struct Case {
         const char* name;
         const char* typed;
@@ -164,6 +166,8 @@ TEST_F(CharacterSheetsTest, SkillTrainAsksTheAmountInATrainingBoxAndSendsItToThe
     };
     const Case cases[] = {
         {"Enter", "250", End::enterKey, {"*TRAIN 1 4 250\r"}},
+        // The field keeps the keys it cannot use: none walks or runs a macro.
+        {"the arrows, the page keys and F4, then Enter", "250", End::keysThenEnter, {"*TRAIN 1 4 250\r"}},
         {"Ok clicked", "75", End::okClicked, {"*TRAIN 1 4 75\r"}},
         {"the close box", "250", End::closeBox, {}},
     };
@@ -175,8 +179,9 @@ TEST_F(CharacterSheetsTest, SkillTrainAsksTheAmountInATrainingBoxAndSendsItToThe
         apptest::FunctionWorkProc player([&] {
             if (ModalPromptScope::depth() == 0) return;
             ++passes;
-            if (passes == 3 && c.end != End::enterKey) pressMouse(ender.x, ender.y);
-            if (passes == 4 && c.end != End::enterKey) releaseMouse(ender.x, ender.y);
+            const bool byKeys = c.end == End::enterKey || c.end == End::keysThenEnter;
+            if (passes == 3 && !byKeys) pressMouse(ender.x, ender.y);
+            if (passes == 4 && !byKeys) releaseMouse(ender.x, ender.y);
             // A box that did not end goes with the case's failure.
             if (passes == 40) typeChar(13, 0x1C);
             if (passes != 2) return;
@@ -204,6 +209,13 @@ TEST_F(CharacterSheetsTest, SkillTrainAsksTheAmountInATrainingBoxAndSendsItToThe
 
             for (const char* ch = c.typed; *ch; ++ch) typeChar(uint16_t(*ch), 0x02);
             switch (c.end) {
+                case End::keysThenEnter:
+                    for (const auto& [key, scan] : {std::pair{platform::VK_UP, 0x48}, {platform::VK_PRIOR, 0x49},
+                                                    {platform::VK_DOWN, 0x50}, {platform::VK_NEXT, 0x51}})
+                        pressKey(key, uint8_t(scan), apptest::kNone, true);
+                    pressKey(platform::VK_F1 + 3, 0x3E);
+                    typeChar(13, 0x1C);
+                    break;
                 case End::enterKey:
                     typeChar(13, 0x1C);
                     break;
@@ -226,6 +238,7 @@ TEST_F(CharacterSheetsTest, SkillTrainAsksTheAmountInATrainingBoxAndSendsItToThe
         EXPECT_GE(passes, 2) << "the box was shown";
         EXPECT_EQ(ModalPromptScope::depth(), 0);
         EXPECT_EQ(sent, c.sent);
+        EXPECT_STREQ(game->commandLine->Text(), "");
     }
 }
 

@@ -3,8 +3,9 @@
 // game's interpreter, and the test reads the window: the experience that
 // rises over the map, the party window once the party is left, the markers
 // the direction keys put on the map, the keys a dialog's text field keeps
-// from them, the scenario item list, the macro list's bar after a delete, and
-// list windows' whole titles.
+// from them and from the command line, a '~' macro aimed at a creature or a
+// party member, the scenario item list, the macro list's bar after a delete,
+// and list windows' whole titles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +14,15 @@
 #include <vector>
 
 #include "game/character/party_dialog.h"
+#include "game/character/stats_panels.h"
+#include "game/character/status_widgets.h"
 #include "game/core/character_record.h"
 #include "game/core/floating_numbers.h"
 #include "game/core/text_window.h"
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_manager.h"
 #include "game/macros/macro_dialogs.h"
+#include "game/macros/macro_group_dialogs.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/move_hex.h"
@@ -372,6 +376,227 @@ TEST_F(DemoWorldTest, HomeAndEndStayInADialogsTextField) {
     EXPECT_STREQ(game->commandLine->Text(), "NW SW");
 
     clickWidget(gametest::findButton(macros->editDialog->shell, "Cancel"));
+}
+
+// A dialog's text field keeps the keys it cannot use: the arrows and page
+// keys, a macro's key (F4, "inventory") and Enter neither walk, nor write on
+// the command line, nor reach the server, in the party window, the Set Macro
+// editor and the new group's name box. With a sheet active instead, the same
+// keys still go to the command line.
+TEST_F(DemoWorldTest, KeysTypedIntoADialogsFieldStayInTheDialog) {
+    const auto press = [this](int32_t virtualKey, uint8_t scanCode) {
+        pressKey(virtualKey, scanCode, apptest::kNone, true);
+        runApplicationPasses(1);
+    };
+    const auto pressEnter = [this] {
+        typeChar(13, 0x1C);
+        runApplicationPasses(1);
+    };
+    const auto marked = [this] {
+        int32_t cells = 0;
+        for (int32_t hex = 0; hex < kMapViewHexes; ++hex) cells += game->mapModel->record(hex).targetMark != 0;
+        return cells;
+    };
+    const auto focusOn = [this](GwTextField* field) {
+        clickWidget(field);
+        runApplicationPasses(1);
+        if (!field->HasFocus()) clickWidget(field);
+        runApplicationPasses(1);
+    };
+
+    // Each of them typed into as the only dialog on the screen.
+    const auto check = [&](GwTextField* field) {
+        focusOn(field);
+        ASSERT_TRUE(field->HasFocus());
+        field->SetText("");
+        for (const char ch : std::string("Band")) typeChar(uint16_t(uint8_t(ch)), 0x1E);
+        runApplicationPasses(1);
+        ASSERT_STREQ(field->Text(), "Band");
+        sent.clear();
+
+        press(platform::VK_UP, 0x48);
+        press(platform::VK_PRIOR, 0x49);
+        press(platform::VK_DOWN, 0x50);
+        press(platform::VK_NEXT, 0x51);
+        pressKey(platform::VK_F1 + 3, 0x3E);
+        runApplicationPasses(1);
+        pressEnter();
+
+        EXPECT_STREQ(field->Text(), "Band");
+        EXPECT_TRUE(field->HasFocus());
+        EXPECT_STREQ(game->commandLine->Text(), "");
+        EXPECT_EQ(marked(), 0) << "no cell chosen on the map";
+        EXPECT_EQ(sent, std::vector<std::string>{});
+    };
+
+    {
+        SCOPED_TRACE("the party window's name");
+        choose("Show", "Party");
+        runApplicationPasses(1);
+        ASSERT_NE(partyDialog(), nullptr);
+        check(partyDialog()->nameField);
+        partyDialog()->close();
+        runApplicationPasses(1);
+    }
+    {
+        SCOPED_TRACE("the Set Macro editor");
+        ChooseMacro* macros = openChooseMacro();
+        runApplicationPasses(1);
+        // A new macro is the player's: its command can be typed.
+        clickWidget(gametest::findButton(macros->dialog->shell, "New"));
+        runApplicationPasses(1);
+        ASSERT_NE(macros->editDialog, nullptr);
+        ASSERT_NE(macros->commandField, nullptr);
+        check(macros->nameField);
+        check(macros->commandField);
+        // The list made way for the editor; Cancel ends both.
+        clickWidget(gametest::findButton(macros->editDialog->shell, "Cancel"));
+        runApplicationPasses(1);
+    }
+    {
+        SCOPED_TRACE("the new group's name");
+        // "Set Macro Group...": New closes it and asks for the new group's name.
+        SetMacroGroup* groups = openSetMacroGroup();
+        ASSERT_NE(groups, nullptr);
+        runApplicationPasses(1);
+        clickWidget(gametest::findButton(groups->dialog->shell, "New"));
+        runApplicationPasses(2);
+        GwShell* naming = ActiveClientShell();
+        ASSERT_NE(naming, nullptr);
+        ASSERT_NE(gametest::findButton(naming, "Ok"), nullptr) << "the naming box";
+        auto* groupName = static_cast<GwTextField*>(
+            apptest::findWidget(naming, [](GwWidget* w) { return dynamic_cast<GwTextField*>(w); }));
+        ASSERT_NE(groupName, nullptr);
+        check(groupName);
+        clickWidget(gametest::findButton(naming, "Cancel"));
+        runApplicationPasses(1);
+    }
+
+    // A sheet has no field: its keys are the command line's, as before.
+    openStatsWindow(record());
+    runApplicationPasses(1);
+    ASSERT_NE(record().statsShell, nullptr);
+    const GwRect sheet = screenRect(record().statsShell);
+    playerClick(GwPoint{int16_t(sheet.left + 4), int16_t(sheet.top + 4)});
+    sent.clear();
+    pressKey(platform::VK_F1 + 3, 0x3E);
+    runApplicationPasses(2);
+    EXPECT_EQ(sent, std::vector<std::string>{"inventory\r"});
+    press(platform::VK_UP, 0x48);
+    EXPECT_STREQ(game->commandLine->Text(), "N");
+    EXPECT_GT(marked(), 0);
+
+    closeStatsWindow(record());
+    runApplicationPasses(1);
+}
+
+// A macro waiting for a target whose command begins with '~' runs in the
+// client once the target is chosen, as its palette button runs it: "~a",
+// armed or selected, aimed at the wolf in the creature panel, at the
+// pilgrim in the party window or, for a discipline used at once, clicked on
+// the portrait, opens the Stats window; nothing goes to the server,
+// nothing stays on the command line and nothing starts recharging.
+TEST_F(DemoWorldTest, ATildeMacroAimedAtACreatureOrAPartyMemberRunsInTheClient) {
+    choose("Show", "Party");
+    runApplicationPasses(1);
+    PartyDialog* party = partyDialog();
+    ASSERT_NE(party, nullptr);
+    clickWidget(party->nameField);
+    for (const char c : std::string("Wayfarers")) typeChar(uint16_t(uint8_t(c)), 0x1E);
+    sent.clear();
+    clickWidget(party->createButton);
+    answerSentLine();
+    ASSERT_STREQ(party->members[1].name, kPilgrimName);
+
+    constexpr uint32_t kWolfId = 1003;
+    creature* wolf = nullptr;
+    for (int32_t row = 0; row < kCreatureRows; ++row)
+        if (creatureList()->row(row).live.id == kWolfId) wolf = &creatureList()->row(row);
+    ASSERT_NE(wolf, nullptr);
+    ASSERT_TRUE(wolf->IsShowing());
+    ASSERT_TRUE(wolf->isAttackable());
+
+    // The player's macro, its command changed to "~a" in the editor after it
+    // was armed or selected (or as the character's file left it).
+    const int32_t mine = g_MacroStore.firstFreeMacro();
+    ASSERT_GE(mine, 0);
+    MacroRecord& macro = g_MacroStore.macros[size_t(mine)];
+    std::snprintf(macro.name, sizeof macro.name, "Sheet");
+    std::snprintf(macro.command, sizeof macro.command, "~a");
+    macro.editable = 1;
+
+    constexpr uint32_t kAdvanced = 256 + 40;
+    constexpr int16_t kAttackMacro = 1;
+    const struct {
+        const char* name;
+        bool armed;
+        uint32_t discid;
+        GwWidget* target;
+    } cases[] = {
+        {"armed, at the wolf", true, kAdvanced, wolf},
+        {"selected, at the wolf", false, 0, wolf},
+        {"selected for a discipline, at the wolf", false, kAdvanced, wolf},
+        {"armed, at the pilgrim", true, kAdvanced, &party->members[1]},
+        {"selected, at the pilgrim", false, 0, &party->members[1]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(record().statsShell && record().statsShell->IsShowing());
+        macro.discid = c.discid;
+        macro.disabled = 0;
+        // Arming leaves the macro selected before in place: "Attack" from the start.
+        g_MacroStore.armedMacro = int16_t(c.armed ? mine : -1);
+        g_MacroStore.selectedMacro = int16_t(c.armed ? kAttackMacro : mine);
+        game->commandLine->SetText("");
+        sent.clear();
+
+        clickWidget(c.target);
+        runApplicationPasses(2);
+        EXPECT_EQ(sent, std::vector<std::string>{});
+        EXPECT_STREQ(game->commandLine->Text(), "");
+        EXPECT_TRUE(record().statsShell && record().statsShell->IsShowing()) << "the Stats window opened";
+        EXPECT_EQ(g_MacroStore.armedMacro, -1);
+        EXPECT_EQ(macro.disabled, 0u) << "no recharge";
+        closeStatsWindow(record());
+        // The server's next ready letter: the creature rows take clicks again.
+        play(gametest::Letters().text("B").bytes);
+    }
+
+    // Selected for a discipline used at once (flags 0x01, ready now): a click
+    // on the portrait uses it on the player.
+    macro.discid = kAdvanced;
+    play(gametest::Letters()
+             .packet(20)
+             .lowFirst(40)
+             .lowFirst(2600)
+             .lowFirst(0)
+             .lowFirst(3)
+             .lowFirst(0)
+             .lowFirst(0x01)
+             .field("Blast")
+             .lowFirst(0)
+             .packet(21)
+             .lowFirst(1)
+             .lowFirst(40)
+             .lowFirst(0)
+             .bytes);
+    // The discipline's list refreshed the macro; the player's edit comes after.
+    std::snprintf(macro.command, sizeof macro.command, "~a");
+    macro.disabled = 0;
+    g_MacroStore.armedMacro = -1;
+    g_MacroStore.selectedMacro = int16_t(mine);
+    sent.clear();
+    // The party window no longer stands over the portrait.
+    party->close();
+    runApplicationPasses(1);
+    clickWidget(record().statusBox);
+    runApplicationPasses(1);
+    EXPECT_EQ(sent, std::vector<std::string>{});
+    EXPECT_TRUE(record().statsShell && record().statsShell->IsShowing()) << "the Stats window opened";
+    EXPECT_EQ(g_MacroStore.selectedMacro, -1);
+    EXPECT_EQ(macro.disabled, 0u) << "no recharge";
+    closeStatsWindow(record());
+    runApplicationPasses(1);
 }
 
 // The demo's scenario items: Show > Items opens their list with its rows, a

@@ -1,0 +1,71 @@
+// The bank's amount prompt in the running game: the keys its field cannot
+// use (the arrows, the page keys, a macro's key) stay in the prompt, and
+// Enter still answers it: the deposit goes to the banker as typed, and the
+// command line, the map and the server see nothing else.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/items/bank_dialog.h"
+#include "game/items/dialog_lifetime.h"
+#include "game/items/inventory_manager.h"
+#include "game/playarea/command_line.h"
+#include "game/playarea/creature_table.h"
+#include "game/playarea/map_view_model.h"
+#include "platform/input.h"
+#include "tests/game/wired/wired_game.h"
+
+namespace {
+
+using gametest::Letters;
+using wiredtest::sent;
+using Sent = std::vector<std::string>;
+
+constexpr int32_t kBankerRow = 3;
+constexpr uint8_t kBankerKind = 15;
+constexpr uint16_t kCoins = 0x7832;
+
+class AmountBoxesTest : public wiredtest::WiredGameTest {};
+
+TEST_F(AmountBoxesTest, TheBanksPromptKeepsTheArrowsAndAnswersEnter) {
+    start();
+    nameCharacter("Hero");
+    // A banker in row 3 of the panel, chosen by a click; its stock opens the bank.
+    feed(Letters().round(1).creature(kBankerRow, 41, kBankerKind, "Orla").roundEnd());
+    playerClick(screenCentre(&creatureList()->row(kBankerRow)));
+    feed(Letters().text("p").b({kCoins >> 8, kCoins & 0xFF}).highFirst(3).b({0}));
+    BankQuesterShell* bank = items().bankDialog.window;
+    ASSERT_NE(bank, nullptr);
+    items().setCoinAmount(1000);
+
+    int32_t passes = 0;
+    apptest::FunctionWorkProc player([&] {
+        if (ModalPromptScope::depth() == 0) return;
+        ++passes;
+        // A prompt that did not end goes with the test's failure.
+        if (passes == 60) typeChar(13, 0x1C);
+        if (passes != 2) return;
+        for (const char c : std::string("250")) typeChar(uint16_t(c), 0x02);
+        for (const auto& [key, scan] : {std::pair{platform::VK_UP, 0x48}, {platform::VK_PRIOR, 0x49},
+                                        {platform::VK_DOWN, 0x50}, {platform::VK_NEXT, 0x51}})
+            pressKey(key, uint8_t(scan), apptest::kNone, true);
+        // F4 runs "inventory" wherever the map has the keys.
+        pressKey(platform::VK_F1 + 3, 0x3E);
+        typeChar(13, 0x1C);
+    });
+    sent.clear();
+    theEventMgr()->AddWorkProc(&player);
+    playerClick(screenCentre(bank->lines[size_t(BankQuesterShell::kDepositLine)]));
+    theEventMgr()->RemoveWorkProc(&player);
+
+    EXPECT_GE(passes, 2) << "the prompt was shown";
+    EXPECT_LT(passes, 60) << "Enter answered it";
+    EXPECT_EQ(ModalPromptScope::depth(), 0);
+    EXPECT_EQ(sent, (Sent{"#42", "SELL 3 250\r", "#42", "prices ", "3", "#13"}));
+    EXPECT_STREQ(game->commandLine->Text(), "");
+    for (int32_t hex = 0; hex < kMapViewHexes; ++hex) EXPECT_EQ(game->mapModel->record(hex).targetMark, 0) << hex;
+}
+
+}  // namespace

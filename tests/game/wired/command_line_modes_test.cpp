@@ -1,0 +1,157 @@
+// The command line's mode in the running game: however it changes (Tab, a
+// leading '"', '#' or '@', a macro that makes the line a command, the return
+// to the default mode once a line is sent), the window's title and its
+// CHAT / YELL / CMD buttons show it at once: the chosen one pressed and
+// taking no click, the others ready to be pressed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/macros/macro_palette.h"
+#include "game/playarea/command_line.h"
+#include "platform/input.h"
+#include "tests/game/wired/wired_game.h"
+#include "toolkit/button.h"
+#include "toolkit/thin_title.h"
+
+namespace {
+
+using wiredtest::sent;
+using Sent = std::vector<std::string>;
+
+// Where the game keeps the buttons: Talk, Yell, Command.
+constexpr std::array<uint8_t, 3> kButtonModes = {kTalkMode, kYellMode, kCommandMode};
+
+class CommandLineModesTest : public wiredtest::WiredGameTest {
+protected:
+    // A character without files of its own: the demo's system macros.
+    void SetUp() override {
+        WiredGameTest::SetUp();
+        start();
+        nameCharacter("Hero");
+        // As the program does once its windows exist, the window then put
+        // where it leaves the macro palette free.
+        restoreCommandWindow();
+        game->commandWindow->Popup(12, 44);
+        runApplicationPasses(1);
+        sent.clear();
+    }
+
+    void clickAt(GwPoint at) {
+        moveMouse(at.x, at.y);
+        playerClick(at);
+        // The pointer leaves, so no button shows it hovering.
+        moveMouse(2, 2);
+        runApplicationPasses(1);
+    }
+
+    // The three buttons' pixels, as the window shows them.
+    std::vector<uint32_t> buttonsShown() {
+        const apptest::WindowCapture capture;
+        std::vector<uint32_t> pixels;
+        for (GwDrawnButton* button : game->modeButtons) {
+            const GwRect r = screenRect(button);
+            for (int32_t y = r.top; y <= r.bottom; ++y)
+                for (int32_t x = r.left; x <= r.right; ++x) pixels.push_back(capture.at(x, y));
+        }
+        return pixels;
+    }
+
+    // The title, the buttons' states and their look all name the mode.
+    void expectShown(uint8_t mode, const std::array<std::vector<uint32_t>, 3>& looks) {
+        EXPECT_EQ(game->commandLine->mode(), mode);
+        const char* title = mode == kTalkMode ? "Talk Mode" : mode == kYellMode ? "Yell Mode" : "Command Mode";
+        EXPECT_STREQ(game->commandWindow->title, title);
+        for (size_t i = 0; i < kButtonModes.size(); ++i) {
+            SCOPED_TRACE(i);
+            const bool chosen = kButtonModes[i] == mode;
+            EXPECT_EQ(game->modeButtons[i]->selected, chosen ? 1 : 0);
+            EXPECT_EQ(game->modeButtons[i]->sensitive, chosen ? 0 : 1);
+        }
+        for (size_t i = 0; i < kButtonModes.size(); ++i)
+            if (kButtonModes[i] == mode) EXPECT_EQ(buttonsShown(), looks[i]) << "as the button itself shows it";
+    }
+
+    void key(int32_t virtualKey, uint8_t scanCode) {
+        pressKey(virtualKey, scanCode);
+        runApplicationPasses(1);
+    }
+    void type(char c) {
+        const uint8_t scan = c == '\t' ? 0x0F : c == '\r' ? 0x1C : c == 27 ? 0x01 : 0x1E;
+        typeChar(uint16_t(uint8_t(c)), scan);
+        runApplicationPasses(1);
+    }
+};
+
+TEST_F(CommandLineModesTest, EveryChangeOfTheModeShowsOnTheTitleAndTheButtons) {
+    ASSERT_EQ(g_Preferences.record.commandLineAlwaysOpen, 1);
+    ASSERT_TRUE(game->commandWindow->IsShown());
+    // How the window looks in each mode, chosen with its own buttons; the
+    // player's default mode stays Command.
+    std::array<std::vector<uint32_t>, 3> looks;
+    for (size_t i : {0, 1, 2}) {
+        clickAt(screenCentre(game->modeButtons[i]));
+        ASSERT_EQ(game->commandLine->mode(), kButtonModes[i]);
+        looks[i] = buttonsShown();
+    }
+    ASSERT_NE(looks[0], looks[1]);
+    ASSERT_NE(looks[1], looks[2]);
+    ASSERT_EQ(g_Preferences.record.commandLineMode, kCommandMode);
+    clickAt(screenCentre(game->commandLine));
+    ASSERT_TRUE(game->commandLine->HasFocus());
+    expectShown(kCommandMode, looks);
+
+    {
+        SCOPED_TRACE("Tab");
+        for (uint8_t mode : {kTalkMode, kYellMode, kCommandMode}) {
+            type('\t');
+            expectShown(mode, looks);
+        }
+    }
+    {
+        SCOPED_TRACE("the prefixes");
+        const struct {
+            char prefix;
+            uint8_t mode;
+        } prefixes[] = {{'"', kTalkMode}, {'#', kCommandMode}, {'@', kYellMode}};
+        for (const auto& p : prefixes) {
+            type(p.prefix);
+            expectShown(p.mode, looks);
+        }
+        EXPECT_STREQ(game->commandLine->Text(), "");
+    }
+    {
+        SCOPED_TRACE("a sent line returns to the default mode");
+        for (char c : std::string("hi")) type(c);
+        type('\r');
+        EXPECT_EQ(sent, Sent{"@hi\r"});
+        expectShown(kCommandMode, looks);
+    }
+    {
+        SCOPED_TRACE("a macro key makes the line a command");
+        type('\t');
+        expectShown(kTalkMode, looks);
+        // F1, "look", waits for its target on the line.
+        key(platform::VK_F1, 0x3B);
+        EXPECT_STREQ(game->commandLine->Text(), "look");
+        expectShown(kCommandMode, looks);
+        type(27);
+        EXPECT_STREQ(game->commandLine->Text(), "");
+    }
+    {
+        SCOPED_TRACE("a macro's palette button makes the line a command");
+        type('\t');
+        expectShown(kTalkMode, looks);
+        MacroButton* look = game->macroPalette->buttons[0];
+
+        ASSERT_EQ(look->macroIndex, 0);
+        clickAt(screenCentre(look));
+        EXPECT_STREQ(game->commandLine->Text(), "look");
+        expectShown(kCommandMode, looks);
+    }
+}
+
+}  // namespace
