@@ -964,7 +964,9 @@ private:
                 SetForegroundWindow(hwnd);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                loseForeground(hwnd);
+                // The keyboard gone to the program's own message box leaves
+                // the program the active one, as a box a window owns does.
+                if (!dialogOver_) loseForeground(hwnd);
                 break;
             default:
                 break;
