@@ -504,16 +504,19 @@ private:
         uiWake().Wait(timeoutMs);
     }
 
-    // A message box over the main window has the keyboard while it is up,
-    // and gives it back as it goes.
+    // A message box stands over the main window; the keyboard it took from
+    // the window goes back as the box goes.
     void dialogChanged(const X11TopLevelChange& change) {
         SDL_Window* main = sdlWindowOf(firstWindow());
         if (!main) return;
         if (change.mapped) {
-            if (x11PutDialogOver(main, change.window)) dialogOver_ = change.window;
+            const X11Dialog put = x11PutDialogOver(main, change.window);
+            if (put == X11Dialog::notOwned) return;
+            dialogOver_ = change.window;
+            keyboardLent_ = put == X11Dialog::placedWithKeyboard;
         } else if (change.window == dialogOver_) {
             dialogOver_ = 0;
-            SDL_SetWindowInputFocus(main);
+            if (keyboardLent_) SDL_SetWindowInputFocus(main);
         }
     }
 
@@ -984,8 +987,10 @@ private:
     std::atomic<Socket> displayFd_{-1};
     // The display was lost and the main window asked to close.
     bool closeAsked_ = false;
-    // The message box standing over the main window, UI thread only.
+    // The message box standing over the main window and whether it took
+    // the keyboard from it; UI thread only.
     unsigned long dialogOver_ = 0;
+    bool keyboardLent_ = false;
 
     // Work other threads wait for (the clipboard), run by pump().
     struct UiTask {

@@ -102,23 +102,26 @@ X11TopLevelChange x11TopLevelChange(const SDL_Event& event) {
     return {};
 }
 
-bool x11PutDialogOver(SDL_Window* owner, unsigned long window) {
+X11Dialog x11PutDialogOver(SDL_Window* owner, unsigned long window) {
     SDL_SysWMinfo info;
-    if (!window || !infoOf(owner, &info)) return false;
+    if (!window || !infoOf(owner, &info)) return X11Dialog::notOwned;
     Display* display = info.info.x11.display;
     ::Window transientFor = 0;
-    if (!XGetTransientForHint(display, window, &transientFor) || transientFor != info.info.x11.window) return false;
+    if (!XGetTransientForHint(display, window, &transientFor) || transientFor != info.info.x11.window)
+        return X11Dialog::notOwned;
     XWindowAttributes dialog, over;
-    if (!XGetWindowAttributes(display, window, &dialog) || !XGetWindowAttributes(display, transientFor, &over))
-        return false;
     int left = 0, top = 0;
     ::Window child = 0;
-    if (!XTranslateCoordinates(display, transientFor, DefaultRootWindow(display), 0, 0, &left, &top, &child))
-        return false;
-    XMoveWindow(display, window, left + (over.width - dialog.width) / 2, top + (over.height - dialog.height) / 2);
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    if (XGetWindowAttributes(display, window, &dialog) && XGetWindowAttributes(display, transientFor, &over) &&
+        XTranslateCoordinates(display, transientFor, DefaultRootWindow(display), 0, 0, &left, &top, &child))
+        XMoveWindow(display, window, left + (over.width - dialog.width) / 2, top + (over.height - dialog.height) / 2);
+    ::Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &focused, &revertTo);
+    const bool keyboard = focused == transientFor;
+    if (keyboard) XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XFlush(display);
-    return true;
+    return keyboard ? X11Dialog::placedWithKeyboard : X11Dialog::placed;
 }
 
 }  // namespace platform

@@ -37,10 +37,11 @@ struct X11TopLevelChange {
 X11TopLevelChange x11TopLevelChange(const SDL_Event& event);
 
 // When `window` is a dialog made for `owner` (transient for it), puts it
-// in the middle of `owner` and gives it the keyboard, and says so: the
-// message box of the X video stands where SDL puts it, off the owner on
-// much of the display, and without a window manager keys would still go
-// to the owner.
-bool x11PutDialogOver(SDL_Window* owner, unsigned long window);
+// in the middle of `owner` and gives it the keyboard when `owner` has it:
+// the message box of the X video stands where SDL puts it, off the owner on
+// much of the display, and without a window manager keys would still go to
+// the owner.
+enum class X11Dialog { notOwned, placed, placedWithKeyboard };
+X11Dialog x11PutDialogOver(SDL_Window* owner, unsigned long window);
 
 }  // namespace platform
