@@ -1,5 +1,5 @@
 // The back end without a display: the screen is whatever the test says, the
-// window's contents live in memory, message boxes are recorded and printed.
+// window's contents live in memory, message boxes answer as the test chose.
 #include "platform/internal.h"
 
 #include "platform/wake_signal.h"
@@ -95,7 +95,6 @@ public:
     void wakeUi() override { uiWake().Raise(); }
 
     int32_t messageBox(const std::string& text, const std::string& caption, UINT flags) override {
-        std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
         int32_t answer = IDOK;
         {
             std::lock_guard lock(answersMutex);

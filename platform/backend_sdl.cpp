@@ -18,7 +18,10 @@
 #include "platform/drop.h"
 #include "platform/input.h"
 #include "platform/key_tables.h"
+#include "platform/message_boxes.h"
+#include "platform/wake_signal.h"
 #include "platform/window_scaling.h"
+#include "platform/x11_display.h"
 
 namespace platform {
 namespace {
@@ -121,6 +124,10 @@ LPARAM packPoint(int32_t x, int32_t y) { return LPARAM(uint32_t(uint16_t(x)) | (
 
 struct SdlWindow {
     SDL_Window* window = nullptr;
+    // The X window behind it, and whether another client has destroyed it:
+    // nothing is drawn to a gone window.
+    unsigned long xWindow = 0;
+    bool gone = false;
     bool titlePending = false;
     // The class icon, shown once it has its picture.
     HICON icon = nullptr;
@@ -134,6 +141,33 @@ struct SdlWindow {
 // More changed rects than this are shown as the one rect around them.
 constexpr size_t kMostChangedRects = 16;
 
+// Once the display's connection is lost, no SDL video call is made again:
+// SDL would wait on the dead connection for good, or fail past it.
+std::atomic<bool> displayLost{false};
+
+// Wakes the UI thread's wait on the display; never destroyed, since other
+// threads may raise it while the process's statics go.
+WakeSignal& uiWake() {
+    static auto* wake = new WakeSignal;
+    return *wake;
+}
+
+void onDisplayLost() {
+    displayLost = true;
+    uiWake().Raise();
+}
+
+// What one window shows at a present, taken from its pending changes.
+struct PresentWork {
+    HWND hwnd = nullptr;
+    SDL_Window* window = nullptr;
+    std::optional<std::string> title;
+    bool setIcon = false;
+    HICON icon = nullptr;
+    bool whole = false;
+    std::vector<RECT> changed;
+};
+
 class SdlBackend final : public BackendImpl {
 public:
     bool start() {
@@ -144,7 +178,11 @@ public:
         // The window's pixels go to the screen in software, rect by rect,
         // and nothing runs on a frame that did not change.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // A window that another client destroys is told only among the
+        // display's own events.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         wakeEvent_ = SDL_RegisterEvents(1);
+        uiWake();
         uiThread_ = std::this_thread::get_id();
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) displayDepth_ = int32_t(SDL_BITSPERPIXEL(mode.format));
@@ -156,7 +194,11 @@ public:
     }
 
     ~SdlBackend() override {
-        for (auto& [hwnd, w] : windows_) release(w);
+        // Without its display SDL would wait on the connection for good:
+        // what it holds goes with the process.
+        if (displayLost) return;
+        for (auto& [hwnd, w] : windows_)
+            if (w.window) SDL_DestroyWindow(w.window);
         for (SDL_Cursor* cursor : cursors_)
             if (cursor) SDL_FreeCursor(cursor);
         for (auto& [named, cursor] : pictureCursors_)
@@ -176,6 +218,7 @@ public:
     }
 
     void windowCreated(HWND hwnd) override {
+        if (displayLost) return;
         SdlWindow w;
         int width = std::max(hwnd->width, 1), height = std::max(hwnd->height, 1);
         fitToDisplay(&width, &height);
@@ -185,16 +228,25 @@ public:
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
             return;
         }
+        w.xWindow = x11WindowOf(w.window);
+        if (!displayWatched_) {
+            displayWatched_ = true;
+            displayFd_ = watchX11Display(w.window, onDisplayLost);
+        }
         std::lock_guard lock(mutex_);
         windows_[hwnd] = w;
     }
 
     void windowDestroyed(HWND hwnd) override {
-        std::lock_guard lock(mutex_);
-        auto it = windows_.find(hwnd);
-        if (it == windows_.end()) return;
-        release(it->second);
-        windows_.erase(it);
+        SDL_Window* window = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = windows_.find(hwnd);
+            if (it == windows_.end()) return;
+            window = it->second.window;
+            windows_.erase(it);
+        }
+        if (window && !displayLost) SDL_DestroyWindow(window);
     }
 
     void titleChanged(HWND hwnd) override {
@@ -208,14 +260,12 @@ public:
     }
 
     void shown(HWND hwnd) override {
-        std::lock_guard lock(mutex_);
-        auto it = windows_.find(hwnd);
-        if (it == windows_.end()) return;
+        SDL_Window* window = sdlWindowOf(hwnd);
+        if (!window || displayLost) return;
         // Maximised on the screen it stands for, the window shows that screen
         // whole, which it does at the size it was made.
-        SDL_ShowWindow(it->second.window);
-        if (hwnd->showCommand == SW_MINIMIZE || hwnd->showCommand == SW_SHOWMINIMIZED)
-            SDL_MinimizeWindow(it->second.window);
+        SDL_ShowWindow(window);
+        if (hwnd->showCommand == SW_MINIMIZE || hwnd->showCommand == SW_SHOWMINIMIZED) SDL_MinimizeWindow(window);
     }
 
     void iconChanged(HWND hwnd, HICON icon) override {
@@ -248,46 +298,53 @@ public:
     }
 
     void pump(ThreadQueue& queue, int timeoutMs) override {
-        applyPointerChanges();
-        runUiTasks();
-        present();
-        SDL_Event event;
-        bool have = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) != 0 : SDL_PollEvent(&event) != 0;
-        while (have) {
-            translate(event);
-            have = SDL_PollEvent(&event) != 0;
+        if (!displayLost) {
+            applyPointerChanges();
+            runUiTasks();
+            present();
+            if (!translateEvents() && timeoutMs > 0) waitForEvents(timeoutMs);
+            wakePending_ = false;
+            runUiTasks();
+            present();
         }
-        wakePending_ = false;
-        runUiTasks();
-        present();
+        if (displayLost) pumpWithoutDisplay(queue, timeoutMs);
     }
 
     void wakeUi() override {
-        if (wakePending_.exchange(true)) return;
+        uiWake().Raise();
+        // Until the display is watched, the wait is SDL's own.
+        if (displayFd_ >= 0 || displayLost || wakePending_.exchange(true)) return;
         SDL_Event event{};
         event.type = wakeEvent_;
         SDL_PushEvent(&event);
     }
 
     int32_t messageBox(const std::string& text, const std::string& caption, UINT flags) override {
-        std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
+        if (displayLost) return closedBoxAnswer(flags);
+        // Over the program's window rather than in the middle of the display.
+        SDL_Window* parent = sdlWindowOf(firstWindow());
         // Shown on a thread of its own, so that closing the program takes it down.
         return showClosableBox(
-            [text, caption, flags] {
-                if ((flags & 0xF) != MB_OKCANCEL) {
-                    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
-                    return int32_t(IDOK);
+            [text, caption, flags, parent] {
+                std::vector<SDL_MessageBoxButtonData> buttons;
+                for (const MessageBoxButton& button : messageBoxButtons(flags)) {
+                    Uint32 keys = 0;
+                    if (button.onEnter) keys |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+                    if (button.onEscape) keys |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+                    buttons.push_back({keys, button.answer, button.label});
                 }
-                const SDL_MessageBoxButtonData buttons[] = {
-                    {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
-                    {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
-                };
-                const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, nullptr, caption.c_str(), text.c_str(), 2,
-                                             buttons, nullptr};
-                int pressed = IDCANCEL;
-                // A box that can't be shown, or is closed without a choice, cancels.
-                if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed != IDOK) return int32_t(IDCANCEL);
-                return int32_t(IDOK);
+                SDL_MessageBoxData box{};
+                box.flags = SDL_MESSAGEBOX_ERROR;
+                box.window = parent;
+                box.title = caption.c_str();
+                box.message = text.c_str();
+                box.numbuttons = int(buttons.size());
+                box.buttons = buttons.data();
+                int pressed = -1;
+                // A box that can't be shown, or is closed without a choice,
+                // answers as its close control does.
+                if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) return closedBoxAnswer(flags);
+                return int32_t(pressed);
             },
             flags);
     }
@@ -352,6 +409,7 @@ public:
     }
 
     POINT cursorPosition() override {
+        if (displayLost) return POINT{0, 0};
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
         return POINT{x, y};
@@ -394,9 +452,89 @@ public:
     }
 
 private:
-    static void release(SdlWindow& w) {
-        if (w.window) SDL_DestroyWindow(w.window);
-        w = SdlWindow{};
+    // The SDL window that shows a window, unless it has none or is gone.
+    SDL_Window* sdlWindowOf(HWND hwnd) {
+        std::lock_guard lock(mutex_);
+        auto it = windows_.find(hwnd);
+        return it == windows_.end() || it->second.gone ? nullptr : it->second.window;
+    }
+
+    // Turns what SDL has gathered into window messages; whether anything came.
+    bool translateEvents() {
+        bool any = false;
+        SDL_Event event;
+        while (!displayLost && SDL_PollEvent(&event)) {
+            translate(event);
+            any = true;
+        }
+        return any;
+    }
+
+    // Sleeps until the display has something to say, another thread wakes
+    // the UI thread, or the time runs out. Waiting on the display's
+    // connection rather than in SDL: past a lost connection, SDL's wait
+    // would read on from it.
+    void waitForEvents(int timeoutMs) {
+        if (const Socket display = displayFd_; display >= 0) {
+            const Socket watched[] = {display};
+            uiWake().Wait(timeoutMs, watched);
+            translateEvents();
+            return;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return;
+        translate(event);
+        translateEvents();
+    }
+
+    // The display is gone: the program ends as when its window is closed,
+    // the window's side answering the game's sends without SDL meanwhile.
+    void pumpWithoutDisplay(ThreadQueue& queue, int timeoutMs) {
+        if (!closeAsked_) {
+            if (HWND main = firstWindow(); IsWindow(main)) {
+                PostMessage(main, WM_CLOSE, 0, 0);
+                closeAsked_ = true;
+            }
+        }
+        if (timeoutMs <= 0) return;
+        {
+            std::lock_guard lock(queue.mutex);
+            if (!queue.posted.empty() || !queue.sent.empty()) return;
+        }
+        uiWake().Wait(timeoutMs);
+    }
+
+    // A message box stands over the main window; the keyboard it took from
+    // the window goes back as the box goes.
+    void dialogChanged(const X11TopLevelChange& change) {
+        SDL_Window* main = sdlWindowOf(firstWindow());
+        if (!main) return;
+        if (change.mapped) {
+            const X11Dialog put = x11PutDialogOver(main, change.window);
+            if (put == X11Dialog::notOwned) return;
+            dialogOver_ = change.window;
+            keyboardLent_ = put == X11Dialog::placedWithKeyboard;
+        } else if (change.window == dialogOver_) {
+            dialogOver_ = 0;
+            if (keyboardLent_) SDL_SetWindowInputFocus(main);
+        }
+    }
+
+    // Another client destroyed the window: the program ends as when the
+    // window is closed, drawing no more to it meanwhile.
+    void windowGone(unsigned long xWindow) {
+        HWND hwnd = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& [candidate, w] : windows_)
+                if (w.xWindow == xWindow && !w.gone) {
+                    w.gone = true;
+                    hwnd = candidate;
+                }
+        }
+        if (!hwnd) return;
+        std::fprintf(stderr, "X: the window was destroyed by another client; closing\n");
+        PostMessage(hwnd, WM_CLOSE, 0, 0);
     }
 
     static Placement placementOf(HWND hwnd, const SdlWindow& w) {
@@ -433,58 +571,86 @@ private:
         *height = fitted.height;
     }
 
-    // UI thread: the class icon reaches the desktop once it has its picture.
-    static void showIcon(SdlWindow& w) {
-        if (!w.iconPending || !w.window) return;
-        const HICON icon = w.icon;
-        if (icon && !icon->pictured.load(std::memory_order_acquire)) return;
-        w.iconPending = false;
+    // What a window shows at this present; its pending changes are taken.
+    // The icon reaches the desktop once it has its picture.
+    static PresentWork takeWork(HWND hwnd, SdlWindow& w) {
+        PresentWork work;
+        work.hwnd = hwnd;
+        work.window = w.window;
+        if (w.titlePending) {
+            work.title = GetWindowText(hwnd);
+            w.titlePending = false;
+        }
+        if (w.iconPending && (!w.icon || w.icon->pictured.load(std::memory_order_acquire))) {
+            work.setIcon = true;
+            work.icon = w.icon;
+            w.iconPending = false;
+        }
+        work.whole = w.wholePending;
+        work.changed.swap(w.dirty);
+        w.wholePending = false;
+        return work;
+    }
+
+    static void showIcon(SDL_Window* window, HICON icon) {
         if (!icon) {
-            SDL_SetWindowIcon(w.window, nullptr);
+            SDL_SetWindowIcon(window, nullptr);
             return;
         }
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon->picture.data()),
                                                                   icon->pictureWidth, icon->pictureHeight, 32,
                                                                   icon->pictureWidth * 4, SDL_PIXELFORMAT_ARGB8888);
         if (!surface) return;
-        SDL_SetWindowIcon(w.window, surface);
+        SDL_SetWindowIcon(window, surface);
         SDL_FreeSurface(surface);
     }
 
     // Puts what changed since the last present on the screen, only those
-    // rects; a window nothing changed in costs nothing.
+    // rects; a window nothing changed in costs nothing. The display is
+    // spoken to outside the windows' lock: a connection lost there must not
+    // leave the lock held.
     void present() {
-        std::lock_guard lock(mutex_);
-        for (auto& [hwnd, w] : windows_) {
-            if (w.titlePending) {
-                SDL_SetWindowTitle(w.window, GetWindowText(hwnd).c_str());
-                w.titlePending = false;
+        std::vector<PresentWork> works;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& [hwnd, w] : windows_) {
+                if (!w.window || w.gone) continue;
+                PresentWork work = takeWork(hwnd, w);
+                if (work.title || work.setIcon || work.whole || !work.changed.empty()) works.push_back(std::move(work));
             }
-            showIcon(w);
-            if (!w.window || (!w.wholePending && w.dirty.empty())) continue;
-            SDL_Surface* surface = SDL_GetWindowSurface(w.window);
-            if (!surface) continue;
-            const Placement place = Placement::of(surface->w, surface->h, hwnd->width, hwnd->height);
-            const bool whole = w.wholePending;
-            std::vector<RECT> changed;
-            changed.swap(w.dirty);
-            w.wholePending = false;
-            if (whole) changed.assign(1, RECT{0, 0, hwnd->width, hwnd->height});
-            if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) continue;
-            // The border round a picture that does not fill the window.
-            if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-            std::vector<SDL_Rect> shown;
-            {
-                std::lock_guard contents(hwnd->contentsMutex);
-                for (const RECT& r : changed)
-                    if (std::optional<SDL_Rect> area = drawRect(hwnd, surface, place, r)) shown.push_back(*area);
-            }
-            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-            if (whole)
-                SDL_UpdateWindowSurface(w.window);
-            else if (!shown.empty())
-                SDL_UpdateWindowSurfaceRects(w.window, shown.data(), int(shown.size()));
         }
+        for (PresentWork& work : works) {
+            if (displayLost) return;
+            show(work);
+        }
+    }
+
+    void show(PresentWork& work) {
+        HWND hwnd = work.hwnd;
+        if (work.title) SDL_SetWindowTitle(work.window, work.title->c_str());
+        if (work.setIcon) showIcon(work.window, work.icon);
+        if (!work.whole && work.changed.empty()) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(work.window);
+        if (!surface) {
+            redraw(hwnd);
+            return;
+        }
+        const Placement place = Placement::of(surface->w, surface->h, hwnd->width, hwnd->height);
+        if (work.whole) work.changed.assign(1, RECT{0, 0, hwnd->width, hwnd->height});
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        // The border round a picture that does not fill the window.
+        if (work.whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        std::vector<SDL_Rect> shown;
+        {
+            std::lock_guard contents(hwnd->contentsMutex);
+            for (const RECT& r : work.changed)
+                if (std::optional<SDL_Rect> area = drawRect(hwnd, surface, place, r)) shown.push_back(*area);
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (work.whole)
+            SDL_UpdateWindowSurface(work.window);
+        else if (!shown.empty())
+            SDL_UpdateWindowSurfaceRects(work.window, shown.data(), int(shown.size()));
     }
 
     // Copies a rect of the window's contents (back-buffer pixels) to the
@@ -522,9 +688,10 @@ private:
     }
 
     // Runs work on the UI thread and waits for it. A waiter gives up once no
-    // main window is left, since then the UI thread pumps no more; work not
-    // yet started is then dropped.
+    // main window is left, since then the UI thread pumps no more, or once
+    // the display is lost; work not yet started is then dropped.
     void onUiThread(const std::function<void()>& work) {
+        if (displayLost) return;
         if (std::this_thread::get_id() == uiThread_) {
             work();
             return;
@@ -539,7 +706,7 @@ private:
         std::unique_lock lock(tasksMutex_);
         while (task->state != UiTask::Done) {
             tasksDone_.wait_for(lock, std::chrono::milliseconds(50));
-            if (task->state == UiTask::Waiting && !IsWindow(firstWindow())) {
+            if (task->state == UiTask::Waiting && (displayLost || !IsWindow(firstWindow()))) {
                 task->state = UiTask::Dropped;
                 return;
             }
@@ -573,6 +740,7 @@ private:
     }
 
     void applyPointerChanges() {
+        if (displayLost) return;
         if (cursorPending_.exchange(false)) {
             const HCURSOR wanted = wantedCursor_;
             if (SDL_Cursor* cursor = wanted ? sdlCursor(*wanted) : nullptr) SDL_SetCursor(cursor);
@@ -747,6 +915,14 @@ private:
     }
 
     void translate(const SDL_Event& event) {
+        if (const unsigned long destroyed = x11DestroyedWindow(event)) {
+            windowGone(destroyed);
+            return;
+        }
+        if (const X11TopLevelChange change = x11TopLevelChange(event); change.window) {
+            dialogChanged(change);
+            return;
+        }
         if (event.type == SDL_DROPFILE) {
             dropFile(event.drop);
             return;
@@ -791,7 +967,9 @@ private:
                 SetForegroundWindow(hwnd);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                loseForeground(hwnd);
+                // The keyboard gone to the program's own message box leaves
+                // the program the active one, as a box a window owns does.
+                if (!dialogOver_) loseForeground(hwnd);
                 break;
             default:
                 break;
@@ -803,6 +981,16 @@ private:
     uint32_t wakeEvent_ = 0;
     std::atomic<bool> wakePending_{false};
     std::thread::id uiThread_;
+    // The X display's connection, which the UI thread waits on once its
+    // first window exists; -1 when SDL drives no X display.
+    bool displayWatched_ = false;
+    std::atomic<Socket> displayFd_{-1};
+    // The display was lost and the main window asked to close.
+    bool closeAsked_ = false;
+    // The message box standing over the main window and whether it took
+    // the keyboard from it; UI thread only.
+    unsigned long dialogOver_ = 0;
+    bool keyboardLent_ = false;
 
     // Work other threads wait for (the clipboard), run by pump().
     struct UiTask {

@@ -97,6 +97,9 @@ int32_t MessageBox(HWND, const char* text, const char* caption, UINT flags) {
         std::lock_guard lock(recordsMutex);
         messageBoxes.push_back(record);
     }
+    // Said on stderr as well, so that a box closed unseen (the program was
+    // stopping) or not shown at all is still told somewhere.
+    std::fprintf(stderr, "message box \"%s\": %s\n", record.caption.c_str(), record.text.c_str());
     if (messageBoxesClosed()) return closedBoxAnswer(flags);
     return backend().messageBox(record.text, record.caption, flags);
 }

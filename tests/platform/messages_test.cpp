@@ -3,9 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/message_boxes.h"
 #include "platform/platform.h"
 
 using namespace platform;
@@ -113,12 +115,44 @@ TEST_F(Messages, ClosingMessageBoxesReleasesAnOpenOneAndAnswersLaterOnesAtOnce) 
         EXPECT_EQ(answer.get(), c.closedAnswer);
 
         test::SetMessageBoxAnswers({IDOK, IDOK});
-        EXPECT_EQ(MessageBox(nullptr, "text", "later", c.flags), c.closedAnswer);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(MessageBox(nullptr, "Cannot write halvren.prm", "later", c.flags), c.closedAnswer);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "message box \"later\": Cannot write halvren.prm\n")
+            << "the later box is still told";
         EXPECT_EQ(test::MessageBoxes().size(), 2u) << "the later box is still recorded";
     }
     test::Reset();
     test::SetMessageBoxAnswers({IDCANCEL});
     EXPECT_EQ(MessageBox(nullptr, "text", "after a reset", MB_OKCANCEL), IDCANCEL) << "answered as chosen again";
+}
+
+// Enter answers the default button and Escape the cancel one, whose answer
+// is the one a box gives when it is closed without a choice.
+TEST_F(Messages, EnterAnswersTheDefaultButtonAndEscapeTheCancelButton) {
+    const struct {
+        UINT flags;
+        std::vector<std::string> labels;
+        int32_t onEnter, onEscape;
+    } cases[] = {
+        {MB_OK | MB_ICONHAND, {"OK"}, IDOK, IDOK},
+        {MB_OKCANCEL, {"OK", "Cancel"}, IDOK, IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        std::vector<std::string> labels;
+        std::vector<int32_t> onEnter, onEscape;
+        for (const MessageBoxButton& button : messageBoxButtons(c.flags)) {
+            labels.push_back(button.label);
+            if (button.onEnter) onEnter.push_back(button.answer);
+            if (button.onEscape) onEscape.push_back(button.answer);
+        }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(onEnter, std::vector<int32_t>{c.onEnter});
+        EXPECT_EQ(onEscape, std::vector<int32_t>{c.onEscape});
+        test::Reset();
+        CloseMessageBoxes();
+        EXPECT_EQ(MessageBox(nullptr, "text", "closed", c.flags), c.onEscape);
+    }
 }
 
 TEST(Time, TickCountIsMonotonicMilliseconds) {

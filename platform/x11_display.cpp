@@ -1,0 +1,127 @@
+#include "platform/x11_display.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+// Set once, on the UI thread; read by the handlers on any thread.
+std::atomic<X11ConnectionLost> connectionLost{nullptr};
+std::atomic<XErrorHandler> otherErrors{nullptr};
+std::atomic<pid_t> watchingProcess{0};
+std::atomic<bool> goneWindowTold{false};
+std::atomic<bool> lostConnectionTold{false};
+
+bool infoOf(SDL_Window* window, SDL_SysWMinfo* info) {
+    SDL_VERSION(&info->version);
+    return window && SDL_GetWindowWMInfo(window, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
+// The display's own event that SDL passes on; null for any other event.
+const XEvent* xEventOf(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return nullptr;
+    return &event.syswm.msg->msg.x11.event;
+}
+
+// The requests after a window was destroyed from outside fail until the
+// program has seen it go; what they drew is lost with the window anyway.
+int onError(Display* display, XErrorEvent* error) {
+    // A dialog given the keyboard may have gone again already.
+    if (error->request_code == X_SetInputFocus) return 0;
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        if (!goneWindowTold.exchange(true))
+            std::fprintf(stderr,
+                         "X: window 0x%lx is gone (error %d, request %d); errors about gone windows are ignored\n",
+                         error->resourceid, int(error->error_code), int(error->request_code));
+        return 0;
+    }
+    const XErrorHandler other = otherErrors;
+    return other ? other(display, error) : 0;
+}
+
+int onConnectionLost(Display*) {
+    // A process that draws a message box on a connection of its own: its
+    // box has gone with the display.
+    if (getpid() != watchingProcess) _exit(1);
+    if (!lostConnectionTold.exchange(true)) std::fprintf(stderr, "X: the connection to the display is lost\n");
+    if (const X11ConnectionLost lost = connectionLost) lost();
+    return 0;
+}
+
+// Returning lets the call that met the loss fail; later calls on the
+// display fail at once.
+void afterConnectionLost(Display*, void*) {}
+
+}  // namespace
+
+int watchX11Display(SDL_Window* window, X11ConnectionLost lost) {
+    SDL_SysWMinfo info;
+    if (!infoOf(window, &info)) return -1;
+    Display* display = info.info.x11.display;
+    static std::once_flag installed;
+    std::call_once(installed, [lost] {
+        connectionLost = lost;
+        watchingProcess = getpid();
+        otherErrors = XSetErrorHandler(onError);
+        XSetIOErrorHandler(onConnectionLost);
+    });
+    XSetIOErrorExitHandler(display, afterConnectionLost, nullptr);
+    // The windows other clients map at the top level, for x11TopLevelChange.
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes rootAttributes;
+    if (XGetWindowAttributes(display, root, &rootAttributes))
+        XSelectInput(display, root, rootAttributes.your_event_mask | SubstructureNotifyMask);
+    return ConnectionNumber(display);
+}
+
+unsigned long x11WindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    return infoOf(window, &info) ? info.info.x11.window : 0;
+}
+
+unsigned long x11DestroyedWindow(const SDL_Event& event) {
+    const XEvent* x = xEventOf(event);
+    return x && x->type == DestroyNotify ? x->xdestroywindow.window : 0;
+}
+
+X11TopLevelChange x11TopLevelChange(const SDL_Event& event) {
+    const XEvent* x = xEventOf(event);
+    if (!x) return {};
+    // A window's own map is told to it as well; the root's substructure
+    // tells of every top-level one.
+    if (x->type == MapNotify && x->xmap.event != x->xmap.window) return {x->xmap.window, true};
+    if (x->type == UnmapNotify && x->xunmap.event != x->xunmap.window) return {x->xunmap.window, false};
+    return {};
+}
+
+X11Dialog x11PutDialogOver(SDL_Window* owner, unsigned long window) {
+    SDL_SysWMinfo info;
+    if (!window || !infoOf(owner, &info)) return X11Dialog::notOwned;
+    Display* display = info.info.x11.display;
+    ::Window transientFor = 0;
+    if (!XGetTransientForHint(display, window, &transientFor) || transientFor != info.info.x11.window)
+        return X11Dialog::notOwned;
+    XWindowAttributes dialog, over;
+    int left = 0, top = 0;
+    ::Window child = 0;
+    if (XGetWindowAttributes(display, window, &dialog) && XGetWindowAttributes(display, transientFor, &over) &&
+        XTranslateCoordinates(display, transientFor, DefaultRootWindow(display), 0, 0, &left, &top, &child))
+        XMoveWindow(display, window, left + (over.width - dialog.width) / 2, top + (over.height - dialog.height) / 2);
+    ::Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &focused, &revertTo);
+    const bool keyboard = focused == transientFor;
+    if (keyboard) XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XFlush(display);
+    return keyboard ? X11Dialog::placedWithKeyboard : X11Dialog::placed;
+}
+
+}  // namespace platform

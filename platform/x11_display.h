@@ -1,0 +1,47 @@
+#pragma once
+// Xlib under the sdl back end, where SDL drives an X display. Another client
+// may destroy the program's window (xdotool windowclose) or cut its
+// connection (xkill), and Xlib by itself then ends the process at the first
+// error about the window or at the lost connection, short of what the
+// program saves as it ends.
+#include <SDL.h>
+
+namespace platform {
+
+// Told on the thread that met it, once, that the connection is lost: the
+// display must not be used again. Safe to raise a wake-up from; it returns.
+using X11ConnectionLost = void (*)();
+
+// Takes over Xlib's error handling for SDL's display, the one `window` is on:
+// an error about a window that no longer exists is said on stderr and
+// otherwise ignored; any other error ends the process as before; a lost
+// connection calls `lost`, and the call that met it fails instead of ending
+// the process. The display's file descriptor, readable when the display has
+// something to say; -1, with nothing done, when SDL drives no X display.
+int watchX11Display(SDL_Window* window, X11ConnectionLost lost);
+
+// The X window behind an SDL window; 0 when it has none.
+unsigned long x11WindowOf(SDL_Window* window);
+
+// The X window that an event passed on from the display (SDL_SYSWMEVENT)
+// says was destroyed; 0 for any other event.
+unsigned long x11DestroyedWindow(const SDL_Event& event);
+
+// A top-level window that a client (the program's message box among them)
+// has just mapped or unmapped, as an event passed on from the display says;
+// no window for any other event. Told once watchX11Display has run.
+struct X11TopLevelChange {
+    unsigned long window = 0;
+    bool mapped = false;
+};
+X11TopLevelChange x11TopLevelChange(const SDL_Event& event);
+
+// When `window` is a dialog made for `owner` (transient for it), puts it
+// in the middle of `owner` and gives it the keyboard when `owner` has it:
+// the message box of the X video stands where SDL puts it, off the owner on
+// much of the display, and without a window manager keys would still go to
+// the owner.
+enum class X11Dialog { notOwned, placed, placedWithKeyboard };
+X11Dialog x11PutDialogOver(SDL_Window* owner, unsigned long window);
+
+}  // namespace platform
