@@ -167,6 +167,19 @@ int32_t routeKeyInShell(GwShell* shell, GwEvent* event) {
     return shell->sensitive ? shell->HandleEvent(event) : 1;
 }
 
+// Whether a field the player types into lies in the tree: a composite offers
+// its keys to every child, so such a field takes the letters typed into its
+// window even without the focus.
+bool holdsTypingField(GwWidget* widget) {
+    if (!widget || !widget->sensitive) return false;
+    if (widget->KeepsUnusedKeys()) return true;
+    auto* composite = dynamic_cast<GwComposite*>(widget);
+    if (!composite) return false;
+    bool found = false;
+    ForEachChild(composite->children, [&found](GwWidget* child) { found = found || holdsTypingField(child); });
+    return found;
+}
+
 void giveToApplicationShell(GwEvent* event, GwShell* alreadyAsked) {
     GwShell* shell = g_Toolkit.applicationShell;
     if (shell && shell != alreadyAsked && shell->sensitive) shell->HandleEvent(event);
@@ -312,8 +325,12 @@ void runApplicationLoop(GwApplication* application) {
             } else if (event.IsKey()) {
                 GwWindow* active = activeWindow();
                 GwShell* client = active ? active->GetClientShell() : nullptr;
-                // Read before the routing, which may delete the focus widget.
-                const bool kept = client && client->focusWidget && client->focusWidget->KeepsUnusedKeys();
+                // A window whose text a field takes keeps the keys that it
+                // leaves, so they never reach the command line or the server.
+                // Read before the routing, which may delete the field.
+                const bool kept = client && client != g_Toolkit.applicationShell &&
+                                  ((client->focusWidget && client->focusWidget->KeepsUnusedKeys()) ||
+                                   holdsTypingField(client));
                 if (!client) {
                     giveToApplicationShell(&event, nullptr);
                 } else if (routeKeyInShell(client, &event) != 0 && !kept) {

@@ -69,9 +69,9 @@ public:
     // Called when a shell that contains this grabbed widget pops down.
     virtual void PopdownNotify() {}
     virtual int32_t Contains(GwWidget* widget) { return widget == this; }
-    // True for a field the player types into: while it holds its shell's
-    // focus, a key that it and its parents leave goes no further, so that
-    // the application shell never reads the keys of a dialog's text.
+    // True for a field the player types into: while a window holding one is
+    // active, a key that the window leaves goes no further, so that the
+    // application shell never reads the keys of a dialog's text.
     virtual bool KeepsUnusedKeys() { return false; }
 
     // With no previous callback: stores it and returns null. A new one

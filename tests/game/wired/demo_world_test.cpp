@@ -434,7 +434,20 @@ TEST_F(DemoWorldTest, KeysTypedIntoADialogsFieldStayInTheDialog) {
         choose("Show", "Party");
         runApplicationPasses(1);
         ASSERT_NE(partyDialog(), nullptr);
-        check(partyDialog()->nameField);
+        // Just opened, before any click on the field: the window's field
+        // takes the letters, and the keys it leaves stay in the window too.
+        GwTextField* name = partyDialog()->nameField;
+        name->SetText("");
+        sent.clear();
+        for (const char ch : std::string("Band")) typeChar(uint16_t(uint8_t(ch)), 0x1E);
+        press(platform::VK_UP, 0x48);
+        press(platform::VK_PRIOR, 0x49);
+        pressEnter();
+        EXPECT_STREQ(name->Text(), "Band");
+        EXPECT_STREQ(game->commandLine->Text(), "");
+        EXPECT_EQ(marked(), 0);
+        EXPECT_EQ(sent, std::vector<std::string>{});
+        check(name);
         partyDialog()->close();
         runApplicationPasses(1);
     }
