@@ -171,8 +171,11 @@ TEST_F(MacroDialogTest, RowsStandForMacroNumbersSoDuplicateNamesDeleteTheRightOn
     EXPECT_EQ(g_MacroStore.groups[0].macroIndex[1], 0);
     EXPECT_EQ(palette->buttons[0]->macroIndex, -1);
     EXPECT_EQ(rowCount(chooser), 2);
-    EXPECT_EQ(chooser->chosenMacro(), 0);
+    // The row that took the deleted one's place is chosen.
+    EXPECT_EQ(chooser->chosenMacro(), 2);
     // A system macro is not deleted.
+    chooser->list->SetCurrent(static_cast<GwScrollItem*>(chooser->list->items.First()));
+    ASSERT_EQ(chooser->chosenMacro(), 0);
     press(chooser->dialog, "Delete");
     EXPECT_STREQ(g_MacroStore.macros[0].name, "Same");
     press(chooser->dialog, "Ok");
