@@ -70,20 +70,7 @@ protected:
 
     // "Options" / "Preferences...": the player turns "Legacy Artwork" over and applies.
     void switchArtwork() {
-        int32_t step = 0;
-        FunctionWorkProc player([&] {
-            PreferencesDialog* dialog = currentPreferencesDialog();
-            if (!dialog || !dialog->shell->IsShown() || step > 1) return;
-            GwWidget* target = step++ == 0 ? static_cast<GwWidget*>(dialog->checkButton("Legacy Artwork"))
-                                           : static_cast<GwWidget*>(dialog->applyButton);
-            // Inside the dialog's own loop: the click is queued for its next pass.
-            const GwPoint at = screenCentre(target);
-            clickMouse(at.x, at.y);
-        });
-        theEventMgr()->AddWorkProc(&player);
-        openPreferencesDialog(*game);
-        theEventMgr()->RemoveWorkProc(&player);
-        ASSERT_EQ(step, 2);
+        applyInPreferences([](PreferencesDialog& dialog) { return dialog.checkButton("Legacy Artwork"); });
     }
 };
 

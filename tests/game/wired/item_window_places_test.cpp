@@ -43,20 +43,7 @@ protected:
 
     // "Options" / "Preferences...": the player picks a Ground Item Size and applies.
     void chooseGroundSize(int32_t choice) {
-        int32_t step = 0;
-        apptest::FunctionWorkProc player([&] {
-            PreferencesDialog* dialog = currentPreferencesDialog();
-            if (!dialog || !dialog->shell->IsShown() || step > 1) return;
-            GwWidget* target = step++ == 0 ? static_cast<GwWidget*>(dialog->choice("Ground Item Size", choice))
-                                           : static_cast<GwWidget*>(dialog->applyButton);
-            // Inside the dialog's own loop: the click is queued for its next pass.
-            const GwPoint at = screenCentre(target);
-            clickMouse(at.x, at.y);
-        });
-        theEventMgr()->AddWorkProc(&player);
-        openPreferencesDialog(*game);
-        theEventMgr()->RemoveWorkProc(&player);
-        ASSERT_EQ(step, 2);
+        applyInPreferences([choice](PreferencesDialog& dialog) { return dialog.choice("Ground Item Size", choice); });
         ASSERT_EQ(g_Preferences.record.groundItemSize, choice);
         runApplicationPasses(1);
     }

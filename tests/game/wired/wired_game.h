@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -18,6 +19,7 @@
 #include "game/app/game_wiring.h"
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
+#include "game/app/preferences_dialog.h"
 #include "game/core/preferences.h"
 #include "game/core/protocol/handlers.h"
 #include "game/core/protocol/interpreter.h"
@@ -63,6 +65,23 @@ protected:
         g_GameStart = GameStartState{};
         gametest::resetWiredGame();
         AppTest::TearDown();
+    }
+
+    // Opens Preferences, clicks the widget the choice names and then Apply,
+    // each click queued for the dialog's own loop, as the player does.
+    void applyInPreferences(const std::function<GwWidget*(PreferencesDialog&)>& choose) {
+        int32_t step = 0;
+        apptest::FunctionWorkProc player([&] {
+            PreferencesDialog* dialog = currentPreferencesDialog();
+            if (!dialog || !dialog->shell->IsShown() || step > 1) return;
+            GwWidget* target = step++ == 0 ? choose(*dialog) : static_cast<GwWidget*>(dialog->applyButton);
+            const GwPoint at = screenCentre(target);
+            clickMouse(at.x, at.y);
+        });
+        theEventMgr()->AddWorkProc(&player);
+        openPreferencesDialog(*game);
+        theEventMgr()->RemoveWorkProc(&player);
+        ASSERT_EQ(step, 2);
     }
 
     // The game in the layout of that tile size (48 fits the test's screen),
