@@ -144,6 +144,9 @@ public:
         // The window's pixels go to the screen in software, rect by rect,
         // and nothing runs on a frame that did not change.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // A button pressed over the window keeps the pointer for it until
+        // released, even outside it: the drags and the releases need that.
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
         wakeEvent_ = SDL_RegisterEvents(1);
         uiThread_ = std::this_thread::get_id();
         SDL_DisplayMode mode;
@@ -387,11 +390,15 @@ public:
         pointerChanged();
     }
 
-    void captureChanged(bool captured) override {
-        wantedCapture_ = captured;
-        capturePending_ = true;
-        pointerChanged();
-    }
+    // The kernel takes the capture on each move over the window and lets it
+    // go on one outside; here that is no pointer grab. A grab and its end
+    // come back as the pointer entering and leaving, and a leave uncaptured
+    // comes at the window's edge, which the kernel reads as a move inside and
+    // captures again; in that churn SDL gave the press of a pointer that came
+    // back from outside before its entry, at the edge. SDL keeps the pointer
+    // for the window while a button is held (auto-capture), which is all the
+    // capture is for.
+    void captureChanged(bool) override {}
 
 private:
     static void release(SdlWindow& w) {
@@ -578,7 +585,6 @@ private:
             if (SDL_Cursor* cursor = wanted ? sdlCursor(*wanted) : nullptr) SDL_SetCursor(cursor);
             SDL_ShowCursor(wanted && cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
         }
-        if (capturePending_.exchange(false)) SDL_CaptureMouse(wantedCapture_ ? SDL_TRUE : SDL_FALSE);
         if (warpPending_.exchange(false)) {
             const uint64_t to = warpTo_;
             SDL_WarpMouseGlobal(int32_t(uint32_t(to >> 32)), int32_t(uint32_t(to)));
@@ -821,8 +827,6 @@ private:
     std::atomic<bool> cursorPending_{false};
     // ShowCursor's count at 0 or above.
     std::atomic<bool> cursorShown_{true};
-    std::atomic<bool> wantedCapture_{false};
-    std::atomic<bool> capturePending_{false};
     // The screen point the pointer moves to, x in the high half.
     std::atomic<uint64_t> warpTo_{0};
     std::atomic<bool> warpPending_{false};
