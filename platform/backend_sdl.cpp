@@ -147,6 +147,8 @@ public:
         // A button pressed over the window keeps the pointer for it until
         // released, even outside it: the drags and the releases need that.
         SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+        // The click that brings the window to the front is a click too.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         wakeEvent_ = SDL_RegisterEvents(1);
         uiThread_ = std::this_thread::get_id();
         SDL_DisplayMode mode;
@@ -618,6 +620,18 @@ private:
         return cursor;
     }
 
+    // A click activates the window it lands in before the press arrives, as
+    // on Windows, where the kernel takes presses only in the foreground
+    // window. The desktop's focus may come later than the press, or never
+    // (no window manager): the click would be lost, and the keys go elsewhere.
+    void activateForClick(HWND hwnd) {
+        if (!IsWindow(hwnd) || GetForegroundWindow() == hwnd) return;
+        SetForegroundWindow(hwnd);
+        std::lock_guard lock(mutex_);
+        auto it = windows_.find(hwnd);
+        if (it != windows_.end() && it->second.window) SDL_SetWindowInputFocus(it->second.window);
+    }
+
     // The window an input event belongs to; the main window when SDL names none.
     HWND inputWindow(uint32_t sdlId) {
         HWND hwnd = windowFor(sdlId);
@@ -718,6 +732,7 @@ private:
                     break;
                 const uint32_t mask = SDL_BUTTON(event.button.button);
                 buttonsHeld_ = down ? buttonsHeld_ | mask : buttonsHeld_ & ~mask;
+                if (down) activateForClick(hwnd);
                 if (IsWindow(hwnd))
                     PostMessage(hwnd, message, mouseFlags(buttonsHeld_),
                                 bufferPoint(hwnd, event.button.x, event.button.y));
