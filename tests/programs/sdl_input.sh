@@ -1,7 +1,8 @@
 # Real X key and mouse events, sent with xdotool to a window of the SDL back
 # end under a virtual X server, must reach the event queue as the records the
 # toolkit expects, a click right after the pointer came back from outside the
-# window as well as any. Skipped (77) only when no X server can start.
+# window, or into the window while it was inactive, as well as any. Skipped
+# (77) only when no X server can start.
 source "$(dirname "$0")/lib.sh"
 program=$1
 work=$(mktemp -d)
@@ -92,7 +93,27 @@ done
 [ "$(count '^event type 2 ')" -eq $((presses + 12)) ] || fail "the 12 clicks after jumps in brought other presses than 12"
 [ "$(count "$press")" -eq 12 ] || fail "a press after a jump in arrived away from the clicked point"
 
+# A click into the window after the keyboard went elsewhere (here the root
+# window: with no window manager, nothing gives the focus back) activates it
+# and is a click all the same, as on Windows; the keys come back with it.
+root=$(xwininfo -root | awk '/Window id/ {print $4}')
+inactive='^probe active 0$'
+active='^probe active 1$'
+for ((round = 1; round <= 3; round++)); do
+  left=$(count "$inactive")
+  xdotool windowfocus "$root"
+  wait_for_count "$inactive" $((left + 1)) || fail "round $round: the window did not go inactive"
+  back=$(count "$active")
+  xdotool mousemove --window "$window" 250 350 click 1
+  wait_for_count "$release" $((releases + 12 + round)) || fail "round $round: the click into the inactive window was lost"
+  wait_for_count "$active" $((back + 1)) || fail "round $round: the click did not activate the window"
+done
+[ "$(count "$press")" -eq 15 ] || fail "a click into the inactive window brought other presses than one"
+keys=$(count '^event type 8 keyA 122 ')
+xdotool key z
+wait_for_count '^event type 8 keyA 122 ' $((keys + 1)) || fail "keys did not come back with the click"
+
 kill -TERM "$pid"
 wait_for_exit "$pid" 20 || fail "the probe did not end after the close request"
 [ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
-echo "ok: X key, button, drag and wheel events reached the event queue, and every click after a jump in from outside"
+echo "ok: X key, button, drag and wheel events reached the event queue, and every click after a jump in from outside or into the inactive window"
