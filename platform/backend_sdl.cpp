@@ -181,6 +181,11 @@ public:
         // A window that another client destroys is told only among the
         // display's own events.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        // A button pressed over the window keeps the pointer for it until
+        // released, even outside it: the drags and the releases need that.
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+        // The click that brings the window to the front is a click too.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         wakeEvent_ = SDL_RegisterEvents(1);
         uiWake();
         uiThread_ = std::this_thread::get_id();
@@ -445,11 +450,15 @@ public:
         pointerChanged();
     }
 
-    void captureChanged(bool captured) override {
-        wantedCapture_ = captured;
-        capturePending_ = true;
-        pointerChanged();
-    }
+    // The kernel takes the capture on each move over the window and lets it
+    // go on one outside; here that is no pointer grab. A grab and its end
+    // come back as the pointer entering and leaving, and a leave uncaptured
+    // comes at the window's edge, which the kernel reads as a move inside and
+    // captures again; in that churn SDL gave the press of a pointer that came
+    // back from outside before its entry, at the edge. SDL keeps the pointer
+    // for the window while a button is held (auto-capture), which is all the
+    // capture is for.
+    void captureChanged(bool) override {}
 
 private:
     // The SDL window that shows a window, unless it has none or is gone.
@@ -746,7 +755,6 @@ private:
             if (SDL_Cursor* cursor = wanted ? sdlCursor(*wanted) : nullptr) SDL_SetCursor(cursor);
             SDL_ShowCursor(wanted && cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
         }
-        if (capturePending_.exchange(false)) SDL_CaptureMouse(wantedCapture_ ? SDL_TRUE : SDL_FALSE);
         if (warpPending_.exchange(false)) {
             const uint64_t to = warpTo_;
             SDL_WarpMouseGlobal(int32_t(uint32_t(to >> 32)), int32_t(uint32_t(to)));
@@ -778,6 +786,17 @@ private:
         SDL_Cursor*& cursor = cursors_[int(look)];
         if (!cursor) cursor = makeCursor(look);
         return cursor;
+    }
+
+    // A click activates the window it lands in before the press arrives, as
+    // on Windows, where the kernel takes presses only in the foreground
+    // window. The desktop's focus may come later than the press, or never
+    // (no window manager): the click would be lost, and the keys go elsewhere.
+    // A message box standing over the window keeps the keyboard it holds.
+    void activateForClick(HWND hwnd) {
+        if (!IsWindow(hwnd) || GetForegroundWindow() == hwnd || dialogOver_) return;
+        SetForegroundWindow(hwnd);
+        if (SDL_Window* window = sdlWindowOf(hwnd)) SDL_SetWindowInputFocus(window);
     }
 
     // The window an input event belongs to; the main window when SDL names none.
@@ -880,6 +899,7 @@ private:
                     break;
                 const uint32_t mask = SDL_BUTTON(event.button.button);
                 buttonsHeld_ = down ? buttonsHeld_ | mask : buttonsHeld_ & ~mask;
+                if (down) activateForClick(hwnd);
                 if (IsWindow(hwnd))
                     PostMessage(hwnd, message, mouseFlags(buttonsHeld_),
                                 bufferPoint(hwnd, event.button.x, event.button.y));
@@ -1009,8 +1029,6 @@ private:
     std::atomic<bool> cursorPending_{false};
     // ShowCursor's count at 0 or above.
     std::atomic<bool> cursorShown_{true};
-    std::atomic<bool> wantedCapture_{false};
-    std::atomic<bool> capturePending_{false};
     // The screen point the pointer moves to, x in the high half.
     std::atomic<uint64_t> warpTo_{0};
     std::atomic<bool> warpPending_{false};

@@ -1,7 +1,8 @@
 // A program of the kernel, the graphics library and the platform layer whose
 // application turns the event queue on as the toolkit does (with every event
-// type let through) and prints each record it takes, for tests that drive a
-// real window from outside.
+// type let through) and prints each record it takes, and each time the
+// window becomes active or inactive, for tests that drive a real window from
+// outside.
 #include <cstdio>
 
 #include "frontend/frame_buffer.h"
@@ -11,7 +12,10 @@
 #include "graphics/cursors.h"
 #include "graphics/event_queue.h"
 
-void AppStaticStartUp() {}
+// Set before the window's thread starts, which calls it.
+void AppStaticStartUp() {
+    g_ActivateHook = [](int32_t active) { std::fprintf(stderr, "probe active %d\n", active ? 1 : 0); };
+}
 
 int32_t AppMain(int32_t, char**) {
     KernelApplication application;

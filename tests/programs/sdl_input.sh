@@ -1,6 +1,8 @@
 # Real X key and mouse events, sent with xdotool to a window of the SDL back
 # end under a virtual X server, must reach the event queue as the records the
-# toolkit expects. Skipped (77) only when no X server can start.
+# toolkit expects, a click right after the pointer came back from outside the
+# window, or into the window while it was inactive, as well as any. Skipped
+# (77) only when no X server can start.
 source "$(dirname "$0")/lib.sh"
 program=$1
 work=$(mktemp -d)
@@ -61,7 +63,57 @@ expect 'type 8 keyA 105 keyB 23 modifiers 0 ' 'typed i'
 # A letter's own key-down is not a character of its own: one record per typed letter.
 [ "$(grep -c '^event type 8 keyA 104 ' "$work/stderr")" -eq 1 ] || fail "h arrived more than once"
 
+# A pointer that leaves the window and comes back onto a point in one jump,
+# clicking at once, many times over: every press and release must arrive at
+# that point. The probe's screen is smaller than the X server's, so its window
+# has room around it; each leave is seen through its move to the window's
+# edge before the pointer comes back.
+count() { grep -c -- "$1" "$work/stderr"; }
+edge='^event type 1 .* x 0 y 0 '
+press='^event type 2 .* buttons 1 x 250 y 350 '
+release='^event type 4 .* buttons 0 x 250 y 350 '
+wait_for_count() {
+  local pattern=$1 wanted=$2 i
+  for ((i = 0; i < 100; i++)); do
+    [ "$(count "$pattern")" -ge "$wanted" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+presses=$(count '^event type 2 ')
+releases=$(count "$release")
+for ((round = 1; round <= 12; round++)); do
+  edges=$(count "$edge")
+  xdotool mousemove 5 5
+  wait_for_count "$edge" $((edges + 1)) || fail "round $round: the pointer's leave reached no edge"
+  xdotool mousemove --window "$window" 250 350 click 1
+  wait_for_count "$release" $((releases + round)) ||
+    { grep '^event type [24] ' "$work/stderr" | tail -4 >&2; fail "round $round: the click after a jump in from outside was lost"; }
+done
+[ "$(count '^event type 2 ')" -eq $((presses + 12)) ] || fail "the 12 clicks after jumps in brought other presses than 12"
+[ "$(count "$press")" -eq 12 ] || fail "a press after a jump in arrived away from the clicked point"
+
+# A click into the window after the keyboard went elsewhere (here the root
+# window: with no window manager, nothing gives the focus back) activates it
+# and is a click all the same, as on Windows; the keys come back with it.
+root=$(xwininfo -root | awk '/Window id/ {print $4}')
+inactive='^probe active 0$'
+active='^probe active 1$'
+for ((round = 1; round <= 3; round++)); do
+  left=$(count "$inactive")
+  xdotool windowfocus "$root"
+  wait_for_count "$inactive" $((left + 1)) || fail "round $round: the window did not go inactive"
+  back=$(count "$active")
+  xdotool mousemove --window "$window" 250 350 click 1
+  wait_for_count "$release" $((releases + 12 + round)) || fail "round $round: the click into the inactive window was lost"
+  wait_for_count "$active" $((back + 1)) || fail "round $round: the click did not activate the window"
+done
+[ "$(count "$press")" -eq 15 ] || fail "a click into the inactive window brought other presses than one"
+keys=$(count '^event type 8 keyA 122 ')
+xdotool key z
+wait_for_count '^event type 8 keyA 122 ' $((keys + 1)) || fail "keys did not come back with the click"
+
 kill -TERM "$pid"
 wait_for_exit "$pid" 20 || fail "the probe did not end after the close request"
 [ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
-echo "ok: X key, button, drag and wheel events reached the event queue"
+echo "ok: X key, button, drag and wheel events reached the event queue, and every click after a jump in from outside or into the inactive window"

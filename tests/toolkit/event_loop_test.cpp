@@ -29,6 +29,7 @@
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/label_buttons.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
@@ -477,6 +478,84 @@ TEST_F(LoopTest, KeysNobodyTakesGoToTheApplicationShell) {
     typeChar('z', 0x2C);
     pass();
     EXPECT_TRUE(log.empty());
+}
+
+// --- Clicks right after the pointer comes back into the window.
+
+// How a pointer that left the window comes back onto a point and clicks, as
+// the window procedure gets it: the leave reported outside the client area
+// (a captured pointer) or at its edge (an uncaptured one), then the press
+// after a move onto the point or with none, each message on a pass of its
+// own or all on one.
+struct WayBackIn {
+    const char* name;
+    int16_t leaveX, leaveY;
+    bool moveFirst;
+    bool passEach;
+};
+constexpr WayBackIn kWaysBackIn[] = {
+    {"left outside, moved in", -40, -30, true, true},
+    {"left at the edge, pressed with no move", 0, 0, false, true},
+    {"left at the far edge, all on one pass", AppTest::kScreenWidth - 1, AppTest::kScreenHeight - 1, true, false},
+    {"left outside, pressed with no move, all on one pass", 900, 700, false, false},
+};
+constexpr int kRoundsBackIn = 12;
+
+class ClickBackInTest : public LoopTest {
+protected:
+    // The messages of one round, with a pass after each when `pass` is given.
+    void comeBackAndClick(const WayBackIn& way, GwPoint at, const std::function<void()>& pass) {
+        auto step = [&](const std::function<void()>& send) {
+            send();
+            if (way.passEach && pass) pass();
+        };
+        step([&] { moveMouse(way.leaveX, way.leaveY); });
+        if (way.moveFirst) step([&] { moveMouse(at.x, at.y); });
+        step([&] { pressMouse(at.x, at.y); });
+        step([&] { releaseMouse(at.x, at.y); });
+        if (!way.passEach && pass) pass();
+    }
+};
+
+TEST_F(ClickBackInTest, EveryClickOnAButtonCountsInTheApplicationLoop) {
+    int calls = 0;
+    GwPlainShell shell;
+    auto* button = new GwPushButton("Count", new FunctionCallBack([&](GwWidget*) { ++calls; }));
+    shell.AddChild(button);
+    shell.Popup(200, 150);
+    const GwPoint at = screenCentre(button);
+    for (const WayBackIn& way : kWaysBackIn) {
+        SCOPED_TRACE(way.name);
+        calls = 0;
+        for (int round = 0; round < kRoundsBackIn; ++round) comeBackAndClick(way, at, [&] { pass(); });
+        EXPECT_EQ(calls, kRoundsBackIn);
+        EXPECT_EQ(theEventMgr()->TopGrab(), nullptr);
+    }
+}
+
+TEST_F(ClickBackInTest, EveryClickOnAButtonCountsInAModalLoop) {
+    for (const WayBackIn& way : kWaysBackIn) {
+        SCOPED_TRACE(way.name);
+        int calls = 0;
+        TDialogStandard dialog("Counting");
+        auto* button = new GwPushButton("Count", new FunctionCallBack([&](GwWidget*) { ++calls; }));
+        dialog.Add(button);
+        // A round of messages on each pass without events: in a modal loop
+        // each event takes a pass of its own, with the pointer followed before it.
+        int rounds = 0;
+        const bool ended = runDialog(dialog, -1, -1, 4 * kRoundsBackIn, [&] {
+            if (!dialog.shell->IsShown() || dialog.done) return;
+            if (rounds == kRoundsBackIn) {
+                dialog.End(1);
+                return;
+            }
+            ++rounds;
+            comeBackAndClick(way, screenCentre(button), {});
+        });
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(calls, kRoundsBackIn);
+        EXPECT_EQ(theEventMgr()->TopGrab(), nullptr);
+    }
 }
 
 // --- Modal loops.
