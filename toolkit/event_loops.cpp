@@ -328,9 +328,7 @@ void runApplicationLoop(GwApplication* application) {
                 // A window whose text a field takes keeps the keys that it
                 // leaves, so they never reach the command line or the server.
                 // Read before the routing, which may delete the field.
-                const bool kept = client && client != g_Toolkit.applicationShell &&
-                                  ((client->focusWidget && client->focusWidget->KeepsUnusedKeys()) ||
-                                   holdsTypingField(client));
+                const bool kept = client && client != g_Toolkit.applicationShell && holdsTypingField(client);
                 if (!client) {
                     giveToApplicationShell(&event, nullptr);
                 } else if (routeKeyInShell(client, &event) != 0 && !kept) {

@@ -130,12 +130,15 @@ void HalvCommandLine::sendLine(uint8_t newMode) {
             } else {
                 std::snprintf(out, sizeof out, "%s", line);
             }
-            if (g_SendPacing.submitLine(out) == SendPacing::Submitted::QueueFull)
+            if (g_SendPacing.submitLine(out) == SendPacing::Submitted::QueueFull) {
+                // The text stays for a later Enter; the mode returns all the same.
                 platform::MessageBeep(platform::MB_ICONASTERISK);
-            else
+                switchMode(defaultMode());
+            } else {
+                // Clearing returns the line to the default mode.
                 clear();
+            }
         }
-        switchMode(defaultMode());
     }
     arrowCursor();
     callHook(hooks.setTargetMode, uint8_t(0));
