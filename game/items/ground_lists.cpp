@@ -53,6 +53,23 @@ bool isShellOf(const OpenWindow<Window>& open, const GwShell* shell) {
     return open && shell && open.shell == shell;
 }
 
+// Whether a release there puts a list's row anywhere: a hand, the player, a
+// creature, an item window or the map. Anything else (the desktop, another
+// kind of window, nothing) takes no row, and the drag ends with nothing sent.
+bool takesListRow(InventoryManager& manager, const GwWidget* target, const GwShell* shell) {
+    if (!target) return false;
+    if (isLeftHand(target) || isRightHand(target) || creatureIndexOf(target) >= 0) return true;
+    ItemMoveLinks& links = itemMoveLinks();
+    const GwWidget* portrait = links.statusPortrait ? links.statusPortrait() : nullptr;
+    if (portrait && target == portrait) return true;
+    if (!shell) return false;
+    const GwShell* playShell = mainPlayShell();
+    return shell == playShell || isShellOf(manager.sackDialog, shell) || isShellOf(manager.pouchDialog, shell) ||
+           isShellOf(manager.beltDialog, shell) || isShellOf(manager.lockerDialog, shell) ||
+           isShellOf(manager.brewDialog, shell) || isShellOf(manager.counterDialog, shell) ||
+           isShellOf(manager.groundDialog, shell) || isShellOf(manager.inventoryDialog, shell);
+}
+
 }  // namespace
 
 // --- Rows ------------------------------------------------------------------------
@@ -137,6 +154,12 @@ int32_t Category::HandleEvent(GwEvent* event) {
     const int32_t result = DragItem::HandleEvent(event);
     if (result != kDragDropped) return result;
     DragState& s = g_DragState;
+    InventoryManager* manager = itemManager();
+    if (!manager || !takesListRow(*manager, s.dropTargetItem, s.dropTargetShell)) {
+        s.dropTargetItem = nullptr;
+        s.dropTargetShell = nullptr;
+        return kDragConsumed;
+    }
     // The whole pile moves with its counts once its items arrive.
     s.headingDropPending = true;
     s.dragExtended = 1;
@@ -144,9 +167,7 @@ int32_t Category::HandleEvent(GwEvent* event) {
     const unsigned pile = unsigned(pileIndex) + 1;
     catalog->currentPile = uint8_t(pile);
     sendFormatted("*pile %c %u\r", catalog->listLetter(), pile);
-    InventoryManager* manager = itemManager();
-    if (event->HasShift() && itemCode == kCorpseHeading && manager && !manager->corpseDialog)
-        startCorpseDialog(*manager);
+    if (event->HasShift() && itemCode == kCorpseHeading && !manager->corpseDialog) startCorpseDialog(*manager);
     return kDragConsumed;
 }
 
@@ -177,7 +198,7 @@ void Item::dropOnTarget() {
     GwWidget* const target = s.dropTargetItem;
     GwShell* const shell = s.dropTargetShell;
     int32_t units = s.dragExtended ? int32_t(count) : 1;
-    if (!target) return;
+    if (!takesListRow(*manager, target, shell)) return;
     const uint16_t code = itemCode;
 
     if (isShellOf(manager->sackDialog, shell)) {

@@ -218,7 +218,7 @@ void InventoryItem::captureBackground() {
 
 void InventoryItem::Draw(GwRect) {
     InventoryManager* manager = itemManager();
-    if (g_GameStart.tileSize != 64 || !manager || !manager->inventoryDialog) return;
+    if (!manager || !manager->inventoryDialog) return;
     GrafPort* saved = nullptr;
     gwgxGetPort(&saved);
     SelectPort();
@@ -229,7 +229,11 @@ void InventoryItem::Draw(GwRect) {
         const int32_t k = manager->globalIndexOf(this) - slotRangeOf(ItemContainer::inventory).first;
         const HalvrenGameState* game = itemGame();
         const bool lit = game && k >= 0 && k < kEquipmentSlots && (game->tables.slotStates[size_t(k)].flags & 1);
-        cache->drawIcon(shown.picture, rect.left, rect.top, shown.set, lit, lit ? 1 : 0);
+        // The picture at the slot's size, which follows the tile size.
+        if (pictureRect.right - pictureRect.left + 1 < 64)
+            cache->drawIcon48(shown.picture, rect.left, rect.top, shown.set, lit, lit ? 1 : 0);
+        else
+            cache->drawIcon(shown.picture, rect.left, rect.top, shown.set, lit, lit ? 1 : 0);
     }
     if (saved) gwgxSetPort(saved);
 }

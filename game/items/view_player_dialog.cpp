@@ -35,7 +35,7 @@ bool holdsPicture(GwResourceFile* archive, int32_t section, uint16_t id) {
 // --- The slots -------------------------------------------------------------------
 
 void ViewPlayerItem::Draw(GwRect) {
-    if (!owner || !owner->figure || g_GameStart.tileSize != 64) return;
+    if (!owner || !owner->figure) return;
     GwPortKeeper keeper;
     SelectPort();
     GrafPort* port = g_Graphics.currentPort;
@@ -51,7 +51,11 @@ void ViewPlayerItem::Draw(GwRect) {
     IconCache* cache = iconCache();
     if (itemCode != kNoItem && cache) {
         const AnimationPicture shown = shownPicture();
-        cache->drawIcon(shown.picture, rect.left, rect.top, shown.set, 0, 0);
+        // The places of 48-pixel tiles centre the smaller picture where the larger one goes.
+        if (g_GameStart.tileSize == 48)
+            cache->drawIcon48(shown.picture, rect.left, rect.top, shown.set, 0, 0);
+        else
+            cache->drawIcon(shown.picture, rect.left, rect.top, shown.set, 0, 0);
     }
 }
 

@@ -318,7 +318,7 @@ TEST_F(InventoryDialogTest, TheSmallLayoutGivesSlotThirteenAFreePlace) {
     g_GameStart.tileSize = 64;
 }
 
-TEST_F(InventoryDialogTest, ALitSlotIsDrawnOutlinedAndTileFortyEightDrawsNoItems) {
+TEST_F(InventoryDialogTest, ALitSlotIsDrawnOutlinedAndTileFortyEightDrawsItemsAtItsSize) {
     manager->setInventoryItem(2, datamaker::kItemBoots);
     openInventoryDialog(*manager);
     runApplicationPasses(1);
@@ -333,18 +333,37 @@ TEST_F(InventoryDialogTest, ALitSlotIsDrawnOutlinedAndTileFortyEightDrawsNoItems
     dialog()->close();
     theEventMgr()->RunPassEndDeletions();
 
-    // At 48-pixel tiles the slots sit in their places but draw nothing.
+    // At 48-pixel tiles, on the large figure and the small one, the boots
+    // are drawn at that size in their slot, and leave the figure bare.
     g_GameStart.tileSize = 48;
-    manager = std::make_unique<InventoryManager>();
-    itemMoveLinks().manager = manager.get();
-    openInventoryDialog(*manager);
-    runApplicationPasses(1);
-    const GwRect empty = screenRectOf(slot(2));
-    const std::vector<uint32_t> bare = pixels(empty);
-    manager->setInventoryItem(2, datamaker::kItemBoots);
-    runApplicationPasses(1);
-    EXPECT_EQ(pixels(empty), bare);
-    EXPECT_EQ(empty.left - screenRectOf(*dialog()->board).left, 238);
+    for (const bool large : {true, false}) {
+        SCOPED_TRACE(large ? "large figure" : "small figure");
+        g_Toolkit.resources24 = large ? data24.get() : nullptr;
+        manager = std::make_unique<InventoryManager>();
+        itemMoveLinks().manager = manager.get();
+        openInventoryDialog(*manager);
+        runApplicationPasses(1);
+        ASSERT_EQ(dialog()->largeLayout(), large);
+        const GwRect square = screenRectOf(slot(2));
+        EXPECT_EQ(square.Width(), 50);
+        const std::vector<uint32_t> bare = pixels(square);
+        manager->setInventoryItem(2, datamaker::kItemBoots);
+        runApplicationPasses(1);
+        const std::vector<uint32_t> worn = pixels(square);
+        int32_t changed = 0, outside = 0;
+        for (size_t i = 0; i < worn.size(); ++i) {
+            if (worn[i] == bare[i]) continue;
+            ++changed;
+            outside += int32_t(i) % square.Width() >= 48 || int32_t(i) / square.Width() >= 48;
+        }
+        EXPECT_GT(changed, 200);
+        EXPECT_EQ(outside, 0);
+        manager->setInventoryItem(2, kNoItem);
+        runApplicationPasses(1);
+        EXPECT_EQ(pixels(square), bare);
+        dialog()->close();
+        theEventMgr()->RunPassEndDeletions();
+    }
 }
 
 TEST_F(InventoryDialogTest, ASwitchOfSexReloadsTheFigure) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/character/hands.h"
 #include "game/character/party_dialog.h"
 #include "game/character/stats_panels.h"
 #include "game/character/status_widgets.h"
@@ -31,10 +32,12 @@
 #include "tests/game/wired/wired_game.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/label_buttons.h"
+#include "toolkit/offscreen.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/scroll_box.h"
 #include "toolkit/shell.h"
 #include "toolkit/text_field.h"
+#include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 #include "toolkit/window_decorations.h"
@@ -234,6 +237,83 @@ TEST_F(DemoWorldTest, SearchingTheWolfsCorpseFindsWhatItCarried) {
     answerItemLines();
     const std::string empty = found + "\rThe grey wolf's corpse holds nothing more.";
     EXPECT_EQ(lastPrinted(empty.size()), empty);
+}
+
+// The game's own screen, with desktop beside the window and past its edges.
+using DemoWorldOnScreen = apptest::OnScreen<DemoWorldTest, 1024, 768>;
+
+// The wolf's amulet, listed in the Ground window, let go where nothing takes
+// it (the desktop, past the window's right or bottom edge, where the
+// pointer stops on the desktop, or a window that holds no items, the
+// command line's) goes nowhere: nothing is sent, the hands keep what they
+// held and the list what it lists, for the item's row and its pile's
+// heading alike. Let go on the sack's picture, the row puts it in the sack.
+TEST_F(DemoWorldOnScreen, AGroundRowLetGoWhereNothingTakesItGoesNowhere) {
+    constexpr int32_t kSouthWestCorner = 72, kWolfCell = 39;
+    for (int i = 0; i < 3; ++i) clickCell(kSouthWestCorner);
+    for (int i = 0; i < 3; ++i) clickCell(kWolfCell);
+    sent.clear();
+    typeLine("search all");
+    answerItemLines();
+    ASSERT_TRUE(game->inventory->groundDialog);
+    ItemCatalog& ground = catalogOfList(1);
+    Category& heading = ground.categories[0];
+    ASSERT_EQ(heading.itemCode, datamaker::kItemAmulet);
+    // A click on the heading lists its pile.
+    clickWidget(&heading);
+    ASSERT_EQ(sentBytes(), "*pile g 1\r");
+    answerItemLines();
+    ASSERT_EQ(ground.itemCount, 2) << "the amulet and the potion";
+    Item& amulet = ground.items[0];
+    ASSERT_EQ(amulet.itemCode, datamaker::kItemAmulet);
+    ASSERT_TRUE(amulet.IsShowing());
+    const uint16_t leftHeld = record().leftHand->itemCode, rightHeld = record().rightHand->itemCode;
+    ASSERT_EQ(leftHeld, kNoItem);
+
+    const GwPoint desktop{1000, 500};
+    const GwShell* there = WidgetAt(uint32_t(uint16_t(desktop.x)) | uint32_t(uint16_t(desktop.y)) << 16);
+    ASSERT_NE(dynamic_cast<const GwDesktopShell*>(there), nullptr);
+    const GwPoint pastRight{1300, 300}, pastBottom{300, 900};
+    // Its right end, clear of the Ground window and the advisor's board.
+    const GwRect line = screenRect(game->commandLine);
+    const GwPoint commandLine{int16_t(line.right - 10), int16_t((line.top + line.bottom) / 2)};
+    ASSERT_EQ(WidgetAt(uint32_t(uint16_t(commandLine.x)) | uint32_t(uint16_t(commandLine.y)) << 16),
+              game->commandLine->GetShell());
+    const struct {
+        const char* name;
+        CatalogRow* row;
+        GwPoint to;
+    } cases[] = {
+        {"the item on the desktop", &amulet, desktop},
+        {"the item past the right edge", &amulet, pastRight},
+        {"the item past the bottom edge", &amulet, pastBottom},
+        {"the heading on the desktop", &heading, desktop},
+        {"the heading past the right edge", &heading, pastRight},
+        {"the item on the command line", &amulet, commandLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Out of the double-click time of the last click.
+        advance(2000);
+        sent.clear();
+        playerDrag(screenCentre(c.row), c.to);
+        EXPECT_EQ(g_DragState.dragSource, nullptr);
+        EXPECT_EQ(sentBytes(), "");
+        EXPECT_FALSE(g_DragState.headingDropPending);
+        EXPECT_EQ(record().leftHand->itemCode, leftHeld);
+        EXPECT_EQ(record().rightHand->itemCode, rightHeld);
+        EXPECT_EQ(ground.itemCount, 2);
+    }
+
+    advance(2000);
+    sent.clear();
+    playerDrag(screenCentre(&amulet), screenCentre(game->inventory->groundDialog.window->sackPicture));
+    EXPECT_EQ(sentBytes(), "*itR g 1 *4208\r*RTS\r*look g\r*look g\r*pile g 1\r");
+    answerItemLines();
+    int32_t amulets = 0;
+    for (int32_t k = 0; k < 30; ++k)
+        amulets += game->inventory->slotOf(ItemContainer::sack, k)->itemCode == datamaker::kItemAmulet;
+    EXPECT_EQ(amulets, 1);
 }
 
 // Leaving clears the window's rows, not only its title; the pilgrim keeps

@@ -1,9 +1,11 @@
 // Item pictures in the running game as the server's letters and the player's
 // choices change them: the hands' outlines from the slot states, the
 // creature panel's item cells in a fight and after the artwork switch, the
-// inventory window's figure, container slots of an item size the game does
-// not know, and items that show again once a click or a drop nowhere lets
-// them go. Everything is read back from the captured window.
+// inventory window's figure and the things worn on it (and on another
+// player's) at both tile sizes, container slots of an item size the game
+// does not know, and items that show again, nothing sent, once a click or a
+// drop nowhere lets them go. Everything is read back from the captured
+// window.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
+#include "game/items/view_player_dialog.h"
 #include "game/playarea/creature_table.h"
 #include "graphics/palette.h"
 #include "tests/game/wired/wired_game.h"
@@ -32,9 +35,11 @@ namespace {
 using apptest::FunctionWorkProc;
 using apptest::WindowCapture;
 using gametest::Letters;
+using wiredtest::sent;
 
 constexpr uint16_t kBread = datamaker::kItemBread;
 constexpr uint16_t kHelm = datamaker::kItemHelm;
+constexpr uint16_t kDagger = datamaker::kItemDagger;
 constexpr uint16_t kSword = datamaker::kItemFirst;
 constexpr uint8_t kAttackable = 4;
 
@@ -167,6 +172,100 @@ TEST_F(ItemPicturesTest, TheOpenInventoryWindowTakesTheServersSexAndFigureAtOnce
     EXPECT_EQ(items().inventoryDialog.window, dialog) << "the same window throughout";
 }
 
+// A thing worn on the figure, at either tile size: put on, it is drawn at its
+// slot's corner at the tile's size; carried away, and once the server has
+// taken it off, the slot shows the figure behind it.
+class WornThingTest : public apptest::OnScreen<ItemPicturesTest, 1024, 768>,
+                      public testing::WithParamInterface<int32_t> {
+protected:
+    // Of a rect's pixels seen before and after, those that changed, and how
+    // many of them lie outside the square of that side at the rect's corner.
+    struct Changes {
+        int32_t changed = 0;
+        int32_t outside = 0;
+    };
+    static Changes changes(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int32_t width,
+                           int32_t side) {
+        Changes out;
+        for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
+            if (after[i] == before[i]) continue;
+            ++out.changed;
+            out.outside += int32_t(i) % width >= side || int32_t(i) / width >= side;
+        }
+        return out;
+    }
+};
+
+TEST_P(WornThingTest, AWornThingShowsOnTheFigureAndLeavesItBareWhenTakenOff) {
+    const int32_t tile = GetParam();
+    g_Preferences.record.inventoryDialog = PreferencesPoint{0, 20};
+    start(tile);
+    openInventoryDialog(items());
+    runApplicationPasses(1);
+    constexpr int32_t kSlot = 5;
+    ContainerItem* slot = items().slotOf(ItemContainer::inventory, kSlot);
+    ASSERT_TRUE(slot->IsShowing());
+    const GwRect square = screenRect(slot);
+    ASSERT_EQ(square.Width(), tile + 2);
+    const std::vector<uint32_t> bare = seen(square);
+
+    feed(Letters().b({'F', '0' + kSlot}).word(kDagger));
+    const std::vector<uint32_t> worn = seen(square);
+    const Changes dagger = changes(bare, worn, square.Width(), tile);
+    EXPECT_GT(dagger.changed, tile * tile / 20) << "the dagger shows";
+    EXPECT_EQ(dagger.outside, 0) << "in the tile's square at the slot's corner";
+
+    // Released where nothing takes it, the dagger is worn again.
+    const GwPoint nowhere{1010, 750};
+    ASSERT_EQ(WidgetAt(uint32_t(uint16_t(nowhere.x)) | uint32_t(uint16_t(nowhere.y)) << 16)->parent, nullptr);
+    const GwPoint at = screenCentre(slot);
+    pressMouse(at.x, at.y);
+    runApplicationPasses(1);
+    moveMouse(nowhere.x, nowhere.y);
+    runApplicationPasses(1);
+    ASSERT_EQ(g_DragState.dragSource, slot);
+    EXPECT_EQ(seen(square), bare) << "carried, it leaves the figure bare";
+    sent.clear();
+    releaseMouse(nowhere.x, nowhere.y);
+    runApplicationPasses(1);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(seen(square), worn);
+
+    feed(Letters().b({'F', '0' + kSlot}).word(kNoItem));
+    EXPECT_EQ(seen(square), bare) << "taken off, it leaves the figure bare";
+}
+
+// Another player's worn things, as the server describes them, show on that
+// player's figure at either tile size, each in the tile's square at its
+// slot's corner.
+TEST_P(WornThingTest, AnotherPlayersWornThingsShowOnTheirFigure) {
+    const int32_t tile = GetParam();
+    start(tile);
+    // Advanced packet 24: two values, the 19 slots' codes, sex, figure, a 15-byte name.
+    const auto describing = [](uint16_t helm) {
+        Letters letters = Letters().packet(24).lowFirst(11).lowFirst(22);
+        for (int k = 0; k < 19; ++k) letters.lowFirst(k == 11 ? helm : kNoItem);
+        letters.b({'M', 1}).text("Sven");
+        for (int i = 4; i < 15; ++i) letters.b({0});
+        return letters;
+    };
+    feed(describing(kNoItem));
+    ViewPlayerDialog* view = items().viewPlayerDialog.window;
+    ASSERT_NE(view, nullptr);
+    const GwRect square = screenRect(&view->items[11]);
+    const std::vector<uint32_t> bare = seen(square);
+
+    feed(describing(kHelm));
+    ASSERT_EQ(items().viewPlayerDialog.window, view);
+    const Changes helm = changes(bare, seen(square), square.Width(), tile);
+    EXPECT_GT(helm.changed, tile * tile / 20) << "the helm shows";
+    EXPECT_EQ(helm.outside, 0) << "in the tile's square at the slot's corner";
+    feed(describing(kNoItem));
+    EXPECT_EQ(seen(square), bare);
+}
+
+INSTANTIATE_TEST_SUITE_P(TileSizes, WornThingTest, testing::Values(48, 64));
+
 // A size byte other than Normal, Small or Tiny leaves the slots at the size
 // they have (first as the small layout built them, later Tiny) and shows no
 // picture in them; the amount items keep the slots' size.
@@ -259,8 +358,10 @@ TEST_F(ItemReleaseTest, AnItemLetGoOfByAClickOrADropNowhereShowsAgain) {
         // Out of the double-click time: the next press is no second click.
         advance(2000);
 
+        sent.clear();
         playerDrag(at, nowhere);
         ASSERT_EQ(g_DragState.dragSource, nullptr);
+        EXPECT_TRUE(sent.empty()) << "the drag is cancelled: " << (sent.empty() ? "" : sent[0]);
         EXPECT_EQ(seen(square), shown) << "after a drop on the desktop";
         advance(2000);
     }
