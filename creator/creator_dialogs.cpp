@@ -97,6 +97,13 @@ int32_t pictureSection() {
     return archive && archive->IsOpen() ? archive->FindSection("RRLR") : -1;
 }
 
+// The number is what the help mode asks the help file for; the pointer's
+// tooltip shows the archive's text of that number.
+void giveToolTip(GwWidget* widget, uint32_t id) {
+    widget->EnableToolTip(id);
+    widget->SetToolTip(g_Creator.archive, uint16_t(id));
+}
+
 // A dialog of the chain being built: its board and the widgets it lists.
 class PictureBoard {
 public:
@@ -109,7 +116,7 @@ public:
                            int32_t fromSection = -2) {
         auto* picture = new TPixmapWidget(g_Creator.archive, fromSection == -2 ? section : fromSection, id);
         if (ends) picture->SetCallback(new TDialogCancelCallBack(&dialog));
-        if (tooltip) picture->EnableToolTip(tooltip);
+        if (tooltip) giveToolTip(picture, tooltip);
         picture->MoveTo(x, y);
         view.widgets.emplace_back(id, picture);
         return picture;
@@ -310,7 +317,7 @@ void showValues(Reroller& reroller) {
         captions.push_back(b.Picture(uint16_t(8001 + r), kCaptionX, y, false, row.tooltip));
         if (RerollField* first = reroller.fields[row.firstField - 1]) {
             first->MoveTo(kFieldX, y);
-            first->EnableToolTip(row.tooltip);
+            giveToolTip(first, row.tooltip);
         }
         if (row.secondField)
             if (RerollField* second = reroller.fields[row.secondField - 1]) second->MoveTo(kSecondFieldX, y);

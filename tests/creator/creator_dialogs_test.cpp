@@ -6,6 +6,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <iterator>
@@ -58,6 +59,7 @@ enum class Act {
     CloseMain,   // the main window closes while the dialog shows `key`
     LookAtBoard, // read what reached the screen of the board that holds `key`
     ReadLabels,  // every label of the dialog that shows `key` shows its whole text
+    ReadTips,    // the tooltip numbers and texts of the dialog that shows `key`
 };
 
 struct Step {
@@ -77,6 +79,7 @@ Step cancel() { return click(kCreatorSecondButton, "Character Exists!!"); }
 Step invalidOk() { return click(kCreatorFirstButton, "Invalid Name"); }
 Step lookAtBoard(int32_t key) { return {Act::LookAtBoard, key, nullptr, {}}; }
 Step readQuestion() { return {Act::ReadLabels, kCreatorFirstButton, "Character Exists!!", {}}; }
+Step readTips(int32_t key) { return {Act::ReadTips, key, nullptr, {}}; }
 
 constexpr int32_t kFemale = 9000, kMale = 9001;
 constexpr int32_t kAccept = 20001, kQuit = 20003, kReroll = 20005;
@@ -221,6 +224,20 @@ public:
             case Act::ReadLabels:
                 checkLabels(view);
                 break;
+            case Act::ReadTips: {
+                // "number: text" of every widget with a tooltip number, in widget order.
+                std::vector<std::string> seen;
+                std::function<void(GwWidget*)> visit = [&](GwWidget* w) {
+                    if (w->helpId)
+                        seen.push_back(std::to_string(w->helpId) + ": " +
+                                       (w->toolTip ? std::string(w->toolTip->data, size_t(w->toolTip->length))
+                                                   : std::string("(no text)")));
+                    if (GwPtrList* children = w->GetChildList()) ForEachChild(*children, visit);
+                };
+                visit(view.dialog->shell);
+                tipsSeen.push_back(seen);
+                break;
+            }
         }
     }
 
@@ -375,6 +392,7 @@ public:
     bool serverEnded = false;
     std::vector<uint32_t> valuesAfterClose;
     bool boardLookedAt = false;
+    std::vector<std::vector<std::string>> tipsSeen;  // by ReadTips step
 };
 
 std::vector<Case> playerCases() {
@@ -446,6 +464,34 @@ TEST_P(CreatorChoicesTest, ReachTheServerByteForByte) {
 // has the most drawn on its board.
 std::vector<Step> boardSteps() {
     return {lookAtBoard(kFemale), click(kMale), click(maleColumn(1)), name("Ash"), lookAtBoard(kAccept), click(kQuit)};
+}
+
+// Each widget its window gives a tooltip number shows that number's text
+// from the creator's archive.
+TEST_F(CreatorDialogsTest, WidgetsWithTooltipNumbersShowTheirTexts) {
+    play({readTips(kFemale), ::click(kMale), readTips(maleColumn(1)), ::click(maleColumn(1)), name("Ash"),
+          readTips(kAccept), ::click(kQuit)},
+         0);
+    std::map<uint16_t, std::string> texts;
+    for (const datamaker::CreatorToolTip& tip : datamaker::creatorToolTips()) texts[tip.id] = tip.text;
+    // The numbers each window gives, each on its own widgets.
+    const std::vector<std::multiset<uint32_t>> numbers = {
+        {1053, 1053, 1054, 1054},
+        {1055, 1055, 1055, 1056, 1056, 1056, 1057, 1057, 1057, 1058, 1058, 1058, 1059, 1059, 1059, 1060, 1060, 1060},
+        {1061, 1061, 1062, 1062, 1063, 1063, 1064, 1064, 1065, 1065,
+         1080, 1080, 1066, 1066, 1067, 1067, 1068, 1068, 1069, 1069},
+    };
+    ASSERT_EQ(tipsSeen.size(), numbers.size());
+    for (size_t window = 0; window < numbers.size(); ++window) {
+        std::multiset<uint32_t> seen;
+        for (const std::string& tip : tipsSeen[window]) {
+            const uint32_t id = uint32_t(std::stoul(tip));
+            seen.insert(id);
+            ASSERT_TRUE(texts.count(uint16_t(id))) << tip;
+            EXPECT_EQ(tip, std::to_string(id) + ": " + texts[uint16_t(id)]);
+        }
+        EXPECT_EQ(seen, numbers[window]) << window;
+    }
 }
 
 TEST_F(CreatorDialogsTest, BoardsReachTheScreen) {

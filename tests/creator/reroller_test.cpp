@@ -415,10 +415,14 @@ TEST_F(Exchange, TheTestServersCreatorAnswersTheExchange) {
     const CreatorRecord second = twin.nextRecord();
     EXPECT_EQ(reroller.fieldValue(1), second.values[0]);
     EXPECT_EQ(reroller.fieldValue(11), second.wide);
-    EXPECT_EQ(wire.report, (std::vector<std::string>{"created: female, class 3, Arwen"}));
-
+    EXPECT_EQ(wire.report, (std::vector<std::string>{"roll 1: female, class 3, Arwen"}));
+    // A reroll is one more roll; the accept names the character kept, once.
+    reroller.sendCreate();
+    pollAll();
     reroller.sendAccept();
     pollAll();
+    EXPECT_EQ(wire.report, (std::vector<std::string>{"roll 1: female, class 3, Arwen", "roll 2: female, class 3, Arwen",
+                                                     "kept: female, class 3, Arwen (roll 2)"}));
     EXPECT_TRUE(responder.finished());
     EXPECT_FALSE(reroller.polling());
 }
@@ -441,12 +445,25 @@ TEST(CreatorResponderBytes, RecordsAndEndings) {
     const std::vector<Case> cases = {
         {"roll and stats", "RS", 1, false, {}},
         {"keep-alives need no answer", "***", 0, false, {}},
-        {"accept ends it", "RSA", 1, true, {}},
-        {"quit ends it, later bytes ignored", "QSS", 0, true, {}},
-        {"create then stats", std::string("CM60Goblin\0S", 12), 1, false, {"created: male, class 6, Goblin"}},
-        {"create cut to its limit", "CF1" + std::string(40, 'x') + std::string(1, '\0'), 0, false,
-         {"created: female, class 1, " + std::string(CreatorResponder::kMaxCreateText - 3, 'x')}},
-        {"a 'Q' inside a name is text", std::string("CF30QQ\0", 7), 0, false, {"created: female, class 3, QQ"}},
+        {"accept ends it", "RSA", 1, true, {"kept: no character, none was rolled"}},
+        {"quit ends it, later bytes ignored", "QSS", 0, true, {"quit: no character kept"}},
+        {"create then stats", std::string("CM60Goblin\0S", 12), 1, false, {"roll 1: male, class 6, Goblin"}},
+        {"create cut to its limit",
+         "CF1" + std::string(40, 'x') + std::string(1, '\0'),
+         0,
+         false,
+         {"roll 1: female, class 1, " + std::string(CreatorResponder::kMaxCreateText - 3, 'x')}},
+        {"a 'Q' inside a name is text", std::string("CF30QQ\0", 7), 0, false, {"roll 1: female, class 3, QQ"}},
+        {"rerolls, then the accept keeps the last",
+         std::string("CF30Tess\0SCF30Tess\0SA", 21),
+         2,
+         true,
+         {"roll 1: female, class 3, Tess", "roll 2: female, class 3, Tess", "kept: female, class 3, Tess (roll 2)"}},
+        {"rolls, then quit keeps none",
+         std::string("CM20Bran\0SQ", 11),
+         1,
+         true,
+         {"roll 1: male, class 2, Bran", "quit: no character kept"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

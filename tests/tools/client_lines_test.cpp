@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "game/core/macro_store.h"
 #include "game/core/protocol/interpreter.h"
 #include "game/items/inventory_dialog.h"
+#include "toolkit/resource_file.h"
+#include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/item_pictures.h"
+#include "tools/data_maker/system_macros.h"
 #include "tools/test_server/character_responder.h"
 #include "tools/test_server/frames.h"
 #include "tools/test_server/item_responder.h"
@@ -274,6 +279,110 @@ TEST(ClientLines, EachIsAnsweredInWordsOrItsLettersAndNoneIsEchoed) {
     }
 }
 
+// The system macros as the game loads them from the data maker's table.
+std::vector<MacroRecord> systemMacros() {
+    ArchiveWriter archive;
+    EXPECT_TRUE(archive.AddSection("MACR"));
+    addSystemMacros(archive);
+    const std::string base = (std::filesystem::path(::testing::TempDir()) / "system_macros").string();
+    std::string error;
+    EXPECT_TRUE(archive.Write(base, &error)) << error;
+    GwResourceFile file(base.c_str());
+    EXPECT_TRUE(file.IsOpen());
+    std::vector<MacroRecord> macros(kSystemMacroCount);
+    for (int32_t i = 0; i < kSystemMacroCount; ++i)
+        loadDefaultMacro(macros[size_t(i)], &file, uint16_t(kFirstSystemMacro + i));
+    return macros;
+}
+
+// The words of all of an answer's lines, one a line.
+std::string wordsOf(const Answer& answer) {
+    std::string words;
+    for (const std::string& w : answer.words) words += w + "\n";
+    return words;
+}
+
+// What the keys and the palette send: each system macro's command alone (a
+// key, or Enter before a target), aimed at a creature's row or at a cell,
+// the direction words of the arrow keys and a party row's bare id. Each is
+// answered in words or acted on, and none comes back as itself.
+TEST(ClientLines, TheKeysAndMacrosAreAnsweredAndNoneComesBackAsItself) {
+    std::vector<std::string> sent;
+    for (const MacroRecord& macro : systemMacros()) {
+        const std::string command = macro.command;
+        ASSERT_FALSE(command.empty()) << macro.name;
+        // The Stats macro runs in the game and is never sent.
+        if (command[0] == '~') continue;
+        sent.push_back(command);
+        if (macro.target) {
+            sent.push_back(command + " #1003");
+            sent.push_back(command + " #" + std::to_string(kPilgrimId));
+        } else if (!macro.ret) {
+            sent.push_back(command + (macro.path ? " N NE" : " N"));
+        }
+    }
+    ASSERT_GE(sent.size(), size_t(kSystemMacroCount));
+    for (const std::string line :
+         {"N", "E E", "W W W", "n ne", "1012", "1003", "4711", "dance wildly", "*frobnicate 3"})
+        sent.push_back(line);
+    for (const std::string& line : sent) {
+        SCOPED_TRACE(line);
+        const std::vector<Answer> answers = play({line + "\r"});
+        ASSERT_EQ(answers.size(), size_t(1));
+        const Answer& answer = answers[0];
+        // Words, a step or a blow, then the ready.
+        ASSERT_GE(answer.frames.size(), size_t(2));
+        EXPECT_EQ(answer.frames.back(), 'B');
+        EXPECT_TRUE(!answer.words.empty() || answer.frames.find('R') != std::string::npos) << answer.frames;
+        for (const std::string& w : answer.words) {
+            EXPECT_NE(w, line) << "echoed";
+            EXPECT_NE(w, std::string(line) + "\r");
+        }
+    }
+    // A line it does not know is said not to be understood, in its own words.
+    EXPECT_EQ(wordsOf(play({"dance wildly\r"})[0]), "I do not understand: dance wildly.\n");
+    EXPECT_EQ(wordsOf(play({"say Well met!\r"})[0]), "You say, \"Well met!\"\n");
+    EXPECT_EQ(wordsOf(play({"emote waves\r"})[0]), "Wanderer waves.\n");
+    EXPECT_EQ(wordsOf(play({"1012\r"})[0]), "You turn to Pilgrim Sef.\n");
+}
+
+// The direction words walk as the map's clicks do, a step and its frame each,
+// and a wall ends the walk with a line; Attack strikes the foe it names as
+// walking into it does, and the world's state is the same either way.
+TEST(ClientLines, DirectionWordsWalkAndAttackStrikes) {
+    const auto frames = [](const std::vector<Answer>& answers) {
+        std::vector<std::string> out;
+        for (const Answer& a : answers) out.push_back(a.frames);
+        return out;
+    };
+    // Three steps, one frame each; "walk" with the words of a path the same.
+    EXPECT_EQ(frames(play({"E E S\r", "walk W SW\r", "W W W\r"})), (std::vector<std::string>{"RRRB", "RRB", "RRRB"}));
+    // North onto the path and through the door, then east is the house's
+    // wall: the rest is not walked.
+    const std::vector<Answer> walled = play({"N N E S\r", "look\r"});
+    EXPECT_EQ(walled[0].frames, "RRDB");
+    EXPECT_EQ(walled[0].words, (std::vector<std::string>{"There is a wall there."}));
+    const std::vector<Answer> clicked = play({"*M 4 3\r", "*M 4 3\r", "look\r"});
+    EXPECT_EQ(walled.back().words, clicked.back().words) << "the wall kept the player in the doorway";
+    EXPECT_EQ(wordsOf(clicked.back()).substr(0, 30), "You stand on the open door. Ar");
+
+    // Attack on the wolf's row from afar closes in, then strikes until it falls,
+    // as the clicks of kFellTheWolf do.
+    std::vector<std::string> attacks(6, "attack #1003\r");
+    const std::vector<Answer> fought = play(attacks);
+    const std::vector<Answer> walkedIn = play(kFellTheWolf);
+    ASSERT_EQ(fought.size(), walkedIn.size());
+    for (size_t i = 0; i < fought.size(); ++i) {
+        EXPECT_EQ(fought[i].frames, walkedIn[i].frames) << i;
+        EXPECT_EQ(fought[i].words, walkedIn[i].words) << i;
+    }
+    EXPECT_NE(wordsOf(fought.back()).find("The grey wolf falls."), std::string::npos) << wordsOf(fought.back());
+    // A direction names the foe's cell too; a friend is no foe.
+    const std::vector<Answer> byCell = play(then(std::vector<std::string>(3, "SW\r"), "attack W\r"));
+    EXPECT_EQ(byCell.back().frames, walkedIn[3].frames);
+    EXPECT_EQ(wordsOf(play({"attack #1001\r"})[0]), "Merchant Olva is no foe of yours.\n");
+}
+
 // A thing put on from a hand goes where the figure draws something of its
 // kind, a ring on either hand, and is refused with a line when that place is
 // taken or the thing is not worn; never into a slot the figure leaves out.
@@ -307,13 +416,13 @@ TEST(ClientLines, WhatIsPutOnGoesWhereTheFigureShowsIt) {
         Words worn;  // the worn slots its answer fills
         Words words;
     } steps[] = {
-        {buySword, {}, {}},
+        {buySword, {}, {"You buy a sword from Shopkeeper Tamsin for 60 coins."}},
         {"*UTR\r", {at(5, kItemSword)}, {}},
         {"*BTR 1\r", {}, {}},
         {"*itL g 1 *" + std::to_string(kItemRing) + "\r", {}, {}},
         {"*UTR\r", {at(9, kItemRing)}, {}},
         {"*UTL\r", {at(10, kItemRing)}, {}},
-        {buySword, {}, {}},
+        {buySword, {}, {"You buy a sword from Shopkeeper Tamsin for 60 coins."}},
         {"*UTR\r", {}, {"You already wear a sword and a bow there."}},
         {"*RTS\r", {}, {}},
         {"*STR 2\r", {}, {}},

@@ -1333,6 +1333,11 @@ TEST_F(DataMakerCommandTest, WritesTheMainWindowsPicturesAndTooltips) {
         tips.insert(std::string(text.begin(), text.end()));
     }
     EXPECT_EQ(tips.size(), 15u);
+    // The round box shows the experience or the level, a click switching them.
+    const Bytes round = storedItem(game, "TOOL", 1031);
+    const std::string roundTip(round.begin(), round.end());
+    for (const char* word : {"xperience", "level", "click"})
+        EXPECT_NE(roundTip.find(word), std::string::npos) << roundTip;
     // Only the 8-bit archive holds them.
     EXPECT_EQ(deep.FindSection("TOOL"), -1);
 }

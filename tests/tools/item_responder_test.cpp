@@ -262,10 +262,11 @@ TEST(ItemResponder, GroundAndCounterListsAnswerLookAndPile) {
     EXPECT_EQ(demo.rig.joined(), "l1/1");
     EXPECT_EQ(demo.rig.pileItems,
               (std::vector<std::string>{std::to_string(kItemBread) + "x2", std::to_string(kItemKey) + "x1"}));
-    // A pile that is not there has no items.
+    // A pile that is not at the player's feet (a list shown before a step)
+    // is said to be gone.
     ASSERT_TRUE(demo.send("*pile g 9"));
-    EXPECT_EQ(demo.rig.joined(), "l1/9");
-    EXPECT_TRUE(demo.rig.pileItems.empty());
+    EXPECT_EQ(demo.rig.joined(), "D");
+    EXPECT_EQ(demo.rig.texts.back(), "That pile is not at your feet any more.");
 
     // Picking a unit up, then the sack's dagger put down joins the first pile.
     ASSERT_TRUE(demo.send("*itR g 1 *" + std::to_string(kItemKey)));
@@ -409,7 +410,8 @@ TEST(ItemResponder, ShopSellsAndBuysByPanelRow) {
 
     // A potion (12) into the right hand, then on into the pouch: "*RTp".
     ASSERT_TRUE(demo.send("*buy " + shop + " 2"));
-    EXPECT_EQ(demo.rig.joined(), "f f O6");
+    EXPECT_EQ(demo.rig.joined(), "f f O6 D");
+    EXPECT_EQ(demo.rig.texts.back(), "You buy a potion from Shopkeeper Tamsin for 12 coins.");
     EXPECT_EQ(demo.rig.held["R"], kItemPotion);
     EXPECT_EQ(demo.rig.held["coins"], 113);
     ASSERT_TRUE(demo.send("*RTp"));
@@ -417,7 +419,8 @@ TEST(ItemResponder, ShopSellsAndBuysByPanelRow) {
     // Sold back for half.
     ASSERT_TRUE(demo.send("*PTL 1"));
     ASSERT_TRUE(demo.send("*SELLL " + shop));
-    EXPECT_EQ(demo.rig.joined(), "f f O6");
+    EXPECT_EQ(demo.rig.joined(), "f f O6 D");
+    EXPECT_EQ(demo.rig.texts.back(), "You sell the potion to Shopkeeper Tamsin for 6 coins.");
     EXPECT_EQ(demo.rig.held["L"], kEmptyItem);
     EXPECT_EQ(demo.rig.held["coins"], 119);
 
@@ -445,29 +448,43 @@ TEST(ItemResponder, BankKeepsTheBalanceInItsOneStockEntry) {
 
     // Deposit 25 of the 125 coins, withdraw 10, deposit 20 from a hand.
     ASSERT_TRUE(demo.send("*SELL " + bank + " 25"));
-    EXPECT_EQ(demo.rig.joined(), "O6");
+    EXPECT_EQ(demo.rig.joined(), "O6 D");
+    EXPECT_EQ(demo.rig.texts.back(), "You deposit 25 coins; 65 coins are on deposit now.");
     EXPECT_EQ(demo.rig.held["coins"], 100);
     ASSERT_TRUE(demo.send("*buy " + bank + " 10"));
+    EXPECT_EQ(demo.rig.texts.back(), "You withdraw 10 coins; 55 coins stay on deposit.");
     EXPECT_EQ(demo.rig.held["coins"], 110);
     ASSERT_TRUE(demo.send("take 20 coins from sack"));
     ASSERT_TRUE(demo.send("*SELLR " + bank));
+    EXPECT_EQ(demo.rig.texts.back(), "You deposit 20 coins; 75 coins are on deposit now.");
     EXPECT_EQ(demo.rig.held["R"], kEmptyItem);
     EXPECT_EQ(demo.rig.held["coins"], 90);
     ASSERT_TRUE(demo.send("*prices " + bank));
     EXPECT_EQ(demo.rig.stock, (std::vector<std::string>{std::to_string(kItemGoldCoins) + "@75"}));
 
-    // More than there is is refused; below 1 or past the cap is no line of the bank's.
-    ASSERT_TRUE(demo.send("*buy " + bank + " 76"));
-    EXPECT_EQ(demo.rig.joined(), "D");
-    ASSERT_TRUE(demo.send("*SELL " + bank + " 91"));
-    EXPECT_EQ(demo.rig.joined(), "D");
-    EXPECT_FALSE(demo.send("*SELL " + bank + " 0"));
-    EXPECT_FALSE(demo.send("*SELL " + bank + " -5"));
-    EXPECT_FALSE(demo.send("*buy " + bank + " 99999999999"));
+    // Refused amounts are each answered in a line: more than there is, no
+    // amount at all, below 1, past what any purse holds.
+    const struct {
+        std::string line, said;
+    } refused[] = {
+        {"*buy " + bank + " 76", "You have only 75 coins on deposit."},
+        {"*buy " + bank + " 99999999999", "You have only 75 coins on deposit."},
+        {"*buy " + bank + " 0", "Oswin asks how many coins you want."},
+        {"*buy " + bank + " abc", "Oswin asks how many coins you want."},
+        {"*buy " + bank + " -5", "Oswin asks how many coins you want."},
+        {"*SELL " + bank + " 91", "You don't carry that many coins."},
+        {"*SELL " + bank + " 99999999999", "You don't carry that many coins."},
+        {"*SELL " + bank + " 0", "Oswin asks how many coins you want to deposit."},
+        {"*SELL " + bank + " abc", "Oswin asks how many coins you want to deposit."},
+        {"*SELL " + bank + " -5", "Oswin asks how many coins you want to deposit."},
+    };
+    for (const auto& r : refused) {
+        ASSERT_TRUE(demo.send(r.line)) << r.line;
+        EXPECT_EQ(demo.rig.joined(), "D") << r.line;
+        EXPECT_EQ(demo.rig.texts.back(), r.said) << r.line;
+    }
     EXPECT_EQ(demo.items.carried().balance, 75);
-    EXPECT_EQ(demo.rig.texts.back(), "You don't carry that many coins.");
-    ASSERT_TRUE(demo.send("*buy " + bank + " 76"));
-    EXPECT_EQ(demo.rig.texts.back(), "You have only 75 coins on deposit.");
+    EXPECT_EQ(demo.items.carried().coins, 90);
 }
 
 // The bank's "all" button withdraws 50,000,000, which the bank takes as all
@@ -476,7 +493,8 @@ TEST(ItemResponder, WithdrawingEverythingPaysOutTheBalance) {
     Demo demo;
     const std::string bank = std::to_string(demo.rowOf("Banker Oswin"));
     ASSERT_TRUE(demo.send("*buy " + bank + " 50000000"));
-    EXPECT_EQ(demo.rig.joined(), "O6");
+    EXPECT_EQ(demo.rig.joined(), "O6 D");
+    EXPECT_EQ(demo.rig.texts.back(), "You withdraw 40 coins; 0 coins stay on deposit.");
     EXPECT_EQ(demo.rig.held["coins"], 165);
     ASSERT_TRUE(demo.send("*prices " + bank));
     EXPECT_EQ(demo.rig.stock, (std::vector<std::string>{std::to_string(kItemGoldCoins) + "@0"}));

@@ -546,6 +546,48 @@ TEST(MapWorld, AStepSendsOnlyWhatChanged) {
     EXPECT_EQ(same, expected);
 }
 
+// The game closes its Ground list when the floor of the player's cell
+// comes: every step sends it, onto the same ground too; a frame without a
+// step (a blow) leaves it be.
+TEST(MapWorld, EveryStepSendsThePlayersCellFloor) {
+    MapWorld world;
+    MapRig rig;
+    std::vector<int32_t> painted;
+    const auto floorIcon = rig.handlers.floorIcon.takeOver();
+    rig.handlers.floorIcon = [&](const HexPictureFields& f) {
+        painted.push_back(f.hex);
+        floorIcon(f);
+    };
+    StreamInterpreter interpreter(rig.handlers);
+    interpreter.interpretBytes(world.nextFrame());
+    const struct {
+        int32_t column, row;  // the click
+        uint16_t floor;       // the ground stepped on
+    } steps[] = {{4, 3, datamaker::kMapFloorEarth},
+                 {5, 4, datamaker::kMapFloorGrass},
+                 {5, 4, datamaker::kMapFloorGrass},
+                 {3, 4, datamaker::kMapFloorGrass}};
+    for (const auto& step : steps) {
+        painted.clear();
+        ASSERT_EQ(world.stepToward(step.column, step.row), MapWorld::Step::Moved);
+        interpreter.interpretBytes(world.nextFrame());
+        EXPECT_EQ(std::count(painted.begin(), painted.end(), kPlayerViewCell), 1) << world.playerX();
+        EXPECT_EQ(rig.at(kPlayerViewCell).floor, step.floor);
+    }
+    // Back onto the path, then earth to earth along it into the square.
+    for (const auto& [column, row] : {std::pair{3, 5}, std::pair{4, 5}}) {
+        painted.clear();
+        ASSERT_EQ(world.stepToward(column, row), MapWorld::Step::Moved);
+        interpreter.interpretBytes(world.nextFrame());
+        EXPECT_EQ(std::count(painted.begin(), painted.end(), kPlayerViewCell), 1);
+        EXPECT_EQ(rig.at(kPlayerViewCell).floor, datamaker::kMapFloorEarth);
+    }
+    // Nothing stepped: the frame of a view that did not change paints no floor.
+    painted.clear();
+    interpreter.interpretBytes(world.nextFrame());
+    EXPECT_TRUE(painted.empty());
+}
+
 TEST(MapWorld, WalkLinesParseOnlyInTheirShape) {
     struct Case {
         const char* line;
@@ -601,7 +643,7 @@ Bytes payloadOf(const Bytes& frame) {
     return payload;
 }
 
-TEST(MapWorldStep, AnswersWalkLinesWithFramesTheGameReadsAndEchoesTheRest) {
+TEST(MapWorldStep, AnswersWalkLinesWithFramesTheGameReadsAndTheRestInWords) {
     std::vector<ScriptStep> steps;
     std::string error;
     ASSERT_TRUE(parseScript("map-world\n", &steps, &error)) << error;
@@ -629,8 +671,8 @@ TEST(MapWorldStep, AnswersWalkLinesWithFramesTheGameReadsAndEchoesTheRest) {
             EXPECT_EQ(rig.at(hexOf(6, 3)).layerA, 0);
         }
     }
-    EXPECT_EQ(answers, (std::vector<std::string>{"R0", "B0", "R1", "B1", "D2hello", "B2", "D2There is a wall there.",
-                                                 "B2", "B3", "B3", "e4"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"R0", "B0", "R1", "B1", "D2I do not understand: hello.", "B2",
+                                                 "D2There is a wall there.", "B2", "B3", "B3", "e4"}));
     EXPECT_EQ(rig.frames, 2u);
     EXPECT_TRUE(rig.interpreter.idle());
 }

@@ -425,7 +425,7 @@ TEST(Echo, IsTheLastStepAndNotRepeated) {
 
 // The demo that scripts/run.sh plays: a welcome, then the demo world shown
 // in one update frame, then the player's lines answered until the player quits.
-TEST(DemoScript, PlaysTheWelcomeThenTheWorldAndEchoesUntilThePlayerQuits) {
+TEST(DemoScript, PlaysTheWelcomeThenTheWorldAndAnswersUntilThePlayerQuits) {
     const auto steps = parseFileOrFail(DEMO_SCRIPT);
     ScriptedClient client({"V3.35RC1\n\r", "hello there\r", "*\r", "quit", "\r", "ignored\r"});
     EXPECT_FALSE(playScript(steps, client));
@@ -433,9 +433,9 @@ TEST(DemoScript, PlaysTheWelcomeThenTheWorldAndEchoesUntilThePlayerQuits) {
     // A newcomer sees the world within seconds.
     EXPECT_LE(client.sleptMs, 5'000u);
 
-    // The player's lines come back after the world, then the end of play.
+    // The player's lines are answered after the world, then the end of play.
     const std::string log = framesLog(client);
-    const std::string echoed = "Dhello there@22 B@22 B@24 e@29";
+    const std::string echoed = "DI do not understand: hello there.@22 B@22 B@24 e@29";
     ASSERT_GE(log.size(), echoed.size());
     EXPECT_EQ(log.substr(log.size() - echoed.size()), echoed);
     client.sent.resize(client.sent.size() - 4);
@@ -513,7 +513,8 @@ TEST(DemoScript, TheVillageBringsTheScenarioItemsAndCreateIsAnswered) {
 
     const std::string log = framesLog(client);
     const std::string answers =
-        "DYou create a Rope.@22 B@22 DNothing called \"Sword\" can be created here.@35 B@35 Dcreated@43 B@43 e@48";
+        "DYou create a Rope.@22 B@22 DNothing called \"Sword\" can be created here.@35 B@35 DI do not understand: "
+        "created.@43 B@43 e@48";
     ASSERT_GE(log.size(), answers.size());
     EXPECT_EQ(log.substr(log.size() - answers.size()), answers);
 }

@@ -477,7 +477,7 @@ const std::vector<ToolTipText>& mainWindowToolTips() {
         {1027, "Right hand"},
         {1028, "Load carried"},
         {1030, "Type here; Enter sends the line"},
-        {1031, "Combat round"},
+        {1031, "Experience or level: click to switch"},
         {1084, "Creatures in rows: click for two columns"},
         {1085, "Creatures in two columns: click for rows"},
     };

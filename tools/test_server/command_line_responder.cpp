@@ -14,13 +14,8 @@ std::string targetName(const MapWorld& world, std::string_view id) {
     int64_t number = 0;
     if (!parseNumber(id, &number, 0, 0xFFFFFFFF)) return {};
     if (uint32_t(number) == kPlayerId) return "yourself";
-    for (const WorldCreature& c : world.creatures()) {
-        if (c.id != uint32_t(number) || c.gone) continue;
-        std::string name = c.name;
-        // "the grey wolf", but "Pilgrim Sef".
-        if (c.hostile && !name.empty()) name = "the " + std::string(1, char(name[0] | 0x20)) + name.substr(1);
-        return name;
-    }
+    for (const WorldCreature& c : world.creatures())
+        if (c.id == uint32_t(number) && !c.gone) return creatureWords(c);
     return {};
 }
 

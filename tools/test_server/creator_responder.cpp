@@ -26,13 +26,15 @@ CreatorRecord CreatorResponder::nextRecord() {
 
 void CreatorResponder::createMessageEnded(std::vector<std::string>* report) {
     inCreate_ = false;
+    ++rolls_;
     if (create_.size() < 3) {
-        report->push_back("created: (short message)");
-        return;
+        character_ = "(short message)";
+    } else {
+        const std::string sex = create_[0] == 'F' ? "female" : create_[0] == 'M' ? "male" : "unknown";
+        const std::string name = create_.size() > 3 ? create_.substr(3) : std::string();
+        character_ = sex + ", class " + create_[1] + ", " + name;
     }
-    const std::string sex = create_[0] == 'F' ? "female" : create_[0] == 'M' ? "male" : "unknown";
-    const std::string name = create_.size() > 3 ? create_.substr(3) : std::string();
-    report->push_back("created: " + sex + ", class " + create_[1] + ", " + name);
+    report->push_back("roll " + std::to_string(rolls_) + ": " + character_);
 }
 
 void CreatorResponder::take(const uint8_t* bytes, size_t count, std::vector<uint8_t>* answer,
@@ -54,7 +56,13 @@ void CreatorResponder::take(const uint8_t* bytes, size_t count, std::vector<uint
                 break;
             }
             case 'A':
+                report->push_back(rolls_ == 0 ? std::string("kept: no character, none was rolled")
+                                              : "kept: " + character_ + " (roll " + std::to_string(rolls_) + ")");
+                answer->push_back('Q');
+                finished_ = true;
+                break;
             case 'Q':
+                report->push_back("quit: no character kept");
                 answer->push_back('Q');
                 finished_ = true;
                 break;

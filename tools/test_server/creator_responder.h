@@ -4,7 +4,9 @@
 // 'A' (accept), 'Q' (quit), '*' (keep-alive) and create messages ('C', sex
 // letter, class digit, '0', the name, then a 0 byte). The responder answers
 // each 'S' with a 17-byte stats record and 'A' or 'Q' with 'Q', after which
-// it takes nothing more; each create message gives one line of report.
+// it takes nothing more. Its report has a line for each create message (the
+// creator sends one for the first roll and one for every reroll), and one
+// for the end: the character kept on 'A', none on 'Q'.
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -36,8 +38,10 @@ public:
 
     CreatorResponder(uint16_t closingValue, uint32_t seed);
 
-    // Takes the client's next bytes; appends the answers to *answer and one
-    // line per create message to *report ("created: female, class 3, Arwen").
+    // Takes the client's next bytes; appends the answers to *answer and the
+    // report's lines to *report: "roll 2: female, class 3, Arwen" for a
+    // create message, "kept: female, class 3, Arwen (roll 2)" for 'A',
+    // "quit: no character kept" for 'Q'.
     void take(const uint8_t* bytes, size_t count, std::vector<uint8_t>* answer, std::vector<std::string>* report);
     // True once 'A' or 'Q' has been answered.
     bool finished() const { return finished_; }
@@ -52,6 +56,8 @@ private:
     bool inCreate_ = false;
     bool finished_ = false;
     std::string create_;
+    int32_t rolls_ = 0;      // create messages so far
+    std::string character_;  // the last one's character, as the report names it
 };
 
 }  // namespace test_server

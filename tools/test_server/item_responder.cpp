@@ -79,6 +79,21 @@ std::string listed(const std::vector<std::string>& names) {
     return text;
 }
 
+// Digits alone, not all of them 0: an amount, however large.
+bool isCount(std::string_view word) {
+    return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           word.find_first_not_of('0') != std::string_view::npos;
+}
+
+// "1 coin", "60 coins".
+std::string coinsWords(int64_t coins) { return std::to_string(coins) + (coins == 1 ? " coin" : " coins"); }
+
+// A line of text among an answer's commands.
+void said(std::vector<uint8_t>& out, std::string_view text) {
+    out.push_back('D');
+    putText(out, text);
+}
+
 std::string capitalised(std::string text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
     return text;
@@ -475,16 +490,20 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
     if (head == "*buy" && words.size() == 3) {
         const WorldCreature* c = creatureInRow(words[1]);
         int64_t number = 0;
-        if (!parseNumber(words[2], &number, 0, kMostCoins)) return false;
-        if (!c || (c->kind != kShopkeeperKind && c->kind != kBankerKind)) {
+        const bool counted = parseNumber(words[2], &number, 0, kMostCoins);
+        const bool banker = c && c->kind == kBankerKind;
+        if (!counted && !banker) return false;
+        if (!c || (c->kind != kShopkeeperKind && !banker)) {
             *refusal = "Nobody there sells anything.";
-        } else if (c->kind == kBankerKind) {
+        } else if (banker) {
             if (number == kWithdrawAll) number = std::min<int64_t>(number, carried_.balance);
             if (carried_.balance <= 0) {
                 *refusal = "You have nothing on deposit.";
                 return true;
             }
-            if (number < 1) {
+            // A count too large to take is more than there is.
+            if (!counted && isCount(words[2])) number = kMostCoins + 1;
+            if (number < 1 || (!counted && !isCount(words[2]))) {
                 *refusal = "Oswin asks how many coins you want.";
                 return true;
             }
@@ -495,6 +514,7 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
             carried_.balance -= int32_t(number);
             carried_.coins += int32_t(number);
             changes.coins = true;
+            said(out, "You withdraw " + coinsWords(number) + "; " + coinsWords(carried_.balance) + " stay on deposit.");
         } else if (size_t(number) >= stock_.size()) {
             *refusal = "That is not for sale.";
         } else if (carried_.coins < int64_t(stock_[size_t(number)].price)) {
@@ -506,9 +526,12 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
                 *refusal = "You can't do that with your hands full!";
                 return true;
             }
-            carried_.coins -= int32_t(stock_[size_t(number)].price);
-            *handOf(hand) = stock_[size_t(number)].item;
+            const StockEntry& bought = stock_[size_t(number)];
+            carried_.coins -= int32_t(bought.price);
+            *handOf(hand) = bought.item;
             changes.coins = changes.hands = true;
+            said(out, "You buy " + itemName(bought.item) + " from " + std::string(c->name) + " for " +
+                          coinsWords(bought.price) + ".");
         }
         return true;
     }
@@ -524,15 +547,20 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
         }
         if (deposit) {
             int64_t amount = 0;
-            if (!parseNumber(words[2], &amount, 1, kMostCoins)) return false;
+            const bool counted = parseNumber(words[2], &amount, 1, kMostCoins);
             if (c->kind != kBankerKind) {
+                if (!counted) return false;
                 *refusal = std::string(c->name) + " is no banker.";
-            } else if (amount > carried_.coins) {
+            } else if (!counted && !isCount(words[2])) {
+                *refusal = "Oswin asks how many coins you want to deposit.";
+            } else if (!counted || amount > carried_.coins) {
                 *refusal = "You don't carry that many coins.";
             } else {
                 carried_.coins -= int32_t(amount);
                 carried_.balance += int32_t(amount);
                 changes.coins = true;
+                said(out, "You deposit " + coinsWords(amount) + "; " + coinsWords(carried_.balance) +
+                              " are on deposit now.");
             }
             return true;
         }
@@ -543,6 +571,8 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
             *refusal = "Your hand is empty.";
         } else if (c->kind == kBankerKind && hand == kHandCoins) {
             carried_.balance += handCoins;
+            said(out,
+                 "You deposit " + coinsWords(handCoins) + "; " + coinsWords(carried_.balance) + " are on deposit now.");
             hand = kEmptyItem;
             handCoins = 0;
             changes.hands = true;
@@ -550,7 +580,9 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
             const auto listed =
                 std::find_if(stock_.begin(), stock_.end(), [&](const StockEntry& s) { return s.item == hand; });
             // Half the price she asks, or a little for what she does not stock.
-            carried_.coins += listed == stock_.end() ? 3 : int32_t(listed->price / 2);
+            const int32_t price = listed == stock_.end() ? 3 : int32_t(listed->price / 2);
+            carried_.coins += price;
+            said(out, "You sell " + theItem(hand) + " to " + std::string(c->name) + " for " + coinsWords(price) + ".");
             hand = kEmptyItem;
             changes.hands = changes.coins = true;
         } else {
@@ -930,7 +962,12 @@ bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload)
         int64_t pile = 0;
         if (!parseNumber(words[2], &pile, 1, 255)) return false;
         pileList_ = words[1][0];
-        if (words[1] == "g")
+        // A list shown before a step names piles of the cell the player left.
+        const bool ground = words[1] == "g";
+        const size_t piles = ground ? groundHere().size() + (world_.corpsesInReach().empty() ? 0 : 1) : counter_.size();
+        if (size_t(pile) > piles)
+            refusal = ground ? "That pile is not at your feet any more." : "That pile is not on the counter any more.";
+        else if (ground)
             writePile(kGroundList, groundHere(), int32_t(pile), out);
         else
             writePile(kCounterList, counter_, int32_t(pile), out);

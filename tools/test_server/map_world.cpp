@@ -154,7 +154,7 @@ int32_t gridCellOfHex(int32_t hex) { return hex + 2 * (hex / kViewSide) + kGridS
 
 }  // namespace
 
-std::vector<uint8_t> mapFrame(uint32_t round, const MapView* before, const MapView& now) {
+std::vector<uint8_t> mapFrame(uint32_t round, const MapView* before, const MapView& now, bool stepped) {
     static const MapView empty = [] {
         MapView view;
         view.doors.fill(-1);
@@ -165,7 +165,7 @@ std::vector<uint8_t> mapFrame(uint32_t round, const MapView* before, const MapVi
 
     Groups floors;
     for (int32_t hex = 0; hex < kViewCells; ++hex)
-        if (!before || was.floors[size_t(hex)] != now.floors[size_t(hex)])
+        if (!before || was.floors[size_t(hex)] != now.floors[size_t(hex)] || (stepped && hex == kPlayerViewCell))
             floors[now.floors[size_t(hex)]].push_back(hex);
     floorLetter(out, floors);
 
@@ -458,6 +458,60 @@ void MapWorld::playerStrikes(WorldCreature& wolf) {
     putText(pending_, "The grey wolf falls.");
 }
 
+std::string MapWorld::cellWords(int32_t x, int32_t y) const {
+    const Cell* c = cellAt(x, y);
+    if (!c) return "the edge of the world";
+    if (c->door >= 0) return "the open door";
+    if (c->wall) return "a wall";
+    std::vector<std::string> things;
+    for (const WorldCreature& creature : creatures_)
+        if (!creature.gone && creature.x == x && creature.y == y) things.push_back(creatureWords(creature));
+    for (const WorldCorpse& corpse : corpses_)
+        if (corpse.x == x && corpse.y == y) things.push_back("a corpse");
+    for (const uint16_t object : c->objects) {
+        const char* name = object == kMapTree         ? "a tree"
+                           : object == kMapBoulder    ? "a boulder"
+                           : object == kMapChest      ? "a chest"
+                           : object == kMapCarpetTile ? "a carpet"
+                                                      : "something";
+        if (std::find(things.begin(), things.end(), name) == things.end()) things.push_back(name);
+    }
+    if (c->animated == kMapFountain) things.push_back("the fountain");
+    if (c->animated == kMapTorch) things.push_back("a torch");
+    if (c->effect == kMapMistEffect) things.push_back("mist");
+    std::string words;
+    for (size_t i = 0; i < things.size(); ++i)
+        words += (i == 0 ? "" : i + 1 == things.size() ? " and " : ", ") + things[i];
+    const char* floor = c->floor == kMapFloorGrass        ? "grass"
+                        : c->floor == kMapFloorEarth      ? "earth"
+                        : c->floor == kMapFloorFlagstones ? "flagstones"
+                                                          : "bare ground";
+    return words.empty() ? floor : words + " on " + floor;
+}
+
+MapWorld::Feature MapWorld::featureAt(int32_t x, int32_t y) const {
+    const Cell* c = cellAt(x, y);
+    if (!c) return Feature::None;
+    if (c->door >= 0) return Feature::Door;
+    if (std::find(c->objects.begin(), c->objects.end(), kMapChest) != c->objects.end()) return Feature::Chest;
+    if (c->animated == kMapFountain) return Feature::Fountain;
+    return Feature::None;
+}
+
+const WorldCreature* MapWorld::foeBeside() const {
+    for (const WorldCreature& c : creatures_)
+        if (c.hostile && !c.gone && c.health > 0 && std::abs(c.x - x_) <= 1 && std::abs(c.y - y_) <= 1) return &c;
+    return nullptr;
+}
+
+std::vector<uint8_t> MapWorld::rest() {
+    if (character_.health >= character_.maxHealth) return {};
+    character_.health = character_.maxHealth;
+    std::vector<uint8_t> out = {'F', '!'};
+    putText(out, std::to_string(character_.health));
+    return out;
+}
+
 std::vector<size_t> MapWorld::corpsesInReach() const {
     std::vector<size_t> reach;
     for (size_t i = 0; i < corpses_.size(); ++i)
@@ -683,9 +737,12 @@ void MapWorld::characterCommands(std::vector<uint8_t>& out) const {
 std::vector<uint8_t> MapWorld::nextFrame() {
     MapView view = viewAt(x_, y_);
     const bool first = !anyShown_;
-    std::vector<uint8_t> frame = mapFrame(++round_, anyShown_ ? &shown_ : nullptr, view);
+    const bool stepped = x_ != shownX_ || y_ != shownY_;
+    std::vector<uint8_t> frame = mapFrame(++round_, anyShown_ ? &shown_ : nullptr, view, stepped);
     shown_ = std::move(view);
     anyShown_ = true;
+    shownX_ = x_;
+    shownY_ = y_;
     // Everything else goes inside the frame, before its closing 'r'.
     frame.pop_back();
     if (first) characterCommands(frame);
@@ -709,6 +766,12 @@ std::vector<uint8_t> MapWorld::nextFrame() {
         putText(frame, kWelcome);
     }
     return frame;
+}
+
+std::string creatureWords(const WorldCreature& creature) {
+    std::string name = creature.name;
+    if (creature.hostile && !name.empty()) name = "the " + std::string(1, char(name[0] | 0x20)) + name.substr(1);
+    return name;
 }
 
 const char* disciplineName(uint32_t id) {

@@ -6,7 +6,10 @@
 // as one update frame of map letters: 'R' round, 'T' floors, 'w'/'W' walls,
 // 'o' the door, 'i'/'I' objects (the carpet among them), 'x'/'X' effects,
 // 'a'/'A' animated pictures, '9' the light record, 'r'. After the first
-// frame, which paints every cell, a frame carries only what changed.
+// frame, which paints every cell, a frame carries only what changed, and
+// the floor of the player's cell after every step: the client closes its
+// ground list on that floor, which a step onto the same ground would not
+// otherwise send.
 //
 // Creatures live in the world too: a merchant, a trainer, a grey wolf that
 // fights and two alike villagers. Those in view fill the client's creature
@@ -114,6 +117,19 @@ public:
     // The creature in the client's panel row (as the last frame showed it), or null.
     const WorldCreature* creatureInRow(int32_t row) const;
     const WorldCharacter& character() const { return character_; }
+    // The round of the last frame.
+    uint32_t round() const { return round_; }
+    // What the world cell (x, y) shows, in words: "a wall", "the open door",
+    // "Merchant Olva on earth", "a tree and grass".
+    std::string cellWords(int32_t x, int32_t y) const;
+    // Whether the world cell holds the thing: the demo's chest, fountain or door.
+    enum class Feature { None, Door, Chest, Fountain };
+    Feature featureAt(int32_t x, int32_t y) const;
+    // A living foe on a cell next to the player's, or null.
+    const WorldCreature* foeBeside() const;
+    // The player's health back to its maximum: its 'F' '!' command, or
+    // nothing when it was full.
+    std::vector<uint8_t> rest();
 
     const std::vector<WorldCorpse>& corpses() const { return corpses_; }
     // The corpses on the player's cell and the eight around it, as indexes
@@ -172,6 +188,7 @@ private:
     uint32_t round_ = 0;
     MapView shown_;
     bool anyShown_ = false;
+    int32_t shownX_ = kStartX, shownY_ = kStartY;  // where the player stood in the last frame
 
     std::vector<WorldCreature> creatures_;
     // What the client was shown, by creature: its panel row and view cell
@@ -190,13 +207,17 @@ private:
     bool bitten_ = false;  // the first bite also sends a notice
 };
 
+// How a line of text names the creature: "the grey wolf", but "Pilgrim Sef".
+std::string creatureWords(const WorldCreature& creature);
+
 // The name of a discipline the character knows, by its number; null for
 // any other number.
 const char* disciplineName(uint32_t id);
 
 // The update frame that takes the client from `before` to `now`; with no
 // `before` every floor is painted and everything else is added to an empty map.
-std::vector<uint8_t> mapFrame(uint32_t round, const MapView* before, const MapView& now);
+// After a step the floor of the player's cell goes along even when unchanged.
+std::vector<uint8_t> mapFrame(uint32_t round, const MapView* before, const MapView& now, bool stepped = false);
 
 // A click's walk line "*M column row", or its attack line "*A column row n"
 // (without the \r): true with the view cell when it is one. The world

@@ -13,6 +13,7 @@
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
 #include "tools/test_server/scenario_responder.h"
+#include "tools/test_server/world_commands.h"
 #include "tools/test_server/world_tour.h"
 
 namespace test_server {
@@ -264,9 +265,15 @@ private:
                 for (const auto& frame : tour->nextStep()) sendFrame(frame);
         };
         const CommandLineResponder commandLine(world);
+        WorldCommands commands(world, items ? &*items : nullptr, sheets ? &*sheets : nullptr);
         const auto answerLine = [&](std::string_view line) {
             // A line end sent after another ("*discuss 3\r\r", "V1.94R\n\r") ends no command.
             if (line.empty()) return true;
+            // The keep-alive.
+            if (line == "*") {
+                sendFrame({'B'});
+                return true;
+            }
             // The version line the client sends when it shows its window again.
             if (isVersionLine(line)) {
                 sendFrame({'B'});
@@ -278,8 +285,11 @@ private:
                 const bool taken = (sheets && sheets->answer(line, &answer)) ||
                                    (scenario && scenario->answer(line, &answer)) ||
                                    (items && items->answer(line, &answer)) || commandLine.answer(line, &answer);
-                if (!taken) return false;
-                if (!answer.empty()) sendFrame(answer);
+                if (taken) {
+                    if (!answer.empty()) sendFrame(answer);
+                } else {
+                    for (const auto& frame : commands.answer(line)) sendFrame(frame);
+                }
                 sendFrame({'B'});
                 return true;
             }

@@ -32,9 +32,11 @@
 //                            gets a line of text and 'B'); talk and yell lines
 //                            and the disciplines' forms get words and 'B'
 //                            (command_line_responder.h), the version line
-//                            "V1.94R" 'B' alone, an empty line nothing; every
-//                            other line is answered as the echo answers it.
-//                            Last step too.
+//                            "V1.94R" 'B' alone, an empty line nothing; the
+//                            direction words walk, the macros' commands act or
+//                            get words, and every other line is answered "I do
+//                            not understand: <line>." (world_commands.h), then
+//                            'B'. Last step too.
 //   map-world items          the demo world with its items (item_responder.h):
 //                            a shopkeeper, a banker and a pilgrim join it, and
 //                            the item, trade, talk and view lines are answered
@@ -56,7 +58,9 @@
 //                            following the client's bytes from its first: each
 //                            'S' gets a stats record of seeded values closing
 //                            with 0 (no character yet), 'A' and 'Q' get 'Q' and
-//                            end it; each create message is printed. Last step.
+//                            end it; each create message (a roll or reroll) is
+//                            printed, then the character kept on 'A' or none
+//                            on 'Q' (creator_responder.h). Last step.
 //   creator existing         the same, the records closing with 7: a character
 //                            exists and the creator asks before erasing it.
 //   creator [existing] seed 21  the rolls from that seed (0..4294967295), the

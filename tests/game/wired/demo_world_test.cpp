@@ -42,10 +42,12 @@
 #include "toolkit/window.h"
 #include "toolkit/window_decorations.h"
 #include "tools/data_maker/item_pictures.h"
+#include "tools/data_maker/map_pictures.h"
 #include "tools/test_server/character_responder.h"
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
 #include "tools/test_server/scenario_responder.h"
+#include "tools/test_server/world_commands.h"
 
 namespace {
 
@@ -162,10 +164,23 @@ protected:
         clickWidget(chosen);
     }
 
+    // The world's answer to a line of the keys or the macros the game sent
+    // since the last clear, then the ready letter.
+    void answerCommandLine() {
+        std::string line = sentBytes();
+        sent.clear();
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '\r') << line;
+        line.pop_back();
+        for (const std::vector<uint8_t>& frame : commands.answer(line)) play(frame);
+        play({'B'});
+    }
+
     MapWorld world;
     ItemResponder items{world};
     CharacterResponder sheets{world, items};
     ScenarioResponder scenario;
+    WorldCommands commands{world, &items, &sheets};
 };
 
 int32_t shownCount(const FloatingNumberList& list) {
@@ -201,6 +216,58 @@ TEST_F(DemoWorldTest, OnlyTheWolfsExperienceRisesOverTheMap) {
     const uint32_t ink = gwgxPaletteColour(uint8_t(number.colour));
     const apptest::WindowCapture after;
     EXPECT_GT(inkIn(after, box, ink), inkIn(before, box, ink) + 10);
+}
+
+// The arrow keys and Enter walk as the map's clicks do: the view slides a
+// cell, the door two rows up at the start now one row up.
+TEST_F(DemoWorldTest, TheArrowKeysAndEnterWalk) {
+    constexpr int32_t kDoorAtStart = 22, kDoorAfterAStep = 31;
+    ASSERT_EQ(game->mapModel->record(kDoorAtStart).door, datamaker::kMapDoorValue);
+    sent.clear();
+    pressKey(platform::VK_UP, 0x48, apptest::kNone, true);
+    runApplicationPasses(1);
+    typeChar(13, 0x1C);
+    runApplicationPasses(2);
+    EXPECT_EQ(sentBytes(), "N\r");
+    answerCommandLine();
+    EXPECT_EQ(world.playerY(), MapWorld::kStartY - 1);
+    EXPECT_EQ(game->mapModel->record(kDoorAfterAStep).door, datamaker::kMapDoorValue);
+    EXPECT_NE(game->mapModel->record(kDoorAtStart).door, datamaker::kMapDoorValue);
+}
+
+// Attack, the palette's selected macro from the start, aimed at the wolf's
+// row: the player closes in, then strikes until it falls.
+TEST_F(DemoWorldTest, AttackAimedAtTheWolfsRowStrikesIt) {
+    constexpr uint32_t kWolfId = 1003;
+    for (int blow = 0; blow < 6; ++blow) {
+        creature* wolf = nullptr;
+        for (int32_t row = 0; row < kCreatureRows; ++row)
+            if (creatureList()->row(row).live.id == kWolfId) wolf = &creatureList()->row(row);
+        ASSERT_NE(wolf, nullptr) << blow;
+        sent.clear();
+        clickWidget(wolf);
+        runApplicationPasses(1);
+        EXPECT_EQ(sentBytes(), "attack #1003\r") << blow;
+        answerCommandLine();
+    }
+    const std::string fell = "The grey wolf falls.";
+    EXPECT_EQ(lastPrinted(fell.size()), fell);
+    EXPECT_EQ(game->character->experience, 1325);
+}
+
+// A step onto the same ground (earth to earth here) still closes the ground
+// list: the frame carries the floor of the player's cell.
+TEST_F(DemoWorldTest, AStepOntoTheSameGroundClosesTheGroundList) {
+    // Clear of the map's northern cells.
+    g_Preferences.record.groundDialog = PreferencesPoint{600, 400};
+    std::vector<uint8_t> piles;
+    ASSERT_TRUE(items.answer("*look g", &piles));
+    play(piles);
+    ASSERT_TRUE(game->inventory->groundDialog) << "the start's piles";
+    constexpr int32_t kNorth = 31;
+    clickCell(kNorth);
+    EXPECT_EQ(world.playerY(), MapWorld::kStartY - 1);
+    EXPECT_FALSE(game->inventory->groundDialog) << "the old cell's piles are gone from the screen";
 }
 
 // The fallen wolf leaves its corpse beside the player. Typed "search all"
