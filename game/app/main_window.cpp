@@ -22,6 +22,7 @@
 #include "game/character/secondary_abilities_dialog.h"
 #include "game/character/stats_panels.h"
 #include "game/character/status_widgets.h"
+#include "game/items/container_dialogs.h"
 #include "game/items/ground_lists.h"
 #include "game/macros/macro_dialogs.h"
 #include "game/macros/macro_group_dialogs.h"
@@ -107,10 +108,13 @@ GwDrawnButton* drawnButton(GwResourceFile* archive, uint16_t id, void (*action)(
     return new GwDrawnButton(archive, section, id, new GwGenericCallBack(action));
 }
 
-// The chosen mode's button shows pressed and takes no click; the others can be pressed.
+// The line's mode shows pressed. A button takes a click unless its mode is
+// both the line's and the stored default, so a mode reached by Tab or a
+// leading character can still be made the default.
 void showModeButtons(uint8_t mode) {
     HalvrenApp* app = halvrenApp();
     if (!app) return;
+    const uint8_t stored = HalvCommandLine::defaultMode();
     // The mode may change while another window's port is current.
     PortScope keep;
     for (size_t i = 0; i < kModeButtons.size(); ++i) {
@@ -118,7 +122,7 @@ void showModeButtons(uint8_t mode) {
         if (!button) continue;
         button->SelectPort();
         const bool chosen = kModeButtons[i].mode == mode;
-        button->SetSensitive(chosen ? 0 : 1);
+        button->SetSensitive(chosen && mode == stored ? 0 : 1);
         if (chosen)
             button->Select();
         else
@@ -309,6 +313,11 @@ void restoreCommandWindow() {
         setCommandMode();
     else
         setYellMode();
+}
+
+void restoreGameWindows(HalvrenApp& app) {
+    restoreCommandWindow();
+    if (app.inventory) reopenContainerDialogs(*app.inventory);
 }
 
 void HalvrenApp::buildMainWindow() {
