@@ -130,6 +130,22 @@ void showModeButtons(uint8_t mode) {
     }
 }
 
+// A press let go outside a mode button leaves it unpressed, whatever the
+// line's mode; the buttons then show that mode again.
+class LineModeButton : public GwDrawnButton {
+public:
+    LineModeButton(GwResourceFile* archive, int32_t section, uint16_t id, void (*action)())
+        : GwWidget(0, 0), GwDrawnButton(archive, section, id, new GwGenericCallBack(action)) {}
+
+    int32_t HandleEvent(GwEvent* event) override {
+        const bool letGo = event && event->IsButton() && event->Button1Released() && armed;
+        const int32_t answer = GwDrawnButton::HandleEvent(event);
+        HalvrenApp* app = halvrenApp();
+        if (letGo && app && app->commandLine) showModeButtons(app->commandLine->mode());
+        return answer;
+    }
+};
+
 void setLineMode(size_t index) {
     HalvrenApp* app = halvrenApp();
     if (!app) return;
@@ -222,7 +238,8 @@ void buildCommandWindow(HalvrenApp& app) {
     for (size_t i : {2, 0, 1}) {
         const ModeButton& m = kModeButtons[i];
         static void (*const actions[3])() = {setTalkMode, setYellMode, setCommandMode};
-        GwDrawnButton* button = drawnButton(base, m.picture, actions[i]);
+        const int32_t section = base && base->IsOpen() ? base->FindSection("DOBS") : -1;
+        GwDrawnButton* button = new LineModeButton(base, section, m.picture, actions[i]);
         button->MoveTo(m.x, 3);
         button->EnableToolTip(1);
         button->SetToolTipText(GwFontText(m.tip));

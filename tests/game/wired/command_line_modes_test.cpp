@@ -188,6 +188,19 @@ TEST_F(CommandLineModesTest, AClickOnThePressedButtonMakesTheLinesModeTheDefault
         EXPECT_EQ(button(c.reached)->sensitive, 1) << "not yet the default";
         EXPECT_EQ(button(c.before)->sensitive, 1);
 
+        // A press let go outside the button changes nothing and the button
+        // still shows the line's mode.
+        const GwPoint on = screenCentre(button(c.reached));
+        moveMouse(on.x, on.y);
+        pressMouse(on.x, on.y);
+        runApplicationPasses(1);
+        moveMouse(on.x, on.y - 40);
+        runApplicationPasses(1);
+        releaseMouse(on.x, on.y - 40);
+        runApplicationPasses(1);
+        EXPECT_EQ(g_Preferences.record.commandLineMode, c.before);
+        EXPECT_EQ(button(c.reached)->selected, 1);
+
         clickAt(screenCentre(button(c.reached)));
         EXPECT_EQ(g_Preferences.record.commandLineMode, c.reached);
         EXPECT_EQ(game->commandLine->mode(), c.reached);
