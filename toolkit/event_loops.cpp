@@ -180,6 +180,20 @@ bool holdsTypingField(GwWidget* widget) {
     return found;
 }
 
+// The keys a window holding a typing field keeps when its widgets leave
+// them: those a field types or edits with, and those with which the
+// application shell's line would walk (the eight direction keys) or be sent
+// (Enter). Ctrl with Up or Down browses that line's history, and every other
+// key (the function keys, Escape) goes on to the shell wherever it is typed.
+bool keyStaysInFieldWindow(const GwEvent& event) {
+    const uint16_t key = event.key;
+    if (key >= 32 && key < 127) return true;
+    if (key == GwKey::Backspace || key == GwKey::Tab || key == GwKey::Delete || key == GwKey::Enter) return true;
+    if (key >= GwKey::Up && key <= GwKey::Home)
+        return !(event.HasControl() && (key == GwKey::Up || key == GwKey::Down));
+    return false;
+}
+
 void giveToApplicationShell(GwEvent* event, GwShell* alreadyAsked) {
     GwShell* shell = g_Toolkit.applicationShell;
     if (shell && shell != alreadyAsked && shell->sensitive) shell->HandleEvent(event);
@@ -325,10 +339,12 @@ void runApplicationLoop(GwApplication* application) {
             } else if (event.IsKey()) {
                 GwWindow* active = activeWindow();
                 GwShell* client = active ? active->GetClientShell() : nullptr;
-                // A window whose text a field takes keeps the keys that it
-                // leaves, so they never reach the command line or the server.
-                // Read before the routing, which may delete the field.
-                const bool kept = client && client != g_Toolkit.applicationShell && holdsTypingField(client);
+                // A window whose text a field takes keeps the typing, walking
+                // and sending keys it leaves, so they never reach the command
+                // line or the server. Read before the routing, which may
+                // delete the field.
+                const bool kept = client && client != g_Toolkit.applicationShell && keyStaysInFieldWindow(event) &&
+                                  holdsTypingField(client);
                 if (!client) {
                     giveToApplicationShell(&event, nullptr);
                 } else if (routeKeyInShell(client, &event) != 0 && !kept) {

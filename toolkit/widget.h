@@ -70,8 +70,8 @@ public:
     virtual void PopdownNotify() {}
     virtual int32_t Contains(GwWidget* widget) { return widget == this; }
     // True for a field the player types into: while a window holding one is
-    // active, a key that the window leaves goes no further, so that the
-    // application shell never reads the keys of a dialog's text.
+    // active, a typing, walking or sending key that the window leaves goes no
+    // further, so that the application shell never reads a dialog's text.
     virtual bool KeepsUnusedKeys() { return false; }
 
     // With no previous callback: stores it and returns null. A new one

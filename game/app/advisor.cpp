@@ -126,13 +126,12 @@ int32_t Advisor::showMessage(uint16_t boardId, std::string_view message, const A
     message = message.substr(0, message.find('\0'));
     const bool wasEmpty = queue.empty();
     try {
-        std::vector<std::string> pages = cutPages(message, *board);
-        for (size_t i = 0; i < pages.size(); ++i) {
+        // Each page is a message of its own: shown, turned and timed alone.
+        for (std::string& page : cutPages(message, *board)) {
             AdvisorMessage node;
-            node.text = std::move(pages[i]);
+            node.text = std::move(page);
             node.board = boardId;
             if (answers) node.answers = *answers;
-            node.morePages = i + 1 < pages.size();
             queue.push_back(std::move(node));
         }
     } catch (const std::bad_alloc&) {
@@ -511,8 +510,6 @@ void Advisor::Run() {
 
 void Advisor::checkTimeout() {
     if (!shell || !current || !(current->flags & kAdvisorTimed)) return;
-    // The player turns a message's pages; its last page times out.
-    if (!queue.empty() && queue.front().morePages) return;
     const uint32_t now = toolkitMilliseconds();
     if (reached(now, deadline)) {
         dropHead();

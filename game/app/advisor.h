@@ -117,9 +117,6 @@ struct AdvisorMessage {
     std::string text;
     uint16_t board = 0;
     AdvisorAnswers answers;
-    // A page with the rest of its text queued behind it: it waits for a key
-    // or a click, whatever the board's time-out.
-    bool morePages = false;
 };
 
 // Why a message is dismissed; each needs its board flag but the last.

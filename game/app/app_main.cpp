@@ -15,7 +15,6 @@
 #include "game/core/protocol/interpreter.h"
 #include "game/core/protocol/stream_reader.h"
 #include "game/core/sound_cache.h"
-#include "game/items/container_dialogs.h"
 #include "game/items/ground_lists.h"
 #include "game/core/character_files.h"
 #include "game/core/macro_store.h"
@@ -73,8 +72,7 @@ int32_t AppMain(int32_t argc, char** argv) {
 
     if (app->hideawayMenu) app->hideawayMenu->Show();
     if (app->shell) app->shell->PopupTitled(-4, -22, "Morrowfen");
-    if (app->inventory) reopenContainerDialogs(*app->inventory);
-    restoreCommandWindow();
+    restoreGameWindows(*app);
     endTargeting();
     createStreamCallBack(app->connection.get(), app->interpreter.get());
     applyRightClickPreference();

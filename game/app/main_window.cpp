@@ -22,6 +22,7 @@
 #include "game/character/secondary_abilities_dialog.h"
 #include "game/character/stats_panels.h"
 #include "game/character/status_widgets.h"
+#include "game/items/container_dialogs.h"
 #include "game/items/ground_lists.h"
 #include "game/macros/macro_dialogs.h"
 #include "game/macros/macro_group_dialogs.h"
@@ -107,10 +108,13 @@ GwDrawnButton* drawnButton(GwResourceFile* archive, uint16_t id, void (*action)(
     return new GwDrawnButton(archive, section, id, new GwGenericCallBack(action));
 }
 
-// The chosen mode's button shows pressed and takes no click; the others can be pressed.
+// The line's mode shows pressed. A button takes a click unless its mode is
+// both the line's and the stored default, so a mode reached by Tab or a
+// leading character can still be made the default.
 void showModeButtons(uint8_t mode) {
     HalvrenApp* app = halvrenApp();
     if (!app) return;
+    const uint8_t stored = HalvCommandLine::defaultMode();
     // The mode may change while another window's port is current.
     PortScope keep;
     for (size_t i = 0; i < kModeButtons.size(); ++i) {
@@ -118,13 +122,29 @@ void showModeButtons(uint8_t mode) {
         if (!button) continue;
         button->SelectPort();
         const bool chosen = kModeButtons[i].mode == mode;
-        button->SetSensitive(chosen ? 0 : 1);
+        button->SetSensitive(chosen && mode == stored ? 0 : 1);
         if (chosen)
             button->Select();
         else
             button->Deselect();
     }
 }
+
+// A press let go outside a mode button leaves it unpressed, whatever the
+// line's mode; the buttons then show that mode again.
+class LineModeButton : public GwDrawnButton {
+public:
+    LineModeButton(GwResourceFile* archive, int32_t section, uint16_t id, void (*action)())
+        : GwWidget(0, 0), GwDrawnButton(archive, section, id, new GwGenericCallBack(action)) {}
+
+    int32_t HandleEvent(GwEvent* event) override {
+        const bool letGo = event && event->IsButton() && event->Button1Released() && armed;
+        const int32_t answer = GwDrawnButton::HandleEvent(event);
+        HalvrenApp* app = halvrenApp();
+        if (letGo && app && app->commandLine) showModeButtons(app->commandLine->mode());
+        return answer;
+    }
+};
 
 void setLineMode(size_t index) {
     HalvrenApp* app = halvrenApp();
@@ -218,7 +238,8 @@ void buildCommandWindow(HalvrenApp& app) {
     for (size_t i : {2, 0, 1}) {
         const ModeButton& m = kModeButtons[i];
         static void (*const actions[3])() = {setTalkMode, setYellMode, setCommandMode};
-        GwDrawnButton* button = drawnButton(base, m.picture, actions[i]);
+        const int32_t section = base && base->IsOpen() ? base->FindSection("DOBS") : -1;
+        GwDrawnButton* button = new LineModeButton(base, section, m.picture, actions[i]);
         button->MoveTo(m.x, 3);
         button->EnableToolTip(1);
         button->SetToolTipText(GwFontText(m.tip));
@@ -309,6 +330,11 @@ void restoreCommandWindow() {
         setCommandMode();
     else
         setYellMode();
+}
+
+void restoreGameWindows(HalvrenApp& app) {
+    restoreCommandWindow();
+    if (app.inventory) reopenContainerDialogs(*app.inventory);
 }
 
 void HalvrenApp::buildMainWindow() {

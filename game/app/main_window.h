@@ -6,6 +6,7 @@
 
 #include "toolkit/shell.h"
 
+class HalvrenApp;
 struct GwEvent;
 
 class HalvrenShell : public GwApplicationShell {
@@ -37,3 +38,6 @@ void setYellMode();
 void setCommandMode();
 // Puts the command-line window where the preferences say and applies the saved mode.
 void restoreCommandWindow();
+// The windows the player left open, as the game starts: the command-line
+// window first, so that an item window reopened over it stands above it.
+void restoreGameWindows(HalvrenApp& app);

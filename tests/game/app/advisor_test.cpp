@@ -419,52 +419,70 @@ namespace {
 class GameAdvisorTest : public gametest::WiredGameTest {};
 
 // The server's advisor text on the large board, as the demo greets a
-// newcomer: a text of several pages waits for the player on each page.
-TEST_F(GameAdvisorTest, AKeyOrAClickTurnsEachPageAndOnlyTheLastPageCloses) {
+// newcomer, and its notice on the small one: each page of a text longer than
+// the board's box is a message of its own, which a key or a click turns, and
+// which leaves by itself once the board's time-out has passed since it was
+// shown (10 s on the large board, 20 s on the notice board).
+TEST_F(GameAdvisorTest, EachPageLeavesAfterTheBoardsTimeOutUnlessAKeyOrAClickTurnsItFirst) {
     start();
     std::string text;
     for (int i = 1; i <= 15; ++i)
         text += "Sentence " + std::to_string(i) + " tells the newcomer about the village and its people. ";
-    feed(gametest::Letters().text("1").text(text).b({0}));
-    Advisor* advisor = game->advisor.get();
-    ASSERT_TRUE(advisor->isOpen());
-    const size_t pages = advisor->messages().size();
-    ASSERT_GE(pages, 3u);
-
-    std::string read;
-    for (size_t page = 1; page <= pages; ++page) {
-        SCOPED_TRACE(page);
-        ASSERT_TRUE(advisor->isOpen());
-        const WrapText* box = advisor->textBox();
-        ASSERT_NE(box, nullptr);
-        // The page is drawn whole in its box.
-        EXPECT_EQ(box->textObject().OverflowIndex(box->rect), 0);
-        read += std::string(box->textObject().data, size_t(box->textObject().length));
-        if (page == pages) break;
-        // Long enough to read it: the page stays.
-        advance(30000);
-        EXPECT_EQ(advisor->messages().size(), pages - page + 1);
-        if (page % 2) {
-            const GwShell* shell = advisor->boardShell();
-            click(GwPoint{int16_t(shell->WindowX() + 120), int16_t(shell->WindowY() + 120)});
-        } else {
-            typeChar('a', 0x1E);
-            runApplicationPasses(2);
-        }
-        EXPECT_EQ(advisor->messages().size(), pages - page);
-    }
-    // Every word reached a page.
-    auto words = [](const std::string& s) {
-        std::string out;
-        for (char c : s)
-            if (c != ' ') out += c;
-        return out;
+    const struct {
+        const char* name;
+        gametest::Letters letter;
+        uint32_t timeout;
+    } cases[] = {
+        {"the large board", gametest::Letters().text("1").field(text), 10000},
+        {"the notice board", gametest::Letters().text("5").word(uint16_t(text.size())).text(text), 20000},
     };
-    EXPECT_EQ(words(read), words(text));
-    // The last page leaves with a key, a click, or its time-out.
-    advance(10000);
-    EXPECT_FALSE(advisor->isOpen());
-    EXPECT_TRUE(advisor->messages().empty());
+    Advisor* advisor = game->advisor.get();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        feed(c.letter);
+        ASSERT_TRUE(advisor->isOpen());
+        const size_t pages = advisor->messages().size();
+        ASSERT_GE(pages, 3u);
+
+        std::string read;
+        for (size_t page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(page);
+            ASSERT_TRUE(advisor->isOpen());
+            ASSERT_EQ(advisor->messages().size(), pages - page + 1);
+            const WrapText* box = advisor->textBox();
+            ASSERT_NE(box, nullptr);
+            // The page is drawn whole in its box.
+            EXPECT_EQ(box->textObject().OverflowIndex(box->rect), 0);
+            read += std::string(box->textObject().data, size_t(box->textObject().length));
+            if (page == 1) {
+                // Turned by the player before its time: the next page has
+                // the whole time-out of its own.
+                advance(c.timeout / 2);
+                EXPECT_EQ(advisor->messages().size(), pages);
+                typeChar('a', 0x1E);
+                runApplicationPasses(2);
+            } else if (page == 2) {
+                advance(c.timeout - 1);
+                EXPECT_EQ(advisor->messages().size(), pages - 1);
+                const GwShell* shell = advisor->boardShell();
+                click(GwPoint{int16_t(shell->WindowX() + 120), int16_t(shell->WindowY() + 120)});
+            } else {
+                advance(c.timeout - 1);
+                EXPECT_EQ(advisor->messages().size(), pages - page + 1) << "still read";
+                advance(1);
+            }
+        }
+        EXPECT_FALSE(advisor->isOpen()) << "the last page closes the board";
+        EXPECT_TRUE(advisor->messages().empty());
+        // Every word reached a page.
+        auto words = [](const std::string& s) {
+            std::string out;
+            for (char ch : s)
+                if (ch != ' ') out += ch;
+            return out;
+        };
+        EXPECT_EQ(words(read), words(text));
+    }
 }
 
 }  // namespace

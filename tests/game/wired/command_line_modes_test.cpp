@@ -1,8 +1,9 @@
 // The command line's mode in the running game: however it changes (Tab, a
 // leading '"', '#' or '@', a macro that makes the line a command, the return
 // to the default mode once a line is sent), the window's title and its
-// CHAT / YELL / CMD buttons show it at once: the chosen one pressed and
-// taking no click, the others ready to be pressed.
+// CHAT / YELL / CMD buttons show it at once: the line's one pressed, taking
+// no click only while its mode is the stored default as well, so a click on
+// any button makes its mode the line's and the default.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -65,11 +66,12 @@ protected:
         EXPECT_EQ(game->commandLine->mode(), mode);
         const char* title = mode == kTalkMode ? "Talk Mode" : mode == kYellMode ? "Yell Mode" : "Command Mode";
         EXPECT_STREQ(game->commandWindow->title, title);
+        const uint8_t stored = HalvCommandLine::defaultMode();
         for (size_t i = 0; i < kButtonModes.size(); ++i) {
             SCOPED_TRACE(i);
             const bool chosen = kButtonModes[i] == mode;
             EXPECT_EQ(game->modeButtons[i]->selected, chosen ? 1 : 0);
-            EXPECT_EQ(game->modeButtons[i]->sensitive, chosen ? 0 : 1);
+            EXPECT_EQ(game->modeButtons[i]->sensitive, chosen && mode == stored ? 0 : 1);
         }
         for (size_t i = 0; i < kButtonModes.size(); ++i)
             if (kButtonModes[i] == mode) EXPECT_EQ(buttonsShown(), looks[i]) << "as the button itself shows it";
@@ -151,6 +153,69 @@ TEST_F(CommandLineModesTest, EveryChangeOfTheModeShowsOnTheTitleAndTheButtons) {
         clickAt(screenCentre(look));
         EXPECT_STREQ(game->commandLine->Text(), "look");
         expectShown(kCommandMode, looks);
+    }
+}
+
+// A mode reached by Tab or a leading character shows pressed and can still
+// be clicked: the click makes it the stored default, its button then takes
+// no click, and a sent line goes in that mode and the line stays in it.
+TEST_F(CommandLineModesTest, AClickOnThePressedButtonMakesTheLinesModeTheDefault) {
+    const auto button = [this](uint8_t mode) {
+        for (size_t i = 0; i < kButtonModes.size(); ++i)
+            if (kButtonModes[i] == mode) return game->modeButtons[i];
+        return static_cast<GwDrawnButton*>(nullptr);
+    };
+    const struct {
+        const char* name;
+        uint8_t before;
+        char typed;
+        uint8_t reached;
+        const char* sentAs;
+    } cases[] = {
+        {"Yell, then Tab", kYellMode, '\t', kCommandMode, "look\r"},
+        {"Command, then '\"'", kCommandMode, '"', kTalkMode, "\"look\r"},
+        {"Talk, then '@'", kTalkMode, '@', kYellMode, "@look\r"},
+        {"Yell, then '#'", kYellMode, '#', kCommandMode, "look\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickAt(screenCentre(button(c.before)));
+        ASSERT_EQ(g_Preferences.record.commandLineMode, c.before);
+        clickAt(screenCentre(game->commandLine));
+        type(c.typed);
+        ASSERT_EQ(game->commandLine->mode(), c.reached);
+        EXPECT_EQ(button(c.reached)->selected, 1) << "shows the line's mode";
+        EXPECT_EQ(button(c.reached)->sensitive, 1) << "not yet the default";
+        EXPECT_EQ(button(c.before)->sensitive, 1);
+
+        // A press let go outside the button changes nothing and the button
+        // still shows the line's mode.
+        const GwPoint on = screenCentre(button(c.reached));
+        moveMouse(on.x, on.y);
+        pressMouse(on.x, on.y);
+        runApplicationPasses(1);
+        moveMouse(on.x, on.y - 40);
+        runApplicationPasses(1);
+        releaseMouse(on.x, on.y - 40);
+        runApplicationPasses(1);
+        EXPECT_EQ(g_Preferences.record.commandLineMode, c.before);
+        EXPECT_EQ(button(c.reached)->selected, 1);
+
+        clickAt(screenCentre(button(c.reached)));
+        EXPECT_EQ(g_Preferences.record.commandLineMode, c.reached);
+        EXPECT_EQ(game->commandLine->mode(), c.reached);
+        EXPECT_EQ(button(c.reached)->selected, 1);
+        EXPECT_EQ(button(c.reached)->sensitive, 0);
+
+        clickAt(screenCentre(game->commandLine));
+        sent.clear();
+        for (char ch : std::string("look")) type(ch);
+        type('\r');
+        EXPECT_EQ(sent, Sent{c.sentAs});
+        EXPECT_EQ(game->commandLine->mode(), c.reached) << "the line returns to the new default";
+        EXPECT_EQ(button(c.reached)->selected, 1);
+        EXPECT_EQ(button(c.reached)->sensitive, 0);
+        feed(gametest::Letters().text("B"));
     }
 }
 

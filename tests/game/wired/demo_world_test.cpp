@@ -3,9 +3,9 @@
 // game's interpreter, and the test reads the window: the experience that
 // rises over the map, the party window once the party is left, the markers
 // the direction keys put on the map, the keys a dialog's text field keeps
-// from them and from the command line, a '~' macro aimed at a creature or a
-// party member, the scenario item list, the macro list's bar after a delete,
-// and list windows' whole titles.
+// from them and from the command line and those it lets go on, a '~' macro
+// aimed at a creature or a party member, the scenario item list, the macro
+// list's bar after a delete, and list windows' whole titles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "frontend/kernel_globals.h"
 #include "game/character/hands.h"
 #include "game/character/party_dialog.h"
 #include "game/character/stats_panels.h"
 #include "game/character/status_widgets.h"
 #include "game/core/character_record.h"
 #include "game/core/floating_numbers.h"
+#include "game/core/macro_store.h"
 #include "game/core/text_window.h"
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_manager.h"
@@ -29,6 +31,7 @@
 #include "game/playarea/move_hex.h"
 #include "game/playarea/terrain_view.h"
 #include "graphics/palette.h"
+#include "platform/platform.h"
 #include "tests/game/wired/wired_game.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/label_buttons.h"
@@ -525,9 +528,9 @@ TEST_F(DemoWorldTest, HomeAndEndStayInADialogsTextField) {
     clickWidget(gametest::findButton(macros->editDialog->shell, "Cancel"));
 }
 
-// A dialog's text field keeps the keys it cannot use: the arrows and page
-// keys, a macro's key (F4, "inventory") and Enter neither walk, nor write on
-// the command line, nor reach the server, in the party window, the Set Macro
+// A dialog's text field keeps the keys it cannot use that would walk or send
+// a line: the arrows and page keys and Enter neither walk, nor write on the
+// command line, nor reach the server, in the party window, the Set Macro
 // editor and the new group's name box. With a sheet active instead, the same
 // keys still go to the command line.
 TEST_F(DemoWorldTest, KeysTypedIntoADialogsFieldStayInTheDialog) {
@@ -565,8 +568,6 @@ TEST_F(DemoWorldTest, KeysTypedIntoADialogsFieldStayInTheDialog) {
         press(platform::VK_PRIOR, 0x49);
         press(platform::VK_DOWN, 0x50);
         press(platform::VK_NEXT, 0x51);
-        pressKey(platform::VK_F1 + 3, 0x3E);
-        runApplicationPasses(1);
         pressEnter();
 
         EXPECT_STREQ(field->Text(), "Band");
@@ -648,6 +649,125 @@ TEST_F(DemoWorldTest, KeysTypedIntoADialogsFieldStayInTheDialog) {
 
     closeStatsWindow(record());
     runApplicationPasses(1);
+}
+
+// The keys a window holding a field leaves that neither walk nor send go on
+// to the main window as from any other: the macro keys, alone or with Ctrl,
+// Alt or Shift, Ctrl+Up and Ctrl+Down through the history, and Escape giving
+// up a macro that waits for its target. So in the party window, its field
+// focused or not, the Set Macro editor and the new group's name box; the
+// field's text stays as typed.
+TEST_F(DemoWorldTest, MacroKeysHistoryAndEscapeGoOnFromAWindowHoldingAField) {
+    // The demo's macros on function keys, alone and with each modifier.
+    const struct {
+        uint8_t fkey;
+        uint32_t held;
+        const char* command;
+    } macroKeys[] = {{4, apptest::kNone, "inventory"},
+                     {8, apptest::kControl, "time"},
+                     {7, apptest::kAlt, "map"},
+                     {2, apptest::kShift, "emote waves"}};
+    const auto showsCursor = [](auto name) { return g_CurrentCursor.load() == platform::LoadCursor(nullptr, name); };
+    const auto focusOn = [this](GwTextField* field) {
+        clickWidget(field);
+        runApplicationPasses(1);
+        if (!field->HasFocus()) clickWidget(field);
+        runApplicationPasses(1);
+    };
+
+    const auto check = [&](GwShell* window, GwTextField* field) {
+        ASSERT_EQ(ActiveClientShell(), window);
+        const bool focused = field->HasFocus();
+        field->SetText("Band");
+        game->commandLine->SetText("");
+        sent.clear();
+        for (const auto& m : macroKeys) {
+            SCOPED_TRACE(m.command);
+            pressKey(platform::VK_F1 + m.fkey - 1, uint8_t(0x3A + m.fkey), m.held);
+            runApplicationPasses(1);
+            EXPECT_EQ(sent, std::vector<std::string>{std::string(m.command) + "\r"});
+            sent.clear();
+            play({'B'});
+        }
+        // The newest line first, then the one before, and back.
+        pressKey(platform::VK_UP, 0x48, apptest::kControl, true);
+        runApplicationPasses(1);
+        EXPECT_STREQ(game->commandLine->Text(), "emote waves");
+        pressKey(platform::VK_UP, 0x48, apptest::kControl, true);
+        runApplicationPasses(1);
+        EXPECT_STREQ(game->commandLine->Text(), "map");
+        pressKey(platform::VK_DOWN, 0x50, apptest::kControl, true);
+        runApplicationPasses(1);
+        EXPECT_STREQ(game->commandLine->Text(), "emote waves");
+        typeChar(27, 0x01);
+        runApplicationPasses(1);
+        EXPECT_STREQ(game->commandLine->Text(), "");
+
+        // F1, "look", waits on the line for its target; Escape gives it up.
+        pressKey(platform::VK_F1, 0x3B);
+        runApplicationPasses(1);
+        EXPECT_STREQ(game->commandLine->Text(), "look");
+        EXPECT_TRUE(showsCursor("target"));
+        typeChar(27, 0x01);
+        runApplicationPasses(1);
+        EXPECT_STREQ(game->commandLine->Text(), "");
+        EXPECT_EQ(g_MacroStore.selectedMacro, -1);
+        EXPECT_TRUE(showsCursor(platform::IDC_ARROW));
+
+        EXPECT_TRUE(sent.empty());
+        EXPECT_STREQ(field->Text(), "Band");
+        EXPECT_EQ(field->HasFocus(), focused);
+        EXPECT_EQ(ActiveClientShell(), window);
+    };
+
+    {
+        SCOPED_TRACE("the party window, its name focused");
+        choose("Show", "Party");
+        runApplicationPasses(1);
+        ASSERT_NE(partyDialog(), nullptr);
+        focusOn(partyDialog()->nameField);
+        ASSERT_TRUE(partyDialog()->nameField->HasFocus());
+        check(partyDialog()->shell, partyDialog()->nameField);
+    }
+    {
+        SCOPED_TRACE("the party window, a member row clicked and Tab past the name");
+        clickWidget(&partyDialog()->members[0]);
+        typeChar('\t', 0x0F);
+        runApplicationPasses(1);
+        ASSERT_FALSE(partyDialog()->nameField->HasFocus());
+        check(partyDialog()->shell, partyDialog()->nameField);
+        partyDialog()->close();
+        runApplicationPasses(1);
+    }
+    {
+        SCOPED_TRACE("the Set Macro editor");
+        ChooseMacro* macros = openChooseMacro();
+        runApplicationPasses(1);
+        clickWidget(gametest::findButton(macros->dialog->shell, "New"));
+        runApplicationPasses(1);
+        ASSERT_NE(macros->editDialog, nullptr);
+        focusOn(macros->nameField);
+        check(macros->editDialog->shell, macros->nameField);
+        clickWidget(gametest::findButton(macros->editDialog->shell, "Cancel"));
+        runApplicationPasses(1);
+    }
+    {
+        SCOPED_TRACE("the new group's name");
+        SetMacroGroup* groups = openSetMacroGroup();
+        ASSERT_NE(groups, nullptr);
+        runApplicationPasses(1);
+        clickWidget(gametest::findButton(groups->dialog->shell, "New"));
+        runApplicationPasses(2);
+        GwShell* naming = ActiveClientShell();
+        ASSERT_NE(naming, nullptr);
+        auto* groupName = static_cast<GwTextField*>(
+            apptest::findWidget(naming, [](GwWidget* w) { return dynamic_cast<GwTextField*>(w); }));
+        ASSERT_NE(groupName, nullptr);
+        focusOn(groupName);
+        check(naming, groupName);
+        clickWidget(gametest::findButton(naming, "Cancel"));
+        runApplicationPasses(1);
+    }
 }
 
 // A macro waiting for a target whose command begins with '~' runs in the

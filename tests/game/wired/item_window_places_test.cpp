@@ -1,5 +1,6 @@
 // The item windows with an item size in the running game on its own 1024 x
-// 768 screen: each reopens exactly at a saved place that fits only at its
+// 768 screen: reopened as the game starts, they stand above the command-line
+// window; each reopens exactly at a saved place that fits only at its
 // smaller size; the Ground list after a take from the demo world's pile and a
 // new Ground Item Size shows the heading and the rows it showed; the rows of
 // both lists stand inside their boxes' sunken frames.
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/app/main_window.h"
 #include "game/app/preferences_dialog.h"
 #include "game/core/preferences.h"
 #include "game/items/container_dialogs.h"
@@ -18,6 +20,7 @@
 #include "game/items/inventory_manager.h"
 #include "tests/game/wired/wired_game.h"
 #include "toolkit/choice_boxes.h"
+#include "toolkit/thin_title.h"
 #include "toolkit/window.h"
 #include "tools/data_maker/item_pictures.h"
 #include "tools/test_server/item_responder.h"
@@ -48,6 +51,43 @@ protected:
         runApplicationPasses(1);
     }
 };
+
+// Reopened as the game starts at places under the command-line window's, in
+// the small layout, the item windows stand above that window: a press on
+// one's title bar finds that window, and a drag on it moves the window.
+TEST_F(ItemWindowPlacesTest, WindowsReopenedAtStartStandAboveTheCommandLineWindow) {
+    start(48);
+    LocalPreferences& record = g_Preferences.record;
+    record.commandLineAlwaysOpen = 1;
+    record.commandWindow = PreferencesPoint{0, 650};
+    record.beltOpen = 1;
+    record.beltDialog = PreferencesPoint{10, 675};
+    record.pouchOpen = 1;
+    record.pouchDialog = PreferencesPoint{380, 662};
+    restoreGameWindows(*game);
+    runApplicationPasses(1);
+    ASSERT_TRUE(game->commandWindow->IsShown());
+    const GwRect commandWindow = windowRect(game->commandWindow);
+
+    const struct {
+        const char* name;
+        GwShell* shell;
+    } windows[] = {{"belt", items().beltDialog.shell}, {"pouch", items().pouchDialog.shell}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        ASSERT_NE(w.shell, nullptr);
+        ASSERT_NE(w.shell->window, nullptr);
+        const GwRect before = windowRect(w.shell);
+        const GwPoint title{int16_t((before.left + before.right) / 2), int16_t(before.top + 5)};
+        ASSERT_TRUE(commandWindow.Contains(title)) << "the command-line window's place covers it";
+        EXPECT_EQ(WindowAt(uint32_t(uint16_t(title.x)) | uint32_t(uint16_t(title.y)) << 16), w.shell->window);
+
+        playerDrag(title, GwPoint{title.x, int16_t(title.y - 300)});
+        EXPECT_EQ(w.shell->WindowY(), before.top - 300) << "the drag moved the window";
+        EXPECT_EQ(w.shell->WindowX(), before.left);
+        EXPECT_EQ(windowRect(game->commandWindow).top, commandWindow.top);
+    }
+}
 
 // Saved open at the place where its right and bottom edges meet the screen's
 // at its smaller size, each window reopens there exactly as the game starts,
