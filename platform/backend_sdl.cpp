@@ -819,16 +819,18 @@ private:
     }
 
     // The key and text events of the window they name.
+    static KeyTranslator::Post postTo(HWND hwnd) {
+        return [hwnd](UINT message, WPARAM wParam, LPARAM lParam) { PostMessage(hwnd, message, wParam, lParam); };
+    }
+
     void translateKey(const SDL_KeyboardEvent& event) {
         HWND hwnd = inputWindow(event.windowID);
-        if (!IsWindow(hwnd)) return;
-        keys_.key(event, [hwnd](UINT message, WPARAM wParam, LPARAM lParam) { PostMessage(hwnd, message, wParam, lParam); });
+        if (IsWindow(hwnd)) keys_.key(event, postTo(hwnd));
     }
 
     void translateText(const SDL_TextInputEvent& event) {
         HWND hwnd = inputWindow(event.windowID);
-        if (!IsWindow(hwnd)) return;
-        keys_.text(event, [hwnd](UINT message, WPARAM wParam, LPARAM lParam) { PostMessage(hwnd, message, wParam, lParam); });
+        if (IsWindow(hwnd)) keys_.text(event, postTo(hwnd));
     }
 
     void translateMouse(const SDL_Event& event) {

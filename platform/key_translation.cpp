@@ -103,8 +103,8 @@ void KeyTranslator::text(const SDL_TextInputEvent& event, const Post& post) {
         held_ = false;
         const SDL_KeyboardEvent pressed = heldEvent_;
         const Post heldPost = std::exchange(heldPost_, nullptr);
-        const WindowsKey key = windowsKeyFor(pressed.keysym.scancode, pressed.keysym.sym,
-                                             SDL_Keymod(pressed.keysym.mod) & KMOD_NUM);
+        const WindowsKey key =
+            windowsKeyFor(pressed.keysym.scancode, pressed.keysym.sym, SDL_Keymod(pressed.keysym.mod) & KMOD_NUM);
         const uint8_t own = altCharacterOf(pressed, key.virtualKey);
         bool typedOwn = false;
         forEachCharacter(event.text, [&](uint32_t code) { typedOwn = typedOwn || code == own; });

@@ -218,7 +218,9 @@ TEST_F(WindowProc, APointerThatLeftTheWindowIsAwayUntilItComesBack) {
     } cases[] = {
         {"the desktop's leave", {{WM_MOUSELEAVE, 0}}, 1},
         {"a move outside", {{WM_MOUSEMOVE, at(300, -4)}}, 1},
-        {"a release outside", {{WM_LBUTTONDOWN, at(300, 10)}, {WM_MOUSEMOVE, at(300, -4)}, {WM_LBUTTONUP, at(300, -4)}}, 1},
+        {"a release outside",
+         {{WM_LBUTTONDOWN, at(300, 10)}, {WM_MOUSEMOVE, at(300, -4)}, {WM_LBUTTONUP, at(300, -4)}},
+         1},
         {"an activation outside", {{WM_ACTIVATEAPP, 1}}, 1},
         {"a leave with a button held", {{WM_LBUTTONDOWN, at(300, 10)}, {WM_MOUSELEAVE, 0}}, 0},
     };
@@ -227,8 +229,7 @@ TEST_F(WindowProc, APointerThatLeftTheWindowIsAwayUntilItComesBack) {
         send(WM_MOUSEMOVE, 0, at(300, 10));
         ASSERT_EQ(gwgxPointerAway(), 0);
         test::SetCursorPos(400, 20);  // above the client area
-        for (const auto& [message, lParam] : c.messages)
-            send(message, message == WM_ACTIVATEAPP ? 1 : 0, lParam);
+        for (const auto& [message, lParam] : c.messages) send(message, message == WM_ACTIVATEAPP ? 1 : 0, lParam);
         EXPECT_EQ(gwgxPointerAway(), c.away);
         send(WM_LBUTTONUP, 0, at(300, 10));
         send(WM_MOUSEMOVE, 0, at(300, 10));
