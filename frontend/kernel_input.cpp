@@ -115,6 +115,10 @@ void ZYNMouseButtonEvent(int32_t button, int32_t down) {
     gwgxSetCursorButtons(g_MouseRecord.eventType, g_MouseRecord.buttons);
 }
 
+void ZYNMouseLeaveEvent() {
+    if (g_InputEnabled) gwgxSetCursorAway();
+}
+
 void ZYNWheelEvent(int32_t delta) {
     if (g_InputEnabled) gwgxSetWheelEvent(32, delta);
 }

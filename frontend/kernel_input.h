@@ -68,6 +68,8 @@ void ZYNKeyEvent(platform::LPARAM lParam, int32_t keyCode, int32_t modifiers, in
 // needed no clamping, 0 when it was outside (or input is off).
 int32_t ZYNMouseMoveEvent(int32_t x, int32_t y, const platform::RECT* client);
 void ZYNMouseButtonEvent(int32_t button, int32_t down);
+// The pointer has left the window: it lies over nothing until its next move.
+void ZYNMouseLeaveEvent();
 void ZYNWheelEvent(int32_t delta);
 void ZYNSaveMousePosition();
 int32_t ZYNMouseHandler(int16_t code);

@@ -77,9 +77,22 @@ int32_t moveToScreenPoint(HWND window, POINT point) {
     return moveTo(window, point);
 }
 
-// The capture is kept only while a button is held.
+// The capture is kept only while a button is held. A pointer outside with
+// no button held has left the window: it is over nothing of the screen's,
+// not on the edge it was clamped to.
 void releaseCaptureWhenOutside(int32_t inside) {
-    if (!inside && g_MouseButtonsDown == 0) ReleaseCapture();
+    if (inside || g_MouseButtonsDown != 0) return;
+    ReleaseCapture();
+    ZYNMouseLeaveEvent();
+}
+
+// The desktop says the pointer left the window; while a button is held the
+// capture still follows it.
+LRESULT onMouseLeave() {
+    if (g_MouseButtonsDown != 0) return 0;
+    ReleaseCapture();
+    ZYNMouseLeaveEvent();
+    return 0;
 }
 
 bool inForeground(HWND window) { return GetForegroundWindow() == window; }
@@ -132,10 +145,11 @@ LRESULT onButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT onButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // A release whose press went elsewhere must not leave the count below 0.
     if (g_MouseButtonsDown > 0) --g_MouseButtonsDown;
-    moveTo(window, pointFrom(lParam));
+    const int32_t inside = moveTo(window, pointFrom(lParam));
     if (GetCapture() != window) return DefWindowProc(window, message, wParam, lParam);
     ZYNMouseButtonEvent(buttonBit(message), 0);
     ReleaseCapture();
+    releaseCaptureWhenOutside(inside);
     return 0;
 }
 
@@ -323,6 +337,9 @@ LRESULT ZYNWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
         case WM_MOUSEWHEEL:
             return onMouseWheel(window, message, wParam, lParam);
+
+        case WM_MOUSELEAVE:
+            return onMouseLeave();
 
         case WM_DROPFILES:
             return onDropFiles(window, message, wParam, lParam);

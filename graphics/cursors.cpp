@@ -177,6 +177,13 @@ int32_t gwgxQueryCursor(int32_t* x, int32_t* y, int32_t* hide, int32_t* buttons)
     return hideCount;
 }
 
+int32_t gwgxPointerAway() {
+    gwgxLockEvents();
+    const int32_t away = g_EventQueue.pointerAway;
+    gwgxUnlockEvents();
+    return away;
+}
+
 void gwgxReadMouse(int32_t* x, int32_t* y, int32_t* buttons) {
     const EventQueueState& q = g_EventQueue;
     gwgxLockEvents();

@@ -24,6 +24,8 @@ void gwgxProtectRect(const Rect* rect);
 // Position relative to the current port's clip rect; returns the hide count.
 int32_t gwgxQueryCursor(int32_t* x, int32_t* y, int32_t* hide, int32_t* buttons);
 void gwgxReadMouse(int32_t* x, int32_t* y, int32_t* buttons);
+// 1 while the pointer is away from the window (gwgxSetCursorAway).
+int32_t gwgxPointerAway();
 
 // Kept for callers of the exported family; they do nothing.
 void gwgxCursorColor();

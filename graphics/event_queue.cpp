@@ -83,6 +83,7 @@ void resetEventQueueState() {
     q.eventMask = 0;
     q.tracking = 0;
     q.mouseX = q.mouseY = q.mouseButtons = q.modifiers = 0;
+    q.pointerAway = 0;
     q.currentState = EventRecord{};
     q.cursorStyle = 0;
     q.cursorBitmap = nullptr;
@@ -112,13 +113,23 @@ void gwgxSetCursorPosition(int32_t x, int32_t y, int32_t buttons) {
     }
     // The loop follows the pointer on its passes even when no record is
     // queued for the move.
-    if (x != q.mouseX || y != q.mouseY) platform::IdleWake().Raise();
+    if (x != q.mouseX || y != q.mouseY || q.pointerAway) platform::IdleWake().Raise();
+    q.pointerAway = 0;
     q.mouseButtons = buttons;
     q.mouseX = x;
     q.mouseY = y;
     q.currentState.x = static_cast<int16_t>(x);
     q.currentState.y = static_cast<int16_t>(y);
     q.currentState.buttons = static_cast<uint16_t>(buttons);
+}
+
+void gwgxSetCursorAway() {
+    EventQueueState& q = g_EventQueue;
+    std::lock_guard lock(eventLock);
+    if (!q.tracking || q.pointerAway) return;
+    q.pointerAway = 1;
+    // The loop finds that the pointer has left what it was over.
+    platform::IdleWake().Raise();
 }
 
 void gwgxSetCursorButtons(int32_t type, int32_t buttons) {

@@ -48,6 +48,9 @@ struct EventQueueState {
     std::atomic<int32_t> tracking;
 
     int32_t mouseX, mouseY;  // last clamped position reported
+    // The pointer has left the window since that position: it lies over
+    // nothing on the screen until it is reported again.
+    int32_t pointerAway;
     int32_t mouseButtons;
     int32_t modifiers;  // of the last queued key event
     // Follows the setters; type, keys and extra stay 0. Its x, y are the cursor position.
@@ -69,6 +72,8 @@ extern "C" {
 // The setters, called on the UI thread.
 void gwgxSetCursorPosition(int32_t x, int32_t y, int32_t buttons);
 void gwgxSetCursorButtons(int32_t type, int32_t buttons);
+// The pointer left the window; the next position reported brings it back.
+void gwgxSetCursorAway();
 void gwgxSetKeyboardEvent(int32_t type, int32_t secondKey, int32_t firstKey, int32_t modifiers);
 void gwgxSetWheelEvent(int32_t type, int32_t delta);
 

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -18,6 +20,8 @@ bool screenSetByTest = false;
 // What the next message boxes answer, as a test chose.
 std::mutex answersMutex;
 std::deque<int32_t> answers;
+// What the test does while each box is up, on the thread that shows it.
+std::function<void()> whileShowing;
 
 volatile std::sig_atomic_t captureRequested = 0;
 volatile std::sig_atomic_t closeRequested = 0;
@@ -95,6 +99,12 @@ public:
     void wakeUi() override { uiWake().Raise(); }
 
     int32_t messageBox(const std::string& text, const std::string& caption, UINT flags) override {
+        std::function<void()> meanwhile;
+        {
+            std::lock_guard lock(answersMutex);
+            meanwhile = whileShowing;
+        }
+        if (meanwhile) meanwhile();
         int32_t answer = IDOK;
         {
             std::lock_guard lock(answersMutex);
@@ -115,6 +125,7 @@ std::unique_ptr<BackendImpl> makeHeadlessBackend() { return std::make_unique<Hea
 void resetMessageBoxAnswers() {
     std::lock_guard lock(answersMutex);
     answers.clear();
+    whileShowing = nullptr;
 }
 
 namespace test {
@@ -129,6 +140,11 @@ void SetScreen(int32_t width, int32_t height, int32_t bitsPerPixel) {
 void SetMessageBoxAnswers(const std::vector<int32_t>& chosen) {
     std::lock_guard lock(answersMutex);
     answers.assign(chosen.begin(), chosen.end());
+}
+
+void WhileMessageBoxShows(std::function<void()> action) {
+    std::lock_guard lock(answersMutex);
+    whileShowing = std::move(action);
 }
 
 }  // namespace test

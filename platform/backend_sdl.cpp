@@ -18,6 +18,7 @@
 #include "platform/drop.h"
 #include "platform/input.h"
 #include "platform/key_tables.h"
+#include "platform/key_translation.h"
 #include "platform/message_boxes.h"
 #include "platform/wake_signal.h"
 #include "platform/window_scaling.h"
@@ -476,6 +477,7 @@ private:
             translate(event);
             any = true;
         }
+        keys_.flush();
         return any;
     }
 
@@ -816,63 +818,19 @@ private:
         return flags;
     }
 
-    // One key message per SDL key event (so one per auto-repeat), then the
-    // character Windows would translate it to. With Control or Alt held the
-    // character comes from the key; otherwise printable text comes from SDL's
-    // text events and only Enter, Backspace, Tab and Escape from the key.
-    void translateKey(const SDL_KeyboardEvent& event) {
-        HWND hwnd = inputWindow(event.windowID);
-        if (!IsWindow(hwnd)) return;
-        const SDL_Keymod mod = SDL_Keymod(event.keysym.mod);
-        const WindowsKey key = windowsKeyFor(event.keysym.scancode, event.keysym.sym, mod & KMOD_NUM);
-        if (!key.virtualKey) return;
-        const bool down = event.type == SDL_KEYDOWN;
-        const bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT, shift = mod & KMOD_SHIFT;
-        const bool altGraph = (mod & KMOD_MODE) || (ctrl && alt);
-        // Alt's own release is reported with the context bit clear.
-        const bool altContext = alt && !altGraph && !(!down && key.virtualKey == VK_MENU);
-        const bool system = altContext || key.virtualKey == VK_F10;
-
-        uint32_t bits = 1u | (uint32_t(key.scanCode) << 16);
-        if (key.extended) bits |= 1u << 24;
-        if (altContext) bits |= 1u << 29;
-        if (!down || event.repeat) bits |= 1u << 30;
-        if (!down) bits |= 1u << 31;
-        const LPARAM lParam = LPARAM(int32_t(bits));
-        const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-        PostMessage(hwnd, message, WPARAM(key.virtualKey), lParam);
-        if (!down) return;
-
-        lastKeyLParam_ = lParam;
-        keyMakesItsOwnCharacter_ = altContext || (ctrl && !altGraph);
-        uint8_t character;
-        UINT charMessage = WM_CHAR;
-        if (altContext) {
-            character = altCharacterFor(event.keysym.sym, key.virtualKey, shift, mod & KMOD_CAPS);
-            charMessage = WM_SYSCHAR;
-        } else if (ctrl && !altGraph) {
-            character = controlCharacterFor(key.virtualKey, shift);
-        } else {
-            character = plainControlCharacterFor(key.virtualKey);
-        }
-        if (character) PostMessage(hwnd, charMessage, character, lParam);
+    // The key and text events of the window they name.
+    static KeyTranslator::Post postTo(HWND hwnd) {
+        return [hwnd](UINT message, WPARAM wParam, LPARAM lParam) { PostMessage(hwnd, message, wParam, lParam); };
     }
 
-    // Typed text as WM_CHAR, one message per character, with the key's lParam.
-    // Characters beyond the 8-bit range have no code the programs could use.
-    void translateText(const SDL_TextInputEvent& event) {
-        if (keyMakesItsOwnCharacter_) return;
+    void translateKey(const SDL_KeyboardEvent& event) {
         HWND hwnd = inputWindow(event.windowID);
-        if (!IsWindow(hwnd)) return;
-        const auto* p = reinterpret_cast<const uint8_t*>(event.text);
-        while (*p) {
-            uint32_t code = *p++;
-            int more = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
-            if (more) code &= 0x3Fu >> more;
-            for (; more > 0 && (*p & 0xC0) == 0x80; --more) code = (code << 6) | (*p++ & 0x3F);
-            if (more == 0 && code >= 0x20 && code < 0x100 && code != 0x7F)
-                PostMessage(hwnd, WM_CHAR, WPARAM(code), lastKeyLParam_);
-        }
+        if (IsWindow(hwnd)) keys_.key(event, postTo(hwnd));
+    }
+
+    void translateText(const SDL_TextInputEvent& event) {
+        HWND hwnd = inputWindow(event.windowID);
+        if (IsWindow(hwnd)) keys_.text(event, postTo(hwnd));
     }
 
     void translateMouse(const SDL_Event& event) {
@@ -935,6 +893,7 @@ private:
     }
 
     void translate(const SDL_Event& event) {
+        if (event.type != SDL_TEXTINPUT) keys_.flush();
         if (const unsigned long destroyed = x11DestroyedWindow(event)) {
             windowGone(destroyed);
             return;
@@ -974,6 +933,9 @@ private:
         switch (event.window.event) {
             case SDL_WINDOWEVENT_ENTER:
                 PostMessage(hwnd, WM_SETCURSOR, WPARAM(hwnd), LPARAM(HTCLIENT | (WM_MOUSEMOVE << 16)));
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                PostMessage(hwnd, WM_MOUSELEAVE, 0, 0);
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 PostMessage(hwnd, WM_CLOSE, 0, 0);
@@ -1041,8 +1003,7 @@ private:
     std::vector<uint8_t> scaled_;
 
     // Input translation, UI thread only.
-    LPARAM lastKeyLParam_ = 1;
-    bool keyMakesItsOwnCharacter_ = false;
+    KeyTranslator keys_;
     uint32_t buttonsHeld_ = 0;
 };
 

@@ -111,6 +111,15 @@ struct Cursor {
 // closed without a choice: IDOK for a box with OK alone, else IDCANCEL.
 int32_t closedBoxAnswer(UINT flags);
 bool messageBoxesClosed();
+// A message box is showing; the program's windows take no clicks meanwhile.
+bool messageBoxShowing();
+// Counts a box shown from the call to its answer.
+struct ShowingMessageBox {
+    ShowingMessageBox();
+    ~ShowingMessageBox();
+    ShowingMessageBox(const ShowingMessageBox&) = delete;
+    ShowingMessageBox& operator=(const ShowingMessageBox&) = delete;
+};
 // Blocks until CloseMessageBoxes().
 void waitUntilBoxesClose();
 // Runs `show`, which shows a box and waits for the choice, on a thread of

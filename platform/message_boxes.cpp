@@ -38,6 +38,9 @@ BoxesState& boxes() {
 thread_local bool showingBox = false;
 std::atomic<pid_t> programProcess{0};
 
+// Boxes shown and not yet answered, on any thread.
+std::atomic<int32_t> boxesShowing{0};
+
 void onForkInChild() {
     if (!showingBox) return;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -87,6 +90,11 @@ void setBoxesClosed(bool closed) {
 }  // namespace
 
 void CloseMessageBoxes() { setBoxesClosed(true); }
+
+ShowingMessageBox::ShowingMessageBox() { ++boxesShowing; }
+ShowingMessageBox::~ShowingMessageBox() { --boxesShowing; }
+
+bool messageBoxShowing() { return boxesShowing.load() > 0; }
 
 int32_t closedBoxAnswer(UINT flags) { return (flags & 0xF) == MB_OK ? IDOK : IDCANCEL; }
 

@@ -46,7 +46,45 @@ bool isLive(HWND window) {
     return false;
 }
 
+// The button a press or release message is about (1 left, 2 right, 4
+// middle); 0 for other messages.
+uint32_t buttonOf(UINT message, bool* press) {
+    *press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+            return 1;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            return 2;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// Buttons pressed while a message box stood over the windows, not yet released.
+std::atomic<uint32_t> pressesUnderBox{0};
+
+// A message box stands over the program's windows as a modal one: a press
+// or a wheel turn made on them meanwhile is dropped, and so is the release
+// of such a press, rather than carried out once the box is answered. The
+// release of a press the windows took before the box still comes, so that
+// the program never sees a button held that is not.
+bool droppedUnderBox(UINT message) {
+    bool press = false;
+    const uint32_t button = buttonOf(message, &press);
+    if (!button) return message == WM_MOUSEWHEEL && messageBoxShowing();
+    if (!press) return pressesUnderBox.fetch_and(~button) & button;
+    if (!messageBoxShowing()) return false;
+    pressesUnderBox |= button;
+    return true;
+}
+
 LRESULT callProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (droppedUnderBox(message)) return 0;
     if (!isLive(window) || !window->windowClass || !window->windowClass->info.lpfnWndProc) return 0;
     return window->windowClass->info.lpfnWndProc(window, message, wParam, lParam);
 }
@@ -149,6 +187,7 @@ void resetWindows() {
     r.registeredMessages.clear();
     r.foreground = r.focus = r.capture = nullptr;
     r.cursor = nullptr;
+    pressesUnderBox = 0;
     if (threadQueue) {
         std::lock_guard qlock(threadQueue->mutex);
         threadQueue->posted.clear();

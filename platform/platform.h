@@ -4,6 +4,7 @@
 // palettes, message boxes, threads and time. Two back ends sit behind it:
 // "sdl" (a real window) and "headless" (deterministic, for tests).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,7 @@ constexpr UINT WM_RBUTTONUP = 517;
 constexpr UINT WM_MBUTTONDOWN = 519;
 constexpr UINT WM_MBUTTONUP = 520;
 constexpr UINT WM_MOUSEWHEEL = 522;
+constexpr UINT WM_MOUSELEAVE = 675;
 constexpr UINT WM_DROPFILES = 563;
 constexpr UINT WM_QUERYNEWPALETTE = 783;
 constexpr UINT WM_PALETTECHANGED = 785;
@@ -371,6 +373,10 @@ void SetMessageBoxAnswers(const std::vector<int32_t>& answers);
 // An answer for SetMessageBoxAnswers: that box stays open, holding the
 // thread that asked for it, until CloseMessageBoxes().
 constexpr int32_t kBoxStaysOpen = -1;
+// Runs on the thread that shows each message box, while the box is up and
+// before it answers, as the player's acting on the windows behind it would
+// (until Reset).
+void WhileMessageBoxShows(std::function<void()> action);
 // The types MessageBeep was called with, in order.
 std::vector<UINT> Beeps();
 // What GetDoubleClickTime answers until the next Reset (500).

@@ -92,6 +92,7 @@ int32_t GetSystemMetrics(int32_t index) {
 }
 
 int32_t MessageBox(HWND, const char* text, const char* caption, UINT flags) {
+    ShowingMessageBox showing;
     test::MessageBoxRecord record{text ? text : "", caption ? caption : "", flags};
     {
         std::lock_guard lock(recordsMutex);

@@ -65,7 +65,9 @@ void followPointer(GwEventMgr& manager, const LoopOwner& owner) {
     if (!manager.trackPointer) return;
     const uint32_t where = mousePosition();
     manager.pointerWidget = nullptr;
-    if (GwShell* under = WidgetAt(where); under && owner.Owns(under)) {
+    // A pointer that has left the window is over no widget.
+    GwShell* under = gwgxPointerAway() ? nullptr : WidgetAt(where);
+    if (under && owner.Owns(under)) {
         const GwPoint point = localPoint(under, where);
         manager.pointerWidget = under->HitTest(&point);
     }

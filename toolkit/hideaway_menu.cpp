@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/cursors.h"
 #include "graphics/ports.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_port.h"
@@ -96,7 +97,7 @@ void GwHideawayMenu::MouseLeave() {
     SelectPort();
     GwPoint point{int16_t(where & 0xFFFF), int16_t(where >> 16)};
     point.GlobalToLocal();
-    if (HitTest(&point)) return;
+    if (!gwgxPointerAway() && HitTest(&point)) return;
     if (slidAway(*menuShell)) return;
     window->MoveTo(0, slidAwayTop(*menuShell));
 }
@@ -123,6 +124,6 @@ void hideawayBack::Check() {
     GwShell* shell = menu ? menu->menuShell : nullptr;
     if (!shell || !shell->window || !shell->window->shown) return;
     GrafPort* previous = g_Graphics.currentPort;
-    if (WidgetAt(pointerPosition()) != shell) menu->MouseLeave();
+    if (gwgxPointerAway() || WidgetAt(pointerPosition()) != shell) menu->MouseLeave();
     if (previous) GwPort::SetCurrent(previous);
 }

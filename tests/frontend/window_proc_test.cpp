@@ -204,6 +204,39 @@ TEST_F(WindowProc, APressAndADragOutsideTheWindowOnBothSides) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A pointer that has left the window lies over nothing, not on the edge its
+// last point was clamped to: told by the desktop's leave, by a move or a
+// release outside with no button held, or by an activation with the pointer
+// outside. While a button is held it is still the window's; the next move
+// in brings it back.
+TEST_F(WindowProc, APointerThatLeftTheWindowIsAwayUntilItComesBack) {
+    test::SetClientOrigin(100, 50);
+    const struct {
+        const char* name;
+        std::vector<std::pair<UINT, LPARAM>> messages;
+        int32_t away;
+    } cases[] = {
+        {"the desktop's leave", {{WM_MOUSELEAVE, 0}}, 1},
+        {"a move outside", {{WM_MOUSEMOVE, at(300, -4)}}, 1},
+        {"a release outside",
+         {{WM_LBUTTONDOWN, at(300, 10)}, {WM_MOUSEMOVE, at(300, -4)}, {WM_LBUTTONUP, at(300, -4)}},
+         1},
+        {"an activation outside", {{WM_ACTIVATEAPP, 1}}, 1},
+        {"a leave with a button held", {{WM_LBUTTONDOWN, at(300, 10)}, {WM_MOUSELEAVE, 0}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        send(WM_MOUSEMOVE, 0, at(300, 10));
+        ASSERT_EQ(gwgxPointerAway(), 0);
+        test::SetCursorPos(400, 20);  // above the client area
+        for (const auto& [message, lParam] : c.messages) send(message, message == WM_ACTIVATEAPP ? 1 : 0, lParam);
+        EXPECT_EQ(gwgxPointerAway(), c.away);
+        send(WM_LBUTTONUP, 0, at(300, 10));
+        send(WM_MOUSEMOVE, 0, at(300, 10));
+        EXPECT_EQ(gwgxPointerAway(), 0) << "back with its next move";
+    }
+}
+
 TEST_F(WindowProc, EachButtonHasItsBit) {
     send(WM_RBUTTONDOWN, MK_RBUTTON, at(5, 5));
     send(WM_MBUTTONDOWN, MK_RBUTTON | MK_MBUTTON, at(5, 5));

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,8 +18,10 @@ namespace {
 std::vector<UINT> received;
 std::thread::id procedureThread;
 
+bool isButtonOrWheel(UINT message) { return message >= WM_LBUTTONDOWN && message <= WM_MOUSEWHEEL; }
+
 LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message >= WM_USER) {
+    if (message >= WM_USER || isButtonOrWheel(message)) {
         received.push_back(message);
         procedureThread = std::this_thread::get_id();
         return LRESULT(wParam * 2);
@@ -124,6 +127,29 @@ TEST_F(Messages, ClosingMessageBoxesReleasesAnOpenOneAndAnswersLaterOnesAtOnce) 
     test::Reset();
     test::SetMessageBoxAnswers({IDCANCEL});
     EXPECT_EQ(MessageBox(nullptr, "text", "after a reset", MB_OKCANCEL), IDCANCEL) << "answered as chosen again";
+}
+
+// A box shown on another thread (the game's) stands over the windows as a
+// modal one: what the window's thread takes from the desktop meanwhile,
+// presses, wheel turns and their releases, is dropped, not kept for later.
+// A release of a press from before the box still comes, and once the box is
+// answered, clicks come again.
+TEST_F(Messages, PressesAndReleasesWhileAMessageBoxIsUpAreDropped) {
+    auto post = [this](std::initializer_list<UINT> messages) {
+        for (UINT message : messages) PostMessage(window, message, 0, 0);
+        PostQuitMessage(0);
+        runLoop();
+    };
+    post({WM_LBUTTONDOWN});
+    test::SetMessageBoxAnswers({test::kBoxStaysOpen});
+    auto answer = std::async(std::launch::async, [] { return MessageBox(nullptr, "Cannot find", "Help", MB_OK); });
+    while (test::MessageBoxes().empty()) std::this_thread::yield();
+    post({WM_LBUTTONUP, WM_RBUTTONDOWN, WM_MOUSEWHEEL, WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_USER + 1});
+    CloseMessageBoxes();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    post({WM_RBUTTONUP, WM_LBUTTONUP, WM_USER + 2, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEWHEEL});
+    EXPECT_EQ(received, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_USER + 1, WM_USER + 2, WM_LBUTTONDOWN,
+                                           WM_LBUTTONUP, WM_MOUSEWHEEL}));
 }
 
 // Enter answers the default button and Escape the cancel one, whose answer

@@ -1,8 +1,8 @@
 // A program of the kernel, the graphics library and the platform layer whose
 // application turns the event queue on as the toolkit does (with every event
-// type let through) and prints each record it takes, and each time the
-// window becomes active or inactive, for tests that drive a real window from
-// outside.
+// type let through) and prints each record it takes, each time the window
+// becomes active or inactive, and each time the pointer leaves it or comes
+// back, for tests that drive a real window from outside.
 #include <cstdio>
 
 #include "frontend/frame_buffer.h"
@@ -25,6 +25,7 @@ int32_t AppMain(int32_t, char**) {
     gwgxLimitMouse(0, 0, g_ScreenWidth - 1, g_ScreenHeight - 1);
     gwgxTrackCursor(1);
     std::fprintf(stderr, "probe ready %dx%d\n", g_ScreenWidth, g_ScreenHeight);
+    int32_t away = 0;
     while (!application.stopFlag) {
         ZYNLockSurface();
         ZYNUnlockSurface(0);
@@ -32,6 +33,10 @@ int32_t AppMain(int32_t, char**) {
         while (gwgxKeyEvent(0, &r))
             std::fprintf(stderr, "event type %u keyA %u keyB %u modifiers %u buttons %u x %d y %d extra %u\n", r.type,
                          r.keyA, r.keyB, r.modifiers, r.buttons, r.x, r.y, r.extra);
+        if (const int32_t now = gwgxPointerAway(); now != away) {
+            away = now;
+            std::fprintf(stderr, "probe pointer away %d\n", away);
+        }
         platform::Sleep(5);
     }
     std::fprintf(stderr, "probe stopped\n");

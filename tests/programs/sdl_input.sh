@@ -64,8 +64,8 @@ expect 'type 8 keyA 105 keyB 23 modifiers 0 ' 'typed i'
 [ "$(grep -c '^event type 8 keyA 104 ' "$work/stderr")" -eq 1 ] || fail "h arrived more than once"
 
 # A pointer that leaves the window and comes back onto a point in one jump,
-# clicking at once, many times over: every press and release must arrive at
-# that point. The probe's screen is smaller than the X server's, so its window
+# clicking at once, many times over: the leave must be told, and every press
+# and release must arrive at that point. The probe's screen is smaller than the X server's, so its window
 # has room around it; each leave is seen through its move to the window's
 # edge before the pointer comes back.
 count() { grep -c -- "$1" "$work/stderr"; }
@@ -86,6 +86,8 @@ for ((round = 1; round <= 12; round++)); do
   edges=$(count "$edge")
   xdotool mousemove 5 5
   wait_for_count "$edge" $((edges + 1)) || fail "round $round: the pointer's leave reached no edge"
+  # Left, the pointer is over nothing of the window's, not on that edge.
+  wait_for_count '^probe pointer away 1$' "$round" || fail "round $round: the pointer's leave was not told"
   xdotool mousemove --window "$window" 250 350 click 1
   wait_for_count "$release" $((releases + round)) ||
     { grep '^event type [24] ' "$work/stderr" | tail -4 >&2; fail "round $round: the click after a jump in from outside was lost"; }
@@ -112,6 +114,20 @@ done
 keys=$(count '^event type 8 keyA 122 ')
 xdotool key z
 wait_for_count '^event type 8 keyA 122 ' $((keys + 1)) || fail "keys did not come back with the click"
+
+# Another keyboard layout (German): a key types its own character where the
+# programs can show it (y, '@' with AltGr+Q), else nothing (ü, ß), never
+# the character of its key on a US keyboard ('[', '-').
+if command -v setxkbmap >/dev/null && setxkbmap de 2>/dev/null; then
+  sleep 0.3
+  typed=$(count '^event type 8 ')
+  for key in udiaeresis ssharp y ISO_Level3_Shift+q; do step xdotool key "$key"; done
+  expect 'type 8 keyA 121 keyB 44 modifiers 0 ' 'y where a US keyboard has z'
+  expect 'type 8 keyA 64 keyB 16 modifiers 0 ' 'AltGr+Q as @'
+  [ "$(count '^event type 8 ')" -eq $((typed + 2)) ] ||
+    { grep '^event type 8 ' "$work/stderr" | tail -4 >&2; fail "ü or ß typed a character"; }
+  setxkbmap us
+fi
 
 kill -TERM "$pid"
 wait_for_exit "$pid" 20 || fail "the probe did not end after the close request"

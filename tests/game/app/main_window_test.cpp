@@ -23,6 +23,7 @@
 #include "game/playarea/creature.h"
 #include "game/playarea/creature_table.h"
 #include "game/core/floating_numbers.h"
+#include "game/items/container_dialogs.h"
 #include "game/items/inventory_manager.h"
 #include "game/playarea/map_view_model.h"
 #include "game/playarea/move_hex.h"
@@ -38,6 +39,7 @@
 #include "toolkit/gw_font.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/window.h"
+#include "toolkit/window_decorations.h"
 #include "tools/data_maker/demo_preferences.h"
 
 namespace {
@@ -249,6 +251,42 @@ TEST_F(MapAndPanelTest, ADoubleClickOnADoorPutsCloseAndItsDirectionOnTheCommandL
     EXPECT_EQ(std::string(game->commandLine->Text()), "close  N");
     advance(1000);
     EXPECT_TRUE(gametest::sent.empty()) << "a double click walks nowhere";
+}
+
+// The pointer leaving the window through its top edge crosses the hiding
+// menu's strip, which brings the menu down; once the pointer has left, it is
+// over nothing, and the menu slides away again. Coming back in one jump onto
+// the sack's close box, under where the menu stood, the click closes the sack.
+TEST_F(MapAndPanelTest, APointerThatLeftThroughTheTopEdgeComesBackOntoATitleBarAndItsClickLands) {
+    start();
+    g_Preferences.record.sackDialog = PreferencesPoint{int16_t(0), int16_t(4)};
+    openSackDialog(*game->inventory);
+    SackDialog* sack = sackDialogOf(*game->inventory);
+    ASSERT_NE(sack, nullptr);
+    auto* framed = dynamic_cast<GwWindowFrameTitle*>(sack->shell->window);
+    ASSERT_TRUE(framed && framed->titleMgr);
+    GwWidget* closeBox = nullptr;
+    ForEachChild(framed->titleMgr->children, [&closeBox](GwWidget* child) {
+        if (!closeBox && dynamic_cast<GwWinCloseButton*>(child)) closeBox = child;
+    });
+    ASSERT_NE(closeBox, nullptr);
+    const GwPoint box = screenCentre(closeBox);
+    runApplicationPasses(1);
+
+    GwShell* menu = game->hideawayMenu->menuShell;
+    moveMouse(box.x, 0);
+    advance(1);
+    ASSERT_EQ(menu->WindowY(), 0) << "the menu came down as the pointer crossed its strip";
+    ASSERT_TRUE(screenRect(game->hideawayMenu).Contains(box)) << "the menu stands over the close box";
+
+    send(platform::WM_MOUSELEAVE, 0, 0);
+    advance(1000);
+    advance(1000);
+    EXPECT_LT(menu->WindowY(), 0) << "the menu slid away";
+
+    click(box);
+    runApplicationPasses(1);
+    EXPECT_EQ(sackDialogOf(*game->inventory), nullptr) << "the click closed the sack";
 }
 
 // A creature in the panel, as the server's creature letter fills its row: its
@@ -488,6 +526,32 @@ TEST_F(HelpMenuTest, HelpTopicsHandsTheHelpFileToTheDesktopOrSaysItIsMissing) {
     EXPECT_EQ(platform::test::TakeDesktopOpenings(),
               std::vector<std::string>{(std::filesystem::current_path() / "halvren.chm").string()});
     EXPECT_EQ(platform::test::MessageBoxes().size(), 1u) << "no second box";
+}
+
+// The box that says the help file is missing stands over the window as a
+// modal one: a click on the map while it is up walks nowhere, then or after
+// the box is answered; once it is gone, the same click walks.
+TEST_F(HelpMenuTest, AClickOnTheMapWhileTheMissingHelpBoxIsUpSendsNothing) {
+    constexpr int32_t kNorth = 31;
+    const GwPoint cell = screenCentre(terrainView()->moveHex(kNorth));
+    int32_t clicks = 0;
+    platform::test::WhileMessageBoxShows([&] {
+        moveMouse(cell.x, cell.y);
+        pressMouse(cell.x, cell.y);
+        releaseMouse(cell.x, cell.y);
+        ++clicks;
+    });
+    choose("Help", "Help Topics...");
+    ASSERT_EQ(platform::test::MessageBoxes().size(), 1u);
+    ASSERT_EQ(clicks, 1);
+    advance(1000);
+    advance(1000);
+    EXPECT_TRUE(gametest::sent.empty());
+
+    platform::test::WhileMessageBoxShows(nullptr);
+    click(cell);
+    advance(1000);
+    EXPECT_EQ(gametest::sent.size(), 1u) << "a click on the cell walks once the box is gone";
 }
 
 TEST_F(HelpMenuTest, WhatIsEndsAtTheNextClickRestoringTheArrowAndShowsNothing) {
