@@ -260,7 +260,8 @@ TEST_F(GroundListTakeTest, AListOpenedAfreshAfterATakeWaitsForThePilesList) {
 
     playerClick(screenCentre(&groundCatalog().categories[0]));
     answerSentLines();
-    EXPECT_EQ(shownRows(list->itemsBox), (std::vector<std::pair<uint16_t, int>>{{kBread, 1}, {datamaker::kItemKey, 1}}));
+    EXPECT_EQ(shownRows(list->itemsBox),
+              (std::vector<std::pair<uint16_t, int>>{{kBread, 1}, {datamaker::kItemKey, 1}}));
 }
 
 // A list scrolled down, then a new list of the same kind: the new list starts
@@ -277,7 +278,8 @@ TEST_F(GroundListTakeTest, ANewListAfterAScrollStartsAtTheTopWithItsBarAndKnob) 
     const auto lists = [](uint8_t list, int rows, uint8_t firstCount) {
         Letters letters;
         letters.b({'L', list});
-        for (int pile = 1; pile <= rows; ++pile) letters.b({uint8_t(pile)}).word(datamaker::kItemBread).b({uint8_t(firstCount + pile)});
+        for (int pile = 1; pile <= rows; ++pile)
+            letters.b({uint8_t(pile)}).word(datamaker::kItemBread).b({uint8_t(firstCount + pile)});
         letters.b({0, 'l', list, 1});
         for (int item = 1; item <= rows; ++item) letters.word(datamaker::kItemKey).b({uint8_t(firstCount + item)});
         letters.b({0});
@@ -289,7 +291,8 @@ TEST_F(GroundListTakeTest, ANewListAfterAScrollStartsAtTheTopWithItsBarAndKnob) 
                                            : static_cast<ItemListDialog*>(items().counterDialog.window);
         ASSERT_NE(dialog, nullptr);
         for (ListRowBox* box : {dialog->categoriesBox, dialog->itemsBox}) {
-            SCOPED_TRACE(testing::Message() << dialog->shell->title << (box == dialog->categoriesBox ? " headings" : " items"));
+            SCOPED_TRACE(testing::Message()
+                         << dialog->shell->title << (box == dialog->categoriesBox ? " headings" : " items"));
             GwScrollBar* bar = box->verticalBar;
             const auto expectAt = [&](const char* when, int16_t position) {
                 SCOPED_TRACE(when);
