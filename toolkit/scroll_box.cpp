@@ -137,11 +137,30 @@ void GwScrollBox::ForgetAllRows() {
 
 void GwScrollBox::ForgetItem(GwScrollItem* row) {
     if (!row || row->box != this) return;
+    const bool shown = row->parent == content;
+    if (shown) detach(content, row);
     items.Remove(asRow(row));
     row->box = nullptr;
     if (current == row) current = nullptr;
-    // A shown row leaves a gap: the rows are placed afresh at the next Layout.
-    if (row->parent == content || firstVisible == row || lastVisible == row) firstVisible = lastVisible = nullptr;
+    // The bar never reaches past the list...
+    const int16_t beyond = lastPosition();
+    verticalBar->SetRange(0, beyond);
+    if (!shown && firstVisible != row && lastVisible != row) return;
+    // ...and a shown row leaves no gap: the rows close up at once from the
+    // position, cut to the list's new end, so the arrows, the track and the
+    // knob go on from the rows the player sees.
+    const bool placed = firstVisible && lastVisible;
+    firstVisible = lastVisible = nullptr;
+    if (placed && !items.IsEmpty()) {
+        y = std::min(y, beyond);
+        verticalBar->value = y;
+        verticalBar->SetValue(-1);
+        placeRows(y);
+    }
+    // The row's pixels go with it.
+    if (!IsShowing()) return;
+    SelectPort();
+    Draw(rect);
 }
 
 void GwScrollBox::Draw(GwRect) {
@@ -249,14 +268,17 @@ void GwScrollBox::ScrollTo(int16_t newX, int16_t newY) {
     if (newY == y) return;
     GwScrollArea::ScrollTo(newX, newY);
     if (items.IsEmpty() || !firstVisible) return;
+    placeRows(newY);
+}
 
+void GwScrollBox::placeRows(int16_t from) {
     content->RemoveAllChildren();
     firstVisible = lastVisible = nullptr;
     const int32_t h = rowOf(items.First())->rect.Height();
     const int32_t width = std::max(0, content->rect.Width() - 2 * spacingH);
     GwPtrListNode* node = firstNode(items);
     // Past the list's end no row is placed.
-    for (int32_t index = 0; index < newY && node; ++index) node = nextNode(items, node);
+    for (int32_t index = 0; index < from && node; ++index) node = nextNode(items, node);
     int32_t placed = 0;
     for (; node && placed < visibleRows; node = nextNode(items, node), ++placed) {
         GwScrollItem* row = rowOf(node->value);

@@ -75,7 +75,8 @@ public:
     void SetCurrent(GwScrollItem* row);
     // The current row's own data; null without a current row.
     void* Current() const;
-    // Takes a row that goes away out of the list and of the box's state.
+    // Takes a row that goes away out of the list and of the box's state; the
+    // rows shown close up over a shown one, and the bar follows.
     void ForgetItem(GwScrollItem* row);
 
     GwPtrList items;  // GwScrollItem pointers, in list order; not owned
@@ -92,4 +93,8 @@ private:
     int16_t lastPosition() const;
     void ForgetAllRows();
     void RedrawContent();
+    // The rows from position `from` (the first row when negative) placed on
+    // the content board, a row's height apart; fewer rows than fit redraw
+    // the box.
+    void placeRows(int16_t from);
 };

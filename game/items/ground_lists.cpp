@@ -353,9 +353,13 @@ void ListRowBox::Layout() {
     content->MoveTo(int16_t(left + frame), int16_t(top + frame));
     verticalBar->SetSize(uint16_t(barWidth), uint16_t(edge * visibleRows));
     rect.SetOriginSize(left, top, edge + barWidth + 2 * frame, edge * visibleRows + 2 * frame);
+    // A new list starts at its top, and the position and the knob go there
+    // with the rows, so that the next arrow steps from the top too.
+    verticalBar->SetRange(0, int16_t(std::max(0, int32_t(rows.size()) - visibleRows)));
+    y = 0;
+    verticalBar->value = 0;
     verticalBar->Layout();
     verticalBar->MoveTo(int16_t(content->rect.right + 1), content->rect.top);
-    verticalBar->SetRange(0, int16_t(std::max(0, int32_t(rows.size()) - visibleRows)));
     placeFrom(0);
 }
 
@@ -484,7 +488,10 @@ void ItemListDialog::build(uint8_t size, PreferencesPoint at) {
 }
 
 void ItemListDialog::fill() {
-    for (int32_t i = 0; i < catalog.itemCount; ++i) itemsBox->addRow(&catalog.items[size_t(i)]);
+    // Item rows from before the last heading list (a take's answer, say)
+    // wait for the pile's own list.
+    if (catalog.itemsFollowHeadings)
+        for (int32_t i = 0; i < catalog.itemCount; ++i) itemsBox->addRow(&catalog.items[size_t(i)]);
     for (int32_t i = 0; i < catalog.categoryCount; ++i) categoriesBox->addRow(&catalog.categories[size_t(i)]);
 }
 

@@ -95,6 +95,9 @@ public:
     int32_t categoryCount = 0;
     int32_t itemCount = 0;
     uint8_t currentPile = kNoPile;
+    // Whether the item rows are the contents of a pile of the heading list
+    // now held: a heading list makes them stale, a pile's list current.
+    bool itemsFollowHeadings = false;
 };
 
 // Built on first use and kept to the end of the process.

@@ -29,7 +29,9 @@ void installListCommands(CommandHandlers& handlers, InventoryManager& manager) {
 
     handlers.categoriesBegin = [headings](const ListFields& f) {
         *headings = f.list;
-        catalogOfList(f.list).clearCategories();
+        ItemCatalog& catalog = catalogOfList(f.list);
+        catalog.clearCategories();
+        catalog.itemsFollowHeadings = false;
     };
     handlers.category = [headings](const CategoryFields& f) {
         catalogOfList(*headings).addCategory(f.pileIndex, f.itemCode, f.count);
@@ -43,6 +45,7 @@ void installListCommands(CommandHandlers& handlers, InventoryManager& manager) {
         ItemCatalog& catalog = catalogOfList(f.list);
         catalog.clearItems();
         catalog.currentPile = f.pile;
+        catalog.itemsFollowHeadings = true;
     };
     handlers.item = [contents](const ItemRowFields& f) { catalogOfList(*contents).addItem(f.itemCode, f.count); };
     handlers.itemsEnd = [m](const ListFields& f) {

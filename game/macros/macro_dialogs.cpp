@@ -1,6 +1,5 @@
 #include "game/macros/macro_dialogs.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -194,13 +193,12 @@ void ChooseMacro::deleteMacro() {
         showMacroCursor(nullptr);
     }
     saveCharacterFiles();
-    size_t place = 0;
-    while (place < rows.size() && rows[place]->macro != chosen) ++place;
+    // The list starts again at its first row, which is chosen and shown, so a
+    // second Delete never falls on the macro after the deleted one.
     fillList();
-    // The row now standing where the deleted one stood is chosen, so a second
-    // Delete acts on a row the list shows rather than on one scrolled away.
-    if (list && !rows.empty()) list->SetCurrent(rows[std::min(place, rows.size() - 1)].get());
-    if (list) list->Refresh();
+    if (!list) return;
+    list->ScrollTo(-1, 0);
+    list->Refresh();
 }
 
 void ChooseMacro::openEditDialog() {

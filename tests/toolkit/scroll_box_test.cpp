@@ -316,22 +316,49 @@ TEST_F(ScrollBoxTest, AnEmptyBoxWithoutARowHeightPlacesNothing) {
     expectScreenIsFreshDraw(box);
 }
 
+// A row deleted while its box lists it leaves the box at once: the rows
+// shown close up from the position, cut to the list's new end, and the bar
+// follows, so the arrows, the track and the knob go on from what the player
+// sees instead of waiting for a Layout that may never come.
 TEST_F(ScrollBoxTest, RowsCanGoBeforeTheirBoxAndOutliveIt) {
     showBox(5, 12, false);
+    GwScrollBar* bar = box->verticalBar;
     box->SetCurrent(rows[3].get());
     rows[3].reset();  // the current row, shown
     rows[8].reset();  // a row not shown
     EXPECT_EQ(box->current, nullptr);
     EXPECT_EQ(box->items.Count(), 10);
-    EXPECT_EQ(box->firstVisible, nullptr);
-    box->ScrollDown();  // the shown rows have a gap: nothing until the next Layout
-    EXPECT_EQ(shownRows(), (std::vector<int32_t>{0, 1, 2, 4}));
-
-    box->Refresh();
-    SelectScreenPort();
     EXPECT_EQ(shownRows(), (std::vector<int32_t>{0, 1, 2, 4, 5}));
-    box->ScrollTo(-1, 5);
-    EXPECT_EQ(shownRows(), (std::vector<int32_t>{6, 7, 9, 10, 11}));
+    expectInStep(0);
+    expectScreenIsFreshDraw(box);
+    click(screenCentre(bar->forwardArrow));
+    EXPECT_EQ(shownRows(), (std::vector<int32_t>{1, 2, 4, 5, 6}));
+    expectInStep(1);
+    expectScreenIsFreshDraw(box);
+
+    // At the bottom, a shown row deleted: the list's new bottom, and every
+    // part of the bar still answers.
+    for (int32_t i = 0; i < 6; ++i) click(screenCentre(bar->forwardArrow));
+    expectInStep(5);
+    rows[9].reset();
+    EXPECT_EQ(shownRows(), (std::vector<int32_t>{5, 6, 7, 10, 11}));
+    EXPECT_EQ(box->items.Count(), 9);
+    expectInStep(4);
+    expectScreenIsFreshDraw(box);
+    click(screenCentre(bar->backwardArrow));
+    expectInStep(3);
+    const GwRect track = screenRect(bar->track);
+    click(GwPoint{int16_t(track.left + 5), int16_t(track.top + 1)});
+    expectInStep(0);
+    const GwPoint knob = screenCentre(bar->knob);
+    press(knob);
+    move(GwPoint{knob.x, int16_t(track.bottom)});
+    release(GwPoint{knob.x, int16_t(track.bottom)});
+    expectInStep(4);
+    expectScreenIsFreshDraw(box);
+
+    box->ScrollTo(-1, 2);
+    EXPECT_EQ(shownRows(), (std::vector<int32_t>{2, 4, 5, 6, 7}));
     expectScreenIsFreshDraw(box);
 
     delete shell;  // the box goes; its rows stay and forget it

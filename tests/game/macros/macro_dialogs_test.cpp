@@ -171,11 +171,9 @@ TEST_F(MacroDialogTest, RowsStandForMacroNumbersSoDuplicateNamesDeleteTheRightOn
     EXPECT_EQ(g_MacroStore.groups[0].macroIndex[1], 0);
     EXPECT_EQ(palette->buttons[0]->macroIndex, -1);
     EXPECT_EQ(rowCount(chooser), 2);
-    // The row that took the deleted one's place is chosen.
-    EXPECT_EQ(chooser->chosenMacro(), 2);
+    // The list is rebuilt with its first row chosen.
+    EXPECT_EQ(chooser->chosenMacro(), 0);
     // A system macro is not deleted.
-    chooser->list->SetCurrent(static_cast<GwScrollItem*>(chooser->list->items.First()));
-    ASSERT_EQ(chooser->chosenMacro(), 0);
     press(chooser->dialog, "Delete");
     EXPECT_STREQ(g_MacroStore.macros[0].name, "Same");
     press(chooser->dialog, "Ok");

@@ -10,10 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "game/macros/macro_dialogs.h"
 #include "game/macros/macro_palette.h"
 #include "game/playarea/command_line.h"
 #include "tests/game/wired/wired_game.h"
 #include "tests/support/file_bytes.h"
+#include "toolkit/hideaway_menu.h"
+#include "toolkit/menus.h"
+#include "toolkit/scroll_bar.h"
+#include "toolkit/scroll_box.h"
+#include "toolkit/text_field.h"
+#include "toolkit/window.h"
 
 namespace {
 
@@ -35,6 +42,26 @@ protected:
     }
     MacroButton* button(int32_t slot) const { return game->macroPalette->buttons[size_t(slot)]; }
     void clickSlot(int32_t slot) { playerClick(screenCentre(button(slot))); }
+
+    void clickWidget(GwWidget* widget) {
+        const GwPoint at = screenCentre(widget);
+        moveMouse(at.x, at.y);
+        playerClick(at);
+    }
+    // A pull-down of the hiding menu opened with a click, then its entry
+    // clicked; the window it opens is the active one.
+    GwShell* choose(const std::string& menu, const std::string& entry) {
+        GwCascadeButton* opener = gametest::menuEntry(game->hideawayMenu->bar, menu);
+        EXPECT_NE(opener, nullptr) << menu;
+        if (!opener) return nullptr;
+        clickWidget(opener);
+        GwCascadeButton* chosen = gametest::menuEntry(opener->pulldown, entry);
+        EXPECT_NE(chosen, nullptr) << menu << " > " << entry;
+        if (!chosen) return nullptr;
+        clickWidget(chosen);
+        runApplicationPasses(1);
+        return ActiveClientShell();
+    }
 };
 
 // The system macros' first slot holds macro 0 ("Look", picture 2501, which
@@ -143,6 +170,72 @@ TEST_F(CharacterFilesTest, AGroupFileOfTheUsualFormIsWrittenAgainByteForByte) {
 
     restart();
     EXPECT_EQ(readFile("crts/mg_Hero.txt"), groups);
+}
+
+// "Set Macro...": New and Ok, the game ends and starts again, and the list
+// opens on the saved macros. Its knob shows from the start, and the arrow
+// takes the list to its end, where the new macro is the last row: Edit on it
+// opens that macro, not the tenth.
+TEST_F(CharacterFilesTest, TheMacroListScrollsToItsEndAfterARestartWithSavedMacros) {
+    start();
+    nameCharacter("Hero");
+    GwShell* list = choose("Macros", "Set Macro...");
+    ASSERT_NE(list, nullptr);
+    clickWidget(gametest::findButton(list, "New"));
+    GwShell* editor = ActiveClientShell();
+    ASSERT_NE(editor, nullptr);
+    clickWidget(gametest::findButton(editor, "Ok"));
+    restart();
+    ASSERT_NE(readFile("crts/m_Hero.txt").find("name=Macro_"), std::string::npos) << "the new macro is saved";
+    nameCharacter("Hero");
+
+    list = choose("Macros", "Set Macro...");
+    ASSERT_NE(list, nullptr);
+    auto* box = static_cast<GwScrollBox*>(
+        apptest::findWidget(list, [](GwWidget* w) { return dynamic_cast<GwScrollBox*>(w) != nullptr; }));
+    ASSERT_NE(box, nullptr);
+    GwScrollBar* bar = box->verticalBar;
+    ASSERT_GT(box->items.Count(), box->visibleRows);
+    ASSERT_EQ(bar->maximum, box->items.Count() - box->visibleRows);
+    const auto expectDrawnAsFresh = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const std::vector<uint32_t> onScreen = pixelsOf(box);
+        box->SelectPort();
+        box->Draw(box->rect);
+        SelectScreenPort();
+        EXPECT_EQ(pixelsOf(box), onScreen);
+    };
+    // The knob at the track's top, its raised bevel on the screen.
+    const GwRect knob = screenRect(bar->knob), track = screenRect(bar->track);
+    EXPECT_EQ(knob.top, track.top);
+    {
+        const apptest::WindowCapture shot;
+        EXPECT_EQ(shot.at(knob.left, knob.top), apptest::paletteColour(bar->knob->lightColor));
+        EXPECT_EQ(shot.at(knob.right, knob.bottom), apptest::paletteColour(bar->knob->darkColor));
+    }
+    expectDrawnAsFresh("first open");
+
+    for (int32_t i = 0; i < box->items.Count() && bar->value < bar->maximum; ++i) clickWidget(bar->forwardArrow);
+    EXPECT_EQ(bar->value, bar->maximum);
+    EXPECT_EQ(box->y, bar->maximum);
+    GwPtrListIter rows(box->items);
+    GwScrollItem* last = nullptr;
+    for (void* row = rows.First(); row; row = rows.Next()) last = static_cast<GwScrollItem*>(row);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(box->lastVisible, last);
+    EXPECT_STREQ(static_cast<const char*>(last->ItemData()), "Macro_27") << "the new macro is the last row";
+    EXPECT_EQ(screenRect(bar->knob).bottom, track.bottom) << "the knob at the track's end";
+    expectDrawnAsFresh("at the end");
+
+    clickWidget(last);
+    clickWidget(gametest::findButton(list, "Edit"));
+    editor = ActiveClientShell();
+    ASSERT_NE(editor, nullptr);
+    auto* name = static_cast<GwTextField*>(
+        apptest::findWidget(editor, [](GwWidget* w) { return dynamic_cast<GwTextField*>(w) != nullptr; }));
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name->Text(), "Macro_27");
+    clickWidget(gametest::findButton(editor, "Cancel"));
 }
 
 }  // namespace

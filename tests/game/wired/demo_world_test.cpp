@@ -5,7 +5,7 @@
 // the direction keys put on the map, the keys a dialog's text field keeps
 // from them and from the command line and those it lets go on, a '~' macro
 // aimed at a creature or a party member, the scenario item list, the macro
-// list's bar after a delete, and list windows' whole titles.
+// list after a delete, and list windows' whole titles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -944,27 +944,36 @@ TEST_F(DemoWorldTest, TheScenarioItemListOpensCreatesClosesAndOpensAgain) {
     EXPECT_STREQ(static_cast<const char*>(box->Current()), "Rope") << "the chosen row stays chosen";
 }
 
-// "Set Macro...": a macro copied, the list scrolled to its bottom and the
-// copy deleted there. The list stays at its (new) bottom, and the rows shown,
-// the bar's value and its knob on the screen agree, also after the arrows.
-TEST_F(DemoWorldTest, TheMacroListStaysInStepWithItsBarAfterADeleteAtTheBottom) {
+// "Set Macro...": two macros copied, the list scrolled to its bottom and the
+// first copy deleted there. The list is rebuilt from its top with the first
+// row chosen and shown, so a second Delete (a double click on it) leaves the
+// other copy alone; the rows shown, the bar's value and its knob on the
+// screen agree throughout, also after the arrows.
+TEST_F(DemoWorldTest, AMacroListDeleteChoosesTheFirstRowSoASecondDeleteTakesNoOtherMacro) {
     ChooseMacro* chooser = openChooseMacro();
     runApplicationPasses(1);
     const int32_t before = chooser->list->items.Count();
     ASSERT_GT(before, chooser->list->visibleRows);
-    clickWidget(gametest::findButton(chooser->dialog->shell, "Copy"));
-    runApplicationPasses(1);
-    ASSERT_NE(chooser->editDialog, nullptr);
-    const int32_t copy = chooser->record;
-    clickWidget(gametest::findButton(chooser->editDialog->shell, "Ok"));
-    runApplicationPasses(1);
-    ASSERT_NE(g_MacroStore.macros[size_t(copy)].name[0], 0);
+    std::vector<int32_t> copies;
+    for (int32_t i = 0; i < 2; ++i) {
+        if (i > 0) {
+            chooser = openChooseMacro();
+            runApplicationPasses(1);
+        }
+        clickWidget(gametest::findButton(chooser->dialog->shell, "Copy"));
+        runApplicationPasses(1);
+        ASSERT_NE(chooser->editDialog, nullptr);
+        copies.push_back(chooser->record);
+        clickWidget(gametest::findButton(chooser->editDialog->shell, "Ok"));
+        runApplicationPasses(1);
+        ASSERT_NE(g_MacroStore.macros[size_t(copies.back())].name[0], 0);
+    }
 
     chooser = openChooseMacro();
     runApplicationPasses(1);
     GwScrollBox* box = chooser->list;
     GwScrollBar* bar = box->verticalBar;
-    ASSERT_EQ(box->items.Count(), before + 1);
+    ASSERT_EQ(box->items.Count(), before + 2);
 
     const auto listed = [&] {
         std::vector<GwWidget*> rows;
@@ -995,25 +1004,32 @@ TEST_F(DemoWorldTest, TheMacroListStaysInStepWithItsBarAfterADeleteAtTheBottom) 
     };
 
     for (int32_t i = 0; i < before && bar->value < bar->maximum; ++i) clickWidget(bar->forwardArrow);
-    const auto bottom = int16_t(before + 1 - box->visibleRows);
-    expectInStep("scrolled to the bottom", bottom);
-    GwWidget* copyRow = listed().back();
-    clickWidget(copyRow);
-    ASSERT_EQ(chooser->chosenMacro(), copy);
+    expectInStep("scrolled to the bottom", int16_t(before + 2 - box->visibleRows));
+    const std::vector<GwWidget*> all = listed();
+    clickWidget(all[all.size() - 2]);
+    ASSERT_EQ(chooser->chosenMacro(), copies[0]);
     sent.clear();
-    clickWidget(gametest::findButton(chooser->dialog->shell, "Delete"));
-    EXPECT_EQ(g_MacroStore.macros[size_t(copy)].name[0], 0);
-    ASSERT_EQ(box->items.Count(), before);
-    expectInStep("the copy deleted: the new bottom", int16_t(bottom - 1));
-    // The chosen row is the one now standing where the copy stood, shown.
-    EXPECT_EQ(box->current, listed().back());
-    EXPECT_EQ(box->lastVisible, listed().back());
+    GwWidget* deleteButton = gametest::findButton(chooser->dialog->shell, "Delete");
+    clickWidget(deleteButton);
+    EXPECT_EQ(g_MacroStore.macros[size_t(copies[0])].name[0], 0);
+    ASSERT_EQ(box->items.Count(), before + 1);
+    expectInStep("the copy deleted: the list from its top", 0);
+    EXPECT_EQ(box->current, listed().front()) << "the first row is chosen";
+    EXPECT_EQ(box->firstVisible, listed().front()) << "and shown";
+    EXPECT_EQ(chooser->chosenMacro(), 0);
+
+    // The first row is a system macro: a second Delete deletes nothing.
+    clickWidget(deleteButton);
+    EXPECT_NE(g_MacroStore.macros[size_t(copies[1])].name[0], 0) << "the other copy stays";
+    EXPECT_EQ(box->items.Count(), before + 1);
+    expectInStep("a second Delete", 0);
+
     clickWidget(bar->forwardArrow);
-    expectInStep("the down arrow at the bottom", int16_t(bottom - 1));
+    expectInStep("the down arrow", 1);
     clickWidget(bar->backwardArrow);
-    expectInStep("the up arrow", int16_t(bottom - 2));
-    clickWidget(bar->forwardArrow);
-    expectInStep("the down arrow", int16_t(bottom - 1));
+    expectInStep("the up arrow", 0);
+    for (int32_t i = 0; i < before && bar->value < bar->maximum; ++i) clickWidget(bar->forwardArrow);
+    expectInStep("the down arrow to the bottom", int16_t(before + 1 - box->visibleRows));
     EXPECT_TRUE(sent.empty());
     clickWidget(gametest::findButton(chooser->dialog->shell, "Ok"));
 }

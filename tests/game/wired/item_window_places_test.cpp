@@ -2,8 +2,9 @@
 // 768 screen: reopened as the game starts, they stand above the command-line
 // window; each reopens exactly at a saved place that fits only at its
 // smaller size; the Ground list after a take from the demo world's pile and a
-// new Ground Item Size shows the heading and the rows it showed; the rows of
-// both lists stand inside their boxes' sunken frames.
+// new Ground Item Size, or opened afresh, shows the heading and the rows it
+// showed; a new list after a scroll starts at the top with its bar; the rows
+// of both lists stand inside their boxes' sunken frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "game/items/inventory_manager.h"
 #include "tests/game/wired/wired_game.h"
 #include "toolkit/choice_boxes.h"
+#include "toolkit/scroll_bar.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/window.h"
 #include "tools/data_maker/item_pictures.h"
@@ -260,6 +262,109 @@ TEST_F(GroundListTakeTest, AfterATakeAndASizeChangeTheHeadingAndTheRowsAgree) {
     EXPECT_EQ(list->itemsBox->edge, 32);
     EXPECT_EQ(shownRows(list->categoriesBox), afterTake);
     EXPECT_EQ(shownRows(list->itemsBox), pile);
+}
+
+// After a take the heading list's answer empties the items box; the window
+// closed and opened afresh before the pile is asked for again shows none of
+// the pile's rows from before the take either, until the pile's list comes.
+TEST_F(GroundListTakeTest, AListOpenedAfreshAfterATakeWaitsForThePilesList) {
+    constexpr uint16_t kBread = datamaker::kItemBread;
+    LocalPreferences& record = g_Preferences.record;
+    record.groundItemSize = 0;
+    record.groundDialog = PreferencesPoint{0, 20};
+    record.sackDialog = PreferencesPoint{420, 20};
+    start();
+    openSackDialog(items());
+    sent = {"*look g\r"};
+    answerSentLines();
+    ItemListDialog* list = items().groundDialog.window;
+    ASSERT_NE(list, nullptr);
+    playerClick(screenCentre(&groundCatalog().categories[0]));
+    answerSentLines();
+    ASSERT_EQ(shownRows(list->itemsBox).size(), 2u);
+    playerDrag(screenCentre(&groundCatalog().items[0]), screenCentre(items().slotOf(ItemContainer::sack, 12)));
+    answerSentLines();
+    ASSERT_TRUE(shownRows(list->itemsBox).empty());
+
+    closeGroundDialog(items());
+    runApplicationPasses(1);
+    ASSERT_EQ(items().groundDialog.window, nullptr);
+    openGroundDialog(items());
+    runApplicationPasses(1);
+    list = items().groundDialog.window;
+    ASSERT_NE(list, nullptr);
+    const std::vector<std::pair<uint16_t, int>> afterTake{{kBread, 2}, {datamaker::kItemRing, 1}};
+    EXPECT_EQ(shownRows(list->categoriesBox), afterTake);
+    EXPECT_TRUE(shownRows(list->itemsBox).empty()) << "no row of the pile as it was before the take";
+    EXPECT_EQ(coloursIn(screenRect(list->itemsBox->content)), 1u) << "the items box shows nothing";
+
+    playerClick(screenCentre(&groundCatalog().categories[0]));
+    answerSentLines();
+    EXPECT_EQ(shownRows(list->itemsBox),
+              (std::vector<std::pair<uint16_t, int>>{{kBread, 1}, {datamaker::kItemKey, 1}}));
+}
+
+// A list scrolled down, then a new list of the same kind: the new list starts
+// at its top, and the position, the bar's value and the knob on the screen
+// go there with the rows, so the next arrow steps one row from the top; in
+// both boxes of both lists.
+TEST_F(GroundListTakeTest, ANewListAfterAScrollStartsAtTheTopWithItsBarAndKnob) {
+    LocalPreferences& record = g_Preferences.record;
+    record.groundItemSize = 2;
+    record.groundDialog = PreferencesPoint{0, 20};
+    record.counterDialog = PreferencesPoint{400, 20};
+    start();
+    // A heading list and a pile's list of `rows` rows each, for a list byte.
+    const auto lists = [](uint8_t list, int rows, uint8_t firstCount) {
+        Letters letters;
+        letters.b({'L', list});
+        for (int pile = 1; pile <= rows; ++pile)
+            letters.b({uint8_t(pile)}).word(datamaker::kItemBread).b({uint8_t(firstCount + pile)});
+        letters.b({0, 'l', list, 1});
+        for (int item = 1; item <= rows; ++item) letters.word(datamaker::kItemKey).b({uint8_t(firstCount + item)});
+        letters.b({0});
+        return letters;
+    };
+    for (const uint8_t list : {uint8_t(1), uint8_t(2)}) {
+        feed(lists(list, 10, 0));
+        ItemListDialog* dialog = list == 1 ? static_cast<ItemListDialog*>(items().groundDialog.window)
+                                           : static_cast<ItemListDialog*>(items().counterDialog.window);
+        ASSERT_NE(dialog, nullptr);
+        for (ListRowBox* box : {dialog->categoriesBox, dialog->itemsBox}) {
+            SCOPED_TRACE(testing::Message()
+                         << dialog->shell->title << (box == dialog->categoriesBox ? " headings" : " items"));
+            GwScrollBar* bar = box->verticalBar;
+            const auto expectAt = [&](const char* when, int16_t position) {
+                SCOPED_TRACE(when);
+                EXPECT_EQ(box->y, position);
+                EXPECT_EQ(bar->value, position);
+                ASSERT_GT(bar->maximum, 0);
+                std::vector<CatalogRow*> shown;
+                for (CatalogRow* row : box->rows)
+                    if (row->IsShowing()) shown.push_back(row);
+                ASSERT_FALSE(shown.empty());
+                EXPECT_EQ(shown.front(), box->rows[size_t(position)]) << "the first row shown";
+                const GwRect track = screenRect(bar->track), knob = screenRect(bar->knob);
+                EXPECT_EQ(knob.top - track.top, bar->knob->Travel() * position / bar->maximum);
+                // The window shows the box as a fresh drawing does.
+                const std::vector<uint32_t> onScreen = pixelsOf(box);
+                box->SelectPort();
+                box->Draw(box->rect);
+                EXPECT_EQ(pixelsOf(box), onScreen);
+            };
+            playerClick(screenCentre(bar->forwardArrow));
+            playerClick(screenCentre(bar->forwardArrow));
+            playerClick(screenCentre(bar->forwardArrow));
+            expectAt("scrolled down three rows", 3);
+
+            feed(lists(list, 9, 20));
+            expectAt("a new list", 0);
+            playerClick(screenCentre(bar->forwardArrow));
+            expectAt("the down arrow", 1);
+            playerClick(screenCentre(bar->backwardArrow));
+            expectAt("the up arrow", 0);
+        }
+    }
 }
 
 // Rows fill both boxes of each list, and the scroll bar stands beside them:
