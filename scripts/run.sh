@@ -34,11 +34,12 @@ run="$build/$folder"
 # The server prints its port first, then what it reports (the creator's demo
 # server each character it creates): the port is read from the file, the
 # rest follows on the terminal until the server ends.
+source scripts/run_cleanup.sh
+server= follower=
 ports=$(mktemp)
+trap run_cleanup EXIT
 "$build/tools/morrowfen_test_server" --port 0 --script "$script" >"$ports" &
 server=$!
-follower=
-trap 'kill "$server" 2>/dev/null; [ -z "$follower" ] || wait "$follower" 2>/dev/null; rm -f "$ports"' EXIT
 for ((i = 0; i < 100; i++)); do [ -s "$ports" ] && break; sleep 0.1; done
 port=$(head -n 1 "$ports")
 [ -n "$port" ] || { echo "the test server did not start" >&2; exit 1; }

@@ -7,6 +7,7 @@
 #include "frontend/comm_link.h"
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
+#include "game/core/link_gate.h"
 #include "game/core/game_state.h"
 #include "game/core/preferences.h"
 #include "game/core/protocol/stream_reader.h"
@@ -152,7 +153,7 @@ void createScenarioItem() {
     if (!app || !app->scenarioList) return;
     // The current row's data is its text.
     const char* text = static_cast<const char*>(app->scenarioList->Current());
-    if (!text || std::strlen(text) < 3) return;
+    if (!text || std::strlen(text) < 3 || !linkTakesSends(app)) return;
     sendString(app->connection.get(), "create ");
     sendString(app->connection.get(), text);
     sendString(app->connection.get(), "\r");

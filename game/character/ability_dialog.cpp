@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/core/game_state.h"
+#include "game/core/link_gate.h"
 #include "game/core/preferences.h"
 #include "game/character/arcane_ability_table.h"
 #include "toolkit/callbacks.h"
@@ -132,6 +133,7 @@ void AbilityWindow::setUnspentPoints(int32_t points) {
 }
 
 void AbilityWindow::buyNextLevel(AbilityRow& row) {
+    if (!linkTakesSends(&game)) return;
     const int32_t price = row.cost;
     row.refresh(row.level + 1);
     setUnspentPoints(unspentPoints() - price);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/core/game_state.h"
+#include "game/core/link_gate.h"
 #include "game/core/icon_cache.h"
 #include "game/core/text_window.h"
 #include "game/core/character_record.h"
@@ -144,8 +145,7 @@ void dHand::useDiscipline() {
         if (game->textWindow) appendText(game->textWindow, line, 0, true);
         return;
     }
-    sendItemText(text);
-    if (slot.disciplineId == 0) return;
+    if (!sendItemText(text) || slot.disciplineId == 0) return;
     if (const DisciplineRecord* discipline = game->tables.findDiscipline(slot.disciplineId))
         slot.availableRound = game->currentRound + discipline->rechargeRounds;
 }
@@ -155,6 +155,7 @@ int32_t dHand::HandleEvent(GwEvent* event) {
     if (event->IsButton() && event->Button2Pressed()) useDiscipline();
     const int32_t result = DragItem::HandleEvent(event);
     if (result != kDragDropped) return result;
+    SendAction oneDrop;
     dropped();
     g_DragState.dropTargetItem = nullptr;
     g_DragState.dropTargetShell = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "game/core/link_gate.h"
 #include "game/core/call_hook.h"
 #include "game/core/game_state.h"
 #include "game/core/preferences.h"
@@ -150,6 +151,8 @@ void PartyMemberRow::target() {
         if (!armed) return;
         // A '~' command runs in the client, unsent and without a recharge.
         if (runClientMacroCommand(armed->command)) return;
+        // Neither a recharge nor the line's mode for a send that cannot go.
+        if (!linkTakesSends(&owner->game)) return;
         if (line) line->switchMode(kCommandMode);
         // The command is copied first: disabling the macro may touch the store.
         char command[sizeof armed->command + 1] = {};
@@ -334,7 +337,10 @@ void PartyDialog::showPartyName() {
 
 void PartyDialog::setNotInParty() {
     if (closed) return;
-    if (!game.tables.partyNameText().empty()) sendString(game.connection.get(), "party leave\r");
+    if (!game.tables.partyNameText().empty()) {
+        if (!linkTakesSends(&game)) return;
+        sendString(game.connection.get(), "party leave\r");
+    }
     setButtons(false);
 }
 
@@ -360,6 +366,7 @@ void PartyDialog::createParty() {
         if (seams.refuse) seams.refuse(kNameRefusal);
         return;
     }
+    if (!linkTakesSends(&game)) return;
     char name[kLongestName + 2];
     std::snprintf(name, sizeof name, "%s\r", typed);
     if (game.tables.partyNameText().empty() && game.connection) {

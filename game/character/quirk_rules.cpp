@@ -8,6 +8,7 @@
 
 #include "game/core/base64.h"
 #include "game/core/game_state.h"
+#include "game/core/link_gate.h"
 #include "game/core/server_link.h"
 #include "game/core/text_window.h"
 #include "game/character/secondary_abilities_dialog.h"
@@ -154,7 +155,7 @@ void Quirk::requirementText(char* out) const {
 
 void Quirk::buy() {
     HalvrenGameState* game = quirkGame();
-    if (!game || !mayBuy(*this, level)) return;
+    if (!game || !mayBuy(*this, level) || !linkTakesSends(game)) return;
     const int32_t price = costAt(level);
     ++level;
     sendQuirkCommand(*game, "*QUIRK %1d\r", id);
@@ -173,7 +174,7 @@ void Quirk::buy() {
 
 void Quirk::toggle() {
     HalvrenGameState* game = quirkGame();
-    if (!game || !isToggleable()) return;
+    if (!game || !isToggleable() || !linkTakesSends(game)) return;
     const bool enabled = id < game->tables.abilityLevels.size() && (game->tables.abilityLevels[id] & kQuirkEnabledBit);
     sendQuirkCommand(*game, enabled ? "*QUIRK %1d DISABLE\r" : "*QUIRK %1d ENABLE\r", id);
     if (id < game->tables.abilityLevels.size()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/core/link_gate.h"
 #include "game/core/game_state.h"
 #include "game/core/character_record.h"
 #include "game/character/hud_gauges.h"
@@ -123,7 +124,7 @@ int32_t dStatus::HandleEvent(GwEvent* event) {
         if (runClientMacroCommand(macro.command)) return 0;
         char command[sizeof macro.command + 1];
         std::snprintf(command, sizeof command, "%.*s", int(sizeof macro.command), macro.command);
-        sendItemText(command);
+        if (!sendItemText(command)) return 0;
         sendItemText("\r");
         disableDisciplineMacro(macro.discid);
         startDisciplineRecharge(macro);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "frontend/kernel_globals.h"
+#include "game/core/link_gate.h"
 #include "game/core/call_hook.h"
 #include "game/core/game_state.h"
 #include "game/core/preferences.h"
@@ -410,7 +411,7 @@ uint32_t TrainingDialog::classMask() const {
 bool TrainingDialog::online() const { return context.game && context.game->connection; }
 
 void TrainingDialog::send(const char* text) const {
-    if (online()) sendString(context.game->connection.get(), text);
+    if (online() && linkTakesSends(context.game)) sendString(context.game->connection.get(), text);
 }
 
 void TrainingDialog::advise(const char* text) const {
@@ -466,7 +467,7 @@ void TrainingDialog::classTrain() {
 
 void TrainingDialog::dedicate() {
     const TrainerValues trainer = selectedTrainer();
-    if (!online() || trainer.index < 0) return;
+    if (!online() || trainer.index < 0 || !linkTakesSends(context.game)) return;
     send(trainer.name.c_str());
     send(",dedicate\r");
 }

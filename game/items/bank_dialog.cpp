@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/core/link_gate.h"
 #include "game/core/server_link.h"
 #include "game/core/sound_button.h"
 #include "game/core/text_prompt.h"
@@ -129,7 +130,7 @@ void BankQuesterShell::deposit() {
     // The server may have closed the bank while the prompt ran.
     if (!stillOpen()) return;
     const int32_t amount = bankAmount(kDepositRule, all, typedAmount(typed), manager.coinAmount());
-    if (amount < 1) return;
+    if (amount < 1 || !linkTakesSends(itemGame())) return;
     const std::string merchant = std::to_string(selectedMerchant());
     sendByte('*');
     sendItemText(("SELL " + merchant + " " + std::to_string(amount) + "\r").c_str());
@@ -146,7 +147,7 @@ void BankQuesterShell::withdraw() {
     if (!askAmount("How many coins do you want to withdraw?", &typed, &all)) return;
     if (!stillOpen()) return;
     const int32_t amount = bankAmount(kWithdrawRule, all, typedAmount(typed), manager.coinAmount());
-    if (amount < 1) return;
+    if (amount < 1 || !linkTakesSends(itemGame())) return;
     const std::string merchant = std::to_string(selectedMerchant());
     sendByte('*');
     sendItemText("buy ");
@@ -171,7 +172,7 @@ void depositSackCoins(InventoryManager& manager) {
     if (end == HowManyEnd::closed) return;
     const int32_t amount =
         bankAmount(kSackCoinsRule, end == HowManyEnd::second, typedAmount(typed), manager.coinAmount());
-    if (amount < 1) return;
+    if (amount < 1 || !linkTakesSends(itemGame())) return;
     const std::string merchant = std::to_string(selectedMerchant());
     sendItemText(("take " + std::to_string(amount) + " coins from sack\r").c_str());
     sendItemText(("*SELL" + std::string(1, hand) + " " + merchant + "\r").c_str());

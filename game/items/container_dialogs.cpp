@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/core/link_gate.h"
 #include "game/core/game_state.h"
 #include "game/core/server_link.h"
 #include "game/items/bank_dialog.h"
@@ -378,6 +379,7 @@ void BrewDialog::brew() {
     if (closed) return;
     InventoryManager& items = manager;
     HalvrenGameState* app = runningGame();
+    if (!linkTakesSends(app)) return;
     if (app) sendString(app->connection.get(), "*");
     // The brew bytes go whether or not the game is online.
     for (const uint8_t byte : kBrewBytes)

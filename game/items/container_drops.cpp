@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/core/game_state.h"
+#include "game/core/link_gate.h"
 #include "game/core/sound_button.h"
 #include "game/items/amount_prompt.h"
 #include "game/items/bank_dialog.h"
@@ -328,6 +329,7 @@ int32_t handleContainerSlotEvent(SlotItem& item, ItemContainer container, GwEven
     DragState& drag = g_DragState;
     const int32_t result = item.DragItem::HandleEvent(event);
     if (result == kDragDropped) {
+        SendAction oneDrop;
         const ContainerDropMember* member = containerDropMember(container);
         if (InventoryManager* manager = itemManager(); manager && member) drop(item, *member, *manager);
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/core/game_state.h"
+#include "game/core/link_gate.h"
 #include "game/core/icon_cache.h"
 #include "game/core/preferences.h"
 #include "game/core/text_window.h"
@@ -155,7 +156,7 @@ int32_t Category::HandleEvent(GwEvent* event) {
     if (result != kDragDropped) return result;
     DragState& s = g_DragState;
     InventoryManager* manager = itemManager();
-    if (!manager || !takesListRow(*manager, s.dropTargetItem, s.dropTargetShell)) {
+    if (!manager || !takesListRow(*manager, s.dropTargetItem, s.dropTargetShell) || !linkTakesSends(itemGame())) {
         s.dropTargetItem = nullptr;
         s.dropTargetShell = nullptr;
         return kDragConsumed;
@@ -174,6 +175,7 @@ int32_t Category::HandleEvent(GwEvent* event) {
 int32_t Item::HandleEvent(GwEvent* event) {
     const int32_t result = DragItem::HandleEvent(event);
     if (result != kDragDropped) return result;
+    SendAction oneDrop;
     DragState& s = g_DragState;
     SelectPort();
     bool doubleClick = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/core/game_state.h"
+#include "game/core/link_gate.h"
 #include "game/core/text_window.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"
@@ -122,9 +123,11 @@ GwShell* mainPlayShell() {
     return app ? app->mainShell : nullptr;
 }
 
-void sendItemText(const char* text) {
+bool sendItemText(const char* text) {
     const HalvrenGameState* game = itemGame();
+    if (!linkTakesSends(game)) return false;
     if (game && game->connection) sendString(game->connection.get(), text);
+    return true;
 }
 
 uint16_t leftHandItem() { return handItem(g_Links.leftHand); }
@@ -175,7 +178,7 @@ void useEquipment(int32_t i) {
         appendText(game->textWindow, line, 0, true);
         return;
     }
-    sendItemText(text);
+    if (!sendItemText(text)) return;
     if (const DisciplineRecord* discipline = game->tables.findDiscipline(record.disciplineId))
         record.availableRound = game->currentRound + discipline->rechargeRounds;
 }

@@ -53,8 +53,9 @@ GwShell* mainPlayShell();
 // Shows the player why a move is refused: the link's refuse when set, else
 // the advisor with the character's picture.
 void refuseItemMove(const char* text);
-// Sends the text while online.
-void sendItemText(const char* text);
+// Sends the text while online. False when the link is down: the player
+// has been told, and the caller changes nothing.
+bool sendItemText(const char* text);
 
 // Item code held by a hand; kNoItem for an empty or missing hand.
 uint16_t leftHandItem();

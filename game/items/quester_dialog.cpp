@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/core/game_state.h"
+#include "game/core/link_gate.h"
 #include "game/core/server_link.h"
 #include "game/core/sound_button.h"
 #include "game/items/dialog_lifetime.h"
@@ -360,6 +362,7 @@ void QuesterShell::respond(int32_t index) {
         dismiss();
         return;
     }
+    if (!linkTakesSends(runningGame())) return;
     sendReply(uint8_t(index));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/core/link_gate.h"
 #include "game/core/icon_cache.h"
 #include "game/items/amount_prompt.h"
 #include "game/items/dialog_lifetime.h"
@@ -181,6 +182,7 @@ int32_t ShopItem::HandleEvent(GwEvent* event) {
     const int32_t result = DragItem::HandleEvent(event);
     rect.bottom = bottom;
     if (result == kDragDropped) {
+        SendAction oneDrop;
         dropped();
         g_DragState.dropTargetItem = nullptr;
         g_DragState.dropTargetShell = nullptr;

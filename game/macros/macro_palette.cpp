@@ -7,6 +7,7 @@
 #include "frontend/kernel_globals.h"
 #include "frontend/window_proc.h"
 #include "game/core/game_state.h"
+#include "game/core/link_gate.h"
 #include "game/core/preferences.h"
 #include "game/core/server_link.h"
 #include "game/playarea/command_line.h"
@@ -154,7 +155,9 @@ int32_t MacroButton::HandleEvent(GwEvent* event) {
         if (const DisciplineRecord* discipline = game->tables.findDiscipline(macro.discid - kFirstAdvancedDiscipline)) {
             const uint32_t flags = discipline->flags;
             if (!(flags & (kDisciplinePath | kDisciplineTarget))) {
-                // Straight to the server, then greyed until it has recharged.
+                // Straight to the server, then greyed until it has recharged;
+                // a recharge that never comes has no business greying it.
+                if (!linkTakesSends(game)) return GwButton::HandleEvent(event);
                 if (game->connection) {
                     sendString(game->connection.get(), command);
                     sendString(game->connection.get(), "\r");

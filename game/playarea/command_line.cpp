@@ -147,10 +147,13 @@ void HalvCommandLine::sendLine(uint8_t newMode) {
 
 // A line queued or sent on a link that has gone would vanish unseen: the
 // player is told instead, and "quit", which no server would answer now,
-// ends the game at once.
+// ends the game at once, typed in any case and with blanks around it.
 void HalvCommandLine::answerWithoutLink(const char* line) {
     clear();
-    if (std::strcmp(line, "quit") == 0 && hooks.quit) {
+    std::string word = line;
+    word.erase(0, word.find_first_not_of(' '));
+    for (char& c : word) c = char(std::tolower(uint8_t(c)));
+    if (word == "quit" && hooks.quit) {
         hooks.quit();
         return;
     }

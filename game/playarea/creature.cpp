@@ -10,6 +10,7 @@
 #include "frontend/kernel_globals.h"
 #include "frontend/window_proc.h"
 #include "game/core/game_state.h"
+#include "game/core/link_gate.h"
 #include "game/core/archive_sections.h"
 #include "game/core/icon_cache.h"
 #include "game/core/macro_store.h"
@@ -324,6 +325,7 @@ int32_t creature::HandleEvent(GwEvent* event) {
     if (event->IsKey()) return HandleAcceleratorAndTab(event);
     if (!event->IsButton()) return 0;
     if (event->Button2Released()) {
+        if (!linkTakesSends(gameOf(table))) return 0;
         char text[32];
         std::snprintf(text, sizeof text, "*VIEWPLAYER %1d", rowIndex);
         sendText(table, text);
@@ -336,7 +338,11 @@ int32_t creature::HandleEvent(GwEvent* event) {
 }
 
 void creature::activate() {
-    if (table) table->disableCreatureRows();
+    const HalvrenGameState* game = gameOf(table);
+    if (isServiceKind(live.kind) && !linkTakesSends(game)) return;
+    // The rows wait for the server's answer: on a dead link they would wait
+    // for good. What the line would send is answered by the line.
+    if (table && linkUp(game)) table->disableCreatureRows();
     if (isServiceKind(live.kind))
         sendShopCommands();
     else

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/core/game_state.h"
+#include "game/core/link_gate.h"
 #include "game/core/preferences.h"
 #include "game/core/server_link.h"
 #include "game/playarea/command_line.h"
@@ -65,7 +66,7 @@ bool isValidDirection(int32_t direction) { return direction >= 0 && direction < 
 // Commands for the server leave only while online.
 void sendToServer(const char* text) {
     const HalvrenGameState* game = context().game;
-    if (game && game->connection) sendString(game->connection.get(), text);
+    if (game && game->connection && linkTakesSends(game)) sendString(game->connection.get(), text);
 }
 
 void sendCellCommand(const char* format, int32_t hex) {
