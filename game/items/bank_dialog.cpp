@@ -7,6 +7,7 @@
 #include "game/core/server_link.h"
 #include "game/core/sound_button.h"
 #include "game/core/text_prompt.h"
+#include "game/core/text_window.h"
 #include "game/items/amount_prompt.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/drag_item.h"
@@ -42,6 +43,15 @@ bool askAmount(const char* question, std::string* typed, bool* secondButton) {
     *secondButton = ended == prompt.secondButton;
     *typed = prompt.answer();
     return true;
+}
+
+// An amount that moves no coins sends nothing; the player is told why, so
+// that the prompt does not close without a word.
+bool movesCoins(int32_t amount, bool noneCarried) {
+    if (amount >= 1) return true;
+    const HalvrenGameState* game = itemGame();
+    if (game) appendNotice(game->textWindow, noneCarried ? "\rYou carry no coins." : "\rType a number of coins above 0.", 0);
+    return false;
 }
 
 }  // namespace
@@ -130,7 +140,7 @@ void BankQuesterShell::deposit() {
     // The server may have closed the bank while the prompt ran.
     if (!stillOpen()) return;
     const int32_t amount = bankAmount(kDepositRule, all, typedAmount(typed), manager.coinAmount());
-    if (amount < 1 || !linkTakesSends(itemGame())) return;
+    if (!movesCoins(amount, manager.coinAmount() < 1) || !linkTakesSends(itemGame())) return;
     const std::string merchant = std::to_string(selectedMerchant());
     sendByte('*');
     sendItemText(("SELL " + merchant + " " + std::to_string(amount) + "\r").c_str());
@@ -147,7 +157,7 @@ void BankQuesterShell::withdraw() {
     if (!askAmount("How many coins do you want to withdraw?", &typed, &all)) return;
     if (!stillOpen()) return;
     const int32_t amount = bankAmount(kWithdrawRule, all, typedAmount(typed), manager.coinAmount());
-    if (amount < 1 || !linkTakesSends(itemGame())) return;
+    if (!movesCoins(amount, false) || !linkTakesSends(itemGame())) return;
     const std::string merchant = std::to_string(selectedMerchant());
     sendByte('*');
     sendItemText("buy ");
@@ -172,7 +182,7 @@ void depositSackCoins(InventoryManager& manager) {
     if (end == HowManyEnd::closed) return;
     const int32_t amount =
         bankAmount(kSackCoinsRule, end == HowManyEnd::second, typedAmount(typed), manager.coinAmount());
-    if (amount < 1 || !linkTakesSends(itemGame())) return;
+    if (!movesCoins(amount, manager.coinAmount() < 1) || !linkTakesSends(itemGame())) return;
     const std::string merchant = std::to_string(selectedMerchant());
     sendItemText(("take " + std::to_string(amount) + " coins from sack\r").c_str());
     sendItemText(("*SELL" + std::string(1, hand) + " " + merchant + "\r").c_str());

@@ -1,7 +1,8 @@
 // The bank's amount prompt in the running game: the keys its field cannot
 // use (the arrows, the page keys, a macro's key) stay in the prompt, and
 // Enter still answers it: the deposit goes to the banker as typed, and the
-// command line, the map and the server see nothing else.
+// command line, the map and the server see nothing else. An amount that
+// moves no coins sends nothing and says why.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +15,9 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/map_view_model.h"
+#include "game/core/text_window.h"
 #include "platform/input.h"
+#include "tests/game/game_test_support.h"
 #include "tests/game/wired/wired_game.h"
 
 namespace {
@@ -27,16 +30,25 @@ constexpr int32_t kBankerRow = 3;
 constexpr uint8_t kBankerKind = 15;
 constexpr uint16_t kCoins = 0x7832;
 
-class AmountBoxesTest : public wiredtest::WiredGameTest {};
+class AmountBoxesTest : public wiredtest::WiredGameTest {
+protected:
+    // A banker in row 3 of the panel, chosen by a click; its stock opens the bank.
+    BankQuesterShell* openBank() {
+        feed(Letters().round(1).creature(kBankerRow, 41, kBankerKind, "Orla").roundEnd());
+        playerClick(screenCentre(&creatureList()->row(kBankerRow)));
+        feed(Letters().text("p").b({kCoins >> 8, kCoins & 0xFF}).highFirst(3).b({0}));
+        return items().bankDialog.window;
+    }
+    std::string newestLine() const {
+        const TextLine* line = game->textWindow->scrollback.newest;
+        return line ? gametest::lineText(line) : std::string();
+    }
+};
 
 TEST_F(AmountBoxesTest, TheBanksPromptKeepsTheArrowsAndAnswersEnter) {
     start();
     nameCharacter("Hero");
-    // A banker in row 3 of the panel, chosen by a click; its stock opens the bank.
-    feed(Letters().round(1).creature(kBankerRow, 41, kBankerKind, "Orla").roundEnd());
-    playerClick(screenCentre(&creatureList()->row(kBankerRow)));
-    feed(Letters().text("p").b({kCoins >> 8, kCoins & 0xFF}).highFirst(3).b({0}));
-    BankQuesterShell* bank = items().bankDialog.window;
+    BankQuesterShell* bank = openBank();
     ASSERT_NE(bank, nullptr);
     items().setCoinAmount(1000);
 
@@ -66,6 +78,45 @@ TEST_F(AmountBoxesTest, TheBanksPromptKeepsTheArrowsAndAnswersEnter) {
     EXPECT_EQ(sent, (Sent{"#42", "SELL 3 250\r", "#42", "prices ", "3", "#13"}));
     EXPECT_STREQ(game->commandLine->Text(), "");
     for (int32_t hex = 0; hex < kMapViewHexes; ++hex) EXPECT_EQ(game->mapModel->record(hex).targetMark, 0) << hex;
+}
+
+TEST_F(AmountBoxesTest, AnAmountThatMovesNoCoinsSendsNothingAndSaysWhy) {
+    struct Case {
+        const char* name;
+        int32_t line;
+        int32_t coins;
+        const char* typed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"deposit of letters", BankQuesterShell::kDepositLine, 100, "abc", "Type a number of coins above 0."},
+        {"deposit of 0", BankQuesterShell::kDepositLine, 100, "0", "Type a number of coins above 0."},
+        {"deposit with no coins", BankQuesterShell::kDepositLine, 0, "50", "You carry no coins."},
+        {"withdrawal of letters", BankQuesterShell::kWithdrawLine, 100, "abc", "Type a number of coins above 0."},
+        {"withdrawal of 0", BankQuesterShell::kWithdrawLine, 100, "0", "Type a number of coins above 0."},
+    };
+    start();
+    nameCharacter("Hero");
+    BankQuesterShell* bank = openBank();
+    ASSERT_NE(bank, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        items().setCoinAmount(c.coins);
+        int32_t passes = 0;
+        apptest::FunctionWorkProc player([&] {
+            if (ModalPromptScope::depth() == 0 || ++passes != 2) return;
+            for (const char ch : std::string(c.typed)) typeChar(uint16_t(ch), 0x02);
+            typeChar(13, 0x1C);
+        });
+        sent.clear();
+        theEventMgr()->AddWorkProc(&player);
+        playerClick(screenCentre(bank->lines[size_t(c.line)]));
+        theEventMgr()->RemoveWorkProc(&player);
+        EXPECT_EQ(ModalPromptScope::depth(), 0);
+        EXPECT_EQ(sent, Sent{});
+        EXPECT_EQ(newestLine(), c.said);
+        EXPECT_EQ(items().bankDialog.window, bank) << "the bank stays open";
+    }
 }
 
 }  // namespace
