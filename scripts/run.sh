@@ -32,7 +32,7 @@ run="$build/$folder"
 "$build/tools/data_maker/data_maker" "$data" "$run"
 
 # The server prints its port first, then what it reports (the creator's demo
-# server each character it creates): the port is read from the file, the
+# server each roll and the character kept): the port is read from the file, the
 # rest follows on the terminal until the server ends.
 source scripts/run_cleanup.sh
 server= follower=
