@@ -139,7 +139,8 @@ int32_t PartyMemberRow::HandleEvent(GwEvent* event) {
 }
 
 void PartyMemberRow::target() {
-    if (!owner) return;
+    // An empty band stands for nobody: a macro aimed there has no one to name.
+    if (!owner || level == 0) return;
     HalvCharacter& store = g_MacroStore;
     HalvCommandLine* line = owner->seams.commandLine ? owner->seams.commandLine() : nullptr;
     char id[16];

@@ -879,6 +879,42 @@ TEST_F(DemoWorldTest, ATildeMacroAimedAtACreatureOrAPartyMemberRunsInTheClient) 
     runApplicationPasses(1);
 }
 
+// A macro aimed at an empty band of the party window names nobody and sends
+// nothing; aimed at a member, it goes out with the member's id.
+TEST_F(DemoWorldTest, AMacroAimedAtAnEmptyPartyRowSendsNothing) {
+    choose("Show", "Party");
+    runApplicationPasses(1);
+    PartyDialog* party = partyDialog();
+    ASSERT_NE(party, nullptr);
+    clickWidget(party->nameField);
+    for (const char c : std::string("Wayfarers")) typeChar(uint16_t(uint8_t(c)), 0x1E);
+    clickWidget(party->createButton);
+    answerSentLine();
+    ASSERT_STREQ(party->members[1].name, kPilgrimName);
+    ASSERT_EQ(party->members[4].level, 0);
+
+    constexpr int16_t kAttackMacro = 1;
+    for (const bool armed : {false, true}) {
+        SCOPED_TRACE(armed ? "armed" : "selected");
+        g_MacroStore.armedMacro = int16_t(armed ? kAttackMacro : -1);
+        g_MacroStore.selectedMacro = kAttackMacro;
+        game->commandLine->SetText("");
+        sent.clear();
+        clickWidget(&party->members[4]);
+        runApplicationPasses(1);
+        EXPECT_EQ(sent, std::vector<std::string>{});
+        EXPECT_STREQ(game->commandLine->Text(), "");
+    }
+    g_MacroStore.armedMacro = -1;
+    g_MacroStore.selectedMacro = kAttackMacro;
+    sent.clear();
+    clickWidget(&party->members[1]);
+    runApplicationPasses(1);
+    std::string all;
+    for (const std::string& piece : sent) all += piece;
+    EXPECT_NE(all.find("attack #" + std::to_string(party->members[1].memberId)), std::string::npos) << all;
+}
+
 // The demo's scenario items: Show > Items opens their list with its rows, a
 // row chosen and Create have the server make it, the close box takes the
 // list off the screen, and Show > Items brings it back with the same rows.
