@@ -96,6 +96,20 @@ protected:
 
     // The sheets' (or the scenario items') answer to the line the game sent
     // since the last clear, which it may send in pieces.
+    // "Set Macro Group...": New closes it and asks for the new group's name
+    // in a box of its own; the box's field, or null.
+    GwTextField* openNewGroupsNameBox(GwShell** naming) {
+        SetMacroGroup* groups = openSetMacroGroup();
+        if (!groups) return nullptr;
+        runApplicationPasses(1);
+        clickWidget(gametest::findButton(groups->dialog->shell, "New"));
+        runApplicationPasses(2);
+        *naming = ActiveClientShell();
+        if (!*naming || !gametest::findButton(*naming, "Ok")) return nullptr;
+        return static_cast<GwTextField*>(
+            apptest::findWidget(*naming, [](GwWidget* w) { return dynamic_cast<GwTextField*>(w); }));
+    }
+
     void answerSentLine() {
         std::string line;
         for (const std::string& piece : sent) line += piece;
@@ -616,17 +630,8 @@ TEST_F(DemoWorldTest, KeysTypedIntoADialogsFieldStayInTheDialog) {
     }
     {
         SCOPED_TRACE("the new group's name");
-        // "Set Macro Group...": New closes it and asks for the new group's name.
-        SetMacroGroup* groups = openSetMacroGroup();
-        ASSERT_NE(groups, nullptr);
-        runApplicationPasses(1);
-        clickWidget(gametest::findButton(groups->dialog->shell, "New"));
-        runApplicationPasses(2);
-        GwShell* naming = ActiveClientShell();
-        ASSERT_NE(naming, nullptr);
-        ASSERT_NE(gametest::findButton(naming, "Ok"), nullptr) << "the naming box";
-        auto* groupName = static_cast<GwTextField*>(
-            apptest::findWidget(naming, [](GwWidget* w) { return dynamic_cast<GwTextField*>(w); }));
+        GwShell* naming = nullptr;
+        GwTextField* groupName = openNewGroupsNameBox(&naming);
         ASSERT_NE(groupName, nullptr);
         check(groupName);
         clickWidget(gametest::findButton(naming, "Cancel"));
@@ -753,15 +758,8 @@ TEST_F(DemoWorldTest, MacroKeysHistoryAndEscapeGoOnFromAWindowHoldingAField) {
     }
     {
         SCOPED_TRACE("the new group's name");
-        SetMacroGroup* groups = openSetMacroGroup();
-        ASSERT_NE(groups, nullptr);
-        runApplicationPasses(1);
-        clickWidget(gametest::findButton(groups->dialog->shell, "New"));
-        runApplicationPasses(2);
-        GwShell* naming = ActiveClientShell();
-        ASSERT_NE(naming, nullptr);
-        auto* groupName = static_cast<GwTextField*>(
-            apptest::findWidget(naming, [](GwWidget* w) { return dynamic_cast<GwTextField*>(w); }));
+        GwShell* naming = nullptr;
+        GwTextField* groupName = openNewGroupsNameBox(&naming);
         ASSERT_NE(groupName, nullptr);
         focusOn(groupName);
         check(naming, groupName);

@@ -192,6 +192,19 @@ protected:
         return rows;
     }
 
+    // The sack and the Ground list side by side, the list filled by the world.
+    ItemListDialog* openGroundListBesideTheSack() {
+        LocalPreferences& record = g_Preferences.record;
+        record.groundItemSize = 0;
+        record.groundDialog = PreferencesPoint{0, 20};
+        record.sackDialog = PreferencesPoint{420, 20};
+        start();
+        openSackDialog(items());
+        sent = {"*look g\r"};
+        answerSentLines();
+        return items().groundDialog.window;
+    }
+
     // The distinct colours of a screen rect as the player sees it.
     static size_t coloursIn(const GwRect& r) {
         const apptest::WindowCapture shot;
@@ -212,15 +225,7 @@ protected:
 // up to the heading, and they too survive the next size.
 TEST_F(GroundListTakeTest, AfterATakeAndASizeChangeTheHeadingAndTheRowsAgree) {
     constexpr uint16_t kBread = datamaker::kItemBread;
-    LocalPreferences& record = g_Preferences.record;
-    record.groundItemSize = 0;
-    record.groundDialog = PreferencesPoint{0, 20};
-    record.sackDialog = PreferencesPoint{420, 20};
-    start();
-    openSackDialog(items());
-    sent = {"*look g\r"};
-    answerSentLines();
-    ItemListDialog* list = items().groundDialog.window;
+    ItemListDialog* list = openGroundListBesideTheSack();
     ASSERT_NE(list, nullptr);
     const ItemCatalog& ground = groundCatalog();
     ASSERT_EQ(ground.categoryCount, 2);
@@ -269,15 +274,7 @@ TEST_F(GroundListTakeTest, AfterATakeAndASizeChangeTheHeadingAndTheRowsAgree) {
 // the pile's rows from before the take either, until the pile's list comes.
 TEST_F(GroundListTakeTest, AListOpenedAfreshAfterATakeWaitsForThePilesList) {
     constexpr uint16_t kBread = datamaker::kItemBread;
-    LocalPreferences& record = g_Preferences.record;
-    record.groundItemSize = 0;
-    record.groundDialog = PreferencesPoint{0, 20};
-    record.sackDialog = PreferencesPoint{420, 20};
-    start();
-    openSackDialog(items());
-    sent = {"*look g\r"};
-    answerSentLines();
-    ItemListDialog* list = items().groundDialog.window;
+    ItemListDialog* list = openGroundListBesideTheSack();
     ASSERT_NE(list, nullptr);
     playerClick(screenCentre(&groundCatalog().categories[0]));
     answerSentLines();
