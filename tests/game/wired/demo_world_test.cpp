@@ -110,6 +110,20 @@ protected:
             apptest::findWidget(*naming, [](GwWidget* w) { return dynamic_cast<GwTextField*>(w); }));
     }
 
+    // Show > Party, and a party named "Wayfarers" created; the pilgrim joins.
+    PartyDialog* createParty() {
+        choose("Show", "Party");
+        runApplicationPasses(1);
+        PartyDialog* party = partyDialog();
+        if (!party) return nullptr;
+        clickWidget(party->nameField);
+        for (const char c : std::string("Wayfarers")) typeChar(uint16_t(uint8_t(c)), 0x1E);
+        sent.clear();
+        clickWidget(party->createButton);
+        answerSentLine();
+        return party;
+    }
+
     void answerSentLine() {
         std::string line;
         for (const std::string& piece : sent) line += piece;
@@ -775,15 +789,8 @@ TEST_F(DemoWorldTest, MacroKeysHistoryAndEscapeGoOnFromAWindowHoldingAField) {
 // the portrait, opens the Stats window; nothing goes to the server,
 // nothing stays on the command line and nothing starts recharging.
 TEST_F(DemoWorldTest, ATildeMacroAimedAtACreatureOrAPartyMemberRunsInTheClient) {
-    choose("Show", "Party");
-    runApplicationPasses(1);
-    PartyDialog* party = partyDialog();
+    PartyDialog* party = createParty();
     ASSERT_NE(party, nullptr);
-    clickWidget(party->nameField);
-    for (const char c : std::string("Wayfarers")) typeChar(uint16_t(uint8_t(c)), 0x1E);
-    sent.clear();
-    clickWidget(party->createButton);
-    answerSentLine();
     ASSERT_STREQ(party->members[1].name, kPilgrimName);
 
     constexpr uint32_t kWolfId = 1003;
@@ -880,14 +887,8 @@ TEST_F(DemoWorldTest, ATildeMacroAimedAtACreatureOrAPartyMemberRunsInTheClient) 
 // A macro aimed at an empty band of the party window names nobody and sends
 // nothing; aimed at a member, it goes out with the member's id.
 TEST_F(DemoWorldTest, AMacroAimedAtAnEmptyPartyRowSendsNothing) {
-    choose("Show", "Party");
-    runApplicationPasses(1);
-    PartyDialog* party = partyDialog();
+    PartyDialog* party = createParty();
     ASSERT_NE(party, nullptr);
-    clickWidget(party->nameField);
-    for (const char c : std::string("Wayfarers")) typeChar(uint16_t(uint8_t(c)), 0x1E);
-    clickWidget(party->createButton);
-    answerSentLine();
     ASSERT_STREQ(party->members[1].name, kPilgrimName);
     ASSERT_EQ(party->members[4].level, 0);
 
