@@ -222,15 +222,18 @@ TEST_F(LoopTest, AClickOnAWidgetWithHelpTakesItsTooltipDownFirst) {
 // the meantime; else it would stand over what opens beneath it.
 TEST_F(LoopTest, ATipGoesWithThePointersLeaveWhateverItsWidgetBecame) {
     const std::vector<std::pair<std::string, std::function<void(Scene&)>>> changes = {
-        {"its tip switched off, the pointer gone", [this](Scene& scene) {
+        {"its tip switched off, the pointer gone",
+         [this](Scene& scene) {
              scene.a->EnableToolTip(0);
              moveMouse(400, 300);
          }},
-        {"made insensitive, the pointer gone", [this](Scene& scene) {
+        {"made insensitive, the pointer gone",
+         [this](Scene& scene) {
              scene.a->SetSensitive(0);
              moveMouse(400, 300);
          }},
-        {"made insensitive and deleted", [](Scene& scene) {
+        {"made insensitive and deleted",
+         [](Scene& scene) {
              scene.a->SetSensitive(0);
              scene.panel->RemoveChild(scene.a);
              delete scene.a;
