@@ -72,6 +72,11 @@ void followPointer(GwEventMgr& manager, const LoopOwner& owner) {
         manager.pointerWidget = under->HitTest(&point);
     }
     SelectScreenPort();
+    // A tip lasts only while the pointer is on the widget it shows for: that
+    // widget may have lost its tip or its sensitivity since, and its leave
+    // would then leave the tip standing over what opens beneath, hiding it
+    // and taking its clicks.
+    if (g_Toolkit.toolTipShell && manager.pointerWidget != g_Toolkit.toolTipOwner) HideToolTip();
     if (manager.pointerWidget == manager.previousPointerWidget) return;
     if (GwWidget* old = manager.previousPointerWidget; old && old->sensitive) {
         old->SelectPort();

@@ -87,6 +87,8 @@ void GwEventMgr::ForgetWidget(GwWidget* widget) {
         pointerWidget = nullptr;
     }
     RemoveGrabsOf(widget);
+    // Its tip goes with it.
+    if (g_Toolkit.toolTipOwner == widget) HideToolTip();
     // The shell field, not GetShell: the shell may itself be half destroyed.
     if (GwShell* shell = widget->shell; shell && shell->focusWidget == widget) shell->focusWidget = nullptr;
 }

@@ -12,6 +12,7 @@ class GwFont;
 class GwPointer;
 class GwResourceFile;
 class GwShell;
+class GwWidget;
 class GwWindow;
 struct GrafPort;
 struct PixMapCacheEntry;
@@ -43,11 +44,12 @@ struct ToolkitState {
     GwFont* systemFont = nullptr;
 
     // The widget base: "6x10.fnt" (tried once, owned here), the tooltip
-    // switch and the tip on screen with its timing.
+    // switch and the tip on screen with the widget it shows for and its timing.
     GwFont* defaultWidgetFont = nullptr;
     bool defaultWidgetFontTried = false;
     uint16_t toolTipsOn = 1;
     GwShell* toolTipShell = nullptr;
+    GwWidget* toolTipOwner = nullptr;
     uint32_t pointerEnterTime = 0;
     uint32_t toolTipHideTime = 0;
 

@@ -42,6 +42,7 @@ void ToolTipProc() {
 
     auto* tip = new GwPlainShell(0, 0);
     t.toolTipShell = tip;
+    t.toolTipOwner = w;
     auto* label = new GwLabel(std::string(w->toolTip->data ? w->toolTip->data : "", size_t(w->toolTip->length)).c_str(),
                               defaultWidgetFont());
     label->SetBackColor(kTipBackColour);
@@ -87,6 +88,7 @@ void HideToolTip() {
     t.pointerEnterTime = 0;
     GwShell* tip = t.toolTipShell;
     t.toolTipShell = nullptr;
+    t.toolTipOwner = nullptr;
     tip->Popdown();
     t.toolTipHideTime = toolkitMilliseconds();
     delete tip;

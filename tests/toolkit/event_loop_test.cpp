@@ -217,6 +217,48 @@ TEST_F(LoopTest, AClickOnAWidgetWithHelpTakesItsTooltipDownFirst) {
     pass();
 }
 
+// A tip shown for a widget goes once the pointer has left that widget, or
+// with the widget, whatever became of the widget's tip or sensitivity in
+// the meantime; else it would stand over what opens beneath it.
+TEST_F(LoopTest, ATipGoesWithThePointersLeaveWhateverItsWidgetBecame) {
+    const std::vector<std::pair<std::string, std::function<void(Scene&)>>> changes = {
+        {"its tip switched off, the pointer gone",
+         [this](Scene& scene) {
+             scene.a->EnableToolTip(0);
+             moveMouse(400, 300);
+         }},
+        {"made insensitive, the pointer gone",
+         [this](Scene& scene) {
+             scene.a->SetSensitive(0);
+             moveMouse(400, 300);
+         }},
+        {"made insensitive and deleted",
+         [](Scene& scene) {
+             scene.a->SetSensitive(0);
+             scene.panel->RemoveChild(scene.a);
+             delete scene.a;
+             scene.a = nullptr;
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        Scene scene(log, "", 100, 100);
+        scene.a->EnableToolTip(7);
+        scene.a->SetToolTipText(GwFontText("Tip", systemFont()));
+        moveMouse(115, 115);
+        pass();
+        advanceToolkitTestClock(1001);
+        pass();
+        ASSERT_NE(g_Toolkit.toolTipShell, nullptr) << "the pointer rested long enough";
+        change(scene);
+        pass();
+        EXPECT_EQ(g_Toolkit.toolTipShell, nullptr);
+        moveMouse(400, 300);
+        pass();
+        advanceToolkitTestClock(1001);
+    }
+}
+
 TEST_F(LoopTest, AFreshPressActivatesItsWindowAndAnUnclaimedPressWalksUpTheParents) {
     Scene lower(log, "lower ", 50, 50);
     Scene upper(log, "upper ", 300, 200);

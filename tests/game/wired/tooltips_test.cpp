@@ -1,0 +1,104 @@
+// Tooltips in the running game: a tip lasts only while the pointer rests on
+// the widget it shows for, so that no tip is left standing over a window
+// opened beneath it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "game/character/status_widgets.h"
+#include "game/core/preferences.h"
+#include "tests/game/wired/wired_game.h"
+#include "toolkit/menus.h"
+#include "toolkit/scroll_bar.h"
+#include "toolkit/scroll_box.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+
+namespace {
+
+using gametest::Letters;
+
+class TooltipsTest : public wiredtest::WiredGameTest {
+protected:
+    TooltipsTest() {
+        screenWidth = 1024;
+        screenHeight = 768;
+    }
+
+    // The server's effect levels: two bits an effect, the first effect in
+    // the high bits of the first byte.
+    void effects(std::initializer_list<int32_t> shown) {
+        uint8_t levels[32] = {};
+        for (int32_t effect : shown) levels[effect / 4] |= uint8_t(1 << (2 * (3 - effect % 4)));
+        Letters letters;
+        letters.text("FE");
+        for (uint8_t level : levels) letters.b({level});
+        feed(letters);
+    }
+
+    void clickWidget(GwWidget* widget) {
+        const GwPoint at = screenCentre(widget);
+        moveMouse(at.x, at.y);
+        playerClick(at);
+    }
+};
+
+// The pointer rests on the Haste icon of the effect row until its tip shows
+// under it, where the Current Macros list's knob will stand; Haste ends (the
+// icon loses its tip) and the pointer goes up to the menu. The list opens
+// with its knob drawn, and a drag of the knob scrolls the list.
+TEST_F(TooltipsTest, ATipWhoseIconLostItLeavesNothingOverTheMacroListsKnob) {
+    start();
+    nameCharacter("Hero");
+    // As the preference turns them on at start.
+    g_Preferences.record.toolTips = 1;
+    g_Toolkit.toolTipsOn = 1;
+    constexpr int32_t kProtFire = 3, kHaste = 48;
+    effects({kProtFire, kHaste});
+    discField* haste = record().discFields[1];
+    ASSERT_NE(haste->helpId, 0u);
+    const GwPoint onHaste = screenCentre(haste);
+
+    // The bar slides away once the pointer is off it; then the pointer rests.
+    moveMouse(300, 300);
+    advance(1000);
+    moveMouse(onHaste.x, onHaste.y);
+    runApplicationPasses(1);
+    advance(1100);
+    ASSERT_NE(g_Toolkit.toolTipShell, nullptr) << "the tip shows";
+    const GwRect tip = g_Toolkit.toolTipShell->window->ScreenRect();
+
+    effects({kProtFire});
+    ASSERT_EQ(haste->helpId, 0u) << "the emptied icon has no tip";
+    // Up to the bar's edge, which brings the bar down, and on to its menu.
+    moveMouse(onHaste.x, 1);
+    runApplicationPasses(1);
+    GwCascadeButton* macros = gametest::menuEntry(game->hideawayMenu->bar, "Macros");
+    ASSERT_NE(macros, nullptr);
+    clickWidget(macros);
+    clickWidget(gametest::menuEntry(macros->pulldown, "Set Macro..."));
+    runApplicationPasses(1);
+    GwShell* list = ActiveClientShell();
+    ASSERT_NE(list, nullptr);
+    auto* box = static_cast<GwScrollBox*>(
+        apptest::findWidget(list, [](GwWidget* w) { return dynamic_cast<GwScrollBox*>(w) != nullptr; }));
+    ASSERT_NE(box, nullptr);
+    GwScrollBar* bar = box->verticalBar;
+    const GwRect knob = screenRect(bar->knob);
+    GwRect under;
+    ASSERT_TRUE(tip.Overlap(under, knob)) << "the tip stood where the knob is";
+
+    {
+        const apptest::WindowCapture shot;
+        EXPECT_EQ(shot.at(knob.left, knob.top), apptest::paletteColour(bar->knob->lightColor));
+        EXPECT_EQ(shot.at(knob.right, knob.bottom), apptest::paletteColour(bar->knob->darkColor));
+    }
+    const GwPoint grip{int16_t(under.left), int16_t(under.top)};
+    playerDrag(grip, GwPoint{grip.x, int16_t(grip.y + 60)});
+    EXPECT_GT(bar->value, 0) << "the knob took the drag";
+    EXPECT_EQ(box->y, bar->value);
+    clickWidget(gametest::findButton(list, "Ok"));
+}
+
+}  // namespace
