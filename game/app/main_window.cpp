@@ -103,9 +103,13 @@ bool hasPicture(GwResourceFile* archive, uint16_t id) {
     return section >= 0 && archive->ItemSize(id, section) > 0;
 }
 
+// The section of the window's pictures; -1 without an open archive.
+int32_t objectsSection(GwResourceFile* archive) {
+    return archive && archive->IsOpen() ? archive->FindSection("DOBS") : -1;
+}
+
 GwDrawnButton* drawnButton(GwResourceFile* archive, uint16_t id, void (*action)()) {
-    const int32_t section = archive && archive->IsOpen() ? archive->FindSection("DOBS") : -1;
-    return new GwDrawnButton(archive, section, id, new GwGenericCallBack(action));
+    return new GwDrawnButton(archive, objectsSection(archive), id, new GwGenericCallBack(action));
 }
 
 // The line's mode shows pressed. A button takes a click unless its mode is
@@ -238,8 +242,7 @@ void buildCommandWindow(HalvrenApp& app) {
     for (size_t i : {2, 0, 1}) {
         const ModeButton& m = kModeButtons[i];
         static void (*const actions[3])() = {setTalkMode, setYellMode, setCommandMode};
-        const int32_t section = base && base->IsOpen() ? base->FindSection("DOBS") : -1;
-        GwDrawnButton* button = new LineModeButton(base, section, m.picture, actions[i]);
+        GwDrawnButton* button = new LineModeButton(base, objectsSection(base), m.picture, actions[i]);
         button->MoveTo(m.x, 3);
         button->EnableToolTip(1);
         button->SetToolTipText(GwFontText(m.tip));

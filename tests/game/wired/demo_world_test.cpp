@@ -850,21 +850,7 @@ TEST_F(DemoWorldTest, ATildeMacroAimedAtACreatureOrAPartyMemberRunsInTheClient) 
     // Selected for a discipline used at once (flags 0x01, ready now): a click
     // on the portrait uses it on the player.
     macro.discid = kAdvanced;
-    play(gametest::Letters()
-             .packet(20)
-             .lowFirst(40)
-             .lowFirst(2600)
-             .lowFirst(0)
-             .lowFirst(3)
-             .lowFirst(0)
-             .lowFirst(0x01)
-             .field("Blast")
-             .lowFirst(0)
-             .packet(21)
-             .lowFirst(1)
-             .lowFirst(40)
-             .lowFirst(0)
-             .bytes);
+    play(disciplineLearned(40, "Blast").bytes);
     // The discipline's list refreshed the macro; the player's edit comes after.
     std::snprintf(macro.command, sizeof macro.command, "~a");
     macro.disabled = 0;
@@ -1028,14 +1014,7 @@ TEST_F(DemoWorldTest, AMacroListDeleteChoosesTheFirstRowSoASecondDeleteTakesNoOt
         std::vector<GwWidget*> shown;
         ForEachChild(box->content->children, [&](GwWidget* row) { shown.push_back(row); });
         EXPECT_EQ(shown, fromPosition);
-        // The knob on the screen stands where the position puts it along the
-        // track, and the window shows the box as a fresh drawing does.
-        const GwRect track = screenRect(bar->track), knob = screenRect(bar->knob);
-        EXPECT_EQ(knob.top - track.top, bar->knob->Travel() * position / bar->maximum);
-        const std::vector<uint32_t> onScreen = pixelsOf(box);
-        box->SelectPort();
-        box->Draw(box->rect);
-        EXPECT_EQ(pixelsOf(box), onScreen);
+        expectKnobAtAndBoxAsDrawn(bar, box, position);
     };
 
     for (int32_t i = 0; i < before && bar->value < bar->maximum; ++i) clickWidget(bar->forwardArrow);

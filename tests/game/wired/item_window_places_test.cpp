@@ -341,13 +341,7 @@ TEST_F(GroundListTakeTest, ANewListAfterAScrollStartsAtTheTopWithItsBarAndKnob) 
                     if (row->IsShowing()) shown.push_back(row);
                 ASSERT_FALSE(shown.empty());
                 EXPECT_EQ(shown.front(), box->rows[size_t(position)]) << "the first row shown";
-                const GwRect track = screenRect(bar->track), knob = screenRect(bar->knob);
-                EXPECT_EQ(knob.top - track.top, bar->knob->Travel() * position / bar->maximum);
-                // The window shows the box as a fresh drawing does.
-                const std::vector<uint32_t> onScreen = pixelsOf(box);
-                box->SelectPort();
-                box->Draw(box->rect);
-                EXPECT_EQ(pixelsOf(box), onScreen);
+                expectKnobAtAndBoxAsDrawn(bar, box, position);
             };
             playerClick(screenCentre(bar->forwardArrow));
             playerClick(screenCentre(bar->forwardArrow));

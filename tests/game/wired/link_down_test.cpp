@@ -264,20 +264,7 @@ TEST_F(DeadLinkTest, ADisciplineMacroIsNotGreyedForARechargeThatNeverComes) {
     constexpr uint32_t kBlast = 40, kBlastKey = 256 + kBlast;
     start();
     // The discipline Blast, used at once, and learned: the store makes its macro.
-    feed(Letters()
-             .packet(20)
-             .lowFirst(kBlast)
-             .lowFirst(2600)
-             .lowFirst(0)
-             .lowFirst(3)
-             .lowFirst(0)
-             .lowFirst(0x01)
-             .field("Blast")
-             .lowFirst(0)
-             .packet(21)
-             .lowFirst(1)
-             .lowFirst(kBlast)
-             .lowFirst(0));
+    feed(disciplineLearned(kBlast, "Blast"));
     int32_t blast = -1;
     for (int32_t i = 0; i < HalvCharacter::kMacros && blast < 0; ++i)
         if (g_MacroStore.macros[size_t(i)].discid == kBlastKey) blast = i;

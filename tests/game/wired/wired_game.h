@@ -35,6 +35,7 @@
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/hideaway_menu.h"
+#include "toolkit/scroll_bar.h"
 #include "toolkit/shell.h"
 
 namespace wiredtest {
@@ -123,6 +124,26 @@ protected:
     void advance(uint32_t ms) {
         advanceToolkitTestClock(ms);
         runApplicationPasses(2);
+    }
+
+    // A discipline of that id and name, used at once (flags 0x01) and ready
+    // now, and learned: the store makes its macro.
+    static gametest::Letters disciplineLearned(uint32_t id, const char* name) {
+        gametest::Letters letters;
+        letters.packet(20).lowFirst(id).lowFirst(2600).lowFirst(0).lowFirst(3).lowFirst(0).lowFirst(0x01);
+        letters.field(name).lowFirst(0).packet(21).lowFirst(1).lowFirst(id).lowFirst(0);
+        return letters;
+    }
+
+    // The knob stands where the position puts it along the track, and the
+    // window shows the box as a fresh drawing does.
+    static void expectKnobAtAndBoxAsDrawn(GwScrollBar* bar, GwWidget* box, int32_t position) {
+        const GwRect track = screenRect(bar->track), knob = screenRect(bar->knob);
+        EXPECT_EQ(knob.top - track.top, bar->knob->Travel() * position / bar->maximum);
+        const std::vector<uint32_t> onScreen = pixelsOf(box);
+        box->SelectPort();
+        box->Draw(box->rect);
+        EXPECT_EQ(pixelsOf(box), onScreen);
     }
 
     dCharStat& record() { return *game->character; }
