@@ -10,6 +10,7 @@
 #include "tools/data_maker/trade_pictures.h"
 #include "tools/test_server/map_world.h"
 #include "tools/test_server/wire_bytes.h"
+#include "tools/test_server/words.h"
 
 namespace test_server {
 
@@ -64,21 +65,6 @@ const WornPlace kWornPlaces[] = {
     {kItemBoots, {kFeetSlot}},
 };
 
-// "the sword" for "a sword".
-std::string theItem(uint16_t item) {
-    std::string name = itemName(item);
-    for (const std::string_view article : {"a ", "an "})
-        if (name.compare(0, article.size(), article) == 0) return "the " + name.substr(article.size());
-    return name;
-}
-
-// "a", "a and b", "a, b and c".
-std::string listed(const std::vector<std::string>& names) {
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return text;
-}
-
 // Digits alone, not all of them 0: an amount, however large.
 bool isCount(std::string_view word) {
     return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
@@ -87,17 +73,6 @@ bool isCount(std::string_view word) {
 
 // "1 coin", "60 coins".
 std::string coinsWords(int64_t coins) { return std::to_string(coins) + (coins == 1 ? " coin" : " coins"); }
-
-// A line of text among an answer's commands.
-void said(std::vector<uint8_t>& out, std::string_view text) {
-    out.push_back('D');
-    putText(out, text);
-}
-
-std::string capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
-    return text;
-}
 
 // What an offer dropped on her conversation gets.
 std::string offerAnswer(uint16_t item) {
@@ -150,6 +125,14 @@ std::string itemName(uint16_t item) {
         default:
             return "something you can't name";
     }
+}
+
+// "the sword" for "a sword".
+std::string theItem(uint16_t item) {
+    std::string name = itemName(item);
+    for (const std::string_view article : {"a ", "an "})
+        if (name.compare(0, article.size(), article) == 0) return "the " + name.substr(article.size());
+    return name;
 }
 
 std::vector<size_t> wornSlotsOf(uint16_t item) {
@@ -514,7 +497,7 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
             carried_.balance -= int32_t(number);
             carried_.coins += int32_t(number);
             changes.coins = true;
-            said(out, "You withdraw " + coinsWords(number) + "; " + coinsWords(carried_.balance) + " stay on deposit.");
+            putTextLine(out, "You withdraw " + coinsWords(number) + "; " + coinsWords(carried_.balance) + " stay on deposit.");
         } else if (size_t(number) >= stock_.size()) {
             *refusal = "That is not for sale.";
         } else if (carried_.coins < int64_t(stock_[size_t(number)].price)) {
@@ -530,7 +513,7 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
             carried_.coins -= int32_t(bought.price);
             *handOf(hand) = bought.item;
             changes.coins = changes.hands = true;
-            said(out, "You buy " + itemName(bought.item) + " from " + std::string(c->name) + " for " +
+            putTextLine(out, "You buy " + itemName(bought.item) + " from " + std::string(c->name) + " for " +
                           coinsWords(bought.price) + ".");
         }
         return true;
@@ -559,7 +542,7 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
                 carried_.coins -= int32_t(amount);
                 carried_.balance += int32_t(amount);
                 changes.coins = true;
-                said(out, "You deposit " + coinsWords(amount) + "; " + coinsWords(carried_.balance) +
+                putTextLine(out, "You deposit " + coinsWords(amount) + "; " + coinsWords(carried_.balance) +
                               " are on deposit now.");
             }
             return true;
@@ -571,7 +554,7 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
             *refusal = "Your hand is empty.";
         } else if (c->kind == kBankerKind && hand == kHandCoins) {
             carried_.balance += handCoins;
-            said(out,
+            putTextLine(out,
                  "You deposit " + coinsWords(handCoins) + "; " + coinsWords(carried_.balance) + " are on deposit now.");
             hand = kEmptyItem;
             handCoins = 0;
@@ -582,7 +565,7 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
             // Half the price she asks, or a little for what she does not stock.
             const int32_t price = listed == stock_.end() ? 3 : int32_t(listed->price / 2);
             carried_.coins += price;
-            said(out, "You sell " + theItem(hand) + " to " + std::string(c->name) + " for " + coinsWords(price) + ".");
+            putTextLine(out, "You sell " + theItem(hand) + " to " + std::string(c->name) + " for " + coinsWords(price) + ".");
             hand = kEmptyItem;
             changes.hands = changes.coins = true;
         } else {

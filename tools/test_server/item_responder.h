@@ -72,6 +72,8 @@ constexpr std::string_view kBrewLine = "*\xC2\xD2\xC5\xD7";
 std::vector<size_t> wornSlotsOf(uint16_t item);
 // What a line of text calls the item: "a sword", "a pair of boots".
 std::string itemName(uint16_t item);
+// "the sword" for "a sword".
+std::string theItem(uint16_t item);
 
 // What the character carries; the world's first frame shows it.
 struct CarriedItems {

@@ -25,6 +25,12 @@ inline void putText(std::vector<uint8_t>& out, std::string_view text) {
     out.push_back(0);
 }
 
+// A line for the text window among a frame's commands.
+inline void putTextLine(std::vector<uint8_t>& out, std::string_view text) {
+    out.push_back('D');
+    putText(out, text);
+}
+
 // A whole decimal number, nothing else; false when it is not one or is
 // beyond the range.
 inline bool parseNumber(std::string_view text, int64_t* value, int64_t lowest, int64_t highest) {

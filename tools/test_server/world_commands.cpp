@@ -11,6 +11,7 @@
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
 #include "tools/test_server/wire_bytes.h"
+#include "tools/test_server/words.h"
 
 namespace test_server {
 
@@ -38,20 +39,8 @@ int32_t sign(int32_t value) { return (value > 0) - (value < 0); }
 // A line quoted back is cut well inside one frame.
 constexpr size_t kMostQuoted = kMaxFramePayload / 2;
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
-std::string capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
-    return text;
-}
-
 const Direction* directionOf(std::string_view word) {
-    const std::string w = lower(word);
+    const std::string w = lowerCase(word);
     for (const Direction& d : kDirections)
         if (w == d.shortWord || w == d.longWord) return &d;
     return nullptr;
@@ -77,29 +66,14 @@ std::string joined(const std::vector<std::string>& words, size_t from) {
     return text;
 }
 
-// "a, b and c".
-std::string listed(const std::vector<std::string>& names) {
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return text;
-}
-
-// "the sword" for "a sword".
-std::string theItem(uint16_t item) {
-    std::string name = itemName(item);
-    for (const std::string_view article : {"a ", "an "})
-        if (name.compare(0, article.size(), article) == 0) return "the " + name.substr(article.size());
-    return name;
-}
-
 std::string handWords(uint16_t item, int32_t coins) {
     if (item == datamaker::kItemGoldCoins) return std::to_string(coins) + " coins";
     return itemName(item);
 }
 
 std::vector<uint8_t> textLine(std::string_view text) {
-    std::vector<uint8_t> out = {'D'};
-    putText(out, text);
+    std::vector<uint8_t> out;
+    putTextLine(out, text);
     return out;
 }
 
@@ -119,12 +93,12 @@ const WorldCreature* creatureById(const MapWorld& world, int64_t id) {
 
 // A creature by its name, its last word ("wolf") or with "the" before it.
 const WorldCreature* creatureByName(const MapWorld& world, std::string name) {
-    name = lower(name);
+    name = lowerCase(name);
     if (name.compare(0, 4, "the ") == 0) name.erase(0, 4);
     if (name.empty()) return nullptr;
     for (const WorldCreature& c : world.creatures()) {
         if (c.gone || MapWorld::viewCellOf(c.x, c.y, world.playerX(), world.playerY()) < 0) continue;
-        const std::string full = lower(c.name);
+        const std::string full = lowerCase(c.name);
         const size_t blank = full.rfind(' ');
         if (full == name || (blank != std::string::npos && full.substr(blank + 1) == name)) return &c;
     }
@@ -134,7 +108,7 @@ const WorldCreature* creatureByName(const MapWorld& world, std::string name) {
 Target targetOf(const MapWorld& world, const std::vector<std::string>& words, size_t from) {
     Target target;
     std::vector<std::string> rest(words.begin() + std::ptrdiff_t(std::min(from, words.size())), words.end());
-    if (!rest.empty() && lower(rest.front()) == "at") rest.erase(rest.begin());
+    if (!rest.empty() && lowerCase(rest.front()) == "at") rest.erase(rest.begin());
     if (rest.empty()) return target;
     // A path of direction words: the cell it ends on.
     if (std::all_of(rest.begin(), rest.end(), [](const std::string& w) { return directionOf(w) != nullptr; })) {
@@ -161,7 +135,7 @@ Target targetOf(const MapWorld& world, const std::vector<std::string>& words, si
         return target;
     }
     const std::string name = joined(rest, 0);
-    const std::string lowered = lower(name);
+    const std::string lowered = lowerCase(name);
     if (lowered == "me" || lowered == "myself" || lowered == "self") {
         target.kind = Target::Kind::Self;
     } else if ((target.creature = creatureByName(world, name))) {
@@ -193,7 +167,7 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
         return frames;
     };
     if (words.empty()) return notUnderstood();
-    const std::string verb = lower(words.front());
+    const std::string verb = lowerCase(words.front());
     const Target target = targetOf(world_, words, 1);
     const int32_t px = world_.playerX(), py = world_.playerY();
     const auto cellX = [&] { return px + target.dx; };
@@ -424,7 +398,7 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
         return frames;
     }
 
-    if (verb == "drop" && words.size() == 2 && lower(words[1]) == "all") {
+    if (verb == "drop" && words.size() == 2 && lowerCase(words[1]) == "all") {
         const bool right = items_ && items_->carried().rightHand != kEmptyItem;
         const bool left = items_ && items_->carried().leftHand != kEmptyItem;
         if (!right && !left) {
