@@ -209,6 +209,15 @@ TEST_F(InventoryDialogTest, OpensAtItsSavedPlaceWithTheLargeFigureAndTwelveSlots
          {GwPoint{int16_t(empty.left), int16_t(empty.top)}, GwPoint{int16_t(empty.left + 30), int16_t(empty.top + 30)},
           GwPoint{int16_t(empty.right), int16_t(empty.bottom)}, GwPoint{200, 300}})
         EXPECT_EQ(screenPixel(p.x, p.y), figureAt(p.x, p.y)) << p.x << "," << p.y;
+    // The demo figure sinks a well at each slot's place, edge to edge, so a
+    // worn thing lies in a place of its own.
+    for (const int32_t k : shown) {
+        SCOPED_TRACE(k);
+        int16_t x = 0, y = 0;
+        ASSERT_TRUE(equipmentPlace(k, true, 64, &x, &y));
+        EXPECT_EQ(figureAt(45 + x, 25 + y), 0x121016u);
+        EXPECT_EQ(figureAt(45 + x + 63, 25 + y + 63), 0x5C5464u);
+    }
     const GwRect helm = screenRectOf(slot(11));
     int32_t covered = 0;
     for (int32_t y = helm.top; y <= helm.bottom; ++y)
