@@ -209,6 +209,7 @@ public:
             if (cursor) SDL_FreeCursor(cursor);
         for (auto& [named, cursor] : pictureCursors_)
             if (cursor) SDL_FreeCursor(cursor);
+        settleX11Display();
         SDL_Quit();
     }
 

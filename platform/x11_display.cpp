@@ -19,6 +19,8 @@ std::atomic<XErrorHandler> otherErrors{nullptr};
 std::atomic<pid_t> watchingProcess{0};
 std::atomic<bool> goneWindowTold{false};
 std::atomic<bool> lostConnectionTold{false};
+// SDL's display, once watched; used on the UI thread only.
+Display* watchedDisplay = nullptr;
 
 bool infoOf(SDL_Window* window, SDL_SysWMinfo* info) {
     SDL_VERSION(&info->version);
@@ -74,12 +76,17 @@ int watchX11Display(SDL_Window* window, X11ConnectionLost lost) {
         XSetIOErrorHandler(onConnectionLost);
     });
     XSetIOErrorExitHandler(display, afterConnectionLost, nullptr);
+    watchedDisplay = display;
     // The windows other clients map at the top level, for x11TopLevelChange.
     const ::Window root = DefaultRootWindow(display);
     XWindowAttributes rootAttributes;
     if (XGetWindowAttributes(display, root, &rootAttributes))
         XSelectInput(display, root, rootAttributes.your_event_mask | SubstructureNotifyMask);
     return ConnectionNumber(display);
+}
+
+void settleX11Display() {
+    if (watchedDisplay) XSync(watchedDisplay, False);
 }
 
 unsigned long x11WindowOf(SDL_Window* window) {

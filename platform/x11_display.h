@@ -20,6 +20,12 @@ using X11ConnectionLost = void (*)();
 // something to say; -1, with nothing done, when SDL drives no X display.
 int watchX11Display(SDL_Window* window, X11ConnectionLost lost);
 
+// Waits for the display's answers to every request made so far, so that the
+// errors about windows already gone are met while the handler above is in
+// place: SDL puts back Xlib's own handler as it shuts down, which ends the
+// process at the first such error still unread.
+void settleX11Display();
+
 // The X window behind an SDL window; 0 when it has none.
 unsigned long x11WindowOf(SDL_Window* window);
 
