@@ -189,6 +189,18 @@ private:
 
     static bool isLineEnd(uint8_t byte) { return byte == '\r' || byte == '\n'; }
 
+    // "quit" in any case, with blanks around it or none, as the client takes
+    // it when it has no link.
+    static bool isQuitLine(std::string_view line) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first == std::string_view::npos) return false;
+        line = line.substr(first, line.find_last_not_of(' ') + 1 - first);
+        constexpr std::string_view kQuit = "quit";
+        return line.size() == kQuit.size() && std::equal(line.begin(), line.end(), kQuit.begin(), [](char a, char b) {
+                   return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+               });
+    }
+
     // "V1.94R": a 'V', a digit, no blank.
     static bool isVersionLine(std::string_view line) {
         return line.size() >= 2 && line[0] == 'V' && line[1] >= '0' && line[1] <= '9' &&
@@ -220,7 +232,7 @@ private:
                 // The purchases end with a line feed alone; after a carriage
                 // return a line feed ends nothing.
                 if (!brew && received[scanned] == '\n' && line.empty()) continue;
-                if (line == "quit") {
+                if (isQuitLine(line)) {
                     sendFrame({'e'});
                     return;
                 }
