@@ -272,7 +272,18 @@ private:
         sendFrame({'B'});
         std::optional<WorldTour> tour;
         if (parts & kWorldTour) tour.emplace(world, *items, *sheets);
-        const auto playTourStep = [&] {
+        // A run of shop purchases is told when a line ends it, or once the
+        // client has sent nothing in a wait.
+        const auto settlePurchase = [&](std::string_view line) {
+            if (!items) return;
+            std::vector<uint8_t> said;
+            items->settlePurchase(line, &said);
+            if (!said.empty()) sendFrame(said);
+        };
+        size_t receivedBefore = link_.received().size();
+        const auto between = [&] {
+            if (link_.received().size() == receivedBefore) settlePurchase({});
+            receivedBefore = link_.received().size();
             if (tour)
                 for (const auto& frame : tour->nextStep()) sendFrame(frame);
         };
@@ -281,6 +292,7 @@ private:
         const auto answerLine = [&](std::string_view line) {
             // A line end sent after another ("*discuss 3\r\r", "V1.94R\n\r") ends no command.
             if (line.empty()) return true;
+            settlePurchase(line);
             // The keep-alive.
             if (line == "*") {
                 sendFrame({'B'});
@@ -311,7 +323,7 @@ private:
             sendFrame({'B'});
             return true;
         };
-        answerLines(answerLine, playTourStep);
+        answerLines(answerLine, between);
     }
 
     // The creator's exchange, from the client's first byte until it accepts,
