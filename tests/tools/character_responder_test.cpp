@@ -2,6 +2,7 @@
 // goes through the game's own interpreter into what the letters set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ struct SheetRig {
         handlers.secondaryAbilities = [this](const SecondaryAbilitiesFields& f) {
             values["quirkPoints"] = f.unspentPoints;
             values["primalPoints"] = f.primalPoints;
+            values["arcaneQuirkPoints"] = f.arcanePoints;
             quirkStates.assign(f.levels.begin(), f.levels.end());
         };
         handlers.arcaneAbility = [this](const ArcaneAbilityFields& f) {
@@ -57,6 +59,7 @@ struct SheetRig {
         };
         handlers.activeEffect = [this](const ActiveEffectFields& f) {
             values["effect" + std::to_string(f.effectId)] = f.disciplineId;
+            ++values["effectPackets"];
         };
         handlers.training = [this](const TrainingFields& f) {
             values["trainingMask"] = f.value;
@@ -144,6 +147,86 @@ TEST(CharacterResponder, PurchasesAnswerWithTheNewLevelsAndPoints) {
     }
 }
 
+// Each purchase is charged the price of the level held before it, by the
+// quirk's base and its cost steps, from the pool of its tab.
+TEST(CharacterResponder, AQuirkCostsItsPriceAtTheLevelHeld) {
+    Demo demo;
+    const struct {
+        const char* line;
+        size_t id;
+        const char* pool;
+        int32_t price;
+        uint8_t stateAfter;
+    } cases[] = {
+        {"*QUIRK 1", 1, "quirkPoints", 5, 3},     // Basic: base 5
+        {"*QUIRK 7", 7, "quirkPoints", 20, 1},    // Basic: base 20
+        {"*QUIRK 20", 20, "quirkPoints", 10, 4},  // the class tab: base 10 below level 10
+        {"*QUIRK 170", 170, "primalPoints", 20, 1},
+        {"*QUIRK 201", 201, "arcaneQuirkPoints", 40, 0x82},  // switched on, stays on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int64_t before = demo.rig.values[c.pool];
+        ASSERT_TRUE(demo.send(c.line));
+        EXPECT_EQ(demo.rig.values[c.pool], before - c.price);
+        EXPECT_EQ(demo.rig.quirkStates[c.id], c.stateAfter);
+    }
+
+    // Combat: Improved Reflexes costs 5 up to level 4 and 10 from level 5 on;
+    // the purchase from 4 to 5 is still charged 5.
+    Demo combat;
+    ASSERT_EQ(combat.rig.quirkStates[11], 1);
+    std::vector<int64_t> charged;
+    for (int i = 0; i < 5; ++i) {
+        const int64_t before = combat.rig.values["quirkPoints"];
+        ASSERT_TRUE(combat.send("*QUIRK 11"));
+        charged.push_back(before - combat.rig.values["quirkPoints"]);
+    }
+    EXPECT_EQ(charged, (std::vector<int64_t>{5, 5, 5, 5, 10}));
+    EXPECT_EQ(combat.rig.quirkStates[11], 6);
+
+    // Refused with a line and nothing charged: a granted quirk, one at its
+    // highest level, one the pool can't pay, an id no quirk has.
+    Demo refused;
+    ASSERT_TRUE(refused.send("*QUIRK 178"));  // Primal Form: one level only
+    for (const char* line : {"*QUIRK 179", "*QUIRK 178", "*QUIRK 10", "*QUIRK 202", "*QUIRK 202"}) {
+        SCOPED_TRACE(line);
+        const int64_t arcane = refused.rig.values["arcaneQuirkPoints"];
+        ASSERT_TRUE(refused.send(line));
+        if (std::string(line) == "*QUIRK 202" && arcane >= 40) continue;  // the first is paid
+        ASSERT_EQ(refused.rig.texts.size(), 1u);
+        EXPECT_EQ(refused.rig.values["arcaneQuirkPoints"], arcane);
+    }
+    EXPECT_EQ(refused.rig.texts, std::vector<std::string>{"You have not enough points for that."});
+    EXPECT_EQ(refused.rig.quirkStates[202], 1);
+}
+
+// Arcane and party abilities by their own base, step and highest level.
+TEST(CharacterResponder, AnAbilityCostsItsOwnPrice) {
+    Demo demo;
+    const struct {
+        const char* line;
+        const char* level;
+        const char* pool;
+        int32_t price;  // -1: refused, more than the points left
+        int64_t levelAfter;
+    } cases[] = {
+        {"*PAAB 106", "arcane106", "arcanePoints", 10, 2},  // Improved Health at 1: base 10, step 20
+        {"*PAAB 103", "arcane103", "arcanePoints", 20, 1},  // Shield Bonus: base 20, a step a level
+        {"*PAAB 103", "arcane103", "arcanePoints", -1, 1},  // 40 now, 10 points left
+        {"*PLAB 3", "party3", "leadership", 20, 1},
+        {"*PLAB 0", "party0", "leadership", 5, 2},  // Party Defense at 1: base 5, step 10
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int64_t before = demo.rig.values[c.pool];
+        ASSERT_TRUE(demo.send(c.line));
+        EXPECT_EQ(demo.rig.values[c.pool], before - std::max(c.price, 0));
+        if (c.price >= 0) EXPECT_EQ(demo.rig.values[c.level], c.levelAfter);
+        EXPECT_EQ(demo.rig.texts.size(), c.price < 0 ? 1u : 0u);
+    }
+}
+
 TEST(CharacterResponder, TheTrainerOpensTeachesAndAssesses) {
     Demo demo;
     const int32_t row = demo.trainerRow();
@@ -187,12 +270,9 @@ TEST(CharacterResponder, TheTrainerTakesHisPriceFromTheSack) {
         float gained;
         const char* said;
     } cases[] = {
-        {"1000", -1, 0, "You carry only 125 coins."},
-        {"10", -1, 0, "A point of that costs 25 coins."},
-        {"50", 75, 2, "You stand at 4 now."},
-        {"30", 50, 3, "Keep the other 5 coins."},
-        {"50", 0, 5, "You stand at 7 now."},
-        {"1", -1, 5, "You carry only 0 coins."},
+        {"1000", -1, 0, "You carry only 125 coins."}, {"10", -1, 0, "A point of that costs 25 coins."},
+        {"50", 75, 2, "You stand at 4 now."},         {"30", 50, 3, "Keep the other 5 coins."},
+        {"50", 0, 5, "You stand at 7 now."},          {"1", -1, 5, "You carry only 0 coins."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
@@ -217,6 +297,34 @@ TEST(CharacterResponder, TheTrainerTakesHisPriceFromTheSack) {
     EXPECT_EQ(fresh.rig.values["coins"], 100);
 }
 
+// A click on an effect ends the discipline it names and no other; a flag
+// effect or an empty field (both name none) and a discipline not in force
+// are answered in a line, and nothing changes.
+TEST(CharacterResponder, AClickedEffectEndsOnlyTheDisciplineItNames) {
+    Demo demo;
+    ASSERT_EQ(demo.rig.values["effect0"], 101) << "Stoneskin, from the first frame";
+    const struct {
+        const char* line;
+        int64_t effect0;
+        bool packet;
+        const char* said;
+    } cases[] = {
+        {"*XEXPIRE 0", 101, false, "There is no discipline of yours there to end."},
+        {"*XEXPIRE 102", 101, false, "Swift feet is not on you."},
+        {"*XEXPIRE 4000", 101, false, "There is no discipline of yours there to end."},
+        {"*XEXPIRE 101", 0, true, "Stoneskin fades from you."},
+        {"*XEXPIRE 101", 0, false, "Stoneskin is not on you."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int64_t packets = demo.rig.values["effectPackets"];
+        ASSERT_TRUE(demo.send(c.line));
+        EXPECT_EQ(demo.rig.values["effect0"], c.effect0);
+        EXPECT_EQ(demo.rig.values["effectPackets"], packets + (c.packet ? 1 : 0));
+        EXPECT_EQ(demo.rig.texts, std::vector<std::string>{c.said});
+    }
+}
+
 TEST(CharacterResponder, APartyIsMadeAndLeft) {
     Demo demo;
     ASSERT_TRUE(demo.send("party leave"));
@@ -233,8 +341,6 @@ TEST(CharacterResponder, HandsAndEffectsAnswer) {
     Demo demo;
     ASSERT_TRUE(demo.send("*UTX 3"));
     EXPECT_EQ(demo.rig.values["ep"], demo.sheets.energy());
-    ASSERT_TRUE(demo.send("*XEXPIRE 101"));
-    EXPECT_EQ(demo.rig.values["effect0"], 0);
     // The hands' descriptions and the items are the item responder's.
     EXPECT_FALSE(demo.send("*DESCRIBE R"));
     EXPECT_FALSE(demo.send("*look g"));

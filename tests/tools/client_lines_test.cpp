@@ -225,8 +225,8 @@ TEST(ClientLines, EachIsAnsweredInWordsOrItsLettersAndNoneIsEchoed) {
         {{}, "*DESCRIBE GROUND " + bread + "\r", "DB", "You look closely at the loaf of bread on the ground."},
         {{}, "*DESCRIBE COUNTER " + scroll + "\r", "DB", "You look closely at the scroll on the counter."},
         // The ground and counter lists.
-        {{}, "*look g\r", "LB", ""},
-        {{}, "*look c\r", "LB", ""},
+        {{}, "*look g\r", "OB", ""},  // the coins there, then the list
+        {{}, "*look c\r", "OB", ""},
         {{}, "*pile g 1\r", "lB", ""},
         {{}, "*pile c 1\r", "lB", ""},
         {{}, "*itR g 1 *" + bread + "\r", "fB", ""},
@@ -250,7 +250,8 @@ TEST(ClientLines, EachIsAnsweredInWordsOrItsLettersAndNoneIsEchoed) {
         {{}, "*PLAB 0\n", "nB", ""},
         {{}, "party create Wayfarers\r", "nB", "You lead the party Wayfarers."},
         {{"party create Wayfarers\r"}, "party leave\r", "nB", "You leave the party."},
-        {{}, "*XEXPIRE 101\r", "nB", "The discipline fades from you."},
+        {{}, "*XEXPIRE 101\r", "nB", "Stoneskin fades from you."},
+        {{}, "*XEXPIRE 0\r", "DB", "There is no discipline of yours there to end."},
     };
     const std::map<std::string, std::string> rows = startRows();
     for (const Case& c : cases) {
@@ -346,6 +347,39 @@ TEST(ClientLines, TheKeysAndMacrosAreAnsweredAndNoneComesBackAsItself) {
     EXPECT_EQ(wordsOf(play({"1012\r"})[0]), "You turn to Pilgrim Sef.\n");
 }
 
+// The world's generated lines read as a player expects: a bare say or
+// emote asks what, what lies here and what the sack holds are counted in
+// words that agree, a creature is found by any word of its name (its
+// trade), and a creature row's "#id" is answered as a bare id is.
+TEST(ClientLines, TheWorldsWordsReadAsAPlayerExpects) {
+    const std::string bread = std::to_string(kItemBread), key = std::to_string(kItemKey);
+    const struct {
+        std::vector<std::string> lines;  // the last one's answer is read
+        const char* said;
+    } cases[] = {
+        {{"say\r"}, "Say what?\n"},
+        {{"  emote  \r"}, "Emote what? Type what you do, as in: emote waves.\n"},
+        {{"get\r"}, "Here lie 2 loaves of bread, a key and a ring: take them from the Ground list.\n"},
+        {{"*GTS 1 " + bread + "\r", "*GTS 1 " + bread + "\r", "*GTS 1 " + key + "\r", "get\r"},
+         "Here lies a ring: take it from the Ground list.\n"},
+        {{"take 40 coins from sack\r", "*RTG\r", "get\r"},
+         "Here lie 2 loaves of bread, a key, a ring and 40 coins: take them from the Ground list.\n"},
+        {{"inventory\r"}, "Your sack holds a dagger, a loaf of bread, a key, a scroll and 125 coins; your hands "
+                          "hold nothing.\n"},
+        {{"look at merchant\r"}, "You see Merchant Olva to the north-east.\n"},
+        {{"look at Olva\r"}, "You see Merchant Olva to the north-east.\n"},
+        {{"follow the trainer\r"}, "You fall in behind Trainer Brann.\n"},
+        {{"#1003\r"}, "You turn to the grey wolf.\n"},
+        {{"#4711\r"}, "There is nobody with the id 4711 here.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        const std::vector<Answer> answers = play(c.lines);
+        ASSERT_EQ(answers.size(), c.lines.size());
+        EXPECT_EQ(wordsOf(answers.back()), c.said);
+    }
+}
+
 // The direction words walk as the map's clicks do, a step and its frame each,
 // and a wall ends the walk with a line; Attack strikes the foe it names as
 // walking into it does, and the world's state is the same either way.
@@ -416,14 +450,15 @@ TEST(ClientLines, WhatIsPutOnGoesWhereTheFigureShowsIt) {
         Words worn;  // the worn slots its answer fills
         Words words;
     } steps[] = {
-        {buySword, {}, {"You buy a sword from Shopkeeper Tamsin for 60 coins."}},
-        {"*UTR\r", {at(5, kItemSword)}, {}},
+        // A purchase is told when the next line ends its run.
+        {buySword, {}, {}},
+        {"*UTR\r", {at(5, kItemSword)}, {"You buy a sword from Shopkeeper Tamsin for 60 coins."}},
         {"*BTR 1\r", {}, {}},
         {"*itL g 1 *" + std::to_string(kItemRing) + "\r", {}, {}},
         {"*UTR\r", {at(9, kItemRing)}, {}},
         {"*UTL\r", {at(10, kItemRing)}, {}},
-        {buySword, {}, {"You buy a sword from Shopkeeper Tamsin for 60 coins."}},
-        {"*UTR\r", {}, {"You already wear a sword and a bow there."}},
+        {buySword, {}, {}},
+        {"*UTR\r", {}, {"You buy a sword from Shopkeeper Tamsin for 60 coins.", "You already wear a sword and a bow there."}},
         {"*RTS\r", {}, {}},
         {"*STR 2\r", {}, {}},
         {"*UTR\r", {}, {"You can't wear the key."}},

@@ -45,6 +45,8 @@ struct ItemRig {
             note("O" + std::to_string(f.kind));
             if (f.kind == 6) held["coins"] = f.value;
             if (f.kind == 10) held["corpses"] = f.value;
+            if (f.kind == 5) held["groundCoins"] = f.value;
+            if (f.kind == 9) held["counterCoins"] = f.value;
         };
         handlers.handItem = [this](const HandItemFields& f) {
             note("f");
@@ -135,12 +137,21 @@ struct Demo {
 
     Demo() { rig.feed(world.nextFrame()); }
 
-    // The line's answer through the interpreter; false when not the responder's.
+    // The line's answer through the interpreter, after the purchases it
+    // ends are told, as the demo server does; false when not the responder's.
     bool send(const std::string& line) {
-        Bytes payload;
+        Bytes told, payload;
+        items.settlePurchase(line, &told);
         if (!items.answer(line, &payload)) return false;
-        rig.feed(payload);
+        told.insert(told.end(), payload.begin(), payload.end());
+        rig.feed(told);
         return true;
+    }
+    // The client has gone quiet.
+    void quiet() {
+        Bytes told;
+        items.settlePurchase({}, &told);
+        rig.feed(told);
     }
     int32_t rowOf(const char* name) const {
         for (int32_t row = 0; row < 26; ++row)
@@ -255,7 +266,7 @@ TEST(ItemResponder, AMoveAnswersWithTheseBytes) {
 TEST(ItemResponder, GroundAndCounterListsAnswerLookAndPile) {
     Demo demo;
     ASSERT_TRUE(demo.send("*look g"));
-    EXPECT_EQ(demo.rig.joined(), "L1");
+    EXPECT_EQ(demo.rig.joined(), "O5 L1");
     EXPECT_EQ(demo.rig.piles, (std::vector<std::string>{"0:" + std::to_string(kItemBread) + "x3",
                                                         "1:" + std::to_string(kItemRing) + "x1"}));
     ASSERT_TRUE(demo.send("*pile g 1"));
@@ -284,7 +295,7 @@ TEST(ItemResponder, GroundAndCounterListsAnswerLookAndPile) {
     EXPECT_EQ(demo.rig.joined(), "D");
 
     ASSERT_TRUE(demo.send("*look c"));
-    EXPECT_EQ(demo.rig.joined(), "L2");
+    EXPECT_EQ(demo.rig.joined(), "O9 L2");
     EXPECT_EQ(demo.rig.piles, (std::vector<std::string>{"0:" + std::to_string(kItemScroll) + "x4"}));
     ASSERT_TRUE(demo.send("*pile c 1"));
     EXPECT_EQ(demo.rig.joined(), "l2/1");
@@ -308,10 +319,10 @@ TEST(ItemResponder, CounterRowsDroppedOnTheSackAreTakenFromTheCounter) {
         std::string letters;
         std::vector<std::string> counter;  // the piles its list shows after
     } takes[] = {
-        {"*GTS 1 " + scroll, "O1 L2", {"0:" + potion + "x3"}},
-        {"*GTS 1 " + potion, "O1 L2", {"0:" + potion + "x2"}},
-        {"*GTS 1 " + potion, "O1 L2", {"0:" + potion + "x1"}},
-        {"*GTS 1 " + potion, "O1 L2", {}},
+        {"*GTS 1 " + scroll, "O1 O9 L2", {"0:" + potion + "x3"}},
+        {"*GTS 1 " + potion, "O1 O9 L2", {"0:" + potion + "x2"}},
+        {"*GTS 1 " + potion, "O1 O9 L2", {"0:" + potion + "x1"}},
+        {"*GTS 1 " + potion, "O1 O9 L2", {}},
         {"*GTS 1 " + potion, "D", {}},
     };
     for (const auto& t : takes) {
@@ -332,13 +343,57 @@ TEST(ItemResponder, CounterRowsDroppedOnTheSackAreTakenFromTheCounter) {
     ASSERT_TRUE(again.send("*RTG"));
     ASSERT_TRUE(again.send("*pile c 1"));
     ASSERT_TRUE(again.send("*GTS 1 " + potion));
-    EXPECT_EQ(again.rig.joined(), "O1 L2");
+    EXPECT_EQ(again.rig.joined(), "O1 O9 L2");
     EXPECT_EQ(again.rig.piles, std::vector<std::string>{"0:" + scroll + "x3"});
     ASSERT_TRUE(again.send("*pile g 1"));
     ASSERT_TRUE(again.send("*GTS 1 " + potion));
     EXPECT_EQ(again.rig.joined(), "O1");
     ASSERT_TRUE(again.send("*look c"));
     EXPECT_EQ(again.rig.piles, std::vector<std::string>{"0:" + scroll + "x3"});
+}
+
+// Coins put on the ground or the counter keep their count: the list comes
+// with it, and taking the pile brings every coin back to the sack.
+TEST(ItemResponder, CoinsOnTheGroundAndTheCounterKeepTheirCount) {
+    Demo demo;
+    const std::string coins = std::to_string(kItemGoldCoins);
+    const struct {
+        std::string line;
+        const char* key;  // what the answer sets
+        int32_t value;
+    } steps[] = {
+        // The sack's coins dropped on the ground: into a hand, then down.
+        {"take 40 coins from sack", "coins", 85},
+        {"*RTG", "R", kEmptyItem},
+        {"*look g", "groundCoins", 40},
+        {"take 10 coins from sack", "coins", 75},
+        {"*RTG", "R", kEmptyItem},
+        {"*look g", "groundCoins", 50},
+        // Taken into a hand, all of them, and put into the sack.
+        {"*itR g 1 *" + coins, "R", kItemGoldCoins},
+        {"*look g", "groundCoins", 0},
+        {"*RTS", "coins", 125},
+        // Onto the counter, and its row dropped on the sack.
+        {"take 7 coins from sack", "coins", 118},
+        {"*RTC", "R", kEmptyItem},
+        {"*look c", "counterCoins", 7},
+        {"*GTS 1 " + coins, "coins", 125},
+        {"*look c", "counterCoins", 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        demo.rig.held.erase(step.key);
+        ASSERT_TRUE(demo.send(step.line));
+        EXPECT_TRUE(demo.rig.texts.empty()) << demo.rig.texts.back();
+        EXPECT_EQ(demo.rig.held[step.key], step.value);
+        demo.rig.texts.clear();
+    }
+    // The coins of two drops lie in one pile of their own.
+    for (const char* line : {"take 3 coins from sack", "*RTG", "take 4 coins from sack", "*RTG", "*look g"})
+        ASSERT_TRUE(demo.send(line)) << line;
+    EXPECT_EQ(demo.rig.held["groundCoins"], 7);
+    EXPECT_EQ(demo.rig.piles, (std::vector<std::string>{"0:" + std::to_string(kItemBread) + "x3",
+                                                        "1:" + std::to_string(kItemRing) + "x1", "2:" + coins + "x1"}));
 }
 
 // The fallen wolf's corpse lies on its cell: the frame of its fall tells
@@ -369,7 +424,7 @@ TEST(ItemResponder, TheWolfsCorpseHoldsWhatASearchFinds) {
     EXPECT_TRUE(demo.rig.pileItems.empty());
 
     ASSERT_TRUE(demo.send("search 1 corpse"));
-    EXPECT_EQ(demo.rig.joined(), "D L1");
+    EXPECT_EQ(demo.rig.joined(), "D O5 L1");
     EXPECT_EQ(demo.rig.texts.back(),
               "You search the grey wolf's corpse and find an amulet and a potion; you lay them on the ground.");
     EXPECT_EQ(demo.rig.piles,
@@ -410,12 +465,15 @@ TEST(ItemResponder, ShopSellsAndBuysByPanelRow) {
 
     // A potion (12) into the right hand, then on into the pouch: "*RTp".
     ASSERT_TRUE(demo.send("*buy " + shop + " 2"));
-    EXPECT_EQ(demo.rig.joined(), "f f O6 D");
-    EXPECT_EQ(demo.rig.texts.back(), "You buy a potion from Shopkeeper Tamsin for 12 coins.");
+    EXPECT_EQ(demo.rig.joined(), "f f O6");
     EXPECT_EQ(demo.rig.held["R"], kItemPotion);
     EXPECT_EQ(demo.rig.held["coins"], 113);
     ASSERT_TRUE(demo.send("*RTp"));
     EXPECT_EQ(demo.rig.held["P1"], kItemPotion);
+    // Told once the client goes quiet.
+    EXPECT_TRUE(demo.rig.texts.empty());
+    demo.quiet();
+    EXPECT_EQ(demo.rig.texts, std::vector<std::string>{"You buy a potion from Shopkeeper Tamsin for 12 coins."});
     // Sold back for half.
     ASSERT_TRUE(demo.send("*PTL 1"));
     ASSERT_TRUE(demo.send("*SELLL " + shop));
@@ -437,6 +495,41 @@ TEST(ItemResponder, ShopSellsAndBuysByPanelRow) {
     Bytes payload;
     ASSERT_TRUE(demo.items.answer("*prices " + std::to_string(demo.rowOf("Merchant Olva")), &payload));
     EXPECT_TRUE(payload.empty());
+}
+
+// The shop's amount prompt buys one unit a line: the run is told in one
+// line, when the client goes quiet or a line of another kind ends it.
+TEST(ItemResponder, ARunOfPurchasesIsToldInOneLine) {
+    Demo demo;
+    const std::string shop = std::to_string(demo.rowOf("Shopkeeper Tamsin"));
+    for (int unit = 0; unit < 5; ++unit) {
+        ASSERT_TRUE(demo.send("*buy " + shop + " 3"));  // bread, 2 coins
+        ASSERT_TRUE(demo.send("*RTs"));
+    }
+    EXPECT_TRUE(demo.rig.texts.empty());
+    EXPECT_EQ(demo.rig.held["coins"], 115);
+    demo.quiet();
+    EXPECT_EQ(demo.rig.texts, std::vector<std::string>{"You buy 5 loaves of bread from Shopkeeper Tamsin for 10 coins."});
+    demo.rig.texts.clear();
+    demo.quiet();
+    EXPECT_TRUE(demo.rig.texts.empty()) << "told once";
+
+    // Another ware starts a run of its own; a look ends it, told first.
+    for (const std::string& line : {"*buy " + shop + " 3", std::string("*RTs"), "*buy " + shop + " 2",
+                                    std::string("*RTs"), "*buy " + shop + " 2", std::string("*RTs")})
+        ASSERT_TRUE(demo.send(line)) << line;
+    EXPECT_EQ(demo.rig.texts, std::vector<std::string>{"You buy a loaf of bread from Shopkeeper Tamsin for 2 coins."});
+    demo.rig.texts.clear();
+    ASSERT_TRUE(demo.send("*look g"));
+    EXPECT_EQ(demo.rig.texts, std::vector<std::string>{"You buy 2 potions from Shopkeeper Tamsin for 24 coins."});
+    EXPECT_EQ(demo.rig.letters.front(), "D") << "before the look's answer";
+
+    // A refusal ends it too, after the line of what was bought.
+    demo.rig.texts.clear();
+    for (const std::string& line : {"*buy " + shop + " 0", std::string("*RTs"), "*buy " + shop + " 0"})
+        ASSERT_TRUE(demo.send(line)) << line;
+    EXPECT_EQ(demo.rig.texts, (std::vector<std::string>{"You buy a sword from Shopkeeper Tamsin for 60 coins.",
+                                                        "That costs 60 coins; you carry 29."}));
 }
 
 TEST(ItemResponder, BankKeepsTheBalanceInItsOneStockEntry) {
@@ -684,6 +777,18 @@ TEST(ItemResponderStep, TheDemoWorldWithItemsAnswersItemLines) {
     EXPECT_EQ(letters, "RBOBDBRBe");
     EXPECT_EQ(rig.held["P1"], kItemBread);
     EXPECT_EQ(rig.held["S1"], kEmptyItem);
+
+    // A run of purchases is told once the client has sent nothing in a wait.
+    const std::string buy = "*buy " + std::to_string(Demo().rowOf("Shopkeeper Tamsin")) + " 3\r";
+    PiecesClient buyer({buy + "*RTs\r", buy, "*RTs\r", "", "quit\r"});
+    EXPECT_FALSE(playScript(steps, buyer));
+    std::vector<std::string> texts;
+    for (const Bytes& frame : buyer.sent) {
+        Bytes payload;
+        for (size_t i = 2; i < frame.size(); ++i) payload.push_back(descrambleByte(frame[i], uint32_t(i - 2)));
+        if (payload.size() > 2 && payload[0] == 'D') texts.emplace_back(payload.begin() + 1, payload.end() - 1);
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{"You buy 2 loaves of bread from Shopkeeper Tamsin for 4 coins."});
 
     // The demo turns the items on.
     std::ifstream file(DEMO_SCRIPT, std::ios::binary);

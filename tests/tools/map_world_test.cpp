@@ -692,10 +692,12 @@ TEST(MapWorldStep, OnItsTourTheServerWalksALapByItselfAndStillAnswers) {
 
     MapRig rig;
     std::string letters;
+    bool groundListed = false;
     for (const auto& sent : client.sent) {
         const Bytes payload = payloadOf(sent.bytes);
         ASSERT_FALSE(payload.empty());
         letters += char(payload[0]);
+        groundListed = groundListed || (payload.size() > 2 && payload[0] == 'O' && payload[1] == 5);
         rig.feed(payload);
         if (payload[0] == 'D' && std::string(payload.begin(), payload.end()).find("hello") != std::string::npos)
             EXPECT_EQ(sent.piecesBefore, pieces.size() - 1) << "the line is answered when it arrives";
@@ -703,7 +705,8 @@ TEST(MapWorldStep, OnItsTourTheServerWalksALapByItselfAndStillAnswers) {
     EXPECT_TRUE(rig.interpreter.idle());
     EXPECT_EQ(rig.frames, 1 + WorldTour::lapSteps()) << "the first view, then a frame for every step";
     EXPECT_EQ(std::count(letters.begin(), letters.end(), 'B'), std::ptrdiff_t(2 + WorldTour::lapSteps()));
-    for (const char piece : std::string("DdSfFL")) EXPECT_NE(letters.find(piece), std::string::npos) << piece;
+    for (const char piece : std::string("DdSfF")) EXPECT_NE(letters.find(piece), std::string::npos) << piece;
+    EXPECT_TRUE(groundListed) << "the ground list, its coins first";
     EXPECT_EQ(letters.back(), 'e');
     // Home again: the door two rows up, as at the start.
     EXPECT_EQ(rig.at(hexOf(4, 2)).door, datamaker::kMapDoorValue);

@@ -333,8 +333,12 @@ TEST(Echo, AnswersEachLineAsItsEndArrives) {
         {"echo\n", {"hi\rquit\rlater\r", "more\r"}, "Dhi@14 B@14 e@14"},
         // The Quit entry's "quit" and the 13 it sends after it, apart.
         {"echo\n", {"quit", "\r", "later\r"}, "e@5"},
+        // In any case, with blanks around it, as the client takes it offline.
+        {"echo\n", {"QUIT\r", "later\r"}, "e@5"},
+        {"echo\n", {"  Quit  \r", "later\r"}, "e@9"},
+        {"echo\n", {"qUiT\n", "later\r"}, "e@5"},
         // Neither a line that merely starts with "quit" nor a "quit" inside one.
-        {"echo\n", {"quits\r", "say quit\r"}, "Dquits@6 B@6 Dsay quit@15 B@15"},
+        {"echo\n", {"quits\r", "say quit\r", "qu it\r"}, "Dquits@6 B@6 Dsay quit@15 B@15 Dqu it@21 B@21"},
         // A zero would end the text early; it is left out.
         {"echo\n", {std::string("a\0b\r", 4)}, "Dab@4 B@4"},
         // Whole lines sent before the echo began get no answer; the line the
@@ -506,8 +510,8 @@ TEST(DemoScript, TheVillageBringsTheScenarioItemsAndCreateIsAnswered) {
             break;
         }
     ASSERT_FALSE(world.empty()) << "no world frame";
-    const std::vector<uint8_t> items =
-        bytesOf(std::string("n\x1dn\x1c") + "Lantern" + '\0' + "Rope" + '\0' + "Waterskin" + '\0' + "Torch" + '\0' + '\0');
+    const std::vector<uint8_t> items = bytesOf(std::string("n\x1dn\x1c") + "Lantern" + '\0' + "Rope" + '\0' +
+                                               "Waterskin" + '\0' + "Torch" + '\0' + '\0');
     EXPECT_NE(std::search(world.begin(), world.end(), items.begin(), items.end()), world.end())
         << "the Items entry, then the list";
 

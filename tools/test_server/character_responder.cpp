@@ -21,14 +21,49 @@ constexpr int8_t kAttacks = 3;
 
 // Effects shown at start, by index: 1 shown, 3 shown blinking.
 constexpr std::pair<int, uint8_t> kEffects[] = {{3, 1}, {48, 3}, {95, 1}};
-// The effect packet's slot of the timed discipline the world sends.
-constexpr uint8_t kTimedEffectSlot = 0;
 
 // The quirks held at start: id and state byte (bit 7: switched on).
 constexpr std::pair<size_t, uint8_t> kQuirksHeld[] = {{1, 2}, {11, 1}, {20, 3}, {173, 0x81}, {201, 0x81}};
 constexpr uint8_t kQuirkOn = 0x80;
-constexpr int32_t kQuirkPrice = 5;
 constexpr size_t kFirstPrimalQuirk = 170, kFirstArcaneQuirk = 200, kLastArcaneQuirk = 206;
+
+// The quirks there are, by runs of ids alike: the highest level, the base
+// price and the levels from which a level costs twice, four times and ten
+// times the base (0: no such step). A base of 0 is granted, never bought.
+struct QuirkRule {
+    uint16_t firstId, lastId;
+    int32_t maxLevel, base, double_, fourfold, tenfold;
+};
+// clang-format off
+constexpr QuirkRule kQuirkRules[] = {
+    {1, 6, 18, 5, 0, 0, 0},       {7, 8, 18, 20, 0, 0, 0},     {9, 9, 30, 20, 20, 25, 0},
+    {11, 12, 30, 5, 5, 10, 15},   {13, 14, 15, 5, 0, 5, 10},   {15, 16, 25, 5, 5, 10, 15},
+    {17, 17, 250, 10, 100, 150, 200},
+    {20, 20, 30, 10, 10, 20, 0},  {21, 21, 40, 10, 10, 20, 30}, {22, 24, 20, 10, 0, 0, 0},
+    {40, 43, 20, 10, 0, 0, 0},    {44, 44, 5, 20, 0, 0, 0},    {45, 46, 20, 10, 0, 0, 0},
+    {61, 70, 10, 10, 0, 0, 0},    {81, 81, 200, 1, 0, 0, 0},   {82, 82, 10, 10, 0, 0, 0},
+    {83, 92, 20, 10, 0, 0, 0},    {101, 101, 10, 10, 0, 0, 0}, {102, 109, 20, 10, 0, 0, 0},
+    {121, 130, 20, 10, 0, 0, 0},  {141, 148, 20, 10, 0, 0, 0}, {161, 164, 20, 10, 0, 0, 0},
+    {170, 171, 40, 20, 0, 0, 0},  {172, 173, 20, 10, 0, 0, 0}, {174, 174, 20, 5, 0, 0, 0},
+    {175, 175, 10, 10, 0, 0, 0},  {176, 176, 40, 20, 0, 20, 0}, {177, 177, 10, 20, 0, 0, 0},
+    {178, 178, 1, 20, 0, 0, 0},   {179, 186, 10, 0, 0, 0, 0},
+    {200, 201, 20, 40, 0, 0, 0},  {202, 206, 5, 40, 0, 0, 0},
+};
+// clang-format on
+
+const QuirkRule* quirkRule(int64_t id) {
+    for (const QuirkRule& rule : kQuirkRules)
+        if (id >= rule.firstId && id <= rule.lastId) return &rule;
+    return nullptr;
+}
+
+// The price of the level after `level`.
+int32_t quirkPrice(const QuirkRule& rule, int32_t level) {
+    if (rule.tenfold != 0 && level >= rule.tenfold) return rule.base * 10;
+    if (rule.fourfold != 0 && level >= rule.fourfold) return rule.base * 4;
+    if (rule.double_ != 0 && level >= rule.double_) return rule.base * 2;
+    return rule.base;
+}
 
 // The trainer teaches skills 1..18 but 10, 13 and 17 (no lesson has them);
 // bit 31 - skill of the mask, the mask's high byte first.
@@ -44,12 +79,27 @@ constexpr int64_t kClassLesson = 50;
 
 // The advanced packets of the sheets.
 constexpr uint8_t kQuirkPacket = 25, kPartyBars = 31, kPartyAbilityPacket = 32, kArcanePacket = 35,
-                  kArcaneExperience = 36, kPartyPacket = 100, kActiveEffectPacket = 22;
+                  kArcaneExperience = 36, kPartyPacket = 100;
 constexpr uint32_t kEndOfList = 0xFFFFFFFF;
 
-// The cost of a level: the base for every step of levels already bought.
-int32_t levelPrice(int32_t level, int32_t base, int32_t step) { return (level / step + 1) * base; }
-constexpr int32_t kAbilityBase = 5, kAbilityStep = 10, kAbilityMaximum = 30;
+// An arcane or party ability: its highest level, and the price of the next
+// level, the base once more for every step of levels already bought.
+struct AbilityRule {
+    int32_t maxLevel, base, step;
+    int32_t price(int32_t level) const { return (level / step + 1) * base; }
+};
+// clang-format off
+constexpr std::array<AbilityRule, kArcaneAbilities> kArcaneRules{{
+    {30, 5, 10}, {30, 5, 10}, {30, 5, 10}, {3, 20, 1},   {30, 5, 10},  {30, 5, 10}, {30, 10, 20}, {30, 10, 20},
+    {20, 10, 10}, {20, 10, 10}, {30, 5, 10}, {30, 5, 10}, {30, 5, 10}, {30, 5, 10}, {30, 5, 10},  {30, 5, 10},
+    {20, 5, 5},   {20, 5, 5},   {20, 5, 5},  {20, 5, 5},  {20, 5, 5},  {20, 5, 5},  {30, 10, 10},
+}};
+constexpr std::array<AbilityRule, kPartyAbilities> kPartyRules{{
+    {30, 5, 10},  {30, 5, 10},  {30, 5, 10}, {3, 20, 1},  {30, 5, 10}, {30, 5, 10}, {30, 10, 20}, {30, 10, 20},
+    {20, 10, 10}, {20, 10, 10}, {30, 5, 10}, {30, 5, 10}, {30, 5, 10}, {30, 5, 10}, {30, 5, 10},
+    {20, 5, 5},   {20, 5, 5},   {20, 5, 5},  {20, 5, 5},  {20, 5, 5},
+}};
+// clang-format on
 
 constexpr size_t kPartyNameLimit = 19;
 constexpr size_t kMemberNameLimit = 31;
@@ -128,7 +178,8 @@ void CharacterResponder::partyAbilityPackets(std::vector<uint8_t>& out, uint32_t
     out.insert(out.end(), {'n', kPartyAbilityPacket});
     const int32_t level = partyLevel(id);
     // The level in force is the level bought while in a party.
-    for (const uint32_t value : {id, uint32_t(level), uint32_t(partyName_.empty() ? 0 : level)}) putLowFirst(out, value);
+    for (const uint32_t value : {id, uint32_t(level), uint32_t(partyName_.empty() ? 0 : level)})
+        putLowFirst(out, value);
     putLowFirst(out, kEndOfList);
     out.insert(out.end(), {'n', kPartyBars});
     for (const int32_t value : {leaderExperience_, leadershipPoints_, leaderNextPoint_})
@@ -146,8 +197,9 @@ void CharacterResponder::partyPacket(std::vector<uint8_t>& out) const {
         std::string_view name;
         uint8_t classMask, level, health, energy;
     };
-    const Member members[] = {{kPlayerId, world_.character().name, uint8_t(kFighterClass), uint8_t(kDemoLevel), 100, 80},
-                              {kPilgrimId, kPilgrimName, 8, 41, 65, 90}};
+    const Member members[] = {
+        {kPlayerId, world_.character().name, uint8_t(kFighterClass), uint8_t(kDemoLevel), 100, 80},
+        {kPilgrimId, kPilgrimName, 8, 41, 65, 90}};
     const bool left = partyName_.empty();
     out.push_back(uint8_t(std::size(members)));
     putText(out, partyName_);
@@ -277,16 +329,25 @@ bool CharacterResponder::answer(std::string_view line, std::vector<uint8_t>* pay
             else
                 refusal = "Enable or disable?";
             if (refusal.empty()) quirkPacket(out);
+        } else if (const QuirkRule* rule = quirkRule(id); !rule) {
+            refusal = "There is no such quirk.";
         } else {
             int32_t& points = size_t(id) >= kFirstArcaneQuirk && size_t(id) <= kLastArcaneQuirk ? arcaneQuirkPoints_
-                              : size_t(id) >= kFirstPrimalQuirk                                    ? primalPoints_
-                                                                                                   : quirkPoints_;
+                              : size_t(id) >= kFirstPrimalQuirk                                 ? primalPoints_
+                                                                                                : quirkPoints_;
             uint8_t& state = quirks_[size_t(id)];
-            if (points < kQuirkPrice) {
+            // The level held before the purchase sets its price.
+            const int32_t level = state & 0x7F;
+            const int32_t price = quirkPrice(*rule, level);
+            if (rule->base == 0) {
+                refusal = "That quirk is granted, never bought.";
+            } else if (level >= std::min(rule->maxLevel, 0x7F)) {
+                refusal = "You have that quirk at its highest level.";
+            } else if (points < price) {
                 refusal = "You have not enough points for that.";
             } else {
-                points -= kQuirkPrice;
-                state = uint8_t((state & kQuirkOn) | ((state & 0x7F) + 1));
+                points -= price;
+                state = uint8_t((state & kQuirkOn) | (level + 1));
                 quirkPacket(out);
                 textLine(out, "You feel a new strength in you.");
             }
@@ -301,8 +362,9 @@ bool CharacterResponder::answer(std::string_view line, std::vector<uint8_t>* pay
         } else {
             int32_t& level = arcane ? arcaneLevels_[size_t(id - first)] : partyLevels_[size_t(id)];
             int32_t& points = arcane ? arcanePoints_ : leadershipPoints_;
-            const int32_t price = levelPrice(level, kAbilityBase, kAbilityStep);
-            if (level >= kAbilityMaximum || points < price) {
+            const AbilityRule& rule = arcane ? kArcaneRules[size_t(id - first)] : kPartyRules[size_t(id)];
+            const int32_t price = rule.price(level);
+            if (level >= rule.maxLevel || points < price) {
                 refusal = "You cannot buy that now.";
             } else {
                 ++level;
@@ -326,14 +388,21 @@ bool CharacterResponder::answer(std::string_view line, std::vector<uint8_t>* pay
             textLine(out, "You leave the party.");
         }
     } else if (head == "*XEXPIRE" && words.size() == 2) {
-        out.insert(out.end(), {'n', kActiveEffectPacket, kTimedEffectSlot});
-        putLowFirst(out, 0);
-        putLowFirst(out, 0);
-        textLine(out, "The discipline fades from you.");
+        // Only a discipline's own effect ends at a click; the flag effects
+        // (and an empty field) name none.
+        int64_t id = 0;
+        const char* name = parseNumber(words[1], &id, 0, 0xFFFFFFFF) ? disciplineName(uint32_t(id)) : nullptr;
+        if (id == 0 || !name)
+            refusal = "There is no discipline of yours there to end.";
+        else if (!world_.endDiscipline(uint32_t(id), &out))
+            refusal = std::string(name) + " is not on you.";
+        else
+            textLine(out, std::string(name) + " fades from you.");
     } else if ((line == "*UTX 3" || line == "*UTX 4")) {
         energy_ = std::max(0, energy_ - 3);
         field(out, '*', std::to_string(energy_));
-        textLine(out, line == "*UTX 3" ? "You call on your left hand's power." : "You call on your right hand's power.");
+        textLine(out,
+                 line == "*UTX 3" ? "You call on your left hand's power." : "You call on your right hand's power.");
     } else {
         taken = false;
     }

@@ -14,7 +14,9 @@
 //   "*QUIRK q", "*QUIRK q DISABLE|ENABLE"     → packet 25
 //   "*PAAB id" / "*PLAB id" (ended by a line feed) → packets 35/36, 32/31
 //   "party create name", "party leave"        → packet 100
-//   "*XEXPIRE id"  → packet 22 without the effect; "*UTX 3|4" → EP ('F' '*')
+//   "*XEXPIRE id"  → packet 22 without that discipline's effect, or a line
+//                    when no effect of that id is on the player; "*UTX 3|4"
+//                    → EP ('F' '*')
 // A refusal is a line of text ('D').
 #include <array>
 #include <cstdint>

@@ -25,6 +25,8 @@ constexpr int64_t kMostCoins = 500'000'000;
 constexpr int64_t kWithdrawAll = 50'000'000;
 constexpr uint16_t kHandCoins = kItemGoldCoins;
 constexpr uint8_t kGroundList = 1, kCounterList = 2;
+// The 'O' kinds of the coins on the ground and on the counter.
+constexpr uint8_t kGroundCoins = 5, kCounterCoins = 9;
 constexpr uint8_t kLeave = 0xFF;
 
 void putNumber(std::vector<uint8_t>& out, uint8_t kind, int64_t value) {
@@ -71,8 +73,6 @@ bool isCount(std::string_view word) {
            word.find_first_not_of('0') != std::string_view::npos;
 }
 
-// "1 coin", "60 coins".
-std::string coinsWords(int64_t coins) { return std::to_string(coins) + (coins == 1 ? " coin" : " coins"); }
 
 // What an offer dropped on her conversation gets.
 std::string offerAnswer(uint16_t item) {
@@ -133,6 +133,23 @@ std::string theItem(uint16_t item) {
     for (const std::string_view article : {"a ", "an "})
         if (name.compare(0, article.size(), article) == 0) return "the " + name.substr(article.size());
     return name;
+}
+
+std::string coinsWords(int64_t coins) { return std::to_string(coins) + (coins == 1 ? " coin" : " coins"); }
+
+std::string itemsName(uint16_t item, int64_t count) {
+    std::string name = itemName(item);
+    if (count == 1) return name;
+    for (const std::string_view article : {"a ", "an "})
+        if (name.compare(0, article.size(), article) == 0) name.erase(0, article.size());
+    // The first word counts: "loaves of bread", "pairs of boots".
+    const size_t end = std::min(name.find(' '), name.size());
+    std::string head = name.substr(0, end);
+    if (head == "loaf")
+        head = "loaves";
+    else if (head.back() != 's')
+        head += 's';
+    return std::to_string(count) + " " + head + name.substr(end);
 }
 
 std::vector<size_t> wornSlotsOf(uint16_t item) {
@@ -250,23 +267,40 @@ void ItemResponder::marked(Place place, Changes& changes) {
     }
 }
 
-void ItemResponder::addToPile(std::vector<ItemPile>& piles, uint16_t item) {
+void ItemResponder::addToPile(std::vector<ItemPile>& piles, uint16_t item, int32_t coins) {
+    if (item == kHandCoins) {
+        // Coins lie in a pile of their own, one row however many.
+        auto pile = std::find_if(piles.begin(), piles.end(), [item](const ItemPile& p) {
+            return std::any_of(p.items.begin(), p.items.end(), [item](const auto& i) { return i.first == item; });
+        });
+        if (pile == piles.end()) pile = piles.insert(piles.end(), ItemPile{{{item, uint8_t(1)}}, 0});
+        pile->coins = int32_t(std::min<int64_t>(int64_t(pile->coins) + std::max(coins, 0), kMostCoins));
+        return;
+    }
     if (piles.empty()) piles.emplace_back();
     // What is put down joins the first pile, at the player's feet.
     auto& items = piles.front().items;
     const auto same = std::find_if(items.begin(), items.end(), [item](const auto& i) { return i.first == item; });
-    if (same != items.end() && same->second < 255)
+    if (same != items.end() && same->second < 255) {
         ++same->second;
-    else
+    } else {
         items.emplace_back(item, uint8_t(1));
+    }
 }
 
-bool ItemResponder::takeFromPiles(std::vector<ItemPile>& piles, uint16_t item) {
+bool ItemResponder::takeFromPiles(std::vector<ItemPile>& piles, uint16_t item, int32_t* coins) {
     for (auto pile = piles.begin(); pile != piles.end(); ++pile) {
         auto& items = pile->items;
         const auto found = std::find_if(items.begin(), items.end(), [item](const auto& i) { return i.first == item; });
         if (found == items.end()) continue;
-        if (--found->second == 0) items.erase(found);
+        // The coins go together: their item is one unit.
+        if (item == kHandCoins) {
+            if (coins) *coins = pile->coins;
+            pile->coins = 0;
+            items.erase(found);
+        } else if (--found->second == 0) {
+            items.erase(found);
+        }
         if (items.empty()) piles.erase(pile);
         return true;
     }
@@ -283,10 +317,10 @@ bool ItemResponder::putInto(Place place, uint16_t item, int32_t coins, Changes& 
     }
     switch (place) {
         case Place::Ground:
-            addToPile(groundPiles(), item);
+            addToPile(groundPiles(), item, coins);
             return true;
         case Place::Counter:
-            addToPile(counter_, item);
+            addToPile(counter_, item, coins);
             return true;
         case Place::RightHand:
         case Place::LeftHand: {
@@ -499,13 +533,16 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
             changes.coins = true;
             putTextLine(out, "You withdraw " + coinsWords(number) + "; " + coinsWords(carried_.balance) + " stay on deposit.");
         } else if (size_t(number) >= stock_.size()) {
+            writePurchase(out);
             *refusal = "That is not for sale.";
         } else if (carried_.coins < int64_t(stock_[size_t(number)].price)) {
+            writePurchase(out);
             *refusal = "That costs " + std::to_string(stock_[size_t(number)].price) + " coins; you carry " +
                        std::to_string(carried_.coins) + ".";
         } else {
             const char hand = carried_.rightHand == kEmptyItem ? 'R' : carried_.leftHand == kEmptyItem ? 'L' : 0;
             if (!hand) {
+                writePurchase(out);
                 *refusal = "You can't do that with your hands full!";
                 return true;
             }
@@ -513,8 +550,12 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
             carried_.coins -= int32_t(bought.price);
             *handOf(hand) = bought.item;
             changes.coins = changes.hands = true;
-            putTextLine(out, "You buy " + itemName(bought.item) + " from " + std::string(c->name) + " for " +
-                          coinsWords(bought.price) + ".");
+            // Told once the run of purchases ends.
+            if (purchase_.seller != c || purchase_.item != bought.item) writePurchase(out);
+            purchase_.seller = c;
+            purchase_.item = bought.item;
+            ++purchase_.units;
+            purchase_.coins += bought.price;
         }
         return true;
     }
@@ -577,11 +618,33 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
     return false;
 }
 
+void ItemResponder::writePurchase(std::vector<uint8_t>& out) {
+    if (purchase_.units > 0 && purchase_.seller)
+        putTextLine(out, "You buy " + itemsName(purchase_.item, purchase_.units) + " from " +
+                             std::string(purchase_.seller->name) + " for " + coinsWords(purchase_.coins) + ".");
+    purchase_ = PurchaseRun{};
+}
+
+void ItemResponder::settlePurchase(std::string_view line, std::vector<uint8_t>* payload) {
+    payload->clear();
+    const std::vector<std::string_view> words = wordsOf(line);
+    const std::string_view head = words.empty() ? std::string_view() : words[0];
+    // Another unit, its move from the hand into a container, or the swap
+    // that brings it to the other hand.
+    const bool carriesOn = !line.empty() && (head == "*buy" || head == "*swap" || head == "*SWAP" ||
+                                             (words.size() == 1 && head.size() == 4 && head[0] == '*' &&
+                                              isHand(head[1]) && head[2] == 'T'));
+    if (!carriesOn) writePurchase(*payload);
+}
+
 std::string ItemResponder::describeHand(char letter) {
     const std::string hand = letter == 'L' ? "left hand" : "right hand";
     const uint16_t item = *handOf(letter);
     if (item == kEmptyItem) return "Your " + hand + " is empty.";
-    if (item == kHandCoins) return "Your " + hand + " holds " + std::to_string(*handCoinsOf(letter)) + " gold coins.";
+    if (item == kHandCoins) {
+        const int32_t coins = *handCoinsOf(letter);
+        return "Your " + hand + " holds " + std::to_string(coins) + (coins == 1 ? " gold coin." : " gold coins.");
+    }
     return "Your " + hand + " holds " + itemName(item) + ".";
 }
 
@@ -666,6 +729,10 @@ bool ItemResponder::answerTalk(std::string_view line, std::vector<uint8_t>& out,
 
 void ItemResponder::writePiles(uint8_t list, const std::vector<ItemPile>& piles, std::vector<uint8_t>& out,
                                size_t corpses) const {
+    // A coin row shows the coins lying there, told before the rows.
+    int64_t coins = 0;
+    for (const ItemPile& pile : piles) coins += pile.coins;
+    putNumber(out, list == kGroundList ? kGroundCoins : kCounterCoins, coins);
     out.insert(out.end(), {'L', list});
     for (size_t p = 0; p < piles.size() && p < 255; ++p) {
         const auto& items = piles[p].items;
@@ -755,11 +822,11 @@ std::string ItemResponder::wear(char hand, Changes& changes) {
     return {};
 }
 
-std::vector<ItemPile>* ItemResponder::takeFromLists(uint16_t item) {
+std::vector<ItemPile>* ItemResponder::takeFromLists(uint16_t item, int32_t* coins) {
     std::vector<ItemPile>* first = pileList_ == 'c' ? &counter_ : &groundPiles();
     std::vector<ItemPile>* second = first == &counter_ ? &groundPiles() : &counter_;
     for (std::vector<ItemPile>* piles : {first, second})
-        if (takeFromPiles(*piles, item)) return piles;
+        if (takeFromPiles(*piles, item, coins)) return piles;
     return nullptr;
 }
 
@@ -960,12 +1027,14 @@ bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload)
         int64_t item = 0;
         if (!parseNumber(words[3].substr(1), &item, 1, 0xFFFF)) return false;
         std::vector<ItemPile>& piles = words[1] == "g" ? groundPiles() : counter_;
+        int32_t coins = 0;
         if (*handOf(head[3]) != kEmptyItem)
             refusal = "Your hand is full.";
-        else if (!takeFromPiles(piles, uint16_t(item)))
+        else if (!takeFromPiles(piles, uint16_t(item), &coins))
             refusal = "That is not there any more.";
         else {
             *handOf(head[3]) = uint16_t(item);
+            *handCoinsOf(head[3]) = coins;
             changes.hands = true;
         }
     } else if (head == "*GTS" && words.size() == 3 && words[1] == "1") {
@@ -974,13 +1043,20 @@ bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload)
         if (!parseNumber(words[2], &item, 1, 0xFFFF)) return false;
         const auto free = std::find(carried_.sack.begin(), carried_.sack.end(), kEmptyItem);
         std::vector<ItemPile>* from = nullptr;
-        if (free == carried_.sack.end())
+        int32_t coins = 0;
+        // Coins join the sack's coins and take no slot.
+        if (free == carried_.sack.end() && item != kHandCoins)
             refusal = "Your sack is full.";
-        else if (!(from = takeFromLists(uint16_t(item))))
+        else if (!(from = takeFromLists(uint16_t(item), &coins)))
             refusal = "That is not there any more.";
         else {
-            *free = uint16_t(item);
-            changes.sack = true;
+            if (item == kHandCoins) {
+                carried_.coins = int32_t(std::min<int64_t>(int64_t(carried_.coins) + coins, kMostCoins));
+                changes.coins = true;
+            } else {
+                *free = uint16_t(item);
+                changes.sack = true;
+            }
             // The client looks at the ground after such a drop, never at the counter.
             if (from == &counter_) writePiles(kCounterList, counter_, out);
         }

@@ -10,14 +10,16 @@
 //       (all slots of a changed container), 'f' hands, 'F' worn slots,
 //       packet 0 (brewery), 'O' 6 coins; a thing put on goes to the worn
 //       slot the inventory figure draws for its kind (wornSlotsOf)
-//   "*look g" / "*look c"                                      → 'L' piles
-//       (the ground's with a corpse heading while corpses lie in reach)
+//   "*look g" / "*look c"                                      → 'O' 5 / 'O' 9
+//       the coins lying there, then 'L' piles (the ground's with a corpse
+//       heading while corpses lie in reach)
 //   "*pile g n" / "*pile c n"                                  → 'l' a pile's items
 //   "*itR g 1 *code", "*GTS 1 code"                            → one unit picked up;
 //       "*GTS" takes from the ground here or the counter, the list of the
 //       last "*pile" first, and a take from the counter also sends its 'L'
 //   "*prices n"        → 'p' the shopkeeper's stock, or the banker's balance
-//   "*buy n slot", "*SELLR n"         → a purchase or a sale ('f', 'O' 6)
+//   "*buy n slot", "*SELLR n"         → a purchase or a sale ('f', 'O' 6);
+//       a run of purchases is told in one line (settlePurchase)
 //   "*buy n amount", "*SELL n amount", "take n coins from sack" then
 //       "*SELLR n"                   → the bank: coins 'O' 6 (the balance
 //       comes back with the "*prices n" the client sends next)
@@ -74,6 +76,10 @@ std::vector<size_t> wornSlotsOf(uint16_t item);
 std::string itemName(uint16_t item);
 // "the sword" for "a sword".
 std::string theItem(uint16_t item);
+// "a sword" for one, "3 swords", "2 loaves of bread".
+std::string itemsName(uint16_t item, int64_t count);
+// "1 coin", "60 coins".
+std::string coinsWords(int64_t coins);
 
 // What the character carries; the world's first frame shows it.
 struct CarriedItems {
@@ -91,8 +97,10 @@ struct CarriedItems {
 CarriedItems demoCarriedItems();
 
 // One pile on the ground or the counter: kinds of item and their units.
+// Coins are one unit of the coin item standing for `coins` of them.
 struct ItemPile {
     std::vector<std::pair<uint16_t, uint8_t>> items;
+    int32_t coins = 0;
 };
 
 class ItemResponder {
@@ -109,6 +117,11 @@ public:
     // count ('O' 6) to *out; false, nothing taken, when the sack holds fewer.
     bool payCoins(int64_t amount, std::vector<uint8_t>* out);
     const std::vector<ItemPile>& groundHere() const;
+    // The shop's amount prompt buys one unit a line ("*buy n slot", then the
+    // move into the container): the whole run is told in one line, once
+    // `line` does not carry it on, or the client has gone quiet (an empty
+    // line). *payload gets that line, or stays empty.
+    void settlePurchase(std::string_view line, std::vector<uint8_t>* payload);
     const std::vector<ItemPile>& counter() const { return counter_; }
 
     struct StockEntry {
@@ -131,8 +144,10 @@ private:
     bool putInto(Place place, uint16_t item, int32_t coins, Changes& changes, std::string* refusal);
     void marked(Place place, Changes& changes);
     std::vector<ItemPile>& groundPiles();
-    void addToPile(std::vector<ItemPile>& piles, uint16_t item);
-    bool takeFromPiles(std::vector<ItemPile>& piles, uint16_t item);
+    // Coins join the coins of the first pile.
+    void addToPile(std::vector<ItemPile>& piles, uint16_t item, int32_t coins = 0);
+    // One unit of the item; *coins (when given) the coins it stood for.
+    bool takeFromPiles(std::vector<ItemPile>& piles, uint16_t item, int32_t* coins = nullptr);
 
     bool move(std::string_view line, Changes& changes, std::string* refusal);
     bool answerTrade(std::string_view line, Changes& changes, std::vector<uint8_t>& out, std::string* refusal);
@@ -144,7 +159,7 @@ private:
     std::string wear(char hand, Changes& changes);
     // Takes one unit of the item from the ground here or the counter, the
     // list of the last "*pile" first; the list it came from, or null.
-    std::vector<ItemPile>* takeFromLists(uint16_t item);
+    std::vector<ItemPile>* takeFromLists(uint16_t item, int32_t* coins);
     // The ground's piles here, with a corpse heading after them while
     // corpses lie in reach.
     void writeGround(std::vector<uint8_t>& out) const;
@@ -166,6 +181,13 @@ private:
     char pileList_ = 'g';     // the list of the last "*pile": 'g' or 'c'
     char filledHand_ = 0;     // the hand the line being answered filled, 0 none
     char filledBefore_ = 0;   // the hand the line before filled
+    // The purchases not yet told: what, from whom, how many and for how much.
+    struct PurchaseRun {
+        const WorldCreature* seller = nullptr;
+        uint16_t item = kEmptyItem;
+        int64_t units = 0, coins = 0;
+    } purchase_;
+    void writePurchase(std::vector<uint8_t>& out);
 };
 
 }  // namespace test_server

@@ -66,6 +66,7 @@ struct Discipline {
 constexpr Discipline kDisciplines[] = {{101, 2610, 3, "Stoneskin"}, {102, 2640, 5, "Swift feet"}};
 constexpr uint32_t kActiveDiscipline = 101;
 constexpr uint32_t kActiveRounds = 12;
+constexpr uint8_t kActiveEffectPacket = 22;
 constexpr uint32_t kAdvancedDiscipline = 102;
 // The advanced discipline is ready two rounds after it is learned.
 constexpr uint32_t kAdvancedReadyRounds = 2;
@@ -258,7 +259,7 @@ std::vector<uint8_t> mapFrame(uint32_t round, const MapView* before, const MapVi
     return out;
 }
 
-MapWorld::MapWorld() {
+MapWorld::MapWorld() : activeDisciplines_{kActiveDiscipline} {
     for (int32_t y = 0; y < kSide; ++y)
         for (int32_t x = 0; x < kSide; ++x) {
             cell(x, y).floor = kMapFloorGrass;
@@ -512,6 +513,16 @@ std::vector<uint8_t> MapWorld::rest() {
     return out;
 }
 
+bool MapWorld::endDiscipline(uint32_t id, std::vector<uint8_t>* out) {
+    const auto slot = std::find(activeDisciplines_.begin(), activeDisciplines_.end(), id);
+    if (id == 0 || slot == activeDisciplines_.end()) return false;
+    *slot = 0;
+    out->insert(out->end(), {'n', kActiveEffectPacket, uint8_t(slot - activeDisciplines_.begin())});
+    putLowFirst(*out, 0);
+    putLowFirst(*out, 0);
+    return true;
+}
+
 std::vector<size_t> MapWorld::corpsesInReach() const {
     std::vector<size_t> reach;
     for (size_t i = 0; i < corpses_.size(); ++i)
@@ -724,9 +735,12 @@ void MapWorld::characterCommands(std::vector<uint8_t>& out) const {
         putWord(out, carried.worn[slot]);
     }
     // 22: effect 0 is the active discipline, for some rounds.
-    out.insert(out.end(), {'n', 22, 0});
-    putLowFirst(out, kActiveDiscipline);
-    putLowFirst(out, kActiveRounds);
+    for (size_t slot = 0; slot < activeDisciplines_.size(); ++slot) {
+        if (activeDisciplines_[slot] == 0) continue;
+        out.insert(out.end(), {'n', kActiveEffectPacket, uint8_t(slot)});
+        putLowFirst(out, activeDisciplines_[slot]);
+        putLowFirst(out, kActiveRounds);
+    }
     // 23: the helm's slot marked (bit 0 of its fourth value), so that the
     // figure draws it lit; 0xFF ends.
     out.insert(out.end(), {'n', 23, uint8_t(wornSlotsOf(kItemHelm).front())});

@@ -47,9 +47,9 @@ constexpr uint32_t kPlayerId = 1;
 struct WorldCreature {
     int32_t x = 0, y = 0;  // world cell
     uint16_t picture = 0;
-    uint8_t status = 0;  // sent as the facing value: 0x04 attackable, 0x10 marked
-    int32_t flag = 0;    // flag marker, 0 none
-    int32_t health = 100;  // percent; 0 once beaten, gone from the next frame
+    uint8_t status = 0;                                       // sent as the facing value: 0x04 attackable, 0x10 marked
+    int32_t flag = 0;                                         // flag marker, 0 none
+    int32_t health = 100;                                     // percent; 0 once beaten, gone from the next frame
     uint16_t itemA = 0x2020, itemB = 0x2020, itemC = 0x2020;  // 0x2020 empty
     uint8_t kind = 0;
     uint8_t sex = 'M';
@@ -130,6 +130,9 @@ public:
     // The player's health back to its maximum: its 'F' '!' command, or
     // nothing when it was full.
     std::vector<uint8_t> rest();
+    // Ends the effect of the discipline on the player: its slot's packet 22
+    // emptied into *out. False, nothing written, when no slot holds it.
+    bool endDiscipline(uint32_t id, std::vector<uint8_t>* out);
 
     const std::vector<WorldCorpse>& corpses() const { return corpses_; }
     // The corpses on the player's cell and the eight around it, as indexes
@@ -200,11 +203,13 @@ private:
     std::vector<WorldCorpse> corpses_;
     size_t corpsesShown_ = 0;  // the number in reach the client was last told
     WorldCharacter character_;
+    // The discipline in force in each slot of the effect packet, 0 none.
+    std::vector<uint32_t> activeDisciplines_;
     std::vector<uint8_t> pending_;  // commands for the next frame: the fight
     int32_t steps_ = 0;
     bool welcomed_ = false;
     bool learned_ = false;  // the known disciplines were sent
-    bool bitten_ = false;  // the first bite also sends a notice
+    bool bitten_ = false;   // the first bite also sends a notice
 };
 
 // How a line of text names the creature: "the grey wolf", but "Pilgrim Sef".

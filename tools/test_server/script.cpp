@@ -189,6 +189,18 @@ private:
 
     static bool isLineEnd(uint8_t byte) { return byte == '\r' || byte == '\n'; }
 
+    // "quit" in any case, with blanks around it or none, as the client takes
+    // it when it has no link.
+    static bool isQuitLine(std::string_view line) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first == std::string_view::npos) return false;
+        line = line.substr(first, line.find_last_not_of(' ') + 1 - first);
+        constexpr std::string_view kQuit = "quit";
+        return line.size() == kQuit.size() && std::equal(line.begin(), line.end(), kQuit.begin(), [](char a, char b) {
+                   return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+               });
+    }
+
     // "V1.94R": a 'V', a digit, no blank.
     static bool isVersionLine(std::string_view line) {
         return line.size() >= 2 && line[0] == 'V' && line[1] >= '0' && line[1] <= '9' &&
@@ -220,7 +232,7 @@ private:
                 // The purchases end with a line feed alone; after a carriage
                 // return a line feed ends nothing.
                 if (!brew && received[scanned] == '\n' && line.empty()) continue;
-                if (line == "quit") {
+                if (isQuitLine(line)) {
                     sendFrame({'e'});
                     return;
                 }
@@ -260,7 +272,18 @@ private:
         sendFrame({'B'});
         std::optional<WorldTour> tour;
         if (parts & kWorldTour) tour.emplace(world, *items, *sheets);
-        const auto playTourStep = [&] {
+        // A run of shop purchases is told when a line ends it, or once the
+        // client has sent nothing in a wait.
+        const auto settlePurchase = [&](std::string_view line) {
+            if (!items) return;
+            std::vector<uint8_t> said;
+            items->settlePurchase(line, &said);
+            if (!said.empty()) sendFrame(said);
+        };
+        size_t receivedBefore = link_.received().size();
+        const auto between = [&] {
+            if (link_.received().size() == receivedBefore) settlePurchase({});
+            receivedBefore = link_.received().size();
             if (tour)
                 for (const auto& frame : tour->nextStep()) sendFrame(frame);
         };
@@ -269,6 +292,7 @@ private:
         const auto answerLine = [&](std::string_view line) {
             // A line end sent after another ("*discuss 3\r\r", "V1.94R\n\r") ends no command.
             if (line.empty()) return true;
+            settlePurchase(line);
             // The keep-alive.
             if (line == "*") {
                 sendFrame({'B'});
@@ -299,7 +323,7 @@ private:
             sendFrame({'B'});
             return true;
         };
-        answerLines(answerLine, playTourStep);
+        answerLines(answerLine, between);
     }
 
     // The creator's exchange, from the client's first byte until it accepts,

@@ -19,7 +19,8 @@
 //   close                    close the client's connection
 //   echo                     from now on answer each line the client sends
 //                            (a line ends with \r or \n): 'D', the line, 0, then 'B';
-//                            the keep-alive "*" gets 'B' alone, "quit" gets 'e'
+//                            the keep-alive "*" gets 'B' alone, "quit" (any case,
+//                            blanks around it or none) gets 'e'
 //                            and ends the echo. The line the client is part-way
 //                            through counts, whole lines sent before do not.
 //                            The echo runs until the client quits or leaves, so

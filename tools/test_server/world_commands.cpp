@@ -67,7 +67,7 @@ std::string joined(const std::vector<std::string>& words, size_t from) {
 }
 
 std::string handWords(uint16_t item, int32_t coins) {
-    if (item == datamaker::kItemGoldCoins) return std::to_string(coins) + " coins";
+    if (item == datamaker::kItemGoldCoins) return coinsWords(coins);
     return itemName(item);
 }
 
@@ -91,7 +91,8 @@ const WorldCreature* creatureById(const MapWorld& world, int64_t id) {
     return nullptr;
 }
 
-// A creature by its name, its last word ("wolf") or with "the" before it.
+// A creature in view by its name, or any word of it ("wolf", "merchant":
+// the names carry the trade), with "the" before it or not.
 const WorldCreature* creatureByName(const MapWorld& world, std::string name) {
     name = lowerCase(name);
     if (name.compare(0, 4, "the ") == 0) name.erase(0, 4);
@@ -99,8 +100,9 @@ const WorldCreature* creatureByName(const MapWorld& world, std::string name) {
     for (const WorldCreature& c : world.creatures()) {
         if (c.gone || MapWorld::viewCellOf(c.x, c.y, world.playerX(), world.playerY()) < 0) continue;
         const std::string full = lowerCase(c.name);
-        const size_t blank = full.rfind(' ');
-        if (full == name || (blank != std::string::npos && full.substr(blank + 1) == name)) return &c;
+        if (full == name) return &c;
+        for (const std::string& word : wordsIn(full))
+            if (word == name) return &c;
     }
     return nullptr;
 }
@@ -216,9 +218,10 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
         return frames;
     }
 
-    // A party row's bare id.
+    // A party row's bare id, or a creature row's "#id".
     if (words.size() == 1 && target.kind == Target::Kind::None) {
         std::string id = words.front();
+        if (id.size() > 1 && id[0] == '#') id.erase(0, 1);
         int64_t number = 0;
         if (parseNumber(id, &number, 0, 0xFFFFFFFF)) {
             const Target named = targetOf(world_, words, 0);
@@ -310,11 +313,18 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
             say("You can only reach what lies at your feet.");
         } else {
             std::vector<std::string> here;
+            bool several = false;
             if (items_)
                 for (const ItemPile& pile : items_->groundHere())
-                    for (const auto& item : pile.items) here.push_back(itemName(item.first));
+                    for (const auto& [item, units] : pile.items) {
+                        const bool coins = item == datamaker::kItemGoldCoins;
+                        here.push_back(coins ? coinsWords(pile.coins) : itemsName(item, units));
+                        several = several || (coins ? pile.coins != 1 : units != 1);
+                    }
+            several = several || here.size() > 1;
             say(here.empty() ? "There is nothing here to pick up."
-                             : "Here lie " + listed(here) + ": take them from the Ground list.");
+                             : (several ? "Here lie " : "Here lies ") + listed(here) + ": take " +
+                                   (several ? "them" : "it") + " from the Ground list.");
         }
         return frames;
     }
@@ -326,9 +336,10 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
         }
         const CarriedItems& carried = items_->carried();
         std::vector<std::string> sack;
+        // The coin item stands for the sack's coins, told by their count.
         for (const uint16_t item : carried.sack)
-            if (item != kEmptyItem) sack.push_back(itemName(item));
-        sack.push_back(std::to_string(carried.coins) + " coins");
+            if (item != kEmptyItem && item != datamaker::kItemGoldCoins) sack.push_back(itemName(item));
+        sack.push_back(coinsWords(carried.coins));
         std::vector<std::string> hands;
         if (carried.rightHand != kEmptyItem) hands.push_back(handWords(carried.rightHand, carried.rightCoins));
         if (carried.leftHand != kEmptyItem) hands.push_back(handWords(carried.leftHand, carried.leftCoins));
@@ -502,11 +513,19 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
         return frames;
     }
 
-    if (verb == "say" && words.size() > 1) {
+    if (verb == "say" && words.size() == 1) {
+        say("Say what?");
+        return frames;
+    }
+    if (verb == "emote" && words.size() == 1) {
+        say("Emote what? Type what you do, as in: emote waves.");
+        return frames;
+    }
+    if (verb == "say") {
         say("You say, \"" + joined(words, 1) + "\"");
         return frames;
     }
-    if (verb == "emote" && words.size() > 1) {
+    if (verb == "emote") {
         std::string action = joined(words, 1);
         if (action.back() != '.' && action.back() != '!' && action.back() != '?') action += '.';
         say(std::string(world_.character().name) + " " + action);

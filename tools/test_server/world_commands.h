@@ -14,8 +14,11 @@
 //       with a target or none ("#id", a bare id, direction words, a name)
 //                                        → a line of text; rest also heals
 //       ('F' '!'), drop all empties the hands onto the ground
-//   "say words", "emote waves", "<name>, words" → said back
-//   a bare id (a party row's)            → a line naming whom it is
+//   "say words", "emote waves", "<name>, words" → said back; a bare "say"
+//       or "emote" asks what
+//   a bare id (a party row's) or "#id" (a creature row's) → a line naming
+//       whom it is
+// A creature is named by its name or any word of it ("merchant", "olva").
 //   any other line                        → "I do not understand: <line>."
 // '^' stands for a blank, as in the macros' stored commands.
 #include <cstdint>

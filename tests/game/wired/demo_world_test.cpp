@@ -10,12 +10,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "frontend/kernel_globals.h"
 #include "game/character/hands.h"
 #include "game/character/party_dialog.h"
+#include "game/character/quirk.h"
+#include "game/character/quirk_label.h"
+#include "game/character/quirk_rules.h"
+#include "game/character/secondary_abilities_dialog.h"
 #include "game/character/stats_panels.h"
 #include "game/character/status_widgets.h"
 #include "game/core/character_record.h"
@@ -416,6 +421,54 @@ TEST_F(DemoWorldOnScreen, AGroundRowLetGoWhereNothingTakesItGoesNowhere) {
 
 // Leaving clears the window's rows, not only its title; the pilgrim keeps
 // the name the creature panel shows.
+// Buy on a quirk: the client takes the price its Cost column shows, and
+// the world's answer leaves the points and the next price where the
+// client put them, a cost step crossed included.
+TEST_F(DemoWorldTest, AQuirkBoughtCostsWhatItsCostColumnShowsAfterTheWorldsAnswer) {
+    const auto textOf = [](const GwLabel* label) {
+        return label && label->text.data ? std::string(label->text.data, size_t(label->text.length)) : std::string();
+    };
+    choose("Show", "Quirks");
+    runApplicationPasses(1);
+    SecondaryAbilitiesDialog* sheet = secondaryAbilitiesDialog();
+    ASSERT_NE(sheet, nullptr);
+    const struct {
+        PropertyButton* SecondaryAbilitiesDialog::*tab;
+        uint32_t id;
+        uint32_t ServerTables::*pool;
+        std::vector<const char*> costs;  // the Cost column before each Buy, and after the last
+    } cases[] = {
+        // Artifce of Silver: 40 a level.
+        {&SecondaryAbilitiesDialog::arcaneTab, 202, &ServerTables::arcanePoints, {" 40", " 40"}},
+        // Improved Reflexes, held at 1: 5 up to level 4, 10 from 5.
+        {&SecondaryAbilitiesDialog::combatTab,
+         11,
+         &ServerTables::unspentAbilityPoints,
+         {" 05", " 05", " 05", " 05", " 10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        clickWidget(sheet->*c.tab);
+        runApplicationPasses(1);
+        for (size_t buy = 0; buy + 1 < c.costs.size(); ++buy) {
+            Quirk* quirk = findQuirk(c.id);
+            ASSERT_NE(quirk, nullptr);
+            ASSERT_NE(quirk->buyButton, nullptr);
+            EXPECT_EQ(textOf(quirk->costLabel), c.costs[buy]) << buy;
+            const uint32_t before = game->tables.*c.pool;
+            const int32_t price = std::atoi(c.costs[buy]);
+            sent.clear();
+            clickWidget(quirk->buyButton);
+            EXPECT_EQ(game->tables.*c.pool, before - uint32_t(price)) << "the client's own deduction, " << buy;
+            answerSentLine();
+            runApplicationPasses(1);
+            EXPECT_EQ(game->tables.*c.pool, before - uint32_t(price)) << "after the world's answer, " << buy;
+        }
+        EXPECT_EQ(textOf(findQuirk(c.id)->costLabel), c.costs.back());
+    }
+    EXPECT_NE(textOf(sheet->pointsLabel).find("Arcane: 10"), std::string::npos) << textOf(sheet->pointsLabel);
+}
+
 TEST_F(DemoWorldTest, TheLeftPartysWindowListsNoMembers) {
     openPartyDialog(*game);
     runApplicationPasses(1);
