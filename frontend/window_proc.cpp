@@ -147,9 +147,11 @@ LRESULT onButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_MouseButtonsDown > 0) --g_MouseButtonsDown;
     const int32_t inside = moveTo(window, pointFrom(lParam));
     if (GetCapture() != window) return DefWindowProc(window, message, wParam, lParam);
+    // Away before the release is queued: the game thread that takes the
+    // release then knows it was let go outside the window.
+    releaseCaptureWhenOutside(inside);
     ZYNMouseButtonEvent(buttonBit(message), 0);
     ReleaseCapture();
-    releaseCaptureWhenOutside(inside);
     return 0;
 }
 

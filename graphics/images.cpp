@@ -150,9 +150,14 @@ void gwgxReadImage(const Rect* rect, ImageBlock* out) {
     if (!rect || !out || !hasPixels(port) || gwgxEmptyRect(rect)) return;
     const int32_t depth = port->bitmap->bitsPerPixel;
     if (depth != 8 && depth != 16 && depth != 24) return;
-    const Box clipped = Box::of(*rect).cut(Box::of(port->clipRect));
+    const Box whole = Box::of(*rect);
+    const Box clipped = whole.cut(Box::of(port->clipRect));
     if (clipped.empty()) return;
-    const int32_t width = clipped.right - clipped.left, height = clipped.bottom - clipped.top;
+    // The image spans the whole rect with each pixel at its own place in it,
+    // so that writing it back into the same rect puts every pixel back where
+    // it was read, whichever edges of the clip the rect runs past.
+    const int32_t width = whole.right - whole.left, height = whole.bottom - whole.top;
+    if (even(width) * (depth / 8) > 0xFFFF) return;  // rows the header can't describe
     *out = ImageBlockHeader{static_cast<uint16_t>(width),
                             static_cast<uint16_t>(height),
                             0,
@@ -163,8 +168,8 @@ void gwgxReadImage(const Rect* rect, ImageBlock* out) {
     forEachRegionPiece(*port, clipped, [&](const Box& piece) {
         const Box visible = onBitmap(*port, piece);
         if (!visible.empty())
-            gwgxReadImageCore(port, out, visible.moved(dx, dy).rect(), visible.left - clipped.left,
-                              visible.top - clipped.top);
+            gwgxReadImageCore(port, out, visible.moved(dx, dy).rect(), visible.left - whole.left,
+                              visible.top - whole.top);
     });
 }
 

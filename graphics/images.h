@@ -12,8 +12,9 @@ extern "C" {
 int32_t gwgxImageSize(const Rect* rect);
 // Bytes for an 8-bit image of the rect: 12 + height x ((width + 1) rounded up to even).
 int32_t gwgxImageSize8(const Rect* rect);
-// Copies the port's pixels of the local rect, cut to the clip rect, into out
-// at the port's depth.
+// Copies the port's pixels of the local rect that the clip lets through into
+// out at the port's depth; the image is the rect's size, and its pixels
+// outside the clip are left as they are.
 void gwgxReadImage(const Rect* rect, ImageBlock* out);
 // Copies the local rect into out as 8-bit palette indices; the parts off the
 // bitmap are left as they are.

@@ -66,17 +66,20 @@ void ToolTipProc() {
     GwPort::Bounds(g_Toolkit.displayPort, &screen);
     const int32_t screenRight = screen.left + GwPort::Width(g_Toolkit.displayPort) - 1;
     const int32_t screenBottom = screen.top + GwPort::Height(g_Toolkit.displayPort) - 1;
-    const int32_t lw = label->rect.Width(), lh = label->rect.Height();
+    const int32_t lw = label->rect.Width();
+    tip->Layout();
+    const int32_t tipHeight = tip->rect.Height();
     int32_t x = where.left + 5;
     if (x + lw > screenRight) x = where.right - lw - 5;
+    // Below the widget, or above it where it does not fit below: a tip over
+    // the widget would lie under the pointer, which would then be off the
+    // widget and take the tip down again.
     int32_t y = where.bottom + 3;
-    // Measured from the widget's bottom edge, where the tip goes.
-    if (y + lh > screenBottom) y = where.bottom - lh - 3;
+    if (y + tipHeight - 1 > screenBottom) y = where.top - 2 - tipHeight;
     // A tip longer than the room on either side still lies wholly on the
     // screen, its start showing when it is wider than the screen.
-    tip->Layout();
     x = std::max<int32_t>(std::min<int32_t>(x, screenRight - tip->rect.Width() + 1), screen.left);
-    y = std::max<int32_t>(std::min<int32_t>(y, screenBottom - tip->rect.Height() + 1), screen.top);
+    y = std::max<int32_t>(std::min<int32_t>(y, screenBottom - tipHeight + 1), screen.top);
     tip->Popup(int16_t(x), int16_t(y));
 
     GwPort::SetCurrent(remembered ? remembered : g_Toolkit.displayPort);

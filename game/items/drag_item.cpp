@@ -407,7 +407,9 @@ int32_t DragItem::HandleEvent(GwEvent* event) {
         }
         s.dropTargetShell = nullptr;
         s.dropTargetItem = nullptr;
-        if (itemCode != kNoItem) {
+        // Let go outside the window, the item lies over nothing: the point
+        // the release reports is only where the pointer was pinned at the edge.
+        if (itemCode != kNoItem && !gwgxPointerAway()) {
             s.dropTargetShell = WidgetAt(event->GetWhere());
             if (s.dropTargetShell) {
                 s.dropTargetShell->SelectPort();

@@ -4,6 +4,7 @@
 
 #include "frontend/graphics_bringup.h"
 #include "graphics/palette.h"
+#include "graphics/pen.h"
 #include "graphics/raster_ops.h"
 #include "graphics/regions.h"
 #include "graphics_fixture.h"
@@ -62,12 +63,13 @@ TEST_F(ImagesTest, ReadImageByteLayouts) {
                 for (int i = 0; i < bytes; ++i) got |= uint32_t(p[i]) << (8 * i);
                 EXPECT_EQ(got, expected) << depth << " bits at " << x << "," << y;
             }
-        // A rect cut by the clip rect is read as its visible part.
+        // A rect cut by the clip rect keeps the rect's size; its visible
+        // pixels lie at their place in it.
         port->clipRect = Rect{2, 0, 8, 3};
         gwgxReadImage(&rect, image(b));
-        EXPECT_EQ(h.width, 2);
-        EXPECT_EQ(h.height, 1);
-        EXPECT_EQ(uint32_t(b[12]) | (bytes > 1 ? uint32_t(b[13]) << 8 : 0u),
+        EXPECT_EQ(h.width, 3);
+        EXPECT_EQ(h.height, 2);
+        EXPECT_EQ(uint32_t(b[12 + bytes]) | (bytes > 1 ? uint32_t(b[13 + bytes]) << 8 : 0u),
                   gwgxPortGetPixel(port, 2, 2) & (bytes > 1 ? 0xFFFF : 0xFF));
         resetGraphicsState();
     }
@@ -85,6 +87,41 @@ TEST_F(ImagesTest, ReadThenWriteLeavesThePortUnchanged) {
             << depth;
         EXPECT_EQ(g_DirtyRect, (DirtyRect{1, 1, 8, 6}));
         resetGraphicsState();
+    }
+}
+
+// A saved background written back into the rect it was read from, where the
+// rect runs past one or more edges of the clip (or of the bitmap).
+TEST_F(ImagesTest, ReadThenWriteOfARectPastTheClipLeavesThePortUnchanged) {
+    struct Case {
+        const char* name;
+        Rect rect;
+        Rect clip;
+    };
+    const Case cases[] = {
+        {"past the left", Rect{-3, 1, 5, 6}, Rect{0, 0, 9, 7}},
+        {"past the top", Rect{2, -2, 7, 4}, Rect{0, 0, 9, 7}},
+        {"past the right", Rect{5, 1, 12, 6}, Rect{0, 0, 9, 7}},
+        {"past the bottom", Rect{2, 4, 7, 10}, Rect{0, 0, 9, 7}},
+        {"past the top-left corner", Rect{-2, -2, 4, 3}, Rect{0, 0, 9, 7}},
+        {"past every edge", Rect{-2, -3, 12, 10}, Rect{0, 0, 9, 7}},
+        {"past an inner clip's left and top", Rect{1, 1, 6, 5}, Rect{3, 2, 9, 7}},
+        {"past an inner clip on all sides", Rect{0, 0, 9, 7}, Rect{2, 1, 6, 5}},
+    };
+    for (int32_t depth : {8, 16, 24}) {
+        for (const Case& c : cases) {
+            GrafPort* port = patternedScreen(9, 7, depth);
+            port->clipRect = c.clip;
+            std::vector<uint8_t> b = buffer(size_t(gwgxImageSize(&c.rect)));
+            gwgxReadImage(&c.rect, image(b));
+            const size_t bytes = size_t(9 * 7 * depth / 8);
+            const std::vector<uint8_t> before(port->bitmap->rows[0], port->bitmap->rows[0] + bytes);
+            gwgxRasterOp(0);
+            gwgxWriteImage(&c.rect, image(b));
+            EXPECT_EQ(std::vector<uint8_t>(port->bitmap->rows[0], port->bitmap->rows[0] + bytes), before)
+                << depth << " bits, " << c.name;
+            resetGraphicsState();
+        }
     }
 }
 

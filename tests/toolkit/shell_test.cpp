@@ -114,8 +114,8 @@ TEST_F(ShellTest, HelpModeEndsOnTheNextClickAndShowsHelpOnlyForAHelpNumber) {
         const char* recorded;  // null: the application names none
         std::string helpFile;
     };
-    for (const Case& c : {Case{plain, nullptr, ""}, Case{helped, nullptr, "halvren.chm"},
-                          Case{helped, longName.c_str(), longName}}) {
+    for (const Case& c :
+         {Case{plain, nullptr, ""}, Case{helped, nullptr, "halvren.chm"}, Case{helped, longName.c_str(), longName}}) {
         if (c.recorded) application->SetHelpFile(c.recorded);
         g_HelpFile[0] = '\0';
         shell->EnterHelpMode();
@@ -203,7 +203,7 @@ TEST_F(ToolTipTest, ATipWaitsForTheRestThenFollowsQuickly) {
 
 TEST_F(ToolTipTest, TipsStayOnTheScreen) {
     // Near the right edge the tip ends 5 pixels left of the widget's right
-    // edge; near the bottom it sits above the widget's bottom edge.
+    // edge; near the bottom it stands above the widget, clear of the pointer.
     showTipped(kScreenWidth - 30, kScreenHeight - 12, 30, 12);
     moveMouse(kScreenWidth - 20, kScreenHeight - 6);
     runApplicationPasses(1);
@@ -212,10 +212,13 @@ TEST_F(ToolTipTest, TipsStayOnTheScreen) {
     ASSERT_NE(g_Toolkit.toolTipShell, nullptr);
     const GwRect tip = tipRect();
     // The label sits in a one-pixel shadow border.
-    const int32_t labelWidth = tip.Width() - 2, labelHeight = tip.Height() - 2;
+    const int32_t labelWidth = tip.Width() - 2;
     EXPECT_EQ(tip.left, kScreenWidth - 1 - labelWidth - 5);
-    EXPECT_EQ(tip.top, kScreenHeight - 1 - labelHeight - 3);
-    EXPECT_LE(tip.bottom, kScreenHeight - 1);
+    EXPECT_EQ(tip.bottom, kScreenHeight - 12 - 3) << "as far above the widget as a tip below stands under it";
+    // The pointer rests on and the tip stays.
+    advanceToolkitTestClock(100);
+    runApplicationPasses(2);
+    EXPECT_NE(g_Toolkit.toolTipShell, nullptr);
 }
 
 // A tip longer than the room on the widget's right, and than the room on

@@ -10,9 +10,13 @@
 
 #include "game/character/hands.h"
 #include "game/core/character_record.h"
+#include "game/core/preferences.h"
 #include "game/core/text_window.h"
+#include "game/items/container_dialogs.h"
 #include "game/items/drag_item.h"
+#include "game/items/inventory_manager.h"
 #include "tests/game/wired/wired_game.h"
+#include "toolkit/window.h"
 #include "tools/data_maker/item_pictures.h"
 
 namespace {
@@ -98,6 +102,50 @@ TEST_F(CarriedPictureTest, ALinePrintedUnderTheCarriedPictureIsWhatShowsWhenItMo
         runApplicationPasses(1);
         ASSERT_EQ(g_DragState.dragSource, nullptr);
     }
+}
+
+// A carried picture taken to the screen's left and top edges, and out
+// through them, leaves nothing behind once it is let go: the strips along
+// those edges (the sack window's frame and title there) show what they
+// showed before.
+using CarriedPictureOnScreenTest = apptest::OnScreen<CarriedPictureTest, 1024, 768>;
+
+TEST_F(CarriedPictureOnScreenTest, APictureCarriedToTheLeftAndTopEdgesLeavesThemAsTheyWere) {
+    g_Preferences.record.sackDialog = PreferencesPoint{0, 0};
+    start();
+    feed(Letters().text("f").b({0x22}).word(kBread));
+    openSackDialog(items());
+    runApplicationPasses(1);
+    const GwRect sack = items().sackDialog.shell->window->ScreenRect();
+    ASSERT_EQ(sack.left, 0);
+    ASSERT_EQ(sack.top, 0);
+    dHand* hand = game->character->leftHand;
+    ASSERT_EQ(hand->itemCode, kBread);
+    const GwPoint home = screenCentre(hand);
+    const GwRect left(0, 0, 40, screenHeight - 1), top(0, 0, screenWidth - 1, 40);
+    ASSERT_FALSE(meet(screenRect(hand), left));
+    ASSERT_FALSE(meet(screenRect(hand), top));
+    // A click first: the press makes the hand's window the active one.
+    playerClick(home);
+    advance(2000);
+    const std::vector<uint32_t> leftBefore = pixelsOf(left), topBefore = pixelsOf(top);
+
+    pressMouse(home.x, home.y);
+    runApplicationPasses(1);
+    ASSERT_EQ(g_DragState.dragSource, hand);
+    // Along the left edge from the top to past the bottom-left corner, out
+    // through the left edge, then along the top edge and out through it.
+    const GwPoint path[] = {{2, 300}, {-30, 300}, {5, 5},   {-20, -20}, {3, 400},
+                            {2, 760}, {-9, 790},  {200, 3}, {400, -25}, {700, 1}};
+    for (const GwPoint& p : path) {
+        moveMouse(p.x, p.y);
+        runApplicationPasses(1);
+    }
+    releaseMouse(home.x, home.y);
+    runApplicationPasses(1);
+    ASSERT_EQ(g_DragState.dragSource, nullptr);
+    EXPECT_EQ(pixelsOf(left), leftBefore) << "the left edge";
+    EXPECT_EQ(pixelsOf(top), topBefore) << "the top edge";
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include "game/core/preferences.h"
 #include "game/core/character_record.h"
 #include "game/character/hands.h"
+#include "game/items/container_dialogs.h"
+#include "game/items/ground_lists.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
 #include "game/items/shop_dialog.h"
 #include "game/playarea/creature_table.h"
 #include "tests/game/wired/wired_game.h"
+#include "toolkit/window.h"
 #include "tools/data_maker/item_pictures.h"
 
 namespace {
@@ -25,6 +28,7 @@ using Sent = std::vector<std::string>;
 
 constexpr uint16_t kBread = datamaker::kItemBread;
 constexpr uint16_t kHelm = datamaker::kItemHelm;
+constexpr uint16_t kSword = datamaker::kItemFirst;
 constexpr uint8_t kShopkeeper = 10;
 
 class ItemDropTest : public wiredtest::WiredGameTest {
@@ -100,6 +104,84 @@ TEST_F(ItemDropTest, AnEquippedItemDroppedOnACreatureIsSoldToIt) {
     playerDrag(screenCentre(helm), screenCentre(&bat));
     EXPECT_EQ(sent, Sent({"*INVR 5\r", "*SELLR 1\r"}));
     EXPECT_EQ(helm->selected, 0);
+}
+
+// The game's own screen, whose window has an outside.
+using ItemReleaseOutsideTest = apptest::OnScreen<ItemDropTest, 1024, 768>;
+
+// An item let go of outside the window lies over nothing, whatever lies at
+// the edge it left by: the point the release reports is pinned at that edge,
+// over the map, the creature panel or a window parked there. Nothing is
+// sent and the item stays where it was.
+TEST_F(ItemReleaseOutsideTest, AnItemLetGoOfOutsideTheWindowStaysWhereItWas) {
+    LocalPreferences& windows = g_Preferences.record;
+    // The lists and the sack clear of the hands and the panel's first row,
+    // the inventory window at the foot of the screen; the counter list is
+    // pushed past the right edge below.
+    windows.sackDialog = PreferencesPoint{660, 300};
+    windows.groundDialog = PreferencesPoint{660, 100};
+    windows.counterDialog = PreferencesPoint{913, 100};
+    windows.inventoryDialog = PreferencesPoint{100, 768};
+    windows.sackItemSize = 2;
+    windows.groundItemSize = 2;
+    start(64);
+    // 'f' hand 1, the right: the sword; the sack's first slot the bread; a
+    // shopkeeper in row 0 of the panel; the ground's first pile the helm,
+    // the counter's the bread.
+    feed(Letters().text("f").b({0x21}).word(kSword).text("O").b({1, 1}).word(kBread).b({0}));
+    feed(Letters().round(1).creature(0, 41, kShopkeeper, "Tamsin", 0, 'F').roundEnd());
+    openSackDialog(items());
+    feed(Letters().b({'L', 1, 1}).word(kHelm).b({1, 0}).b({'l', 1, 1}).word(kHelm).b({1, 0}));
+    feed(Letters().b({'L', 2, 1}).word(kBread).b({1, 0}).b({'l', 2, 1}).word(kBread).b({1, 0}));
+    GwShell* counter = items().counterDialog.shell;
+    GwShell* inventory = openInventory();
+    ASSERT_TRUE(counter && counter->IsShown());
+    ASSERT_TRUE(inventory && inventory->IsShown());
+    // Dragged by its title until the list, which takes drops, meets the edge.
+    const GwRect frame = counter->window->ScreenRect();
+    const GwPoint title{int16_t((frame.left + frame.right) / 2), int16_t(frame.top + 5)};
+    playerDrag(title, GwPoint{int16_t(title.x + screenWidth + 10 - screenRect(counter).right), title.y});
+    const GwRect counterArea = screenRect(counter), inventoryFrame = inventory->window->ScreenRect();
+    ASSERT_GE(counterArea.right, screenWidth - 1);
+    ASSERT_EQ(inventoryFrame.bottom, screenHeight - 1);
+    sent.clear();
+    const GwRect shopkeeper = screenRect(&creatureList()->row(0));
+
+    const struct {
+        const char* name;
+        DragItem* item;
+    } sources[] = {
+        {"the right hand", record().rightHand},
+        {"a sack slot", items().slotOf(ItemContainer::sack, 0)},
+        {"a ground list row", &groundCatalog().items[0]},
+        {"a counter list row", &counterCatalog().items[0]},
+    };
+    const struct {
+        const char* name;
+        GwPoint outside;
+    } edges[] = {
+        {"left, over the map", {-40, 300}},
+        {"above, over the creature panel", {int16_t((shopkeeper.left + shopkeeper.right) / 2), -40}},
+        {"right, beside the counter list", {int16_t(screenWidth + 30), int16_t(counterArea.bottom - 12)}},
+        {"below, under the inventory window",
+         {int16_t((inventoryFrame.left + inventoryFrame.right) / 2), int16_t(screenHeight + 30)}},
+    };
+    for (const auto& source : sources) {
+        const uint16_t code = source.item->itemCode;
+        ASSERT_NE(code, kNoItem) << source.name;
+        ASSERT_TRUE(source.item->IsShowing()) << source.name;
+        for (const auto& edge : edges) {
+            SCOPED_TRACE(std::string(source.name) + " let go of " + edge.name);
+            sent.clear();
+            playerDrag(screenCentre(source.item), edge.outside);
+            EXPECT_EQ(g_DragState.dragSource, nullptr);
+            EXPECT_EQ(sent, Sent{});
+            EXPECT_EQ(source.item->itemCode, code);
+            // Out of the double-click time, and the pointer back in.
+            moveMouse(300, 300);
+            advance(2000);
+        }
+    }
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "game/app/main_window.h"
 #include "game/character/status_widgets.h"
 #include "game/core/preferences.h"
+#include "game/playarea/command_line.h"
 #include "tests/game/wired/wired_game.h"
 #include "toolkit/menus.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/scroll_box.h"
+#include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
@@ -99,6 +102,49 @@ TEST_F(TooltipsTest, ATipWhoseIconLostItLeavesNothingOverTheMacroListsKnob) {
     EXPECT_GT(bar->value, 0) << "the knob took the drag";
     EXPECT_EQ(box->y, bar->value);
     clickWidget(gametest::findButton(list, "Ok"));
+}
+
+// The command-line window stands at the foot of the screen, where no tip
+// fits under its line. The pointer rests on the line: its tip shows once,
+// above the line and clear of the pointer, and stays while the pointer rests;
+// a click on the line reaches the line.
+TEST_F(TooltipsTest, ATipThatDoesNotFitBelowItsWidgetStandsAboveItClearOfThePointer) {
+    start();
+    g_Preferences.record.toolTips = 1;
+    g_Toolkit.toolTipsOn = 1;
+    g_Preferences.record.commandLineAlwaysOpen = 1;
+    g_Preferences.record.commandWindow = PreferencesPoint{0, 745};
+    restoreGameWindows(*game);
+    runApplicationPasses(1);
+    HalvCommandLine* line = game->commandLine;
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(game->commandWindow->IsShown());
+    // Its title dragged down until the line meets the screen's foot.
+    const GwPoint title{int16_t(game->commandWindow->WindowX() + 200), int16_t(game->commandWindow->WindowY() + 5)};
+    playerDrag(title, GwPoint{title.x, int16_t(title.y + (screenHeight - 2 - screenRect(line).bottom))});
+    const GwRect field = screenRect(line);
+    ASSERT_GT(field.bottom, screenHeight - 24) << "the line stands at the foot of the screen";
+    // Near the line's start, where a tip pushed up from below would lie.
+    const GwPoint rest{int16_t(field.left + 30), int16_t((field.top + field.bottom) / 2)};
+
+    moveMouse(300, 300);
+    advance(1000);
+    moveMouse(rest.x, rest.y);
+    runApplicationPasses(1);
+    advance(1100);
+    ASSERT_NE(g_Toolkit.toolTipShell, nullptr) << "the tip shows";
+    ASSERT_EQ(g_Toolkit.toolTipOwner, line);
+    const uint32_t shownAt = g_Toolkit.toolTipHideTime;
+    const GwRect tip = g_Toolkit.toolTipShell->window->ScreenRect();
+    EXPECT_FALSE(tip.Contains(rest)) << "the tip is not under the pointer";
+    EXPECT_LT(tip.bottom, field.top) << "the tip stands above the line";
+    EXPECT_GE(tip.top, 0);
+
+    // The pointer rests on: the tip neither goes nor comes again.
+    for (int i = 0; i < 5; ++i) advance(100);
+    EXPECT_NE(g_Toolkit.toolTipShell, nullptr);
+    EXPECT_EQ(g_Toolkit.toolTipHideTime, shownAt) << "the tip was taken down and shown again";
+    EXPECT_EQ(theEventMgr()->PointerWidget(), line);
 }
 
 }  // namespace
