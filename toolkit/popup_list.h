@@ -52,6 +52,8 @@ public:
     // The release outside every entry closes without a choice; motion beyond
     // an edge starts or stops the scrolling.
     int32_t HandleEvent(GwEvent* event) override;
+    // Escape closes the list without a choice, as that release does.
+    void CancelGrab() override { Close(nullptr); }
     // Makes the shown rows children, from the owner's first entry.
     void Layout() override;
 

@@ -174,6 +174,15 @@ void GwShell::EnterHelpMode() {
     if (IsKindOf(&GwCompositeClassRecord)) grabExclusive = 1;
 }
 
+void GwShell::CancelGrab() {
+    if (GwEventMgr* manager = theEventMgr()) manager->RemoveGrabsOf(this);
+    if (!helpMode) return;
+    helpMode = 0;
+    // Its hits go to its children again.
+    grabExclusive = 0;
+    showCursor(platform::IDC_ARROW);
+}
+
 void GwShell::DrawRegion(GwRegion* region) {
     GwPort::SetCurrent(&port);
     if (!visibleRegion) return;

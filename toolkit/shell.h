@@ -41,6 +41,9 @@ public:
     virtual void Deactivate();
     virtual void Popup(int16_t x, int16_t y);
     virtual void Popdown();
+    // Help mode ends with its grab and the arrow comes back, as after a click
+    // that found no help; the shell is not drawn again for it.
+    void CancelGrab() override;
 
     void SetFocus(GwWidget* widget);
     void EnterHelpMode();

@@ -266,6 +266,16 @@ GwShell* GwWidget::TopShell() {
     return s;
 }
 
+void GwWidget::CancelGrab() {
+    PopdownNotify();
+    if (GwEventMgr* manager = theEventMgr()) manager->RemoveGrabsOf(this);
+    // A pressed look goes with the grab.
+    if (!IsShowing()) return;
+    PortScope scope;
+    SelectPort();
+    Draw(rect);
+}
+
 void GwWidget::RedrawIfShowing() {
     if (IsShowing()) Draw(rect);
 }

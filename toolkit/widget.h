@@ -68,6 +68,9 @@ public:
     virtual void SetShell(GwShell* newShell);
     // Called when a shell that contains this grabbed widget pops down.
     virtual void PopdownNotify() {}
+    // Escape takes the grab this widget holds: it goes back to idle as after
+    // a release over nothing, shows it, and holds no grab afterwards.
+    virtual void CancelGrab();
     virtual int32_t Contains(GwWidget* widget) { return widget == this; }
     // True for a field the player types into: while a window holding one is
     // active, a typing, walking or sending key that the window leaves goes no

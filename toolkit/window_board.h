@@ -18,6 +18,8 @@ public:
     GwWidget* HitTest(const GwPoint* point) override;
     // Press, move and release of the drag; keys are passed on.
     int32_t HandleEvent(GwEvent* event) override;
+    // Escape ends a drag as CancelDrag does.
+    void CancelGrab() override { CancelDrag(); }
 
     // Ends a drag without moving the window and takes the outline off the
     // screen; nothing when not dragging.

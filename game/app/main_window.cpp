@@ -288,10 +288,16 @@ const MainWindowLayout& mainWindowLayout() { return g_GameStart.tileSize == 48 ?
 int32_t HalvrenShell::HandleEvent(GwEvent* event) {
     if (!event->IsKey()) return GwShell::HandleEvent(event);
     if (event->key == GwKey::Escape) {
-        if (GwEventMgr* manager = theEventMgr()) manager->RemoveGrab();
+        // The widget holding the top grab lets go of it itself, so that
+        // nothing stays pressed, carried or outlined.
+        if (GwEventMgr* manager = theEventMgr(); manager && manager->GrabActive()) {
+            GwWidget* top = manager->TopGrab();
+            top->CancelGrab();
+            if (manager->TopGrab() == top) manager->RemoveGrab();
+        }
         // The macro waiting for a target, and the one armed, give up.
         if (uint16_t(g_MacroStore.selectedMacro) < 65535 || g_MacroStore.armedMacro != -1) {
-            g_MacroStore.selectedMacro = -1;
+            g_MacroStore.clearSelectedMacro();
             g_MacroStore.armedMacro = -1;
             g_CurrentCursor = platform::LoadCursor(nullptr, platform::IDC_ARROW);
             if (g_MainWindow) platform::SendMessage(g_MainWindow, WM_KERNELSETCURSOR, 0, 0);

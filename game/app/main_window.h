@@ -11,7 +11,8 @@ struct GwEvent;
 
 class HalvrenShell : public GwApplicationShell {
 public:
-    // Escape lets go of the top grab and of a macro waiting for its target;
+    // Escape ends the top grab through the widget holding it and lets go of
+    // a macro waiting for its target;
     // every key then goes to the command line. 0 when the event was taken.
     int32_t HandleEvent(GwEvent* event) override;
 };

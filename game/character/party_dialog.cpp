@@ -125,7 +125,7 @@ void PartyMemberRow::Draw(GwRect) {
 int32_t PartyMemberRow::HandleEvent(GwEvent* event) {
     if (event && event->IsButton() && event->Button1Pressed() && g_MacroStore.selectedMacro != -1) {
         target();
-        g_MacroStore.selectedMacro = -1;
+        g_MacroStore.clearSelectedMacro();
         if (GwEventMgr* manager = theEventMgr()) manager->RemoveGrab();
     }
     PortScope scope;

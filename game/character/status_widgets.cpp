@@ -113,7 +113,7 @@ int32_t dStatus::HandleEvent(GwEvent* event) {
     if (index < 0 || index >= HalvCharacter::kMacros) return 1;
     const MacroRecord& macro = store.macros[size_t(index)];
     if (!macro.name[0] || macro.discid < kFirstAdvancedDiscipline) return 1;
-    store.selectedMacro = -1;
+    store.clearSelectedMacro();
     HalvrenGameState* game = itemGame();
     if (!game) return 0;
     const uint32_t id = macro.discid - kFirstAdvancedDiscipline;

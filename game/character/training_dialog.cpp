@@ -247,6 +247,12 @@ void skillButton::SetSensitive(uint8_t flag) {
     GwWidget::SetSensitive(flag);
 }
 
+void skillButton::CancelGrab() {
+    const bool pressed = armed != 0;
+    disarm();
+    if (pressed && selected) deselect();
+}
+
 void skillButton::Draw(GwRect) {
     ResetPenState();
     (selected ? selectedFrame : frame)->Draw(rect.left, rect.top);

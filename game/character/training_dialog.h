@@ -99,6 +99,8 @@ public:
     void Draw(GwRect area) override;
     int32_t HandleEvent(GwEvent* event) override;
     void SetSensitive(uint8_t flag) override;
+    // Escape lets go of a press: the skill is not chosen and looks it.
+    void CancelGrab() override;
 
     void select();
     void deselect();

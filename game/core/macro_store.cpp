@@ -8,6 +8,7 @@
 
 #include "game/core/game_state.h"
 #include "game/core/character_files.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/resource_file.h"
 
 HalvCharacter g_MacroStore;
@@ -150,6 +151,14 @@ void HalvCharacter::removeMacroFromGroups(int32_t macro) {
     }
     const int32_t shown = shownGroup();
     if (palette && shown >= 0) palette->showGroup(groups[size_t(shown)]);
+}
+
+void HalvCharacter::clearSelectedMacro() {
+    selectedMacro = -1;
+    if (!palette) return;
+    // The caller's drawing goes on in its own port.
+    PortScope scope;
+    palette->releaseButtons();
 }
 
 void HalvCharacter::nextGroup() {

@@ -89,6 +89,9 @@ public:
     // Empties every slot that holds the macro, in every group, and shows the
     // palette's group again.
     void removeMacroFromGroups(int32_t macro);
+    // No macro waits for its target any more, and the palette shows no
+    // button pressed for one.
+    void clearSelectedMacro();
     // Step the palette's group, wrapping at either end; nothing without a group.
     void nextGroup();
     void prevGroup();

@@ -310,6 +310,15 @@ void DragItem::cancelDrag() {
     if (screenPort()) SelectScreenPort();
 }
 
+void DragItem::CancelGrab() {
+    if (g_DragState.dragSource != this) return GwWidget::CancelGrab();
+    cancelDrag();
+    g_DragState.dropTargetItem = nullptr;
+    g_DragState.dropTargetShell = nullptr;
+    selected = g_DragState.selectedBeforePress;
+    redrawShown();
+}
+
 int32_t DragItem::HandleEvent(GwEvent* event) {
     DragState& s = g_DragState;
     const bool wasDown = (g_Toolkit.previousButtons & 0x01) != 0;
@@ -347,6 +356,7 @@ int32_t DragItem::HandleEvent(GwEvent* event) {
             return kDragConsumed;
         }
         prepareDragBuffers(displayDepth());
+        s.selectedBeforePress = selected;
         s.dragExtended = (event->modifiers & 0x03) ? 1 : 0;
         if (event->modifiers & 0x04) {
             selected ^= 1;

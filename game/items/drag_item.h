@@ -39,6 +39,9 @@ public:
     // dropTargetItem and dropTargetShell describe the drop, and the caller
     // acts on it and clears them.
     int32_t HandleEvent(GwEvent* event) override;
+    // Escape ends the drag without a drop: the picture comes off, and the
+    // item is back in its place with the selection it had before the press.
+    void CancelGrab() override;
     void MoveBy(int16_t dx, int16_t dy) override;
     void MoveTo(int16_t x, int16_t y) override;
 
@@ -96,6 +99,8 @@ struct DragState {
     int32_t grabOffsetY = 0;
     // The press held Shift or Control: the other selected items stay selected.
     uint16_t dragExtended = 0;
+    // The carried item's selection before the press changed it.
+    uint16_t selectedBeforePress = 0;
     GwWidget* dropTargetItem = nullptr;
     GwShell* dropTargetShell = nullptr;
     // A drop on a list heading waits for the list's items ('l').

@@ -187,7 +187,7 @@ void ChooseMacro::deleteMacro() {
     if (!named(chosen) || !store.macros[size_t(chosen)].editable) return;
     store.removeMacroFromGroups(chosen);
     clearMacroRecord(store.macros[size_t(chosen)]);
-    if (store.selectedMacro == chosen) store.selectedMacro = -1;
+    if (store.selectedMacro == chosen) store.clearSelectedMacro();
     if (store.armedMacro == chosen) {
         store.armedMacro = -1;
         showMacroCursor(nullptr);

@@ -572,6 +572,31 @@ TEST_F(HelpMenuTest, WhatIsEndsAtTheNextClickRestoringTheArrowAndShowsNothing) {
     EXPECT_TRUE(gametest::sent.empty());
 }
 
+// Escape in "What is?" mode ends it with its grab and brings the arrow back,
+// as a click does; the next click on the map walks and shows no help.
+TEST_F(HelpMenuTest, EscapeEndsWhatIsAndTheArrowComesBack) {
+    writeFile(folder / "halvren.chm", "help");
+    // No macro waits for a target, whose giving up would bring the arrow too.
+    typeChar(27, 0x01);
+    runApplicationPasses(1);
+    choose("Help", "What is?");
+    ASSERT_EQ(game->shell->helpMode, 1u);
+    ASSERT_EQ(g_CurrentCursor.load(), platform::LoadCursor(nullptr, platform::IDC_HELP));
+
+    typeChar(27, 0x01);
+    runApplicationPasses(1);
+    EXPECT_EQ(game->shell->helpMode, 0u);
+    EXPECT_EQ(g_CurrentCursor.load(), platform::LoadCursor(nullptr, platform::IDC_ARROW));
+    EXPECT_FALSE(theEventMgr()->GrabActive());
+
+    constexpr int32_t kNorth = 31;
+    click(screenCentre(terrainView()->moveHex(kNorth)));
+    advance(1000);
+    EXPECT_EQ(gametest::sent.size(), 1u) << "the click walks";
+    EXPECT_EQ(game->shell->helpMode, 0u);
+    EXPECT_TRUE(platform::test::TakeDesktopOpenings().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLayouts, MainWindowTest, ::testing::Values(kSmall, kLarge),
                          [](const ::testing::TestParamInfo<Layout>& info) {
                              return info.param.tile == 48 ? std::string("Small") : std::string("Large");
