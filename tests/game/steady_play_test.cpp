@@ -185,8 +185,12 @@ TEST_F(SteadyPlay, OverTwoRoundsOfTheTourEachPictureIsReadOnce) {
     std::set<size_t> groundWindowSteps;
     for (step = 1; step <= 2 * roundSteps; ++step) {
         const std::vector<std::vector<uint8_t>> frames = tour.nextStep();
-        // A pile list opens the ground window.
-        if (std::any_of(frames.begin(), frames.end(), [](const auto& payload) { return payload.at(0) == 'L'; }))
+        // A pile list opens the ground window; the coins lying there come
+        // first in its frame.
+        const auto pileList = [](const auto& payload) {
+            return payload.at(0) == 'L' || (payload.size() > 1 && payload[0] == 'O' && payload[1] == 5);
+        };
+        if (std::any_of(frames.begin(), frames.end(), pileList))
             groundWindowSteps.insert(step);
         play(frames);
         if (step == roundSteps) {
