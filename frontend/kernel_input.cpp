@@ -69,13 +69,17 @@ void ZYNKeyEvent(LPARAM lParam, int32_t keyCode, int32_t modifiers, int32_t down
     const uint32_t repeat = uint32_t(lParam) & 0xFFFF;
     const uint16_t scanCode = uint16_t((uint32_t(lParam) >> 16) & 0xFF);
     const int32_t type = down ? 8 : 16;
+    // A key that was already down, and every press counted after the first,
+    // is an auto-repeat: the toolkit tells a held key from a fresh press by it.
+    const bool wasDown = (uint32_t(lParam) & (1u << 30)) != 0;
     for (uint32_t i = 0; i < repeat; ++i) {
         g_MouseRecord.eventType = uint8_t(type);
         g_MouseRecord.scanCode = scanCode;
         g_MouseRecord.keyCode = uint16_t(keyCode);
         g_MouseRecord.modifiers = uint16_t(modifiers);
         if (down) ZYNPutKey(uint32_t(scanCode) * 256 + uint16_t(keyCode));
-        gwgxSetKeyboardEvent(type, scanCode, keyCode, modifiers);
+        const bool repeated = down && (wasDown || i > 0);
+        gwgxSetKeyboardEvent(type, scanCode, keyCode, repeated ? modifiers | kKeyRepeatModifier : modifiers);
     }
 }
 

@@ -152,8 +152,11 @@ void gwgxSetCursorButtons(int32_t type, int32_t buttons) {
 void gwgxSetKeyboardEvent(int32_t type, int32_t secondKey, int32_t firstKey, int32_t modifiers) {
     EventQueueState& q = g_EventQueue;
     std::lock_guard lock(eventLock);
+    // The repeat mark belongs to this key alone, not to the modifier keys'
+    // state the mouse records carry.
+    const int32_t held = modifiers & ~int32_t(kKeyRepeatModifier);
     if (accepts(type)) {
-        q.modifiers = modifiers;
+        q.modifiers = held;
         EventRecord record{};
         record.type = static_cast<uint8_t>(type);
         record.keyA = static_cast<uint16_t>(firstKey);
@@ -162,7 +165,7 @@ void gwgxSetKeyboardEvent(int32_t type, int32_t secondKey, int32_t firstKey, int
         record.buttons = static_cast<uint16_t>(q.mouseButtons);
         storeLocked(record);
     }
-    q.currentState.modifiers = static_cast<uint16_t>(modifiers);
+    q.currentState.modifiers = static_cast<uint16_t>(held);
 }
 
 void gwgxSetWheelEvent(int32_t type, int32_t delta) {

@@ -34,6 +34,10 @@ static_assert(offsetof(EventRecord, extra) == 16);
 
 constexpr int32_t kDefaultEventCapacity = 1000;
 
+// Beside the modifier keys' bits, the kernel marks a key-down record whose
+// key was already down: an auto-repeat of a held key.
+constexpr uint16_t kKeyRepeatModifier = 0x0100;
+
 // The queue and the mouse state. The ring, its indices, the positions, the
 // counts and the protect rect are touched only under gwgxLockEvents; the
 // three switches are single words the game thread writes and the setters

@@ -6,6 +6,8 @@
 #include "graphics/rects.h"
 #include "toolkit/toolkit_state.h"
 
+static_assert(kModRepeat == kKeyRepeatModifier);
+
 // Indexed by the PC scan code; above 0x53 are the extended codes of shifted,
 // control and alt function and cursor keys. Letters are lower case; a function
 // key gives one code whatever modifier is held.

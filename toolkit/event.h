@@ -21,6 +21,8 @@ constexpr uint16_t kModRightShift = 0x01;
 constexpr uint16_t kModLeftShift = 0x02;
 constexpr uint16_t kModControl = 0x04;
 constexpr uint16_t kModAlt = 0x08;
+// A key-down of a key that was already down: an auto-repeat.
+constexpr uint16_t kModRepeat = 0x0100;
 
 // Toolkit key codes besides plain characters.
 namespace GwKey {
@@ -59,6 +61,7 @@ struct GwEvent {
     int32_t HasShift() const { return (modifiers & (kModRightShift | kModLeftShift)) != 0; }
     int32_t HasControl() const { return (modifiers & kModControl) != 0; }
     int32_t HasAlt() const { return (modifiers & kModAlt) != 0; }
+    int32_t IsRepeat() const { return (modifiers & kModRepeat) != 0; }
     uint8_t KeyChar() const { return uint8_t(key); }
     // (x, y) packed, x in the low half.
     uint32_t GetWhere() const { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }

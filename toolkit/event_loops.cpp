@@ -16,6 +16,7 @@
 #include "toolkit/dialog.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/menus.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/widget.h"
@@ -201,6 +202,32 @@ bool keyStaysInFieldWindow(const GwEvent& event) {
     return false;
 }
 
+// An auto-repeat of the key that closed what it was typed into goes
+// nowhere; any other key, or that key pressed afresh, ends the dropping.
+bool dropsClosingKeyRepeat(const GwEvent& event) {
+    uint16_t& closing = g_Toolkit.closingKey;
+    if (!closing) return false;
+    if (event.key == closing && event.IsRepeat()) return true;
+    closing = 0;
+    return false;
+}
+
+// While a menu holds the grab every key belongs to the menu system: the
+// open pull-down's entries may take it (by their letters, when it was opened
+// from the keyboard), and the menu closes on any other key, so none reaches
+// the windows beneath or the application shell's line.
+void routeKeyToMenus(GwMenu* menu, GwShell* client, GwEvent* event) {
+    const bool inPulldown = dynamic_cast<GwMenuShell*>(client) != nullptr;
+    if (!inPulldown || routeKeyInShell(client, event) != 0) {
+        menu->SelectPort();
+        menu->HandleEvent(event);
+        SelectScreenPort();
+    }
+    // The menu may be gone: only its place on the grab stack is compared.
+    const GwEventMgr* manager = theEventMgr();
+    if (!manager || manager->TopGrab() != menu) ConsumeKeyRepeats(*event);
+}
+
 void giveToApplicationShell(GwEvent* event, GwShell* alreadyAsked) {
     GwShell* shell = g_Toolkit.applicationShell;
     if (shell && shell != alreadyAsked && shell->sensitive) shell->HandleEvent(event);
@@ -241,6 +268,10 @@ bool finishPass(GwEventMgr& manager, const Flag& readFlag) {
 }
 
 }  // namespace
+
+void ConsumeKeyRepeats(const GwEvent& event) {
+    if (event.IsKeyDown() && event.key) g_Toolkit.closingKey = event.key;
+}
 
 void waitForInput() {
     GwEventMgr* manager = theEventMgr();
@@ -303,13 +334,15 @@ void runEventLoop(TDialog* dialog) {
             } else if (event.IsButton()) {
                 GwWindow* window = WindowAt(event.GetWhere());
                 if (window && (owner.Owns(window) || grab)) routeButton(&event, grab, owner);
-            } else if (event.IsKey()) {
+            } else if (event.IsKey() && !dropsClosingKeyRepeat(event)) {
                 if (owner.shell) routeKeyInShell(owner.shell, &event);
                 if (event.HasAlt() && event.key == kCloseKey) dialog->End(0);
                 if (!g_Toolkit.hotKeysDisabled && event.HasAlt()) {
                     if (event.key == kExitKey) dialog->End(0);
                     if (event.key == kCaptureKey) writeScreenCapture();
                 }
+                // The key that ended the dialog belongs to it, held or not.
+                if (dialog->done) ConsumeKeyRepeats(event);
             } else if (event.type & kEventWheel) {
                 SelectScreenPort();
                 if (manager->application) manager->application->handleMessage(event.extra);
@@ -344,6 +377,7 @@ void runApplicationLoop(GwApplication* application) {
                 if (window && (event.buttons & 0x01) && !(g_Toolkit.previousButtons & 0x01)) window->SetActive();
                 routeButton(&event, grab, everything);
             } else if (event.IsKey()) {
+                if (dropsClosingKeyRepeat(event)) continue;
                 GwWindow* active = activeWindow();
                 GwShell* client = active ? active->GetClientShell() : nullptr;
                 // A window whose text a field takes keeps the typing, walking
@@ -352,7 +386,9 @@ void runApplicationLoop(GwApplication* application) {
                 // delete the field.
                 const bool kept = client && client != g_Toolkit.applicationShell && keyStaysInFieldWindow(event) &&
                                   holdsTypingField(client);
-                if (!client) {
+                if (auto* menu = dynamic_cast<GwMenu*>(grab)) {
+                    routeKeyToMenus(menu, client, &event);
+                } else if (!client) {
                     giveToApplicationShell(&event, nullptr);
                 } else if (routeKeyInShell(client, &event) != 0 && !kept) {
                     giveToApplicationShell(&event, client);

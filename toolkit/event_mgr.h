@@ -129,6 +129,11 @@ public:
     int32_t hideCount = 0;
 };
 
+// The key closed the board, prompt, dialog or menu it was typed into: it
+// reaches nothing else, so its auto-repeats are dropped until it or another
+// key is pressed afresh.
+void ConsumeKeyRepeats(const GwEvent& event);
+
 // Runs passes until the application's stop flag is set.
 void runApplicationLoop(GwApplication* application);
 // Runs a modal dialog's passes until its done flag is set.

@@ -62,6 +62,9 @@ struct ToolkitState {
     uint16_t previousButtons = 0;
     uint32_t hotKeysDisabled = 0;
     int32_t captureCounter = 0;
+    // The key that last closed what it was typed into, while its repeats are
+    // still to be dropped; 0 when none.
+    uint16_t closingKey = 0;
 
     // Made by the application object and deleted with it.
     GwEventMgr* eventMgr = nullptr;

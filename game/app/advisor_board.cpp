@@ -7,6 +7,7 @@
 #include "game/core/icon_cache.h"
 #include "graphics/palette.h"
 #include "toolkit/event.h"
+#include "toolkit/event_mgr.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/shell.h"
@@ -35,7 +36,9 @@ int32_t AdvisorBoard::HandleEvent(GwEvent* event) {
         return 0;
     }
     if (event->IsKeyDown()) {
-        if (advisor) advisor->dismiss(AdvisorCause::Key);
+        // One press sends one message away; the key, held on, reaches
+        // neither the next page nor the windows beneath a closed board.
+        if (advisor && advisor->dismiss(AdvisorCause::Key)) ConsumeKeyRepeats(*event);
         return 0;
     }
     return 1;

@@ -32,6 +32,9 @@ LPARAM keyBits(uint8_t scanCode, bool alt = false, uint16_t repeat = 1, bool up 
     return LPARAM(int32_t(bits));
 }
 
+// A key-down sent while the key was already down: an auto-repeat.
+LPARAM repeatBits(uint8_t scanCode) { return LPARAM(int32_t(uint32_t(keyBits(scanCode)) | (1u << 30))); }
+
 LPARAM at(int32_t x, int32_t y) { return LPARAM(uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16)); }
 
 class WindowProc : public ::testing::Test {
@@ -140,9 +143,15 @@ const KeyCase kKeyCases[] = {
     {"Alt+F4", {{WM_SYSKEYDOWN, VK_F1 + 3, keyBits(0x3E, true), {VK_MENU}}}, {{8, 0, 0x3E, 8}}},
     {"Left", {{WM_KEYDOWN, VK_LEFT, keyBits(0x4B, false, 1, false, true), {}}}, {{8, 0, 0x4B, 0}}},
     {"Delete", {{WM_KEYDOWN, VK_DELETE, keyBits(0x53, false, 1, false, true), {}}}, {{8, 0, 0x53, 0}}},
+    // The repeats of a held key are marked; a release, whose key was down, is not.
     {"Down held, three repeats",
      {{WM_KEYDOWN, VK_DOWN, keyBits(0x50, false, 3, false, true), {}}},
-     {{8, 0, 0x50, 0}, {8, 0, 0x50, 0}, {8, 0, 0x50, 0}}},
+     {{8, 0, 0x50, 0}, {8, 0, 0x50, kKeyRepeatModifier}, {8, 0, 0x50, kKeyRepeatModifier}}},
+    {"'a' held, then let go",
+     {{WM_CHAR, 'a', keyBits(0x1E), {}},
+      {WM_CHAR, 'a', repeatBits(0x1E), {}},
+      {WM_KEYUP, 'A', keyBits(0x1E, false, 1, true), {}}},
+     {{8, 'a', 0x1E, 0}, {8, 'a', 0x1E, kKeyRepeatModifier}, {16, 'A', 0x1E, 0}}},
     {"no repeat count", {{WM_CHAR, 'a', keyBits(0x1E, false, 0), {}}}, {}},
 };
 

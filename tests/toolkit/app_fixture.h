@@ -60,13 +60,15 @@ inline GwWidget* findWidget(GwWidget* root, const std::function<bool(GwWidget*)>
 enum Held : uint32_t { kNone = 0, kShift = 1, kRightShift = 2, kControl = 4, kAlt = 8 };
 
 // The lParam of a key message: repeat count, scan code, the extended and Alt
-// context bits, and the transition bits of a key release.
+// context bits, the bit of a key already down (an auto-repeat) and the
+// transition bits of a key release.
 inline platform::LPARAM keyBits(uint8_t scanCode, bool alt = false, bool extended = false, uint16_t repeat = 1,
-                                bool up = false) {
+                                bool up = false, bool alreadyDown = false) {
     uint32_t bits = repeat | (uint32_t(scanCode) << 16);
     if (extended) bits |= 1u << 24;
     if (alt) bits |= 1u << 29;
-    if (up) bits |= (1u << 30) | (1u << 31);
+    if (up || alreadyDown) bits |= 1u << 30;
+    if (up) bits |= 1u << 31;
     return platform::LPARAM(int32_t(bits));
 }
 
@@ -222,6 +224,13 @@ public:
         const bool alt = held & kAlt;
         send(alt ? platform::WM_SYSCHAR : platform::WM_CHAR, character, keyBits(scanCode, alt));
         releaseModifiers();
+    }
+    // A character key held down: its press, then its auto-repeats, each a
+    // message of its own as the window gets them before the key's release.
+    void holdChar(uint16_t character, uint8_t scanCode, int32_t repeats) {
+        send(platform::WM_CHAR, character, keyBits(scanCode));
+        for (int32_t i = 0; i < repeats; ++i)
+            send(platform::WM_CHAR, character, keyBits(scanCode, false, false, 1, false, true));
     }
     void pressKey(int32_t virtualKey, uint8_t scanCode, uint32_t held = kNone, bool extended = false) {
         holdModifiers(held);

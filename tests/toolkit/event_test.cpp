@@ -231,7 +231,7 @@ const KeyCase kKeyCases[] = {
      {{0x80, 0}}},
     {"a held key repeats",
      {{WM_KEYDOWN, VK_DOWN, keyBits(0x50, false, true, 3), kNone}},
-     {{0x90, 0}, {0x90, 0}, {0x90, 0}}},
+     {{0x90, 0}, {0x90, kModRepeat}, {0x90, kModRepeat}}},
 };
 
 TEST_F(EventTest, InjectedKeysBecomeToolkitKeys) {
