@@ -115,7 +115,9 @@ TEST_F(ItemWindowPlacesTest, AfterTheRestoreTheCommandLineWindowTakesTheKeys) {
     const GwRect belt = windowRect(items().beltDialog.shell);
     const GwPoint overlap{int16_t(belt.left + 5), int16_t(belt.top + 5)};
     ASSERT_TRUE(windowRect(game->commandWindow).Contains(overlap));
-    const auto windowAt = [](GwPoint at) { return WindowAt(uint32_t(uint16_t(at.x)) | uint32_t(uint16_t(at.y)) << 16); };
+    const auto windowAt = [](GwPoint at) {
+        return WindowAt(uint32_t(uint16_t(at.x)) | uint32_t(uint16_t(at.y)) << 16);
+    };
     ASSERT_EQ(windowAt(overlap), items().beltDialog.shell->window) << "the belt stands above the line's window";
 
     EXPECT_EQ(activeWindow(), game->commandWindow->window);
@@ -133,7 +135,8 @@ TEST_F(ItemWindowPlacesTest, AfterTheRestoreTheCommandLineWindowTakesTheKeys) {
     const GwRect line = windowRect(game->commandWindow);
     GwPoint bare{-1, -1};
     for (int16_t x = line.right; x > line.left && bare.x < 0; x = int16_t(x - 4))
-        if (windowAt(GwPoint{x, int16_t(line.top + 3)}) == game->commandWindow->window) bare = {x, int16_t(line.top + 3)};
+        if (windowAt(GwPoint{x, int16_t(line.top + 3)}) == game->commandWindow->window)
+            bare = {x, int16_t(line.top + 3)};
     ASSERT_GE(bare.x, 0);
     playerClick(bare);
     EXPECT_EQ(activeWindow(), game->commandWindow->window);
