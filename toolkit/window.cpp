@@ -347,6 +347,12 @@ void GwWindow::ComputeVisibleRegion() {
 
 void GwWindow::SetActive() {
     if (state == kWindowStateDesktop || levelOf(this) == kLevelTopmost) return;
+    TakeActivation();
+    EnforceStacking();
+}
+
+void GwWindow::TakeActivation() {
+    if (state == kWindowStateDesktop || levelOf(this) == kLevelTopmost) return;
     if (g_Toolkit.activeWindow == this) return;
     GwWindow* other = g_Toolkit.activeWindow;
     g_Toolkit.activeWindow = this;
@@ -356,7 +362,6 @@ void GwWindow::SetActive() {
         clientShell->SelectPort();
         clientShell->Activate();
     }
-    EnforceStacking();
 }
 
 void GwWindow::SetInactive() {

@@ -25,8 +25,12 @@ public:
     int32_t HandleEvent(GwEvent*) override { return 1; }
     void MoveTo(int16_t x, int16_t y) override;
     virtual void ComputeVisibleRegion();
+    // Takes the activation and rises to the top of its band; an active window
+    // left below others rises too.
     virtual void SetActive();
     virtual void SetInactive();
+    // Takes the activation where it stands, under the windows above it.
+    void TakeActivation();
 
     // Places the window on the screen and in the stack by its client's level.
     // x = y = -1 (0xFFFF) centres it; a client that keeps within the screen

@@ -344,6 +344,10 @@ void restoreCommandWindow() {
 void restoreGameWindows(HalvrenApp& app) {
     restoreCommandWindow();
     if (app.inventory) reopenContainerDialogs(*app.inventory);
+    // Each reopened window took the activation; the line takes the keys at
+    // start, its window staying under those reopened over it.
+    GwThinTitleShell* line = app.commandWindow;
+    if (line && line->IsShown() && line->window) line->window->TakeActivation();
 }
 
 void HalvrenApp::buildMainWindow() {

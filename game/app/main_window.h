@@ -40,5 +40,6 @@ void setCommandMode();
 // Puts the command-line window where the preferences say and applies the saved mode.
 void restoreCommandWindow();
 // The windows the player left open, as the game starts: the command-line
-// window first, so that an item window reopened over it stands above it.
+// window first, so that an item window reopened over it stands above it,
+// yet the active one, taking the keys.
 void restoreGameWindows(HalvrenApp& app);

@@ -480,17 +480,17 @@ void SecondaryAbilitiesDialog::updateAbilityPointsLabel() {
     pointsLabel->SetText(text);
 }
 
-void SecondaryAbilitiesDialog::rebuildAndRedraw(GwRect area, bool selectPort) {
-    if (selectPort) SelectPort();
+void SecondaryAbilitiesDialog::rebuildAndRedraw(GwRect area) {
+    SelectPort();
     rebuildAllTables();
     updateAbilityPointsLabel();
-    if (selectPort) SelectPort();
+    SelectPort();
     Draw(area);
 }
 
 void SecondaryAbilitiesDialog::refreshAll() {
     g_OpenDialog = this;
-    rebuildAndRedraw(rect, true);
+    rebuildAndRedraw(rect);
 }
 
 // --- Entry points -----------------------------------------------------------------------
@@ -509,9 +509,10 @@ void destroySecondaryAbilities() {
 }
 
 void refreshSecondaryAbilitiesFromServer() {
-    if (SecondaryAbilitiesDialog* open = g_OpenDialog) open->rebuildAndRedraw(open->rect, true);
+    if (SecondaryAbilitiesDialog* open = g_OpenDialog) open->rebuildAndRedraw(open->rect);
 }
 
 void refreshSecondaryAbilitiesAfterChange() {
-    if (SecondaryAbilitiesDialog* open = g_OpenDialog) open->rebuildAndRedraw(nullRect, false);
+    // A switch has printed its line in the text window, whose port is current.
+    if (SecondaryAbilitiesDialog* open = g_OpenDialog) open->rebuildAndRedraw(nullRect);
 }

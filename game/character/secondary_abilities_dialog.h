@@ -67,8 +67,9 @@ public:
     // The frame's close box.
     void close();
 
-    // Every table's rows, the label, then a redraw (over `area`).
-    void rebuildAndRedraw(GwRect area, bool selectPort);
+    // Every table's rows, the label, then a redraw (over `area`), all in the
+    // dialog's own port: the rows' buttons redraw as their sensitivity changes.
+    void rebuildAndRedraw(GwRect area);
 
     int32_t characterLevel() const;
     bool hasBoard() const { return tableBoard != nullptr; }

@@ -214,6 +214,8 @@ int32_t MacroButton::HandleEvent(GwEvent* event) {
         chooseTargetCursor(cursor, macro.icon, macro.path);
         showMacroCursor(cursor);
     }
+    // The line sent may have closed its window and left another port current.
+    SelectPort();
     return GwButton::HandleEvent(event);
 }
 

@@ -260,6 +260,9 @@ void creature::placeFlag() {
 void creature::Draw(GwRect area) {
     if (!IsShowing()) return;
     loadCreaturePictures();
+    // A row redraws from clicks and letters that may have drawn elsewhere
+    // (a line sent closes the line's window) and left that port current.
+    SelectPort();
     GwWidget::Draw(area);
     nameRect.Frame(frameColour);
     gaugeRect.Frame(frameColour);

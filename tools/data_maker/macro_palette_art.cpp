@@ -73,12 +73,15 @@ bool inSign(Sign sign, double u, double v) {
     return false;
 }
 
-// A slot picture: a face in one of the ramps with a sign on it, raised, or
-// sunk with the sign a pixel down and right when pressed.
+// A slot picture: a face in one of the ramps with a sign on it and a row of
+// up to four dots at its top, raised, or sunk with the sign and the dots a
+// pixel down and right when pressed. Ramp, sign and dots together tell
+// every picture of the set from every other.
 std::vector<uint8_t> slotButton(int32_t number, bool pressed) {
     const int32_t order = number / 2;
     const uint8_t face = kRamps[order % 4];
     const auto sign = Sign(order / 4 % kSigns);
+    const int32_t dots = order / (4 * kSigns) % 16;
     const int32_t shift = pressed ? 1 : 0;
     Pixels pixels(kMacroButtonSide, kMacroButtonSide, 0);
     for (int32_t y = 0; y < kMacroButtonSide; ++y)
@@ -89,6 +92,11 @@ std::vector<uint8_t> slotButton(int32_t number, bool pressed) {
             if (inSign(sign, u, v)) colour = ramp(face, pressed ? 0.95 : 0.9 - 0.3 * v);
             pixels.Set(x, y, colour);
         }
+    for (int32_t bit = 0; bit < 4; ++bit) {
+        if (!(dots >> bit & 1)) continue;
+        for (int32_t dy = 0; dy < 2; ++dy)
+            for (int32_t dx = 0; dx < 2; ++dx) pixels.Set(3 + 5 * bit + dx + shift, 2 + dy + shift, kDemoBlack);
+    }
     pixels.Bevel(pressed);
     return pixels.Item();
 }

@@ -19,12 +19,14 @@ struct SystemMacro {
     int32_t picture;
 };
 
-// Pictures whose cursors tell what the macro waits for: 2501 any hex,
-// 2511/2513 a door, 2676 a foe, 2502 with the path flag a walk.
+// Each macro its own odd picture, the even one after it its pressed form.
+// The cursor a macro that waits on the line shows follows its picture:
+// 2501 any hex, 2511/2513 a door, any other of these a path; a macro aimed
+// at a creature is selected on the palette instead.
 constexpr std::array<SystemMacro, kSystemMacroCount> kMacros = {{
     {"Look", "look", 1, false, false, false, false, false, false, 2501},
-    {"Attack", "attack", 2, false, false, false, false, true, false, 2676},
-    {"Get", "get", 3, false, false, false, false, false, false, 2501},
+    {"Attack", "attack", 2, false, false, false, false, true, false, 2555},
+    {"Get", "get", 3, false, false, false, false, false, false, 2547},
     {"Inventory", "inventory", 4, false, false, false, true, false, false, 2503},
     {"Stats", "~a", 5, false, false, false, true, false, false, 2505},
     {"Who", "who", 6, false, false, false, true, false, false, 2507},
@@ -34,12 +36,12 @@ constexpr std::array<SystemMacro, kSystemMacroCount> kMacros = {{
     {"Close", "close", 2, true, false, false, false, false, false, 2513},
     {"Search", "search", 3, true, false, false, true, false, false, 2517},
     {"Hide", "hide", 4, true, false, false, true, false, false, 2519},
-    {"Throw", "throw", 5, true, false, false, false, false, false, 2501},
+    {"Throw", "throw", 5, true, false, false, false, false, false, 2549},
     {"Follow", "follow", 6, true, false, false, false, true, false, 2523},
     {"Pray", "pray", 7, true, false, false, true, false, false, 2525},
     {"Time", "time", 8, true, false, false, true, false, false, 2527},
-    {"Walk", "walk", 1, false, true, false, false, false, true, 2502},
-    {"Use", "use", 2, false, true, false, false, false, false, 2501},
+    {"Walk", "walk", 1, false, true, false, false, false, true, 2551},
+    {"Use", "use", 2, false, true, false, false, false, false, 2553},
     {"Give", "give", 3, false, true, false, false, true, false, 2529},
     {"Drop^All", "drop^all", 4, false, true, false, true, false, false, 2531},
     {"Score", "score", 5, false, true, false, true, false, false, 2533},

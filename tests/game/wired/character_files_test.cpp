@@ -64,14 +64,12 @@ protected:
     }
 };
 
-// The system macros' first slot holds macro 0 ("Look", picture 2501, which
-// "Get" in slot 2 shares). Its picture is written with the slot and shows
-// again after a restart.
+// The system macros' first slot holds macro 0 ("Look", picture 2501). Its
+// picture is written with the slot and shows again after a restart.
 TEST_F(CharacterFilesTest, TheFirstMacroButtonKeepsItsPictureAcrossARestart) {
     start();
     nameCharacter("Hero");
     const std::vector<uint32_t> look = pixelsOf(button(0));
-    ASSERT_EQ(look, pixelsOf(button(2)));
 
     restart();
     EXPECT_NE(readFile("crts/mg_Hero.txt").find("label=Basics\nindex=0\nmacroIndex=0\nmacroPic=2501\nendindex=0\n"),

@@ -19,6 +19,7 @@
 #include "game/items/container_dialogs.h"
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_manager.h"
+#include "game/playarea/command_line.h"
 #include "tests/game/wired/wired_game.h"
 #include "toolkit/choice_boxes.h"
 #include "toolkit/scroll_bar.h"
@@ -89,6 +90,57 @@ TEST_F(ItemWindowPlacesTest, WindowsReopenedAtStartStandAboveTheCommandLineWindo
         EXPECT_EQ(w.shell->WindowX(), before.left);
         EXPECT_EQ(windowRect(game->commandWindow).top, commandWindow.top);
     }
+}
+
+// With the figure, the sack and the belt reopened as the game starts, over
+// the command-line window, that window takes the keys: Tab switches the
+// line's mode, and typing goes into the line, while the item windows stay
+// above it until a click on the line's window raises it.
+TEST_F(ItemWindowPlacesTest, AfterTheRestoreTheCommandLineWindowTakesTheKeys) {
+    start(48);
+    LocalPreferences& record = g_Preferences.record;
+    record.commandLineAlwaysOpen = 1;
+    record.commandLineMode = kCommandMode;
+    record.commandWindow = PreferencesPoint{0, 650};
+    record.inventoryOpen = 1;
+    record.inventoryDialog = PreferencesPoint{500, 300};
+    record.sackOpen = 1;
+    record.sackDialog = PreferencesPoint{420, 500};
+    record.beltOpen = 1;
+    record.beltDialog = PreferencesPoint{10, 675};
+    restoreGameWindows(*game);
+    runApplicationPasses(1);
+    ASSERT_TRUE(game->commandWindow->IsShown());
+    ASSERT_NE(items().beltDialog.shell, nullptr);
+    const GwRect belt = windowRect(items().beltDialog.shell);
+    const GwPoint overlap{int16_t(belt.left + 5), int16_t(belt.top + 5)};
+    ASSERT_TRUE(windowRect(game->commandWindow).Contains(overlap));
+    const auto windowAt = [](GwPoint at) {
+        return WindowAt(uint32_t(uint16_t(at.x)) | uint32_t(uint16_t(at.y)) << 16);
+    };
+    ASSERT_EQ(windowAt(overlap), items().beltDialog.shell->window) << "the belt stands above the line's window";
+
+    EXPECT_EQ(activeWindow(), game->commandWindow->window);
+    typeChar('\t', 0x0F);
+    runApplicationPasses(1);
+    EXPECT_EQ(game->commandLine->mode(), kTalkMode);
+    EXPECT_STREQ(game->commandWindow->title, "Talk Mode");
+    typeChar('h', 0x23);
+    typeChar('i', 0x17);
+    runApplicationPasses(1);
+    EXPECT_STREQ(game->commandLine->Text(), "hi");
+    EXPECT_EQ(windowAt(overlap), items().beltDialog.shell->window) << "the keys raised nothing";
+
+    // A click on the line's window, where the belt leaves it bare, raises it.
+    const GwRect line = windowRect(game->commandWindow);
+    GwPoint bare{-1, -1};
+    for (int16_t x = line.right; x > line.left && bare.x < 0; x = int16_t(x - 4))
+        if (windowAt(GwPoint{x, int16_t(line.top + 3)}) == game->commandWindow->window)
+            bare = {x, int16_t(line.top + 3)};
+    ASSERT_GE(bare.x, 0);
+    playerClick(bare);
+    EXPECT_EQ(activeWindow(), game->commandWindow->window);
+    EXPECT_EQ(windowAt(overlap), game->commandWindow->window);
 }
 
 // Saved open at the place where its right and bottom edges meet the screen's
