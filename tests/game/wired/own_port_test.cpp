@@ -40,12 +40,7 @@ protected:
 
     // The game ended as the fixture ends it, for the next case to start afresh.
     void endGame() {
-        closeGameWindows(*game);
-        if (game->shell) game->shell->Popdown();
-        if (game->hideawayMenu) game->hideawayMenu->Hide();
-        if (GwEventMgr* events = theEventMgr()) events->RunPassEndDeletions();
-        delete game;
-        game = nullptr;
+        closeGame();
         gametest::resetWiredGame();
         loadPreferences();
     }

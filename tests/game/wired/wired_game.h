@@ -55,17 +55,21 @@ protected:
     }
 
     void TearDown() override {
-        if (game) {
-            closeGameWindows(*game);
-            if (game->shell) game->shell->Popdown();
-            if (game->hideawayMenu) game->hideawayMenu->Hide();
-            if (GwEventMgr* events = theEventMgr()) events->RunPassEndDeletions();
-            delete game;
-            game = nullptr;
-        }
+        closeGame();
         g_GameStart = GameStartState{};
         gametest::resetWiredGame();
         AppTest::TearDown();
+    }
+
+    // Takes the game down with its windows, as the fixture's end does.
+    void closeGame() {
+        if (!game) return;
+        closeGameWindows(*game);
+        if (game->shell) game->shell->Popdown();
+        if (game->hideawayMenu) game->hideawayMenu->Hide();
+        if (GwEventMgr* events = theEventMgr()) events->RunPassEndDeletions();
+        delete game;
+        game = nullptr;
     }
 
     // Opens Preferences, clicks the widget the choice names and then Apply,
