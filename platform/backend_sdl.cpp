@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bitset>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -528,7 +529,10 @@ private:
             keyboardLent_ = put == X11Dialog::placedWithKeyboard;
         } else if (change.window == dialogOver_) {
             dialogOver_ = 0;
-            if (keyboardLent_) SDL_SetWindowInputFocus(main);
+            if (keyboardLent_) {
+                SDL_SetWindowInputFocus(main);
+                keysBackFromDialog_ = true;
+            }
         }
     }
 
@@ -825,6 +829,17 @@ private:
     }
 
     void translateKey(const SDL_KeyboardEvent& event) {
+        // A key held on from a message box belongs to the box: its first
+        // press here, its repeats and its release go nowhere.
+        const SDL_Scancode code = event.keysym.scancode;
+        if (code < SDL_NUM_SCANCODES) {
+            if (event.type == SDL_KEYDOWN && nextKeyFromDialog_) dialogKeys_.set(code);
+            nextKeyFromDialog_ = false;
+            if (dialogKeys_.test(code)) {
+                if (event.type == SDL_KEYUP) dialogKeys_.reset(code);
+                return;
+            }
+        }
         HWND hwnd = inputWindow(event.windowID);
         if (IsWindow(hwnd)) keys_.key(event, postTo(hwnd));
     }
@@ -894,6 +909,14 @@ private:
     }
 
     void translate(const SDL_Event& event) {
+        if (const X11KeyChange key = x11KeyChange(event); key.keycode) {
+            // The display tells of a key just before SDL does.
+            if (key.pressed)
+                nextKeyFromDialog_ = keysHeldFromDialog_.test(key.keycode);
+            else
+                keysHeldFromDialog_.reset(key.keycode);
+            return;
+        }
         if (event.type != SDL_TEXTINPUT) keys_.flush();
         if (const unsigned long destroyed = x11DestroyedWindow(event)) {
             windowGone(destroyed);
@@ -947,9 +970,14 @@ private:
                 InvalidateRect(hwnd, nullptr, 0);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
+                // The keys held as the keyboard comes back from a message
+                // box were pressed in the box (the one that answered it).
+                if (keysBackFromDialog_) keysHeldFromDialog_ = x11KeysHeld();
+                keysBackFromDialog_ = false;
                 SetForegroundWindow(hwnd);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                keysHeldFromDialog_.reset();
                 // The keyboard gone to the program's own message box leaves
                 // the program the active one, as a box a window owns does.
                 if (!dialogOver_) loseForeground(hwnd);
@@ -974,6 +1002,13 @@ private:
     // the keyboard from it; UI thread only.
     unsigned long dialogOver_ = 0;
     bool keyboardLent_ = false;
+    // Keys held on from a message box once it has given the keyboard back:
+    // by X key code until SDL tells of them, then by SDL's scan code until
+    // they are let go.
+    bool keysBackFromDialog_ = false;
+    X11Keys keysHeldFromDialog_;
+    bool nextKeyFromDialog_ = false;
+    std::bitset<SDL_NUM_SCANCODES> dialogKeys_;
 
     // Work other threads wait for (the clipboard), run by pump().
     struct UiTask {

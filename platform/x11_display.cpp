@@ -89,6 +89,21 @@ void settleX11Display() {
     if (watchedDisplay) XSync(watchedDisplay, False);
 }
 
+X11Keys x11KeysHeld() {
+    X11Keys held;
+    char keys[32] = {};
+    if (!watchedDisplay || !XQueryKeymap(watchedDisplay, keys)) return held;
+    for (size_t code = 0; code < held.size(); ++code)
+        if (keys[code / 8] & (1 << (code % 8))) held.set(code);
+    return held;
+}
+
+X11KeyChange x11KeyChange(const SDL_Event& event) {
+    const XEvent* x = xEventOf(event);
+    if (!x || (x->type != KeyPress && x->type != KeyRelease)) return {};
+    return {x->xkey.keycode, x->type == KeyPress};
+}
+
 unsigned long x11WindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     return infoOf(window, &info) ? info.info.x11.window : 0;

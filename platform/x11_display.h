@@ -6,6 +6,8 @@
 // program saves as it ends.
 #include <SDL.h>
 
+#include <bitset>
+
 namespace platform {
 
 // Told on the thread that met it, once, that the connection is lost: the
@@ -25,6 +27,19 @@ int watchX11Display(SDL_Window* window, X11ConnectionLost lost);
 // place: SDL puts back Xlib's own handler as it shuts down, which ends the
 // process at the first such error still unread.
 void settleX11Display();
+
+// The keys held on the display now, by X key code; none without a watched
+// display.
+using X11Keys = std::bitset<256>;
+X11Keys x11KeysHeld();
+
+// The key that an event passed on from the display (SDL_SYSWMEVENT) says
+// was pressed or let go; key code 0 for any other event.
+struct X11KeyChange {
+    unsigned keycode = 0;
+    bool pressed = false;
+};
+X11KeyChange x11KeyChange(const SDL_Event& event);
 
 // The X window behind an SDL window; 0 when it has none.
 unsigned long x11WindowOf(SDL_Window* window);

@@ -2,7 +2,8 @@
 // application turns the event queue on as the toolkit does (with every event
 // type let through) and prints each record it takes, each time the window
 // becomes active or inactive, and each time the pointer leaves it or comes
-// back, for tests that drive a real window from outside.
+// back, for tests that drive a real window from outside; Ctrl+B shows a
+// message box.
 #include <cstdio>
 
 #include "frontend/frame_buffer.h"
@@ -11,6 +12,7 @@
 #include "frontend/startup.h"
 #include "graphics/cursors.h"
 #include "graphics/event_queue.h"
+#include "platform/platform.h"
 
 // Set before the window's thread starts, which calls it.
 void AppStaticStartUp() {
@@ -30,9 +32,16 @@ int32_t AppMain(int32_t, char**) {
         ZYNLockSurface();
         ZYNUnlockSurface(0);
         EventRecord r{};
-        while (gwgxKeyEvent(0, &r))
+        while (gwgxKeyEvent(0, &r)) {
             std::fprintf(stderr, "event type %u keyA %u keyB %u modifiers %u buttons %u x %d y %d extra %u\n", r.type,
                          r.keyA, r.keyB, r.modifiers, r.buttons, r.x, r.y, r.extra);
+            // Ctrl+B: a message box over the window, as the programs show one.
+            if (r.type == 8 && r.keyA == 2) {
+                std::fprintf(stderr, "probe box shown\n");
+                const int32_t answer = platform::MessageBox(g_MainWindow, "A box", "PROBE", platform::MB_OK);
+                std::fprintf(stderr, "probe box answered %d\n", answer);
+            }
+        }
         if (const int32_t now = gwgxPointerAway(); now != away) {
             away = now;
             std::fprintf(stderr, "probe pointer away %d\n", away);

@@ -115,6 +115,27 @@ keys=$(count '^event type 8 keyA 122 ')
 xdotool key z
 wait_for_count '^event type 8 keyA 122 ' $((keys + 1)) || fail "keys did not come back with the click"
 
+# A message box answered with Enter held on: the key belongs to the box, so
+# neither SDL's press for it as the keyboard comes back nor its repeats reach
+# the window until it is let go; the next press does.
+box_shown() { xwininfo -root -tree | grep -q '"PROBE"'; }
+enters=$(count '^event type 8 keyA 13 ')
+boxes=$(count '^probe box answered')
+xdotool key ctrl+b
+for ((i = 0; i < 100; i++)); do box_shown && break; sleep 0.1; done
+box_shown || fail "no message box appeared"
+box=$(printf '%d' "$(xwininfo -root -tree | awk '/"PROBE"/ { print $1; exit }')")
+for ((i = 0; i < 100; i++)); do [ "$(xdotool getwindowfocus)" = "$box" ] && break; sleep 0.1; done
+xdotool keydown Return
+sleep 1.2
+xdotool keyup Return
+wait_for_count '^probe box answered' $((boxes + 1)) || fail "Enter did not answer the box"
+sleep 0.5
+[ "$(count '^event type 8 keyA 13 ')" -eq "$enters" ] ||
+  { grep '^event type 8 keyA 13 ' "$work/stderr" | tail -3 >&2; fail "the Enter held on from the box reached the window"; }
+xdotool key Return
+wait_for_count '^event type 8 keyA 13 ' $((enters + 1)) || fail "Enter pressed afresh after the box did not arrive"
+
 # Another keyboard layout (German): a key types its own character where the
 # programs can show it (y, '@' with AltGr+Q), else nothing (ü, ß), never
 # the character of its key on a US keyboard ('[', '-').
