@@ -127,12 +127,24 @@ std::string itemName(uint16_t item) {
     }
 }
 
+namespace {
+
+// "sword" for "a sword"; false, the name kept, when it has no article.
+bool dropArticle(std::string& name) {
+    for (const std::string_view article : {"a ", "an "})
+        if (name.compare(0, article.size(), article) == 0) {
+            name.erase(0, article.size());
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 // "the sword" for "a sword".
 std::string theItem(uint16_t item) {
     std::string name = itemName(item);
-    for (const std::string_view article : {"a ", "an "})
-        if (name.compare(0, article.size(), article) == 0) return "the " + name.substr(article.size());
-    return name;
+    return dropArticle(name) ? "the " + name : name;
 }
 
 std::string coinsWords(int64_t coins) { return std::to_string(coins) + (coins == 1 ? " coin" : " coins"); }
@@ -140,8 +152,7 @@ std::string coinsWords(int64_t coins) { return std::to_string(coins) + (coins ==
 std::string itemsName(uint16_t item, int64_t count) {
     std::string name = itemName(item);
     if (count == 1) return name;
-    for (const std::string_view article : {"a ", "an "})
-        if (name.compare(0, article.size(), article) == 0) name.erase(0, article.size());
+    dropArticle(name);
     // The first word counts: "loaves of bread", "pairs of boots".
     const size_t end = std::min(name.find(' '), name.size());
     std::string head = name.substr(0, end);

@@ -29,6 +29,16 @@ protected:
         screenHeight = 768;
     }
 
+    // The hiding menu bar slides away once the pointer is off it; then the
+    // pointer rests on the point long enough for a tip.
+    void restOn(GwPoint at) {
+        moveMouse(300, 300);
+        advance(1000);
+        moveMouse(at.x, at.y);
+        runApplicationPasses(1);
+        advance(1100);
+    }
+
     // The server's effect levels: two bits an effect, the first effect in
     // the high bits of the first byte.
     void effects(std::initializer_list<int32_t> shown) {
@@ -63,12 +73,7 @@ TEST_F(TooltipsTest, ATipWhoseIconLostItLeavesNothingOverTheMacroListsKnob) {
     ASSERT_NE(haste->helpId, 0u);
     const GwPoint onHaste = screenCentre(haste);
 
-    // The bar slides away once the pointer is off it; then the pointer rests.
-    moveMouse(300, 300);
-    advance(1000);
-    moveMouse(onHaste.x, onHaste.y);
-    runApplicationPasses(1);
-    advance(1100);
+    restOn(onHaste);
     ASSERT_NE(g_Toolkit.toolTipShell, nullptr) << "the tip shows";
     const GwRect tip = g_Toolkit.toolTipShell->window->ScreenRect();
 
@@ -127,11 +132,7 @@ TEST_F(TooltipsTest, ATipThatDoesNotFitBelowItsWidgetStandsAboveItClearOfThePoin
     // Near the line's start, where a tip pushed up from below would lie.
     const GwPoint rest{int16_t(field.left + 30), int16_t((field.top + field.bottom) / 2)};
 
-    moveMouse(300, 300);
-    advance(1000);
-    moveMouse(rest.x, rest.y);
-    runApplicationPasses(1);
-    advance(1100);
+    restOn(rest);
     ASSERT_NE(g_Toolkit.toolTipShell, nullptr) << "the tip shows";
     ASSERT_EQ(g_Toolkit.toolTipOwner, line);
     const uint32_t shownAt = g_Toolkit.toolTipHideTime;
