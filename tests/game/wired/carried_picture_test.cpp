@@ -107,12 +107,13 @@ TEST_F(CarriedPictureTest, ALinePrintedUnderTheCarriedPictureIsWhatShowsWhenItMo
 // A carried picture taken to the screen's left and top edges, and out
 // through them, leaves nothing behind once it is let go: the strips along
 // those edges (the sack window's frame and title there) show what they
-// showed before.
-using CarriedPictureOnScreenTest = apptest::OnScreen<CarriedPictureTest, 1024, 768>;
+// showed before. The picture is the size of the layout's tiles.
+class CarriedPictureOnScreenTest : public apptest::OnScreen<CarriedPictureTest, 1024, 768>,
+                                   public testing::WithParamInterface<int32_t> {};
 
-TEST_F(CarriedPictureOnScreenTest, APictureCarriedToTheLeftAndTopEdgesLeavesThemAsTheyWere) {
+TEST_P(CarriedPictureOnScreenTest, APictureCarriedToTheLeftAndTopEdgesLeavesThemAsTheyWere) {
     g_Preferences.record.sackDialog = PreferencesPoint{0, 0};
-    start();
+    start(GetParam());
     feed(Letters().text("f").b({0x22}).word(kBread));
     openSackDialog(items());
     runApplicationPasses(1);
@@ -147,5 +148,7 @@ TEST_F(CarriedPictureOnScreenTest, APictureCarriedToTheLeftAndTopEdgesLeavesThem
     EXPECT_EQ(pixelsOf(left), leftBefore) << "the left edge";
     EXPECT_EQ(pixelsOf(top), topBefore) << "the top edge";
 }
+
+INSTANTIATE_TEST_SUITE_P(TileSizes, CarriedPictureOnScreenTest, testing::Values(48, 64));
 
 }  // namespace
