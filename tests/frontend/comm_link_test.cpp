@@ -217,9 +217,8 @@ TEST_F(CommLink, OnlyARealPortNumberOpensTheLink) {
 }
 
 TEST_F(CommLink, AFailedConnectLeavesTheLinkClosedToBeTriedAgain) {
-    const uint16_t unused = peer.port();
-    peer.closeListener();
-    g_CommPort = unused;
+    ASSERT_TRUE(peer.refuse());
+    g_CommPort = peer.port();
     EXPECT_EQ(HALVCommInitialize(), 0);
     EXPECT_EQ(HALVCommGetByte(), 0);
     EXPECT_EQ(HALVCommSendString("x"), 0);

@@ -73,6 +73,12 @@ void LoopbackPeer::closeClient() {
     client_ = kNoSocket;
 }
 
+bool LoopbackPeer::refuse() {
+    closeListener();
+    listener_ = BindTcpLoopbackRefusing(&port_);
+    return listener_ != kNoSocket;
+}
+
 void LoopbackPeer::closeListener() {
     CloseSocket(listener_);
     listener_ = kNoSocket;
