@@ -203,27 +203,6 @@ Socket ListenTcpLoopback(uint16_t port, uint16_t* boundPort) {
     return socket;
 }
 
-Socket BindTcpLoopbackRefusing(uint16_t* boundPort) {
-    const Socket socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (socket < 0) {
-        noteError(errno);
-        return kNoSocket;
-    }
-    // Without SO_REUSEADDR, so that no listener shares the port.
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        noteError(errno);
-        close(socket);
-        return kNoSocket;
-    }
-    if (boundPort) *boundPort = ntohs(address.sin_port);
-    return socket;
-}
-
 Socket ListenTcpAnyAddress(uint16_t port, int32_t backlog, ListenResult* result) {
     ListenResult ignored;
     return listenTcp(INADDR_ANY, port, backlog, result ? result : &ignored);

@@ -42,10 +42,6 @@ void CloseSocket(Socket socket);
 // The listening side, for the test tools: a socket listening on 127.0.0.1 at
 // port (0 picks a free port); the port it got is stored in *boundPort.
 Socket ListenTcpLoopback(uint16_t port, uint16_t* boundPort);
-// A socket bound to a free port of 127.0.0.1 that does not listen, for the
-// test tools: a connection to that port is refused for as long as it is
-// open, and no other socket takes the port meanwhile.
-Socket BindTcpLoopbackRefusing(uint16_t* boundPort);
 // The next connection on a listening socket, waiting at most timeoutMs
 // (negative: no limit); kNoSocket when none came.
 Socket AcceptSocket(Socket listener, int32_t timeoutMs);

@@ -217,8 +217,9 @@ TEST_F(CommLink, OnlyARealPortNumberOpensTheLink) {
 }
 
 TEST_F(CommLink, AFailedConnectLeavesTheLinkClosedToBeTriedAgain) {
-    ASSERT_TRUE(peer.refuse());
-    g_CommPort = peer.port();
+    const uint16_t unused = peer.port();
+    peer.closeListener();
+    g_CommPort = unused;
     EXPECT_EQ(HALVCommInitialize(), 0);
     EXPECT_EQ(HALVCommGetByte(), 0);
     EXPECT_EQ(HALVCommSendString("x"), 0);

@@ -73,12 +73,6 @@ void LoopbackPeer::closeClient() {
     client_ = kNoSocket;
 }
 
-bool LoopbackPeer::refuse() {
-    closeListener();
-    listener_ = BindTcpLoopbackRefusing(&port_);
-    return listener_ != kNoSocket;
-}
-
 void LoopbackPeer::closeListener() {
     CloseSocket(listener_);
     listener_ = kNoSocket;

@@ -39,10 +39,6 @@ public:
 
     void closeClient();
     void closeListener();
-    // Instead of listening, holds a free port where every connection is
-    // refused; port() tells which. Unlike a closed listener's port, no other
-    // socket can take it meanwhile.
-    bool refuse();
 
     // Called with every run of bytes as it arrives.
     std::function<void(const uint8_t* data, size_t length)> onReceive;

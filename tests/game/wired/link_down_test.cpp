@@ -62,9 +62,12 @@ protected:
 
     // The game connects to a port nobody listens on.
     void refuseConnection() {
-        ASSERT_TRUE(refusing.refuse());
-        connectTo(refusing.port());
-        refusedPort = refusing.port();
+        test_server::LoopbackPeer peer;
+        ASSERT_TRUE(peer.listen());
+        const uint16_t port = peer.port();
+        peer.closeListener();
+        connectTo(port);
+        refusedPort = port;
     }
 
     // The link goes down as the case has it, after the player has scrolled
@@ -104,9 +107,6 @@ protected:
     }
 
     uint16_t refusedPort = 0;
-    // Holds the refused port for the case's length, so that no other test's
-    // socket takes it and a later attempt is refused too.
-    test_server::LoopbackPeer refusing;
 };
 
 class LinkDownTest : public LinkDownFixture, public ::testing::WithParamInterface<Down> {};
