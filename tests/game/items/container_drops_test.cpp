@@ -143,6 +143,8 @@ protected:
     }
 
     void goOnline() {
+        // No real port: the link connects nowhere, whatever listens here.
+        g_CommPort = 0;
         game.connection = std::make_unique<ServerConnection>();
         ServerLink.sendString = recordString;
     }

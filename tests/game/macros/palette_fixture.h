@@ -77,6 +77,8 @@ protected:
         archive = std::make_unique<GwResourceFile>(kBaseArchive);
         ASSERT_TRUE(archive->IsOpen());
         g_Toolkit.gameResources = archive.get();
+        // No real port: the link connects nowhere, whatever listens here.
+        g_CommPort = 0;
         game.connection = std::make_unique<ServerConnection>();
         ServerLink.sendString = gametest::recordString;
         g_MacroStore.context.game = &game;

@@ -102,6 +102,8 @@ protected:
         createIconCaches(IconArchives{base.get(), nullptr, nullptr});
     }
     void goOnline() {
+        // No real port: the link connects nowhere, whatever listens here.
+        g_CommPort = 0;
         game.connection = std::make_unique<ServerConnection>();
         ServerLink.sendString = recordString;
         ServerLink.sendByte = recordByte;

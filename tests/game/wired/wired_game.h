@@ -101,6 +101,10 @@ protected:
         usePalette();
         setToolkitTestClock(100000);
         connectGame(*game);
+        // No real port: the link connects nowhere, whatever listens on the
+        // game's default port meanwhile (another test may hold every port
+        // of a range for a moment).
+        g_CommPort = 0;
         game->connection = std::make_unique<ServerConnection>();
         ServerLink.sendString = recordString;
         ServerLink.sendByte = recordByte;
