@@ -107,6 +107,7 @@ int32_t ZYNMouseMoveEvent(int32_t x, int32_t y, const RECT* client) {
     g_MouseRecord.eventType = 1;
     g_MouseRecord.x = int16_t(x);
     g_MouseRecord.y = int16_t(y);
+    g_MouseRecord.outside = inside ? 0 : 1;
     gwgxSetCursorPosition(x, y, g_MouseRecord.buttons);
     return inside ? 1 : 0;
 }
@@ -116,7 +117,7 @@ void ZYNMouseButtonEvent(int32_t button, int32_t down) {
     const uint16_t bit = uint16_t(1u << button);
     g_MouseRecord.buttons = down ? uint16_t(g_MouseRecord.buttons | bit) : uint16_t(g_MouseRecord.buttons & ~bit);
     g_MouseRecord.eventType = down ? 2 : 4;
-    gwgxSetCursorButtons(g_MouseRecord.eventType, g_MouseRecord.buttons);
+    gwgxSetCursorButtonsOutside(g_MouseRecord.eventType, g_MouseRecord.buttons, g_MouseRecord.outside);
 }
 
 void ZYNMouseLeaveEvent() {

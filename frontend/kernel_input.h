@@ -20,6 +20,9 @@ struct KernelMouseRecord {
     int16_t limitLeft, limitTop, limitRight, limitBottom;
     uint32_t driverWord;  // 0x10001 once started
     int32_t (*callback)(int16_t code);
+    // The last point reported was outside the window (clamped): a button
+    // changing there is marked so in its queued record.
+    uint8_t outside;
 };
 
 // The ring of key downs: scan code x 256 + key code per slot. It holds at
@@ -67,6 +70,8 @@ void ZYNKeyEvent(platform::LPARAM lParam, int32_t keyCode, int32_t modifiers, in
 // Clamps the point to the limit and client rects and reports it: 1 when it
 // needed no clamping, 0 when it was outside (or input is off).
 int32_t ZYNMouseMoveEvent(int32_t x, int32_t y, const platform::RECT* client);
+// A button's change at the last point reported (the message's own point):
+// its record says whether that point lay outside the window.
 void ZYNMouseButtonEvent(int32_t button, int32_t down);
 // The pointer has left the window: it lies over nothing until its next move.
 void ZYNMouseLeaveEvent();

@@ -147,8 +147,9 @@ LRESULT onButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_MouseButtonsDown > 0) --g_MouseButtonsDown;
     const int32_t inside = moveTo(window, pointFrom(lParam));
     if (GetCapture() != window) return DefWindowProc(window, message, wParam, lParam);
-    // Away before the release is queued: the game thread that takes the
-    // release then knows it was let go outside the window.
+    // The release's record says whether its own point lay outside, with or
+    // without another button held; with none held the pointer has also left
+    // the window, before the release is queued.
     releaseCaptureWhenOutside(inside);
     ZYNMouseButtonEvent(buttonBit(message), 0);
     ReleaseCapture();

@@ -132,7 +132,9 @@ void gwgxSetCursorAway() {
     platform::IdleWake().Raise();
 }
 
-void gwgxSetCursorButtons(int32_t type, int32_t buttons) {
+void gwgxSetCursorButtons(int32_t type, int32_t buttons) { gwgxSetCursorButtonsOutside(type, buttons, 0); }
+
+void gwgxSetCursorButtonsOutside(int32_t type, int32_t buttons, int32_t outside) {
     EventQueueState& q = g_EventQueue;
     std::lock_guard lock(eventLock);
     q.mouseButtons = buttons;
@@ -140,6 +142,8 @@ void gwgxSetCursorButtons(int32_t type, int32_t buttons) {
     if (accepts(type)) {
         EventRecord record{};
         record.type = static_cast<uint8_t>(type);
+        // A pointer that has left the window is outside too.
+        if (outside || q.pointerAway) record.flags = kEventRecordOutside;
         record.modifiers = static_cast<uint16_t>(q.modifiers);
         record.buttons = static_cast<uint16_t>(buttons);
         record.x = static_cast<int16_t>(q.mouseX);

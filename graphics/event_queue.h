@@ -13,7 +13,7 @@
 struct EventRecord {
     uint16_t time;  // low 16 bits of the seconds clock
     uint8_t type;   // one type bit: 1 moved, 2 pressed, 4 released, 8 key down, 16 key up, 32 wheel
-    uint8_t spare;
+    uint8_t flags;  // kEventRecordOutside
     uint16_t keyA;  // the character or key code
     uint16_t keyB;  // the scan code
     uint16_t modifiers;
@@ -24,6 +24,7 @@ struct EventRecord {
 };
 static_assert(sizeof(EventRecord) == 20);
 static_assert(offsetof(EventRecord, type) == 2);
+static_assert(offsetof(EventRecord, flags) == 3);
 static_assert(offsetof(EventRecord, keyA) == 4);
 static_assert(offsetof(EventRecord, keyB) == 6);
 static_assert(offsetof(EventRecord, modifiers) == 8);
@@ -31,6 +32,12 @@ static_assert(offsetof(EventRecord, buttons) == 10);
 static_assert(offsetof(EventRecord, x) == 12);
 static_assert(offsetof(EventRecord, y) == 14);
 static_assert(offsetof(EventRecord, extra) == 16);
+
+// A button record made while the pointer lay outside the window: the point
+// it carries is only where the pointer was pinned at the window's edge. It
+// travels with the record, so whoever takes the record later judges it by
+// where it happened, not by where the pointer has gone since.
+constexpr uint8_t kEventRecordOutside = 0x01;
 
 constexpr int32_t kDefaultEventCapacity = 1000;
 
@@ -76,6 +83,9 @@ extern "C" {
 // The setters, called on the UI thread.
 void gwgxSetCursorPosition(int32_t x, int32_t y, int32_t buttons);
 void gwgxSetCursorButtons(int32_t type, int32_t buttons);
+// The same for a button that changed with the pointer outside the window
+// (outside nonzero): its record is marked kEventRecordOutside.
+void gwgxSetCursorButtonsOutside(int32_t type, int32_t buttons, int32_t outside);
 // The pointer left the window; the next position reported brings it back.
 void gwgxSetCursorAway();
 void gwgxSetKeyboardEvent(int32_t type, int32_t secondKey, int32_t firstKey, int32_t modifiers);

@@ -7,6 +7,7 @@
 #include "toolkit/toolkit_state.h"
 
 static_assert(kModRepeat == kKeyRepeatModifier);
+static_assert(kEventOutside == kEventRecordOutside);
 
 // Indexed by the PC scan code; above 0x53 are the extended codes of shifted,
 // control and alt function and cursor keys. Letters are lower case; a function
@@ -50,7 +51,7 @@ const uint8_t GwKeyTable[kKeyTableSize] = {
 
 GwEvent::GwEvent(uint16_t time, uint8_t type, uint8_t key, uint16_t modifiers, uint16_t buttons, int16_t x, int16_t y,
                  const void* extra4)
-    : time(time), type(type), spare(0), key(key), modifiers(modifiers), buttons(buttons), x(x), y(y), extra(0) {
+    : time(time), type(type), flags(0), key(key), modifiers(modifiers), buttons(buttons), x(x), y(y), extra(0) {
     if (extra4) std::memcpy(&extra, extra4, sizeof extra);
 }
 
@@ -82,6 +83,7 @@ void ConvertEvent(EventRecord* record, GwEvent* out) {
     }
     out->time = record->time;
     out->type = record->type;
+    out->flags = record->flags;
     out->modifiers = record->modifiers;
     out->buttons = record->buttons;
     out->x = record->x;

@@ -23,6 +23,9 @@ constexpr uint16_t kModControl = 0x04;
 constexpr uint16_t kModAlt = 0x08;
 // A key-down of a key that was already down: an auto-repeat.
 constexpr uint16_t kModRepeat = 0x0100;
+// Flag bits: a button event that happened with the pointer outside the
+// window, whose point is only the window edge it was pinned to.
+constexpr uint8_t kEventOutside = 0x01;
 
 // Toolkit key codes besides plain characters.
 namespace GwKey {
@@ -37,7 +40,7 @@ constexpr uint16_t Enter = 0x0D, Backspace = 0x08, Tab = 0x09;
 struct GwEvent {
     uint16_t time;
     uint8_t type;
-    uint8_t spare;
+    uint8_t flags;  // kEventOutside
     uint16_t key;
     uint16_t modifiers;
     uint16_t buttons;
@@ -62,6 +65,8 @@ struct GwEvent {
     int32_t HasControl() const { return (modifiers & kModControl) != 0; }
     int32_t HasAlt() const { return (modifiers & kModAlt) != 0; }
     int32_t IsRepeat() const { return (modifiers & kModRepeat) != 0; }
+    // Pressed or released outside the window: over nothing of the screen's.
+    bool IsOutside() const { return (flags & kEventOutside) != 0; }
     uint8_t KeyChar() const { return uint8_t(key); }
     // (x, y) packed, x in the low half.
     uint32_t GetWhere() const { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
@@ -69,6 +74,7 @@ struct GwEvent {
 };
 #pragma pack(pop)
 static_assert(sizeof(GwEvent) == 18);
+static_assert(offsetof(GwEvent, flags) == 3);
 static_assert(offsetof(GwEvent, key) == 4);
 static_assert(offsetof(GwEvent, extra) == 14);
 
@@ -77,7 +83,7 @@ extern const uint8_t GwKeyTable[kKeyTableSize];
 
 // The key table's entry for a scan code; 0 outside the table.
 uint8_t KeyFromScan(int32_t scanCode);
-// Fills every field of out but spare. May rewrite the record's character
+// Fills every field of out. May rewrite the record's character
 // (control letters become lower-case letters), so callers pass a copy.
 void ConvertEvent(EventRecord* record, GwEvent* out);
 // A graphics rect with both packed points as inclusive corners.

@@ -153,18 +153,17 @@ void dHand::useDiscipline() {
 int32_t dHand::HandleEvent(GwEvent* event) {
     // The press only: a press and its release are one use.
     if (event->IsButton() && event->Button2Pressed()) useDiscipline();
-    const int32_t result = DragItem::HandleEvent(event);
+    ItemDrop drop;
+    const int32_t result = handleDrag(event, drop);
     if (result != kDragDropped) return result;
     SendAction oneDrop;
-    dropped();
-    g_DragState.dropTargetItem = nullptr;
-    g_DragState.dropTargetShell = nullptr;
+    dropped(drop);
     return kDragConsumed;
 }
 
-void dHand::dropped() {
-    GwWidget* under = g_DragState.dropTargetItem;
-    GwShell* shell = g_DragState.dropTargetShell;
+void dHand::dropped(const ItemDrop& drop) {
+    GwWidget* const under = drop.item;
+    GwShell* const shell = drop.shell;
     if (under == this) {
         if (registerItemClick(this, toolkitMilliseconds(), platform::GetDoubleClickTime())) {
             const char text[] = {'*', 'D', 'E', 'S', 'C', 'R', 'I', 'B', 'E', ' ', handSide, '\r', '\0'};

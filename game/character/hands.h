@@ -40,7 +40,7 @@ private:
     // The secondary button: the discipline bound to the hand, or a plain use.
     void useDiscipline();
     // What a completed drop of the hand's item sends.
-    void dropped();
+    void dropped(const ItemDrop& drop);
     void drawBackground();
 
     char handSide;

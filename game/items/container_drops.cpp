@@ -213,9 +213,9 @@ void dropCoins(InventoryManager& manager, SackAmountItem& coins, const DropTarge
     carryOn(target, hand, false, groundChanged);
 }
 
-void drop(SlotItem& item, const ContainerDropMember& member, InventoryManager& manager) {
+void drop(SlotItem& item, const ContainerDropMember& member, InventoryManager& manager, const ItemDrop& landed) {
     DragState& drag = g_DragState;
-    GwWidget* under = drag.dropTargetItem;
+    GwWidget* under = landed.item;
     const SlotRange range = slotRangeOf(member.container);
 
     // A release on the slot itself is a click; two within the time describe it.
@@ -236,7 +236,7 @@ void drop(SlotItem& item, const ContainerDropMember& member, InventoryManager& m
     }
 
     DropTarget target;
-    target.shell = drag.dropTargetShell;
+    target.shell = landed.shell;
     const GwWidget* portrait = itemMoveLinks().statusPortrait ? itemMoveLinks().statusPortrait() : nullptr;
     bool acceptable = true;
     if (isLeftHand(under)) {
@@ -326,15 +326,13 @@ int32_t typedCoinAmount(const std::string& typed) {
 }
 
 int32_t handleContainerSlotEvent(SlotItem& item, ItemContainer container, GwEvent* event) {
-    DragState& drag = g_DragState;
-    const int32_t result = item.DragItem::HandleEvent(event);
+    ItemDrop landed;
+    const int32_t result = item.handleDrag(event, landed);
     if (result == kDragDropped) {
         SendAction oneDrop;
         const ContainerDropMember* member = containerDropMember(container);
-        if (InventoryManager* manager = itemManager(); manager && member) drop(item, *member, *manager);
+        if (InventoryManager* manager = itemManager(); manager && member) drop(item, *member, *manager, landed);
     }
-    drag.dropTargetItem = nullptr;
-    drag.dropTargetShell = nullptr;
     return result == kDragDropped ? int32_t(kDragConsumed) : result;
 }
 

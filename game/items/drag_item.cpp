@@ -197,11 +197,12 @@ void forgetDragWindow(GwShell* shell) {
     if (!shell) return;
     DragState& s = g_DragState;
     if (s.dragSource && s.dragSource->GetShell() == shell) s.dragSource->cancelDrag();
-    if (s.dropTargetShell == shell || s.dropTargetItem == shell) {
-        s.dropTargetShell = nullptr;
-        s.dropTargetItem = nullptr;
-        s.headingDropPending = false;
-    }
+    if (s.headingDrop && (s.headingDrop->shell == shell || s.headingDrop->item == shell)) s.headingDrop.reset();
+}
+
+void forgetDropWidget(const GwWidget* widget) {
+    std::optional<ItemDrop>& pending = g_DragState.headingDrop;
+    if (widget && pending && pending->item == widget) pending->item = nullptr;
 }
 
 bool registerItemClick(DragItem* item, uint32_t now, uint32_t doubleClickTime) {
@@ -229,7 +230,7 @@ DragItem::~DragItem() {
         s.lastClickTime = 0;
     }
     if (s.dragShown == this) s.dragShown = nullptr;
-    if (s.dropTargetItem == this) s.dropTargetItem = nullptr;
+    forgetDropWidget(this);
 }
 
 GwRect DragItem::screenPictureRect() {
@@ -313,13 +314,16 @@ void DragItem::cancelDrag() {
 void DragItem::CancelGrab() {
     if (g_DragState.dragSource != this) return GwWidget::CancelGrab();
     cancelDrag();
-    g_DragState.dropTargetItem = nullptr;
-    g_DragState.dropTargetShell = nullptr;
     selected = g_DragState.selectedBeforePress;
     redrawShown();
 }
 
 int32_t DragItem::HandleEvent(GwEvent* event) {
+    ItemDrop unused;
+    return handleDrag(event, unused);
+}
+
+int32_t DragItem::handleDrag(GwEvent* event, ItemDrop& drop) {
     DragState& s = g_DragState;
     const bool wasDown = (g_Toolkit.previousButtons & 0x01) != 0;
 
@@ -367,8 +371,6 @@ int32_t DragItem::HandleEvent(GwEvent* event) {
         SelectPort();
         Draw(rect);
 
-        s.dropTargetItem = nullptr;
-        s.dropTargetShell = nullptr;
         GwEventMgr* manager = theEventMgr();
         if (manager) {
             manager->AddGrab(this);
@@ -415,17 +417,17 @@ int32_t DragItem::HandleEvent(GwEvent* event) {
             limitMouseToScreen(0);
             showPointerAgain();
         }
-        s.dropTargetShell = nullptr;
-        s.dropTargetItem = nullptr;
-        // Let go outside the window, the item lies over nothing: the point
-        // the release reports is only where the pointer was pinned at the edge.
-        if (itemCode != kNoItem && !gwgxPointerAway()) {
-            s.dropTargetShell = WidgetAt(event->GetWhere());
-            if (s.dropTargetShell) {
-                s.dropTargetShell->SelectPort();
+        // Judged by the release itself, wherever the pointer has gone since:
+        // let go outside the window, the item lies over nothing.
+        drop = ItemDrop{};
+        drop.outside = event->IsOutside();
+        if (itemCode != kNoItem && !drop.outside) {
+            drop.shell = WidgetAt(event->GetWhere());
+            if (drop.shell) {
+                drop.shell->SelectPort();
                 GwPoint point{event->x, event->y};
                 point.GlobalToLocal();
-                s.dropTargetItem = s.dropTargetShell->HitTest(&point);
+                drop.item = drop.shell->HitTest(&point);
             }
         }
         // The press came with the item's port current; so does the drop.
@@ -435,11 +437,7 @@ int32_t DragItem::HandleEvent(GwEvent* event) {
 
     if (event->IsButton()) return kDragNotHandled;
 
-    if (event->IsKey()) {
-        s.dropTargetItem = nullptr;
-        s.dropTargetShell = nullptr;
-        return HandleAcceleratorAndTab(event) == 0 ? kDragConsumed : kDragNotHandled;
-    }
+    if (event->IsKey()) return HandleAcceleratorAndTab(event) == 0 ? kDragConsumed : kDragNotHandled;
     return kDragNotHandled;
 }
 

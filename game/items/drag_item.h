@@ -11,6 +11,7 @@
 // the picture or get saved as the screen under it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/playarea/animation.h"
@@ -28,6 +29,17 @@ constexpr int32_t kDragPictureSide = 64;
 // What DragItem::HandleEvent answers.
 enum DragResult : int32_t { kDragConsumed = 0, kDragNotHandled = 1, kDragDropped = 2 };
 
+// Where a carried picture was let go, as the release itself tells it: the
+// widget under the release and the shell whose window holds it, or, let go
+// outside the program's window, nothing at all (the point such a release
+// carries is only where the pointer was pinned at the window's edge). The
+// item it was lifted from gets it with the drop and acts on it.
+struct ItemDrop {
+    GwWidget* item = nullptr;
+    GwShell* shell = nullptr;
+    bool outside = false;
+};
+
 class DragItem : public GwWidget {
 public:
     DragItem(uint16_t width = 0, uint16_t height = 0);
@@ -35,9 +47,10 @@ public:
     // drag or click memory keeps pointing at it.
     ~DragItem() override;
 
-    // kDragConsumed, kDragNotHandled, or kDragDropped: then the drag state's
-    // dropTargetItem and dropTargetShell describe the drop, and the caller
-    // acts on it and clears them.
+    // The drag's press, moves and release: kDragConsumed, kDragNotHandled,
+    // or kDragDropped, and then `drop` says where the item was let go.
+    int32_t handleDrag(GwEvent* event, ItemDrop& drop);
+    // handleDrag for an item that does nothing with its drops.
     int32_t HandleEvent(GwEvent* event) override;
     // Escape ends the drag without a drop: the picture comes off, and the
     // item is back in its place with the selection it had before the press.
@@ -101,10 +114,9 @@ struct DragState {
     uint16_t dragExtended = 0;
     // The carried item's selection before the press changed it.
     uint16_t selectedBeforePress = 0;
-    GwWidget* dropTargetItem = nullptr;
-    GwShell* dropTargetShell = nullptr;
-    // A drop on a list heading waits for the list's items ('l').
-    bool headingDropPending = false;
+    // A drop on a list heading waits for the list's items ('l'), which then
+    // go where the heading was let go.
+    std::optional<ItemDrop> headingDrop;
     // The repaint protocol.
     DragItem* dragShown = nullptr;
     int32_t dragHidden = 0;
@@ -127,8 +139,11 @@ bool hideDraggedPicture(const GwRect& screenRect);
 void repaintDraggedItem();
 
 // A window goes away: a drag from any item it shows ends without a drop, and
-// a drop target in it is forgotten.
+// a heading's drop waiting to land in it is forgotten.
 void forgetDragWindow(GwShell* shell);
+// A widget goes away or leaves its window: a heading's drop waiting to land
+// on it lands on nothing.
+void forgetDropWidget(const GwWidget* widget);
 
 // The drop handlers' click rule: a click on the same item as the last one
 // within the double-click time is a double click (true; the memory is

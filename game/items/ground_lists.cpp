@@ -152,17 +152,14 @@ void Item::set(uint16_t code, uint8_t units) {
 }
 
 int32_t Category::HandleEvent(GwEvent* event) {
-    const int32_t result = DragItem::HandleEvent(event);
+    ItemDrop drop;
+    const int32_t result = handleDrag(event, drop);
     if (result != kDragDropped) return result;
     DragState& s = g_DragState;
     InventoryManager* manager = itemManager();
-    if (!manager || !takesListRow(*manager, s.dropTargetItem, s.dropTargetShell) || !linkTakesSends(itemGame())) {
-        s.dropTargetItem = nullptr;
-        s.dropTargetShell = nullptr;
-        return kDragConsumed;
-    }
+    if (!manager || !takesListRow(*manager, drop.item, drop.shell) || !linkTakesSends(itemGame())) return kDragConsumed;
     // The whole pile moves with its counts once its items arrive.
-    s.headingDropPending = true;
+    s.headingDrop = drop;
     s.dragExtended = 1;
     SelectPort();
     const unsigned pile = unsigned(pileIndex) + 1;
@@ -173,33 +170,31 @@ int32_t Category::HandleEvent(GwEvent* event) {
 }
 
 int32_t Item::HandleEvent(GwEvent* event) {
-    const int32_t result = DragItem::HandleEvent(event);
+    ItemDrop drop;
+    const int32_t result = handleDrag(event, drop);
     if (result != kDragDropped) return result;
     SendAction oneDrop;
     DragState& s = g_DragState;
     SelectPort();
     bool doubleClick = false;
-    if (s.dropTargetItem == this) {
+    if (drop.item == this) {
         doubleClick = registerItemClick(this, toolkitMilliseconds(), platform::GetDoubleClickTime());
         if (doubleClick)
             sendFormatted(catalog->counter ? "*DESCRIBE COUNTER %d\r" : "*DESCRIBE GROUND %d\r", int(itemCode));
     }
-    dropOnTarget();
+    dropOnTarget(drop);
     if (!doubleClick) s.lastClickedItem = this;
-    s.dropTargetItem = nullptr;
-    s.dropTargetShell = nullptr;
     return kDragConsumed;
 }
 
-void Item::dropOnTarget() {
+void Item::dropOnTarget(const ItemDrop& drop) {
     InventoryManager* manager = itemManager();
     if (!manager) return;
-    DragState& s = g_DragState;
     PortScope scope;
     SelectPort();
-    GwWidget* const target = s.dropTargetItem;
-    GwShell* const shell = s.dropTargetShell;
-    int32_t units = s.dragExtended ? int32_t(count) : 1;
+    GwWidget* const target = drop.item;
+    GwShell* const shell = drop.shell;
+    int32_t units = g_DragState.dragExtended ? int32_t(count) : 1;
     if (!takesListRow(*manager, target, shell)) return;
     const uint16_t code = itemCode;
 
@@ -522,11 +517,7 @@ void ItemListDialog::closeNow() {
     // Drags from heading rows end too, and a drop still waiting for a
     // pile's items has nowhere to go.
     catalog.cancelDrags();
-    if (showsWidget(s.dropTargetItem) || s.dropTargetShell == shell) {
-        s.dropTargetItem = nullptr;
-        s.dropTargetShell = nullptr;
-        s.headingDropPending = false;
-    }
+    if (s.headingDrop && (showsWidget(s.headingDrop->item) || s.headingDrop->shell == shell)) s.headingDrop.reset();
     if (shell->window) {
         PreferencesPoint& place =
             catalog.counter ? g_Preferences.record.counterDialog : g_Preferences.record.groundDialog;

@@ -24,14 +24,7 @@ void setRunningInventory(InventoryManager* manager) { g_RunningInventory = manag
 
 SlotItem::SlotItem() : ContainerItem(slotTile()) {}
 
-int32_t SlotItem::HandleEvent(GwEvent* event) {
-    const int32_t result = DragItem::HandleEvent(event);
-    if (result == kDragDropped) {
-        g_DragState.dropTargetItem = nullptr;
-        g_DragState.dropTargetShell = nullptr;
-    }
-    return result;
-}
+int32_t SlotItem::HandleEvent(GwEvent* event) { return DragItem::HandleEvent(event); }
 
 InventoryManager::InventoryManager() {
     size_t at = 0;
@@ -131,8 +124,7 @@ void InventoryManager::takeBackSlot(int32_t global) {
     if (!s) return;
     s->cancelDrag();
     s->selected = 0;
-    DragState& drag = g_DragState;
-    if (drag.dropTargetItem == s) drag.dropTargetItem = nullptr;
+    forgetDropWidget(s);
     if (GwComposite* holder = s->parent) holder->RemoveChild(s);
     s->parent = nullptr;
     s->SetShell(nullptr);

@@ -198,9 +198,9 @@ char targetLetterOf(InventoryManager& manager, GwShell* shell) {
     return 0;
 }
 
-void dropEquipment(InventoryManager& manager) {
+void dropEquipment(InventoryManager& manager, const ItemDrop& drop) {
     DragState& drag = g_DragState;
-    GwWidget* item = drag.dropTargetItem;
+    GwWidget* item = drop.item;
     GwWidget* portrait = g_Links.statusPortrait ? g_Links.statusPortrait() : nullptr;
     if (!item || item == portrait) {
         deselectEquipment(manager);
@@ -211,8 +211,7 @@ void dropEquipment(InventoryManager& manager) {
     const bool toRight = !toLeft && isRightHand(item);
     // The creature rows lie in the main play window: a row is asked before the window.
     const int32_t creatureTarget = toLeft || toRight ? -1 : creatureIndexOf(item);
-    const char shellTarget =
-        toLeft || toRight || creatureTarget >= 0 ? 0 : targetLetterOf(manager, drag.dropTargetShell);
+    const char shellTarget = toLeft || toRight || creatureTarget >= 0 ? 0 : targetLetterOf(manager, drop.shell);
     if (!toLeft && !toRight && !shellTarget && creatureTarget < 0) {
         if (!drag.dragExtended) deselectEquipment(manager);
         handsFull();
@@ -263,23 +262,19 @@ void dropEquipment(InventoryManager& manager) {
 }  // namespace
 
 int32_t InventoryItem::HandleEvent(GwEvent* event) {
-    DragState& drag = g_DragState;
     // The secondary button's edge: a press uses the item once.
     const bool secondaryPressed = (event->type & (kEventPressed | kEventReleased)) && (event->buttons & 0x02) &&
                                   !(g_Toolkit.previousButtons & 0x02);
-    const int32_t result = DragItem::HandleEvent(event);
+    ItemDrop drop;
+    const int32_t result = handleDrag(event, drop);
     InventoryManager* manager = itemManager();
     if (result != kDragDropped) {
         if (secondaryPressed && manager) {
             const int32_t i = manager->globalIndexOf(this) - slotRangeOf(ItemContainer::inventory).first;
             if (i >= 0 && i < kUsableSlots) useEquipment(i);
         }
-        drag.dropTargetItem = nullptr;
-        drag.dropTargetShell = nullptr;
         return result;
     }
-    if (manager) dropEquipment(*manager);
-    drag.dropTargetItem = nullptr;
-    drag.dropTargetShell = nullptr;
+    if (manager) dropEquipment(*manager, drop);
     return kDragConsumed;
 }

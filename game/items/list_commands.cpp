@@ -1,6 +1,7 @@
 #include "game/items/list_commands.h"
 
 #include <memory>
+#include <optional>
 
 #include "game/core/send_pacing.h"
 #include "game/items/corpse_dialog.h"
@@ -51,13 +52,13 @@ void installListCommands(CommandHandlers& handlers, InventoryManager& manager) {
     handlers.itemsEnd = [m](const ListFields& f) {
         ItemCatalog& catalog = catalogOfList(f.list);
         if (ItemListDialog* dialog = openedListDialog(*m, f.list)) dialog->refreshItems();
-        DragState& s = g_DragState;
-        if (s.headingDropPending) {
-            for (int32_t i = 0; i < catalog.itemCount && i < kCatalogRows; ++i) catalog.items[size_t(i)].dropOnTarget();
+        // Read again for each row: a window closed meanwhile takes the drop with it.
+        std::optional<ItemDrop>& drop = g_DragState.headingDrop;
+        for (int32_t i = 0; drop && i < catalog.itemCount && i < kCatalogRows; ++i) {
+            const ItemDrop landed = *drop;
+            catalog.items[size_t(i)].dropOnTarget(landed);
         }
-        s.headingDropPending = false;
-        s.dropTargetItem = nullptr;
-        s.dropTargetShell = nullptr;
+        drop.reset();
     };
 
     handlers.floorIcon = [m, floor = handlers.floorIcon.takeOver()](const HexPictureFields& f) {

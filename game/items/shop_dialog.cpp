@@ -179,20 +179,18 @@ int32_t ShopItem::HandleEvent(GwEvent* event) {
     // The press and the drop look at the picture only, not the price under it.
     const int16_t bottom = rect.bottom;
     rect.bottom = int16_t(rect.top + kPictureSide - 1);
-    const int32_t result = DragItem::HandleEvent(event);
+    ItemDrop drop;
+    const int32_t result = handleDrag(event, drop);
     rect.bottom = bottom;
     if (result == kDragDropped) {
         SendAction oneDrop;
-        dropped();
-        g_DragState.dropTargetItem = nullptr;
-        g_DragState.dropTargetShell = nullptr;
+        dropped(drop);
     }
     return result;
 }
 
-void ShopItem::dropped() {
-    DragState& s = g_DragState;
-    if (s.dropTargetItem == this) {
+void ShopItem::dropped(const ItemDrop& drop) {
+    if (drop.item == this) {
         if (!registerItemClick(this, toolkitMilliseconds(), platform::GetDoubleClickTime())) return;
         char text[64];
         std::snprintf(text, sizeof text, "*DESCRIBE SALE %d %d\r", int(selectedMerchant()), int(slotNumber));
@@ -200,11 +198,11 @@ void ShopItem::dropped() {
         return;
     }
     if (handsFull()) return;
-    char letter = containerLetter(g_Shop, itemManager(), s.dropTargetItem, s.dropTargetShell);
+    char letter = containerLetter(g_Shop, itemManager(), drop.item, drop.shell);
     if (!letter) {
-        if (isLeftHand(s.dropTargetItem))
+        if (isLeftHand(drop.item))
             letter = 'L';
-        else if (isRightHand(s.dropTargetItem))
+        else if (isRightHand(drop.item))
             letter = 'R';
         else
             return;

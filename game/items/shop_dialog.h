@@ -47,7 +47,7 @@ public:
     int32_t slotNumber = 0;
 
 private:
-    void dropped();
+    void dropped(const ItemDrop& drop);
     void backdrop(const GwRect& area);
 };
 

@@ -246,6 +246,33 @@ TEST_F(WindowProc, APointerThatLeftTheWindowIsAwayUntilItComesBack) {
     }
 }
 
+// A button's record says whether its own point lay outside the window,
+// whether or not another button is still held, and whatever the pointer
+// does after it.
+TEST_F(WindowProc, AButtonRecordTellsWhetherItsOwnPointLayOutside) {
+    const struct {
+        UINT message;
+        WPARAM held;
+        LPARAM point;
+    } messages[] = {
+        {WM_MOUSEMOVE, 0, at(300, 10)},
+        {WM_LBUTTONDOWN, MK_LBUTTON, at(300, 10)},
+        {WM_MOUSEMOVE, MK_LBUTTON, at(1100, 10)},
+        {WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, at(1100, 10)},
+        {WM_LBUTTONUP, MK_RBUTTON, at(1100, 10)},
+        {WM_MOUSEMOVE, MK_RBUTTON, at(300, 10)},
+        {WM_LBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, at(300, 10)},
+        {WM_LBUTTONUP, MK_RBUTTON, at(300, 10)},
+        {WM_MOUSEMOVE, 0, at(300, -40)},
+    };
+    for (const auto& m : messages) send(m.message, m.held, m.point);
+    std::vector<std::pair<uint8_t, bool>> buttons;
+    for (const EventRecord& r : takeAll())
+        if (r.type != 1) buttons.emplace_back(r.type, (r.flags & kEventRecordOutside) != 0);
+    const std::vector<std::pair<uint8_t, bool>> expected = {{2, false}, {2, true}, {4, true}, {2, false}, {4, false}};
+    EXPECT_EQ(buttons, expected);
+}
+
 TEST_F(WindowProc, EachButtonHasItsBit) {
     send(WM_RBUTTONDOWN, MK_RBUTTON, at(5, 5));
     send(WM_MBUTTONDOWN, MK_RBUTTON | MK_MBUTTON, at(5, 5));

@@ -66,14 +66,15 @@ TEST(ConvertEvent, TranslatesKeysAndCopiesTheRest) {
         record.x = -5;
         record.y = 300;
         record.extra = 0xDEADBEEF;
+        record.flags = kEventRecordOutside;
         GwEvent event;
-        event.spare = 0x5A;
+        event.flags = 0x5A;
         ConvertEvent(&record, &event);
         EXPECT_EQ(+event.key, c.key) << c.name;
         EXPECT_EQ(record.keyA, c.characterAfter) << c.name;
         EXPECT_EQ(+event.time, 0x1234) << c.name;
         EXPECT_EQ(+event.type, kEventKeyDown) << c.name;
-        EXPECT_EQ(+event.spare, 0x5A) << c.name << ": the spare byte is never written";
+        EXPECT_EQ(+event.flags, kEventOutside) << c.name << ": the flags travel with the record";
         EXPECT_EQ(+event.modifiers, kModAlt | kModControl) << c.name;
         EXPECT_EQ(+event.buttons, 2) << c.name;
         EXPECT_EQ(+event.x, -5) << c.name;

@@ -554,7 +554,7 @@ TEST_F(HandTest, EachDropTargetSendsItsExactBytes) {
         sent.clear();
         playerDrag(centreOf(*c.from), c.to);
         EXPECT_EQ(sent, c.bytes) << c.name;
-        EXPECT_EQ(g_DragState.dropTargetItem, nullptr) << c.name;
+        EXPECT_FALSE(g_DragState.headingDrop.has_value()) << c.name;
         EXPECT_EQ(g_DragState.dragSource, nullptr) << c.name;
     }
 

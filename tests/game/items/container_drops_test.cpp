@@ -433,8 +433,7 @@ TEST_F(ContainerDropTest, EachDropSendsItsMovesThroughAHand) {
         EXPECT_EQ(selectedIn(container), 0);
         EXPECT_EQ(item->selected, 0);
         EXPECT_EQ(g_DragState.dragSource, nullptr);
-        EXPECT_EQ(g_DragState.dropTargetItem, nullptr);
-        EXPECT_EQ(g_DragState.dropTargetShell, nullptr);
+        EXPECT_FALSE(g_DragState.headingDrop.has_value());
     }
 }
 

@@ -34,13 +34,12 @@ class TestItem : public ContainerItem {
 public:
     using ContainerItem::ContainerItem;
     int32_t HandleEvent(GwEvent* event) override {
-        const int32_t result = DragItem::HandleEvent(event);
+        ItemDrop drop;
+        const int32_t result = handleDrag(event, drop);
         if (result == kDragDropped) {
             ++drops;
-            droppedOnItem = g_DragState.dropTargetItem;
-            droppedOnShell = g_DragState.dropTargetShell;
-            g_DragState.dropTargetItem = nullptr;
-            g_DragState.dropTargetShell = nullptr;
+            droppedOnItem = drop.item;
+            droppedOnShell = drop.shell;
         }
         return result;
     }
@@ -369,19 +368,15 @@ TEST_F(DragItemTest, AClosingWindowEndsADragFromItsSlotsAndGivesThemBack) {
     ContainerItem* slot = manager->slot(31);
     ASSERT_EQ(slot->parent, holder);
 
-    // A drop here is remembered; closing the window forgets it.
+    // A heading's drop waiting to land here; closing the window forgets it.
     const GwPoint centre = centreOf(*slot);
     press(centre);
     EXPECT_EQ(g_DragState.dragSource, slot);
-    g_DragState.dropTargetShell = shell.get();
-    g_DragState.dropTargetItem = holder;
-    g_DragState.headingDropPending = true;
+    g_DragState.headingDrop = ItemDrop{holder, shell.get(), false};
 
     manager->windowClosing(shell.get());
     EXPECT_EQ(g_DragState.dragSource, nullptr);
-    EXPECT_EQ(g_DragState.dropTargetShell, nullptr);
-    EXPECT_EQ(g_DragState.dropTargetItem, nullptr);
-    EXPECT_FALSE(g_DragState.headingDropPending);
+    EXPECT_FALSE(g_DragState.headingDrop.has_value());
     EXPECT_EQ(theEventMgr()->TopGrab(), nullptr);
     for (int32_t i = 30; i < 33; ++i) EXPECT_EQ(manager->slot(i)->parent, nullptr);
     shell.reset();

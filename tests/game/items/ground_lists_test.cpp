@@ -372,7 +372,7 @@ TEST_F(GroundListTest, ItemRowDropsSendTheMoves) {
         drag(row, to, c.held);
         EXPECT_EQ(g_Sent, c.expected);
         EXPECT_EQ(refusals.size(), c.name == std::string("no room in the sack") ? 1u : 0u);
-        EXPECT_EQ(g_DragState.dropTargetItem, nullptr);
+        EXPECT_FALSE(g_DragState.headingDrop.has_value());
         if (manager->sackDialog) manager->sackDialog.window->close();
         closeGroundDialog(*manager);
         closeCounterDialog(*manager);
@@ -404,16 +404,15 @@ TEST_F(GroundListTest, AHeadingDropWaitsForThePileAndCarriesEveryItem) {
     g_Sent.clear();
     drag(groundHeading(1), centreOf(leftHand));
     EXPECT_EQ(g_Sent, (Sent{"*pile g 3\r"}));
-    EXPECT_TRUE(g_DragState.headingDropPending);
+    ASSERT_TRUE(g_DragState.headingDrop.has_value());
+    EXPECT_EQ(g_DragState.headingDrop->item, leftHand);
     EXPECT_EQ(groundCatalog().currentPile, 3);
 
     g_Sent.clear();
     feed(Stream().contents(1, 3, {{kHelm, 2}, {kRing, 1}}));
     EXPECT_EQ(g_Sent, (Sent{it('L', 'g', kHelm), it('L', 'g', kHelm), "*look g\r", "*pile g 3\r", it('L', 'g', kRing),
                             "*look g\r", "*pile g 3\r"}));
-    EXPECT_FALSE(g_DragState.headingDropPending);
-    EXPECT_EQ(g_DragState.dropTargetItem, nullptr);
-    EXPECT_EQ(g_DragState.dropTargetShell, nullptr);
+    EXPECT_FALSE(g_DragState.headingDrop.has_value());
 
     // A later list carries nothing.
     g_Sent.clear();
@@ -425,14 +424,13 @@ TEST_F(GroundListTest, ThePlayerMovingClosesTheGroundAndItsWaitingDrop) {
     feed(Stream().headings(1, {{1, kHelm, 2}}));
     // The heading goes onto the ground's own pouch picture, then the player steps away.
     drag(groundHeading(0), centreOf(ground()->pouchPicture));
-    ASSERT_TRUE(g_DragState.headingDropPending);
+    ASSERT_TRUE(g_DragState.headingDrop.has_value());
     handlers.floorIcon(HexPictureFields{12, 5});
     EXPECT_NE(ground(), nullptr);
     handlers.floorIcon(HexPictureFields{40, 5});
     EXPECT_EQ(floors, (std::vector<int32_t>{12, 40}));
     EXPECT_EQ(ground(), nullptr);
-    EXPECT_FALSE(g_DragState.headingDropPending);
-    EXPECT_EQ(g_DragState.dropTargetItem, nullptr);
+    EXPECT_FALSE(g_DragState.headingDrop.has_value());
     runApplicationPasses(1);
     if (GwEventMgr* events = theEventMgr()) events->RunPassEndDeletions();
 

@@ -257,8 +257,7 @@ TEST_F(EquipmentTest, ADropSendsTheMovesThroughTheReceivingHand) {
             EXPECT_EQ(refusals[0], "You can't do that with your hands full!");
         }
         EXPECT_EQ(selectedSlots(), 0);
-        EXPECT_EQ(g_DragState.dropTargetItem, nullptr);
-        EXPECT_EQ(g_DragState.dropTargetShell, nullptr);
+        EXPECT_FALSE(g_DragState.headingDrop.has_value());
     }
 }
 

@@ -402,7 +402,7 @@ TEST_F(DemoWorldOnScreen, AGroundRowLetGoWhereNothingTakesItGoesNowhere) {
         playerDrag(screenCentre(c.row), c.to);
         EXPECT_EQ(g_DragState.dragSource, nullptr);
         EXPECT_EQ(sentBytes(), "");
-        EXPECT_FALSE(g_DragState.headingDropPending);
+        EXPECT_FALSE(g_DragState.headingDrop.has_value());
         EXPECT_EQ(record().leftHand->itemCode, leftHeld);
         EXPECT_EQ(record().rightHand->itemCode, rightHeld);
         EXPECT_EQ(ground.itemCount, 2);

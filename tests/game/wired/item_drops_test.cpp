@@ -14,6 +14,7 @@
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
+#include "game/items/item_moves.h"
 #include "game/items/shop_dialog.h"
 #include "game/playarea/creature_table.h"
 #include "tests/game/wired/wired_game.h"
@@ -181,6 +182,101 @@ TEST_F(ItemReleaseOutsideTest, AnItemLetGoOfOutsideTheWindowStaysWhereItWas) {
             moveMouse(300, 300);
             advance(2000);
         }
+    }
+}
+
+// Where a release happened travels with it: the game thread judges it when
+// it takes it, after the pointer may have moved on.
+class ItemLetGoTest : public ItemReleaseOutsideTest {
+public:
+    // The sword in the right hand, in the large layout; the map under (300, 300).
+    void startWithSword() {
+        start(64);
+        feed(Letters().text("f").b({0x21}).word(kSword));
+        ASSERT_EQ(record().rightHand->itemCode, kSword);
+        ASSERT_EQ(WidgetAt(gwgxPackPoint(kOverMap.x, kOverMap.y)), mainPlayShell());
+        sword = screenCentre(record().rightHand);
+    }
+    // Pressed on the sword and carried to a point, each with its pass.
+    void carrySwordTo(GwPoint to) {
+        pressMouse(sword.x, sword.y);
+        runApplicationPasses(1);
+        moveMouse(to.x, to.y);
+        runApplicationPasses(1);
+    }
+
+    static constexpr GwPoint kOverMap{300, 300};
+    static constexpr GwPoint kLeftOfWindow{-40, 300};
+    GwPoint sword{};
+};
+
+TEST_F(ItemLetGoTest, LetGoOfOverTheMapItDropsThereThoughThePointerLeftBeforeThePass) {
+    startWithSword();
+    carrySwordTo(kOverMap);
+    releaseMouse(kOverMap.x, kOverMap.y);
+    moveMouse(kLeftOfWindow.x, kLeftOfWindow.y);
+    runApplicationPasses(2);
+    EXPECT_EQ(sent, Sent({"*RTG\r", "*look g\r"}));
+    EXPECT_EQ(g_DragState.dragSource, nullptr);
+}
+
+TEST_F(ItemLetGoTest, LetGoOfOutsideItStaysThoughThePointerCameBackBeforeThePass) {
+    startWithSword();
+    // Carried past the left edge, where the picture stops over the map.
+    carrySwordTo(kLeftOfWindow);
+    releaseMouse(kLeftOfWindow.x, kLeftOfWindow.y);
+    moveMouse(kOverMap.x, kOverMap.y);
+    runApplicationPasses(2);
+    EXPECT_EQ(sent, Sent{});
+    EXPECT_EQ(g_DragState.dragSource, nullptr);
+    EXPECT_EQ(record().rightHand->itemCode, kSword);
+}
+
+// The left button let go of outside while the right one is still held: the
+// window keeps the pointer for the right button, but the left one's release
+// lay outside all the same.
+TEST_F(ItemLetGoTest, LetGoOfOutsideWithTheOtherButtonHeldItStays) {
+    g_Preferences.record.groundDialog = PreferencesPoint{600, 100};
+    start(64);
+    feed(Letters().b({'L', 1, 1}).word(kHelm).b({1, 0}).b({'l', 1, 1}).word(kHelm).b({1, 0}));
+    GwShell* ground = items().groundDialog.shell;
+    ASSERT_TRUE(ground && ground->IsShown());
+    // Dragged by its title until the list, which takes drops, meets the right edge.
+    const GwRect frame = ground->window->ScreenRect();
+    const GwPoint title{int16_t((frame.left + frame.right) / 2), int16_t(frame.top + 5)};
+    playerDrag(title, GwPoint{int16_t(title.x + screenWidth + 10 - screenRect(ground).right), title.y});
+    ASSERT_GE(screenRect(ground).right, screenWidth - 1);
+    sent.clear();
+
+    const struct {
+        const char* name;
+        DragItem* row;
+    } rows[] = {
+        {"a pile's heading", &groundCatalog().categories[0]},
+        {"an item of the pile", &groundCatalog().items[0]},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.row->IsShowing());
+        const GwPoint from = screenCentre(row.row);
+        const GwPoint outside{int16_t(screenWidth + 30), from.y};
+        pressMouse(from.x, from.y);
+        runApplicationPasses(1);
+        moveMouse(outside.x, outside.y);
+        runApplicationPasses(1);
+        pressMouse(outside.x, outside.y, 1);
+        runApplicationPasses(1);
+        releaseMouse(outside.x, outside.y);
+        runApplicationPasses(1);
+        releaseMouse(outside.x, outside.y, 1);
+        runApplicationPasses(1);
+        EXPECT_EQ(sent, Sent{});
+        EXPECT_EQ(g_DragState.dragSource, nullptr);
+        EXPECT_FALSE(g_DragState.headingDrop.has_value());
+        // Out of the double-click time, and the pointer back in.
+        moveMouse(300, 300);
+        advance(2000);
+        sent.clear();
     }
 }
 
