@@ -61,13 +61,11 @@ GwPoint localPoint(GwWidget* widget, uint32_t screenPoint) {
     return point;
 }
 
-// Finds the widget under the pointer and tells the old and the new one.
-void followPointer(GwEventMgr& manager, const LoopOwner& owner) {
-    if (!manager.trackPointer) return;
-    const uint32_t where = mousePosition();
+// Finds the widget under the point and tells the old and the new one. A
+// pointer away from the window is over no widget.
+void followPointerTo(GwEventMgr& manager, const LoopOwner& owner, uint32_t where, bool away) {
     manager.pointerWidget = nullptr;
-    // A pointer that has left the window is over no widget.
-    GwShell* under = gwgxPointerAway() ? nullptr : WidgetAt(where);
+    GwShell* under = away ? nullptr : WidgetAt(where);
     if (under && owner.Owns(under)) {
         const GwPoint point = localPoint(under, where);
         manager.pointerWidget = under->HitTest(&point);
@@ -89,6 +87,24 @@ void followPointer(GwEventMgr& manager, const LoopOwner& owner) {
         now->MouseEnter();
     }
     SelectScreenPort();
+}
+
+// Where the pointer is now, once a pass.
+void followPointer(GwEventMgr& manager, const LoopOwner& owner) {
+    if (!manager.trackPointer) return;
+    followPointerTo(manager, owner, mousePosition(), gwgxPointerAway() != 0);
+}
+
+// A press or a release is taken where it happened, which the pointer may
+// have left before the loop takes it: until then the widget under its own
+// point (none when it lay outside the window) is the one under the pointer,
+// so a button let go of over itself clicks, and one let go of elsewhere
+// does not, wherever the pointer has gone since. The next pass follows the
+// pointer again.
+void followPointerToButton(GwEventMgr& manager, const LoopOwner& owner, const GwEvent& event) {
+    if (!manager.trackPointer) return;
+    manager.previousPointerWidget = manager.pointerWidget;
+    followPointerTo(manager, owner, event.GetWhere(), event.IsOutside());
 }
 
 // The grab holder that takes this event, re-read for each event because the
@@ -333,7 +349,10 @@ void runEventLoop(TDialog* dialog) {
                 moveToGrab(grab, &event);
             } else if (event.IsButton()) {
                 GwWindow* window = WindowAt(event.GetWhere());
-                if (window && (owner.Owns(window) || grab)) routeButton(&event, grab, owner);
+                if (window && (owner.Owns(window) || grab)) {
+                    followPointerToButton(*manager, owner, event);
+                    routeButton(&event, loopGrab(*manager, owner), owner);
+                }
             } else if (event.IsKey() && !dropsClosingKeyRepeat(event)) {
                 if (owner.shell) routeKeyInShell(owner.shell, &event);
                 if (event.HasAlt() && event.key == kCloseKey) dialog->End(0);
@@ -375,7 +394,8 @@ void runApplicationLoop(GwApplication* application) {
                 if (!window && !grab) continue;
                 // A fresh press of the first button raises and activates its window.
                 if (window && (event.buttons & 0x01) && !(g_Toolkit.previousButtons & 0x01)) window->SetActive();
-                routeButton(&event, grab, everything);
+                followPointerToButton(*manager, everything, event);
+                routeButton(&event, manager->TopGrab(), everything);
             } else if (event.IsKey()) {
                 if (dropsClosingKeyRepeat(event)) continue;
                 GwWindow* active = activeWindow();

@@ -329,7 +329,12 @@ TEST_F(LoopTest, AWidgetMayDestroyItsWholeShellInsideItsHandler) {
         EXPECT_EQ(log, onPress ? (Log{"a enter", "a press 115,115"})
                                : (Log{"a enter", "a press 115,115", "a release 115,115"}));
         EXPECT_EQ(theEventMgr()->TopGrab(), nullptr);
-        EXPECT_EQ(theEventMgr()->pointerWidget, nullptr);
+        // Nothing of the destroyed shell is left under the pointer: the
+        // buttons after it were taken over the desktop left there.
+        GwWidget* under = theEventMgr()->pointerWidget;
+        ASSERT_NE(under, nullptr);
+        ASSERT_NE(under->GetShell(), nullptr);
+        EXPECT_EQ(under->GetShell()->stackingLevel, kLevelBottom);
     }
 }
 

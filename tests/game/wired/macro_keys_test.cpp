@@ -3,6 +3,8 @@
 // ("~a" opens the Stats window) and nothing goes to the server, for the
 // demo's system macros and for a key the player binds in the Set Macro
 // editor. Other macros still fill or send the command line from their keys.
+// A palette button runs its macro when let go of over it, judged where it
+// was let go.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,7 +29,8 @@ using gametest::Letters;
 using wiredtest::sent;
 using Sent = std::vector<std::string>;
 
-constexpr int32_t kStatsMacro = 4;  // "Stats", "~a" on F5 with Auto return
+constexpr int32_t kInventoryMacro = 3;  // "inventory" on F4 with Auto return
+constexpr int32_t kStatsMacro = 4;      // "Stats", "~a" on F5 with Auto return
 constexpr uint8_t kF5Scan = 0x3F;
 
 class MacroKeysTest : public wiredtest::WiredGameTest {
@@ -135,6 +138,43 @@ TEST_F(MacroKeysTest, AKeyBoundInTheEditorToATildeMacroActsInTheClient) {
     EXPECT_EQ(sent, Sent{});
     EXPECT_FALSE(statsShown());
     EXPECT_STREQ(game->commandLine->Text(), "");
+}
+
+// The game's own screen, whose window has an outside.
+using MacroButtonLetGoTest = apptest::OnScreen<MacroKeysTest, 1024, 768>;
+
+// A palette button pressed and let go of: whether over it or not is judged
+// by where it was let go, not by where the pointer is when the game takes
+// the release. Let go over the button and then taken out of the window, the
+// macro runs; let go outside and brought back over the button, it does not.
+TEST_F(MacroButtonLetGoTest, AButtonIsLetGoOfWhereTheReleaseHappened) {
+    MacroButton* button = game->macroPalette->buttons[size_t(kInventoryMacro)];
+    ASSERT_EQ(button->macroIndex, kInventoryMacro);
+    const GwPoint over = screenCentre(button);
+    const GwPoint outside{-40, over.y};
+    const struct {
+        const char* name;
+        GwPoint letGo;
+        GwPoint after;
+        Sent sends;
+    } cases[] = {
+        {"let go over it, then out of the window", over, outside, {"inventory\r"}},
+        {"let go outside, then back over it", outside, over, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        moveMouse(over.x, over.y);
+        pressMouse(over.x, over.y);
+        runApplicationPasses(1);
+        moveMouse(c.letGo.x, c.letGo.y);
+        runApplicationPasses(1);
+        releaseMouse(c.letGo.x, c.letGo.y);
+        moveMouse(c.after.x, c.after.y);
+        runApplicationPasses(3);
+        EXPECT_EQ(sent, c.sends);
+        EXPECT_EQ(button->armed, 0);
+        sent.clear();
+    }
 }
 
 }  // namespace
