@@ -50,6 +50,8 @@ public:
         return true;
     }
     void sleep(uint64_t) override {}
+    // No time passes: the world's rounds add no 'B' of their own.
+    uint64_t milliseconds() const override { return 0; }
     void close() override {}
 
     std::vector<std::vector<Bytes>> answers{1};

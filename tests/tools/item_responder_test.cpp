@@ -749,6 +749,8 @@ public:
         return true;
     }
     void sleep(uint64_t) override {}
+    // No time passes: the world's rounds add no 'B' of their own.
+    uint64_t milliseconds() const override { return 0; }
     void close() override {}
     std::vector<Bytes> sent;
 

@@ -610,29 +610,36 @@ TEST(MapWorld, WalkLinesParseOnlyInTheirShape) {
 }
 
 // A client that sends the given pieces, one each time the server waits for
-// more, then leaves.
+// more, then leaves. Each wait lets `msPerWait` of the link's clock pass (by
+// default none, so the world's rounds send nothing of their own).
 class PiecesClient : public ScriptLink {
 public:
-    explicit PiecesClient(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
-    void send(const Bytes& bytes) override { sent.push_back({bytes, next_}); }
+    explicit PiecesClient(std::vector<std::string> pieces, uint64_t msPerWait = 0)
+        : pieces_(std::move(pieces)), msPerWait_(msPerWait) {}
+    void send(const Bytes& bytes) override { sent.push_back({bytes, next_, clock_}); }
     const Bytes& received() const override { return received_; }
     bool receiveMore() override {
         if (next_ == pieces_.size()) return false;
+        clock_ += msPerWait_;
         received_.insert(received_.end(), pieces_[next_].begin(), pieces_[next_].end());
         ++next_;
         return true;
     }
     void sleep(uint64_t) override {}
+    uint64_t milliseconds() const override { return clock_; }
     void close() override {}
 
     struct Sent {
         Bytes bytes;
         size_t piecesBefore;
+        uint64_t at;  // the link's clock then
     };
     std::vector<Sent> sent;
 
 private:
     std::vector<std::string> pieces_;
+    uint64_t msPerWait_;
+    uint64_t clock_ = 0;
     size_t next_ = 0;
     Bytes received_;
 };
@@ -675,6 +682,27 @@ TEST(MapWorldStep, AnswersWalkLinesWithFramesTheGameReadsAndTheRestInWords) {
                                                  "D2There is a wall there.", "B2", "B3", "B3", "e4"}));
     EXPECT_EQ(rig.frames, 2u);
     EXPECT_TRUE(rig.interpreter.idle());
+}
+
+// Between the client's lines the world keeps rounds of its own: a 'B' once
+// a round of its clock has passed since the last, so that a quiet client
+// still gets its ready letter; the keep-alive and a step get theirs at once
+// and start the round anew.
+TEST(MapWorldStep, SendsTheReadyLetterOnItsOwnRoundWithNoLineFromTheClient) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("map-world items sheets\n", &steps, &error)) << error;
+    // Each wait lets 300 ms pass.
+    PiecesClient client({"", "", "", "", "*\r", "", "*M 4 3\r", "", "", "", "quit\r"}, 300);
+    EXPECT_FALSE(playScript(steps, client));
+    std::string log;
+    for (const auto& sent : client.sent) {
+        const Bytes payload = payloadOf(sent.bytes);
+        ASSERT_FALSE(payload.empty());
+        log += (log.empty() ? "" : " ") + std::string(1, char(payload[0])) + "@" + std::to_string(sent.at);
+    }
+    EXPECT_EQ(log, "R@0 B@0 B@1200 B@1500 R@2100 B@2100 B@3300 e@3300");
+    static_assert(kReadyRoundMs == 1000);
 }
 
 // On its tour the server plays by itself, a step each time it has waited
