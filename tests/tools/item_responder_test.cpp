@@ -2,6 +2,7 @@
 // through the game's own interpreter into a model of what the letters set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -394,6 +395,66 @@ TEST(ItemResponder, CoinsOnTheGroundAndTheCounterKeepTheirCount) {
     EXPECT_EQ(demo.rig.held["groundCoins"], 7);
     EXPECT_EQ(demo.rig.piles, (std::vector<std::string>{"0:" + std::to_string(kItemBread) + "x3",
                                                         "1:" + std::to_string(kItemRing) + "x1", "2:" + coins + "x1"}));
+}
+
+// The sack's coin item (slot 4) stands for the sack's coins: wherever it
+// goes they go with it, the sum staying 125, and back in the sack they join
+// its coins with the coin item in a slot again, never a second one.
+TEST(ItemResponder, TheSacksCoinItemTakesItsCoinsWhereverItGoes) {
+    const std::string coins = std::to_string(kItemGoldCoins);
+    const int32_t coinItem = kItemGoldCoins;
+    struct Route {
+        std::vector<std::string> out;  // the coin item away from the sack
+        std::string look;              // a line that tells where it lies
+        const char* key;               // what shows it there
+        int32_t value;
+        std::string said;              // the words of a describe, or none
+        std::vector<std::string> back;  // and into the sack again
+    };
+    const std::vector<Route> routes = {
+        {{"*STG 4"}, "*look g", "groundCoins", 125, "", {"*GTS 1 " + coins}},
+        {{"*STC 4"}, "*look c", "counterCoins", 125, "", {"*pile c 2", "*GTS 1 " + coins}},
+        {{"*STR 4"}, "*DESCRIBE R", "R", coinItem, "Your right hand holds 125 gold coins.", {"*RTS"}},
+        {{"*STL 4", "*swap"}, "*DESCRIBE R", "R", coinItem, "Your right hand holds 125 gold coins.", {"*RTS"}},
+        {{"*STB 4"}, "*DESCRIBE BELT 2", "B2", coinItem, "You count 125 coins in your belt.", {"*BTS 2"}},
+        {{"*STR 4", "*RTL"}, "*DESCRIBE LOCKER 0", "K0", coinItem, "You count 125 coins in your locker.",
+         {"*LTOR 0", "*RTG", "*itL g 1 *" + coins, "*LTS"}},
+        {{"*STP 4"}, "*DESCRIBE POUCH 1", "P1", coinItem, "You count 125 coins in your pouch.",
+         {"*PTR 1", "*RTE", "*ETOL 0", "*LTS"}},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.out.front());
+        Demo demo;
+        for (const std::string& line : route.out) ASSERT_TRUE(demo.send(line)) << line;
+        EXPECT_EQ(demo.rig.held["coins"], 0) << "the sack's coins left with their item";
+        EXPECT_EQ(demo.rig.held["S4"], kEmptyItem);
+        ASSERT_TRUE(demo.send(route.look));
+        EXPECT_EQ(demo.rig.held[route.key], route.value);
+        if (!route.said.empty()) EXPECT_EQ(demo.rig.texts.back(), route.said);
+        for (const std::string& line : route.back) ASSERT_TRUE(demo.send(line)) << line;
+        EXPECT_EQ(demo.items.carried().coins, 125);
+        EXPECT_EQ(demo.rig.held["coins"], 125);
+        EXPECT_EQ(std::count(demo.items.carried().sack.begin(), demo.items.carried().sack.end(), kItemGoldCoins), 1)
+            << "one coin item in the sack";
+        EXPECT_EQ(demo.rig.held["S4"], kItemGoldCoins) << "in its slot again";
+        EXPECT_EQ(demo.items.carried().rightCoins + demo.items.carried().leftCoins, 0);
+        ASSERT_TRUE(demo.send("*look g"));
+        EXPECT_EQ(demo.rig.held["groundCoins"], 0);
+        ASSERT_TRUE(demo.send("*look c"));
+        EXPECT_EQ(demo.rig.held["counterCoins"], 0);
+        EXPECT_TRUE(std::none_of(demo.rig.texts.begin(), demo.rig.texts.end(),
+                                 [](const std::string& t) { return t.find("no room") != std::string::npos; }));
+    }
+
+    // A pile taken back while the coin item stays in the sack adds to its
+    // coins and leaves the one coin item where it is.
+    Demo demo;
+    for (const char* line : {"take 25 coins from sack", "*RTG", "*pile g 3"}) ASSERT_TRUE(demo.send(line)) << line;
+    EXPECT_EQ(demo.rig.held["coins"], 100);
+    ASSERT_TRUE(demo.send("*GTS 1 " + coins));
+    EXPECT_EQ(demo.rig.held["coins"], 125);
+    EXPECT_EQ(demo.items.carried().sack[4], kItemGoldCoins);
+    EXPECT_EQ(std::count(demo.items.carried().sack.begin(), demo.items.carried().sack.end(), kItemGoldCoins), 1);
 }
 
 // The fallen wolf's corpse lies on its cell: the frame of its fall tells

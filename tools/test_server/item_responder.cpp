@@ -318,12 +318,55 @@ bool ItemResponder::takeFromPiles(std::vector<ItemPile>& piles, uint16_t item, i
     return false;
 }
 
+int32_t ItemResponder::coinsAt(Place place, int32_t slot) const {
+    switch (place) {
+        case Place::Sack:
+            return carried_.coins;
+        case Place::RightHand:
+            return carried_.rightCoins;
+        case Place::LeftHand:
+            return carried_.leftCoins;
+        default: {
+            const auto found = slotCoins_.find({place, slot});
+            return found == slotCoins_.end() ? 0 : found->second;
+        }
+    }
+}
+
+void ItemResponder::clearCoinsAt(Place place, int32_t slot, Changes& changes) {
+    switch (place) {
+        case Place::Sack:
+            carried_.coins = 0;
+            changes.coins = true;
+            break;
+        case Place::RightHand:
+            carried_.rightCoins = 0;
+            break;
+        case Place::LeftHand:
+            carried_.leftCoins = 0;
+            break;
+        default:
+            slotCoins_.erase({place, slot});
+            break;
+    }
+}
+
+void ItemResponder::coinsIntoSack(int32_t coins, Changes& changes) {
+    carried_.coins = int32_t(std::min<int64_t>(int64_t(carried_.coins) + std::max(coins, 0), kMostCoins));
+    changes.coins = true;
+    if (std::find(carried_.sack.begin(), carried_.sack.end(), kHandCoins) != carried_.sack.end()) return;
+    const auto free = std::find(carried_.sack.begin(), carried_.sack.end(), kEmptyItem);
+    if (free == carried_.sack.end()) return;
+    *free = kHandCoins;
+    changes.sack = true;
+}
+
 // Into a container's first free slot, a hand, the ground or the counter.
-// Coins go back into the sack's count.
+// Coins go with their item wherever it goes; into the sack they join its
+// coins.
 bool ItemResponder::putInto(Place place, uint16_t item, int32_t coins, Changes& changes, std::string* refusal) {
-    if (item == kHandCoins && coins > 0 && place == Place::Sack) {
-        carried_.coins += coins;
-        changes.coins = true;
+    if (item == kHandCoins && place == Place::Sack) {
+        coinsIntoSack(coins, changes);
         return true;
     }
     switch (place) {
@@ -354,6 +397,7 @@ bool ItemResponder::putInto(Place place, uint16_t item, int32_t coins, Changes& 
         if (!at) break;
         if (*at != kEmptyItem) continue;
         *at = item;
+        if (item == kHandCoins) slotCoins_[{place, slot}] = coins;
         marked(place, changes);
         return true;
     }
@@ -453,10 +497,11 @@ bool ItemResponder::move(std::string_view line, Changes& changes, std::string* r
         return true;
     }
     const uint16_t item = *at;
-    int32_t* coins = fromHand ? handCoinsOf(source) : nullptr;
-    if (!putInto(to, item, coins ? *coins : 0, changes, refusal)) return true;
+    const int32_t slot = fromHand ? 0 : int32_t(count);
+    const int32_t coins = item == kHandCoins ? coinsAt(from, slot) : 0;
+    if (!putInto(to, item, coins, changes, refusal)) return true;
     *at = kEmptyItem;
-    if (coins) *coins = 0;
+    if (item == kHandCoins) clearCoinsAt(from, slot, changes);
     marked(from, changes);
     return true;
 }
@@ -891,6 +936,8 @@ bool ItemResponder::answerDescribe(const std::vector<std::string_view>& words, s
             *said = std::string("There is no such place in your ") + c.name + ".";
         else if (*at == kEmptyItem)
             *said = std::string("There is nothing there in your ") + c.name + ".";
+        else if (*at == kHandCoins)
+            *said = "You count " + coinsWords(coinsAt(c.place, int32_t(slot))) + " in your " + c.name + ".";
         else
             *said = "You look closely at " + theItem(*at) + " in your " + c.name + ".";
         return true;
@@ -1062,8 +1109,7 @@ bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload)
             refusal = "That is not there any more.";
         else {
             if (item == kHandCoins) {
-                carried_.coins = int32_t(std::min<int64_t>(int64_t(carried_.coins) + coins, kMostCoins));
-                changes.coins = true;
+                coinsIntoSack(coins, changes);
             } else {
                 *free = uint16_t(item);
                 changes.sack = true;

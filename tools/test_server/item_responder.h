@@ -141,6 +141,13 @@ private:
     uint16_t* slotOf(Place place, int32_t slot);
     uint16_t* handOf(char letter);
     int32_t* handCoinsOf(char letter);
+    // The coins that go with the coin item in that place: the sack's coin
+    // item carries the sack's coins, a hand's or another container's its own.
+    int32_t coinsAt(Place place, int32_t slot) const;
+    void clearCoinsAt(Place place, int32_t slot, Changes& changes);
+    // Coins into the sack: they join its coins, and its coin item takes a
+    // slot when none holds it yet.
+    void coinsIntoSack(int32_t coins, Changes& changes);
     bool putInto(Place place, uint16_t item, int32_t coins, Changes& changes, std::string* refusal);
     void marked(Place place, Changes& changes);
     std::vector<ItemPile>& groundPiles();
@@ -174,6 +181,8 @@ private:
 
     MapWorld& world_;
     CarriedItems carried_;
+    // The coins of a coin item in the belt, pouch, locker or brewery, by slot.
+    std::map<std::pair<Place, int32_t>, int32_t> slotCoins_;
     std::map<std::pair<int32_t, int32_t>, std::vector<ItemPile>> ground_;
     std::vector<ItemPile> counter_;
     std::vector<StockEntry> stock_;
