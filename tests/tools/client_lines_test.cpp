@@ -252,6 +252,9 @@ TEST(ClientLines, EachIsAnsweredInWordsOrItsLettersAndNoneIsEchoed) {
         {{}, "*PLAB 0\n", "nB", ""},
         {{}, "party create Wayfarers\r", "nB", "You lead the party Wayfarers."},
         {{"party create Wayfarers\r"}, "party leave\r", "nB", "You leave the party."},
+        // In a party, a bite tells the party the player's health.
+        {{"party create Wayfarers\r", "*M 0 8\r", "*M 0 8\r"}, "*M 0 8\r", "RnB", ""},
+        {{"party create Wayfarers\r"}, "rest\r", "DB", "you were hale already"},
         {{}, "*XEXPIRE 101\r", "nB", "Stoneskin fades from you."},
         {{}, "*XEXPIRE 0\r", "DB", "There is no discipline of yours there to end."},
     };

@@ -616,18 +616,13 @@ TEST(ItemResponder, BankKeepsTheBalanceInItsOneStockEntry) {
     ASSERT_TRUE(demo.send("*prices " + bank));
     EXPECT_EQ(demo.rig.stock, (std::vector<std::string>{std::to_string(kItemGoldCoins) + "@75"}));
 
-    // Refused amounts are each answered in a line: more than there is, no
-    // amount at all, below 1, past what any purse holds.
+    // Refused amounts are each answered in a line: no amount at all, below 1.
     const struct {
         std::string line, said;
     } refused[] = {
-        {"*buy " + bank + " 76", "You have only 75 coins on deposit."},
-        {"*buy " + bank + " 99999999999", "You have only 75 coins on deposit."},
         {"*buy " + bank + " 0", "Oswin asks how many coins you want."},
         {"*buy " + bank + " abc", "Oswin asks how many coins you want."},
         {"*buy " + bank + " -5", "Oswin asks how many coins you want."},
-        {"*SELL " + bank + " 91", "You don't carry that many coins."},
-        {"*SELL " + bank + " 99999999999", "You don't carry that many coins."},
         {"*SELL " + bank + " 0", "Oswin asks how many coins you want to deposit."},
         {"*SELL " + bank + " abc", "Oswin asks how many coins you want to deposit."},
         {"*SELL " + bank + " -5", "Oswin asks how many coins you want to deposit."},
@@ -641,6 +636,42 @@ TEST(ItemResponder, BankKeepsTheBalanceInItsOneStockEntry) {
     EXPECT_EQ(demo.items.carried().coins, 90);
 }
 
+// A deposit and a withdrawal of more than there is are treated alike: all
+// there is moves, and the line says so; the client's deposit, which it caps
+// at the coins carried, is told the same way. 125 coins carried, 40 on deposit.
+TEST(ItemResponder, DepositsAndWithdrawalsOverWhatThereIsMoveAllThereIsAlike) {
+    const std::string bank = std::to_string(Demo().rowOf("Banker Oswin"));
+    const struct {
+        std::vector<std::string> before;
+        std::string line, said;
+        int32_t coins, balance;
+    } cases[] = {
+        {{}, "*buy " + bank + " 1000", "You withdraw all you have on deposit, 40 coins; 0 coins stay on deposit.", 165, 0},
+        {{}, "*buy " + bank + " 40", "You withdraw all you have on deposit, 40 coins; 0 coins stay on deposit.", 165, 0},
+        {{}, "*buy " + bank + " 99999999999", "You withdraw all you have on deposit, 40 coins; 0 coins stay on deposit.",
+         165, 0},
+        {{}, "*buy " + bank + " 39", "You withdraw 39 coins; 1 coin stays on deposit.", 164, 1},
+        {{}, "*SELL " + bank + " 500", "You deposit all you carry, 125 coins; 165 coins are on deposit now.", 0, 165},
+        {{}, "*SELL " + bank + " 125", "You deposit all you carry, 125 coins; 165 coins are on deposit now.", 0, 165},
+        {{}, "*SELL " + bank + " 99999999999", "You deposit all you carry, 125 coins; 165 coins are on deposit now.", 0,
+         165},
+        {{}, "*SELL " + bank + " 124", "You deposit 124 coins; 164 coins are on deposit now.", 1, 164},
+        {{"*SELL " + bank + " 125"}, "*SELL " + bank + " 5", "You carry no coins to deposit.", 0, 165},
+        {{"*buy " + bank + " 40"}, "*buy " + bank + " 5", "You have nothing on deposit.", 165, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Demo demo;
+        for (const std::string& line : c.before) ASSERT_TRUE(demo.send(line)) << line;
+        ASSERT_TRUE(demo.send(c.line));
+        ASSERT_FALSE(demo.rig.texts.empty());
+        EXPECT_EQ(demo.rig.texts.back(), c.said);
+        EXPECT_EQ(demo.items.carried().coins, c.coins);
+        EXPECT_EQ(demo.items.carried().balance, c.balance);
+        EXPECT_EQ(demo.rig.held["coins"], c.coins);
+    }
+}
+
 // The bank's "all" button withdraws 50,000,000, which the bank takes as all
 // there is; with nothing left it says so.
 TEST(ItemResponder, WithdrawingEverythingPaysOutTheBalance) {
@@ -648,7 +679,7 @@ TEST(ItemResponder, WithdrawingEverythingPaysOutTheBalance) {
     const std::string bank = std::to_string(demo.rowOf("Banker Oswin"));
     ASSERT_TRUE(demo.send("*buy " + bank + " 50000000"));
     EXPECT_EQ(demo.rig.joined(), "O6 D");
-    EXPECT_EQ(demo.rig.texts.back(), "You withdraw 40 coins; 0 coins stay on deposit.");
+    EXPECT_EQ(demo.rig.texts.back(), "You withdraw all you have on deposit, 40 coins; 0 coins stay on deposit.");
     EXPECT_EQ(demo.rig.held["coins"], 165);
     ASSERT_TRUE(demo.send("*prices " + bank));
     EXPECT_EQ(demo.rig.stock, (std::vector<std::string>{std::to_string(kItemGoldCoins) + "@0"}));

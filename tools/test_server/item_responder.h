@@ -38,9 +38,10 @@
 //   "*" 0xC2 0xD2 0xC5 0xD7 (the brewery's brew, without a line end)
 //                      → a line of text: the demo never readies a brew
 // n is a creature panel row, -1 when none is chosen. A refusal is a line
-// of text ('D'). Asked for 50,000,000 coins (the client's "all"), the bank
-// pays out the balance; a leave (0xFF) with no conversation open gets no
-// answer. The trainer (character_responder.h) is paid from the same coins.
+// of text ('D'). Asked for more coins than there are (the client's "all",
+// 50,000,000, among them), the bank pays out the balance, as a deposit of
+// more than is carried deposits it all, each told in a line; a leave (0xFF)
+// with no conversation open gets no answer. The trainer (character_responder.h) is paid from the same coins.
 #include <array>
 #include <cstdint>
 #include <map>

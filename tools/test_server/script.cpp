@@ -271,7 +271,15 @@ private:
         // Every 'B' starts a new round: the next comes a round later unless
         // an answer sends one sooner.
         uint64_t lastReady = 0;
+        // A party hears of the player's health and energy once they change.
+        const auto followPlayer = [&] {
+            if (!sheets) return;
+            std::vector<uint8_t> party;
+            sheets->followPlayer(&party);
+            if (!party.empty()) sendFrame(party);
+        };
         const auto ready = [&] {
+            followPlayer();
             sendFrame({'B'});
             lastReady = link_.milliseconds();
         };
@@ -294,6 +302,7 @@ private:
             if (tour) {
                 // Each step of the tour ends with its own 'B'.
                 for (const auto& frame : tour->nextStep()) sendFrame(frame);
+                followPlayer();
                 lastReady = link_.milliseconds();
             } else if (link_.milliseconds() - lastReady >= kReadyRoundMs) {
                 ready();
