@@ -422,6 +422,33 @@ TEST(ClientLines, DirectionWordsWalkAndAttackStrikes) {
     EXPECT_EQ(wordsOf(play({"attack #1001\r"})[0]), "Merchant Olva is no foe of yours.\n");
 }
 
+// Once the wolf has fallen, every line about it says that it lies beaten:
+// by a word of its name, its id, its cell or in words to it.
+TEST(ClientLines, EveryWordAboutTheFallenWolfSaysItLiesBeaten) {
+    const std::string beaten = "The grey wolf lies beaten; only its corpse is left.\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"look at wolf\r", "The grey wolf lies beaten to the west; only its corpse is left.\n"},
+        {"look at the grey wolf\r", "The grey wolf lies beaten to the west; only its corpse is left.\n"},
+        {"attack wolf\r", "The grey wolf lies beaten already.\n"},
+        {"attack #1003\r", "The grey wolf lies beaten already.\n"},
+        {"attack W\r", "The grey wolf lies beaten already.\n"},
+        {"#1003\r", beaten},
+        {"follow wolf\r", beaten},
+        {"give wolf\r", beaten},
+        {"get wolf\r", beaten},
+        {"form Stonefist at #1003\r", beaten},
+        {"Grey wolf, sit\r", beaten},
+    };
+    for (const auto& [line, said] : cases) {
+        SCOPED_TRACE(shown(line));
+        const std::vector<Answer> answers = play(then(kFellTheWolf, line));
+        EXPECT_EQ(answers.back().frames, "DB");
+        EXPECT_EQ(wordsOf(answers.back()), said);
+    }
+    const std::string around = wordsOf(play(then(kFellTheWolf, "look\r")).back());
+    EXPECT_NE(around.find("the grey wolf's corpse"), std::string::npos) << around;
+}
+
 // A thing put on from a hand goes where the figure draws something of its
 // kind, a ring on either hand, and is refused with a line when that place is
 // taken or the thing is not worn; never into a slot the figure leaves out.

@@ -70,6 +70,7 @@ struct MapRig {
     std::array<PanelRow, kCreatureRows> batchCopy;
     std::array<bool, kCreatureRows> filled{};
     std::vector<CombatResultFields> combats;
+    std::vector<bool> combatsOnARow;
     size_t rowTrades = 0;  // batch records that moved a creature to another row
     CharacterSeen character;
 
@@ -105,7 +106,14 @@ struct MapRig {
             to.facing = f.facing;
         };
         handlers.creatureId = [this](const CreatureIdFields& f) { rows[size_t(f.row)].id = f.id; };
-        handlers.combatResult = [this](const CombatResultFields& f) { combats.push_back(f); };
+        handlers.combatResult = [this](const CombatResultFields& f) {
+            combats.push_back(f);
+            // Whether the creature the result shows on then has its row.
+            const uint32_t id = f.kind == 1 ? f.idB : f.idA;
+            combatsOnARow.push_back(std::any_of(rows.begin(), rows.end(), [id](const PanelRow& row) {
+                return row.hex >= 0 && row.id == id;
+            }));
+        };
     }
 
     void installCharacterModel() {
@@ -426,30 +434,37 @@ TEST(MapWorld, TheWolfBitesThoseWhoComeNearAndFallsAfterThreeBlows) {
     EXPECT_EQ(wolf->hex, hexOf(3, 4));
     EXPECT_EQ(rig.character.healths.back(), 32);
 
-    for (int blow = 0; blow < 2; ++blow) {
-        ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
-        rig.feed(world.nextFrame());
-    }
-    // The last blow: its fall shown on its row (result 7), experience gained.
-    EXPECT_EQ(wolf->health, 0);
+    ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
+    rig.feed(world.nextFrame());
+    EXPECT_EQ(wolf->health, 32);
+    const size_t before = rig.combats.size();
+    ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
+    rig.feed(world.nextFrame());
+    // The last blow: its fall shown on its row (result 7) while it still has
+    // it, experience gained; the same frame takes it off the panel and the
+    // map, and its cell is attackable no more.
+    ASSERT_EQ(rig.combats.size(), before + 2) << "the blow and the fall";
+    EXPECT_EQ(rig.combats[before].idB, 1003u);
+    EXPECT_TRUE(rig.combatsOnARow[before]);
+    EXPECT_TRUE(rig.combatsOnARow[before + 1]);
     EXPECT_EQ(rig.combats.back().kind, 0);
     EXPECT_EQ(rig.combats.back().idA, 1003u);
     EXPECT_EQ(rig.combats.back().result, 7);
+    EXPECT_EQ(rig.rowNamed("Grey wolf"), nullptr);
+    for (const PanelRow& row : rig.rows) EXPECT_NE(row.id, 1003u) << "no row keeps it";
+    EXPECT_EQ(rig.at(hexOf(3, 4)).cellFlags, 0);
     EXPECT_EQ(rig.character.experiences, (std::vector<double>{1250, 1325}));
     EXPECT_EQ(rig.character.texts, std::vector<std::string>{"The grey wolf falls."});
     EXPECT_EQ(rig.character.healths.back(), 28);
     EXPECT_EQ(rig.character.notices.size(), 1u);
 
-    // The next frame takes it away; then its cell is free.
+    // Its cell is free: a click there walks onto its corpse.
     const size_t combats = rig.combats.size();
-    ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
-    rig.feed(world.nextFrame());
-    EXPECT_EQ(rig.rowNamed("Grey wolf"), nullptr);
-    EXPECT_EQ(rig.at(hexOf(3, 4)).cellFlags, 0);
-    EXPECT_EQ(rig.combats.size(), combats);
     ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
     EXPECT_EQ(world.playerX(), x - 1);
     rig.feed(world.nextFrame());
+    EXPECT_EQ(rig.combats.size(), combats);
+    EXPECT_EQ(rig.rowNamed("Grey wolf"), nullptr);
     EXPECT_TRUE(rig.interpreter.idle());
 }
 
