@@ -422,6 +422,51 @@ TEST(ClientLines, DirectionWordsWalkAndAttackStrikes) {
     EXPECT_EQ(wordsOf(play({"attack #1001\r"})[0]), "Merchant Olva is no foe of yours.\n");
 }
 
+// The creature panel cuts a long name: the large layout's row keeps 15
+// characters ("Shopkeeper Tams"), the small layout's name field holds 13 of
+// the small font ("Shopkeeper Ta"). Every word a row shows, and the whole
+// of what it shows (a click puts that on the line), names its creature.
+TEST(ClientLines, ACreatureIsNamedByEachWordThePanelShowsOfIt) {
+    MapWorld world;
+    ItemResponder items(world);
+    CharacterResponder sheets(world, items);
+    world.nextFrame();
+    constexpr size_t kLargeLayoutName = 15, kSmallLayoutName = 13;
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;
+    for (int32_t row = 0; row < 26; ++row) {
+        const WorldCreature* c = world.creatureInRow(row);
+        if (!c) continue;
+        for (const size_t cut : {kLargeLayoutName, kSmallLayoutName}) {
+            const std::string shown = std::string(c->name).substr(0, cut);
+            std::vector<std::string> names = {shown};
+            for (size_t at = 0; at < shown.size();) {
+                const size_t end = std::min(shown.find(' ', at), shown.size());
+                names.push_back(shown.substr(at, end - at));
+                at = end + 1;
+            }
+            for (const std::string& name : names) {
+                lines.push_back("look at " + name + "\r");
+                expected.push_back("You see " + creatureWords(*c) + " ");
+            }
+        }
+    }
+    ASSERT_GT(lines.size(), 20u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "look at Tams\r"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "look at Shopkeeper Ta\r"), lines.end());
+    const std::vector<Answer> answers = play(lines);
+    ASSERT_EQ(answers.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string words = wordsOf(answers[i]);
+        EXPECT_EQ(words.substr(0, expected[i].size()), expected[i]) << shown(lines[i]) << ": " << words;
+    }
+    // Talk and attack find them the same way; a start of no name names nobody.
+    EXPECT_EQ(wordsOf(play({"Shopkeeper Tams, good day\r"})[0]),
+              "You say to Shopkeeper Tamsin, \"good day\"\n");
+    EXPECT_EQ(wordsOf(play({"attack tams\r"})[0]), "Shopkeeper Tamsin is no foe of yours.\n");
+    EXPECT_EQ(wordsOf(play({"look at amsin\r"})[0]), "There is nobody called amsin here to look at.\n");
+}
+
 // Once the wolf has fallen, every line about it says that it lies beaten:
 // by a word of its name, its id, its cell or in words to it.
 TEST(ClientLines, EveryWordAboutTheFallenWolfSaysItLiesBeaten) {

@@ -95,17 +95,28 @@ const WorldCreature* creatureById(const MapWorld& world, int64_t id) {
 }
 
 // A creature in view by its name, or any word of it ("wolf", "merchant":
-// the names carry the trade), with "the" before it or not.
+// the names carry the trade), with "the" before it or not; failing that, by
+// the start of its name or of a word of it, as the panel shows a name it
+// cuts short ("Shopkeeper Tams", "tams", "Shopkeeper Ta").
 const WorldCreature* creatureByName(const MapWorld& world, std::string name) {
     name = lowerCase(name);
     if (name.compare(0, 4, "the ") == 0) name.erase(0, 4);
     if (name.empty()) return nullptr;
-    for (const WorldCreature& c : world.creatures()) {
-        if (!named(c) || MapWorld::viewCellOf(c.x, c.y, world.playerX(), world.playerY()) < 0) continue;
-        const std::string full = lowerCase(c.name);
-        if (full == name) return &c;
+    std::vector<const WorldCreature*> inView;
+    for (const WorldCreature& c : world.creatures())
+        if (named(c) && MapWorld::viewCellOf(c.x, c.y, world.playerX(), world.playerY()) >= 0) inView.push_back(&c);
+    for (const WorldCreature* c : inView) {
+        const std::string full = lowerCase(c->name);
+        if (full == name) return c;
         for (const std::string& word : wordsIn(full))
-            if (word == name) return &c;
+            if (word == name) return c;
+    }
+    for (const WorldCreature* c : inView) {
+        const std::string full = lowerCase(c->name);
+        for (size_t at = 0; at < full.size(); at = full.find(' ', at) + 1) {
+            if (full.compare(at, name.size(), name) == 0) return c;
+            if (full.find(' ', at) == std::string::npos) break;
+        }
     }
     return nullptr;
 }
