@@ -9,7 +9,9 @@
 //   shop targets "*RTp"; "*swap"/"*SWAP"; "*INVR k", "*UTR"   → 'O' lists
 //       (all slots of a changed container), 'f' hands, 'F' worn slots,
 //       packet 0 (brewery), 'O' 6 coins; a thing put on goes to the worn
-//       slot the inventory figure draws for its kind (wornSlotsOf)
+//       slot the inventory figure draws for its kind (wornSlotsOf); the
+//       coin item carries its coins wherever it goes (out of the sack, the
+//       sack's coins), and back in the sack they join its coins
 //   "*look g" / "*look c"                                      → 'O' 5 / 'O' 9
 //       the coins lying there, then 'L' piles (the ground's with a corpse
 //       heading while corpses lie in reach)
