@@ -97,12 +97,10 @@ int32_t pictureSection() {
     return archive && archive->IsOpen() ? archive->FindSection("RRLR") : -1;
 }
 
-// The number is what the help mode asks the help file for; the pointer's
-// tooltip shows the archive's text of that number.
-void giveToolTip(GwWidget* widget, uint32_t id) {
-    widget->EnableToolTip(id);
-    widget->SetToolTip(g_Creator.archive, uint16_t(id));
-}
+// The number alone, which help mode asks the help file for. No text goes
+// with it: every window here is a modal dialog, and the toolkit shows no
+// tooltip while a grab is held.
+void giveToolTip(GwWidget* widget, uint32_t id) { widget->EnableToolTip(id); }
 
 // A dialog of the chain being built: its board and the widgets it lists.
 class PictureBoard {

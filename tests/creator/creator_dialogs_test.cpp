@@ -6,7 +6,6 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <iterator>
@@ -24,9 +23,11 @@
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event.h"
 #include "toolkit/label.h"
+#include "toolkit/resource_file.h"
 #include "toolkit/shell.h"
 #include "toolkit/window.h"
 #include "tools/data_maker/creator_art.h"
+#include "tools/data_maker/game_archives.h"
 #include "tools/test_server/loopback_peer.h"
 
 namespace {
@@ -466,14 +467,14 @@ std::vector<Step> boardSteps() {
     return {lookAtBoard(kFemale), click(kMale), click(maleColumn(1)), name("Ash"), lookAtBoard(kAccept), click(kQuit)};
 }
 
-// Each widget its window gives a tooltip number shows that number's text
-// from the creator's archive.
-TEST_F(CreatorDialogsTest, WidgetsWithTooltipNumbersShowTheirTexts) {
+// Each window gives its widgets tooltip numbers, which help mode asks the
+// help file for, and no text: every window is a modal dialog, under whose
+// grab the toolkit shows no tooltip, so the creator shows none and its
+// archive holds no texts for them.
+TEST_F(CreatorDialogsTest, WidgetsCarryTooltipNumbersForHelpAndNoText) {
     play({readTips(kFemale), ::click(kMale), readTips(maleColumn(1)), ::click(maleColumn(1)), name("Ash"),
           readTips(kAccept), ::click(kQuit)},
          0);
-    std::map<uint16_t, std::string> texts;
-    for (const datamaker::CreatorToolTip& tip : datamaker::creatorToolTips()) texts[tip.id] = tip.text;
     // The numbers each window gives, each on its own widgets.
     const std::vector<std::multiset<uint32_t>> numbers = {
         {1053, 1053, 1054, 1054},
@@ -487,11 +488,14 @@ TEST_F(CreatorDialogsTest, WidgetsWithTooltipNumbersShowTheirTexts) {
         for (const std::string& tip : tipsSeen[window]) {
             const uint32_t id = uint32_t(std::stoul(tip));
             seen.insert(id);
-            ASSERT_TRUE(texts.count(uint16_t(id))) << tip;
-            EXPECT_EQ(tip, std::to_string(id) + ": " + texts[uint16_t(id)]);
+            EXPECT_EQ(tip, std::to_string(id) + ": (no text)");
         }
         EXPECT_EQ(seen, numbers[window]) << window;
     }
+    GwResourceFile archive((folder / datamaker::kGameArchive8).string().c_str());
+    ASSERT_TRUE(archive.IsOpen());
+    EXPECT_NE(archive.FindSection("RRLR"), -1);
+    EXPECT_EQ(archive.FindSection("TOOL"), -1);
 }
 
 TEST_F(CreatorDialogsTest, BoardsReachTheScreen) {

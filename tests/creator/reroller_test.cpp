@@ -497,6 +497,7 @@ public:
     const std::vector<uint8_t>& received() const override { return bytes_; }
     bool receiveMore() override { return false; }
     void sleep(uint64_t) override {}
+    uint64_t milliseconds() const override { return 0; }
     void close() override {}
     std::vector<uint8_t> sent;
 

@@ -54,14 +54,15 @@ done
 capture "$work/before.ppm"
 
 # The version line and the first keep-alive, then the keep-alive the ready
-# after the world draws.
+# after the world draws (the world's own rounds draw more later, every
+# three seconds).
 expected=$(printf 'V3.35RC1\n\r*\r*\r' | od -An -tx1)
 for ((i = 0; i < 300; i++)); do
   [ "$(stat -c %s "$work/world.bytes" 2>/dev/null || echo 0)" -ge 14 ] && break
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
-actual=$(od -An -tx1 "$work/world.bytes" 2>/dev/null)
+actual=$(head -c 14 "$work/world.bytes" 2>/dev/null | od -An -tx1)
 [ "$actual" = "$expected" ] || { cat "$work/stderr" >&2; fail "the server received [$actual], expected [$expected]"; }
 
 # Still running and still drawing after the world.

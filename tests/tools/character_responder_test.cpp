@@ -25,6 +25,9 @@ struct SheetRig {
     std::map<int, float> trainingValues;
     std::vector<std::string> texts, members;
     std::string party = "(none)";
+    std::vector<PartyMemberFields> rows;
+    std::map<size_t, std::string> names;
+    std::vector<std::string> bars;  // each member record's health and energy, as the row then shows them
 
     SheetRig() {
         handlers.setFlagBytes = [this](const CharacterBytesFields& f) {
@@ -51,11 +54,20 @@ struct SheetRig {
         };
         handlers.partyBars = [this](const PartyBarsFields& f) { values["leadership"] = f.leaderPoints; };
         handlers.partyName = [this](const PartyNameFields& f) { party = std::string(f.name); };
-        // As the client keeps them: a row changes only when a record names it.
+        // As the client keeps them: a row changes only when a record names
+        // it, and only in the fields its mask names.
         handlers.partyMember = [this](const PartyMemberFields& f) {
             const auto index = size_t(f.index);
-            if (members.size() <= index) members.resize(index + 1);
-            members[index] = std::string(f.name) + " " + std::to_string(f.level);
+            if (rows.size() <= index) rows.resize(index + 1);
+            PartyMemberFields& row = rows[index];
+            if (f.mask & PartyMemberFields::kName) names[index] = std::string(f.name);
+            if (f.mask & PartyMemberFields::kLevel) row.level = f.level;
+            if (f.mask & PartyMemberFields::kHealth) row.health = f.health;
+            if (f.mask & PartyMemberFields::kEnergy) row.energy = f.energy;
+            members.resize(rows.size());
+            members[index] = names[index] + " " + std::to_string(row.level);
+            bars.push_back(std::to_string(index) + ": " + std::to_string(row.health) + "% " +
+                           std::to_string(row.energy) + "%");
         };
         handlers.activeEffect = [this](const ActiveEffectFields& f) {
             values["effect" + std::to_string(f.effectId)] = f.disciplineId;
@@ -335,6 +347,44 @@ TEST(CharacterResponder, APartyIsMadeAndLeft) {
     ASSERT_TRUE(demo.send("party leave"));
     EXPECT_EQ(demo.rig.party, "");
     EXPECT_EQ(demo.rig.members, (std::vector<std::string>{" 0", " 0"})) << "every row emptied";
+}
+
+// The party's record of the player carries its own health and energy, and
+// is told again as they change (a bite, rest, a hand's power), only while
+// in a party and only when they changed.
+TEST(CharacterResponder, ThePartysRecordOfThePlayerFollowsItsHealth) {
+    Demo demo;
+    const auto follow = [&demo] {
+        Bytes payload;
+        demo.sheets.followPlayer(&payload);
+        demo.rig.feed(payload);
+        return !payload.empty();
+    };
+    const auto step = [&demo](int32_t column, int32_t row) {
+        ASSERT_EQ(demo.world.stepToward(column, row), MapWorld::Step::Moved);
+        demo.rig.feed(demo.world.nextFrame());
+    };
+    // Out of a party nothing is told.
+    for (int i = 0; i < 3; ++i) step(0, 8);
+    EXPECT_EQ(demo.world.character().health, 36);
+    EXPECT_FALSE(follow());
+    ASSERT_TRUE(demo.send("party create Wayfarers"));
+    EXPECT_EQ(demo.rig.bars, (std::vector<std::string>{"0: 90% 100%", "1: 65% 90%"}));
+    EXPECT_FALSE(follow()) << "nothing changed";
+    // Two blows at the wolf, each bitten back: 28 of 40.
+    step(3, 4);
+    step(3, 4);
+    EXPECT_EQ(demo.world.character().health, 28);
+    EXPECT_TRUE(follow());
+    EXPECT_EQ(demo.rig.bars.back(), "0: 70% 100%");
+    EXPECT_EQ(demo.rig.members, (std::vector<std::string>{"Wanderer 97", std::string(kPilgrimName) + " 41"}))
+        << "the rest of the rows as they were";
+    ASSERT_TRUE(demo.send("*UTX 3"));
+    EXPECT_TRUE(follow());
+    EXPECT_EQ(demo.rig.bars.back(), "0: 70% 90%");
+    ASSERT_TRUE(demo.send("party leave"));
+    demo.world.rest();
+    EXPECT_FALSE(follow()) << "no party any more";
 }
 
 TEST(CharacterResponder, HandsAndEffectsAnswer) {

@@ -50,6 +50,8 @@ public:
         return true;
     }
     void sleep(uint64_t) override {}
+    // No time passes: the world's rounds add no 'B' of their own.
+    uint64_t milliseconds() const override { return 0; }
     void close() override {}
 
     std::vector<std::vector<Bytes>> answers{1};
@@ -250,6 +252,9 @@ TEST(ClientLines, EachIsAnsweredInWordsOrItsLettersAndNoneIsEchoed) {
         {{}, "*PLAB 0\n", "nB", ""},
         {{}, "party create Wayfarers\r", "nB", "You lead the party Wayfarers."},
         {{"party create Wayfarers\r"}, "party leave\r", "nB", "You leave the party."},
+        // In a party, a bite tells the party the player's health.
+        {{"party create Wayfarers\r", "*M 0 8\r", "*M 0 8\r"}, "*M 0 8\r", "RnB", ""},
+        {{"party create Wayfarers\r"}, "rest\r", "DB", "you were hale already"},
         {{}, "*XEXPIRE 101\r", "nB", "Stoneskin fades from you."},
         {{}, "*XEXPIRE 0\r", "DB", "There is no discipline of yours there to end."},
     };
@@ -415,6 +420,78 @@ TEST(ClientLines, DirectionWordsWalkAndAttackStrikes) {
     const std::vector<Answer> byCell = play(then(std::vector<std::string>(3, "SW\r"), "attack W\r"));
     EXPECT_EQ(byCell.back().frames, walkedIn[3].frames);
     EXPECT_EQ(wordsOf(play({"attack #1001\r"})[0]), "Merchant Olva is no foe of yours.\n");
+}
+
+// The creature panel cuts a long name: the large layout's row keeps 15
+// characters ("Shopkeeper Tams"), the small layout's name field holds 13 of
+// the small font ("Shopkeeper Ta"). Every word a row shows, and the whole
+// of what it shows (a click puts that on the line), names its creature.
+TEST(ClientLines, ACreatureIsNamedByEachWordThePanelShowsOfIt) {
+    MapWorld world;
+    ItemResponder items(world);
+    CharacterResponder sheets(world, items);
+    world.nextFrame();
+    constexpr size_t kLargeLayoutName = 15, kSmallLayoutName = 13;
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;
+    for (int32_t row = 0; row < 26; ++row) {
+        const WorldCreature* c = world.creatureInRow(row);
+        if (!c) continue;
+        for (const size_t cut : {kLargeLayoutName, kSmallLayoutName}) {
+            const std::string shown = std::string(c->name).substr(0, cut);
+            std::vector<std::string> names = {shown};
+            for (size_t at = 0; at < shown.size();) {
+                const size_t end = std::min(shown.find(' ', at), shown.size());
+                names.push_back(shown.substr(at, end - at));
+                at = end + 1;
+            }
+            for (const std::string& name : names) {
+                lines.push_back("look at " + name + "\r");
+                expected.push_back("You see " + creatureWords(*c) + " ");
+            }
+        }
+    }
+    ASSERT_GT(lines.size(), 20u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "look at Tams\r"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "look at Shopkeeper Ta\r"), lines.end());
+    const std::vector<Answer> answers = play(lines);
+    ASSERT_EQ(answers.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string words = wordsOf(answers[i]);
+        EXPECT_EQ(words.substr(0, expected[i].size()), expected[i]) << shown(lines[i]) << ": " << words;
+    }
+    // Talk and attack find them the same way; a start of no name names nobody.
+    EXPECT_EQ(wordsOf(play({"Shopkeeper Tams, good day\r"})[0]),
+              "You say to Shopkeeper Tamsin, \"good day\"\n");
+    EXPECT_EQ(wordsOf(play({"attack tams\r"})[0]), "Shopkeeper Tamsin is no foe of yours.\n");
+    EXPECT_EQ(wordsOf(play({"look at amsin\r"})[0]), "There is nobody called amsin here to look at.\n");
+}
+
+// Once the wolf has fallen, every line about it says that it lies beaten:
+// by a word of its name, its id, its cell or in words to it.
+TEST(ClientLines, EveryWordAboutTheFallenWolfSaysItLiesBeaten) {
+    const std::string beaten = "The grey wolf lies beaten; only its corpse is left.\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"look at wolf\r", "The grey wolf lies beaten to the west; only its corpse is left.\n"},
+        {"look at the grey wolf\r", "The grey wolf lies beaten to the west; only its corpse is left.\n"},
+        {"attack wolf\r", "The grey wolf lies beaten already.\n"},
+        {"attack #1003\r", "The grey wolf lies beaten already.\n"},
+        {"attack W\r", "The grey wolf lies beaten already.\n"},
+        {"#1003\r", beaten},
+        {"follow wolf\r", beaten},
+        {"give wolf\r", beaten},
+        {"get wolf\r", beaten},
+        {"form Stonefist at #1003\r", beaten},
+        {"Grey wolf, sit\r", beaten},
+    };
+    for (const auto& [line, said] : cases) {
+        SCOPED_TRACE(shown(line));
+        const std::vector<Answer> answers = play(then(kFellTheWolf, line));
+        EXPECT_EQ(answers.back().frames, "DB");
+        EXPECT_EQ(wordsOf(answers.back()), said);
+    }
+    const std::string around = wordsOf(play(then(kFellTheWolf, "look\r")).back());
+    EXPECT_NE(around.find("the grey wolf's corpse"), std::string::npos) << around;
 }
 
 // A thing put on from a hand goes where the figure draws something of its

@@ -2,6 +2,7 @@
 // through the game's own interpreter into a model of what the letters set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -396,6 +397,66 @@ TEST(ItemResponder, CoinsOnTheGroundAndTheCounterKeepTheirCount) {
                                                         "1:" + std::to_string(kItemRing) + "x1", "2:" + coins + "x1"}));
 }
 
+// The sack's coin item (slot 4) stands for the sack's coins: wherever it
+// goes they go with it, the sum staying 125, and back in the sack they join
+// its coins with the coin item in a slot again, never a second one.
+TEST(ItemResponder, TheSacksCoinItemTakesItsCoinsWhereverItGoes) {
+    const std::string coins = std::to_string(kItemGoldCoins);
+    const int32_t coinItem = kItemGoldCoins;
+    struct Route {
+        std::vector<std::string> out;  // the coin item away from the sack
+        std::string look;              // a line that tells where it lies
+        const char* key;               // what shows it there
+        int32_t value;
+        std::string said;              // the words of a describe, or none
+        std::vector<std::string> back;  // and into the sack again
+    };
+    const std::vector<Route> routes = {
+        {{"*STG 4"}, "*look g", "groundCoins", 125, "", {"*GTS 1 " + coins}},
+        {{"*STC 4"}, "*look c", "counterCoins", 125, "", {"*pile c 2", "*GTS 1 " + coins}},
+        {{"*STR 4"}, "*DESCRIBE R", "R", coinItem, "Your right hand holds 125 gold coins.", {"*RTS"}},
+        {{"*STL 4", "*swap"}, "*DESCRIBE R", "R", coinItem, "Your right hand holds 125 gold coins.", {"*RTS"}},
+        {{"*STB 4"}, "*DESCRIBE BELT 2", "B2", coinItem, "You count 125 coins in your belt.", {"*BTS 2"}},
+        {{"*STR 4", "*RTL"}, "*DESCRIBE LOCKER 0", "K0", coinItem, "You count 125 coins in your locker.",
+         {"*LTOR 0", "*RTG", "*itL g 1 *" + coins, "*LTS"}},
+        {{"*STP 4"}, "*DESCRIBE POUCH 1", "P1", coinItem, "You count 125 coins in your pouch.",
+         {"*PTR 1", "*RTE", "*ETOL 0", "*LTS"}},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.out.front());
+        Demo demo;
+        for (const std::string& line : route.out) ASSERT_TRUE(demo.send(line)) << line;
+        EXPECT_EQ(demo.rig.held["coins"], 0) << "the sack's coins left with their item";
+        EXPECT_EQ(demo.rig.held["S4"], kEmptyItem);
+        ASSERT_TRUE(demo.send(route.look));
+        EXPECT_EQ(demo.rig.held[route.key], route.value);
+        if (!route.said.empty()) EXPECT_EQ(demo.rig.texts.back(), route.said);
+        for (const std::string& line : route.back) ASSERT_TRUE(demo.send(line)) << line;
+        EXPECT_EQ(demo.items.carried().coins, 125);
+        EXPECT_EQ(demo.rig.held["coins"], 125);
+        EXPECT_EQ(std::count(demo.items.carried().sack.begin(), demo.items.carried().sack.end(), kItemGoldCoins), 1)
+            << "one coin item in the sack";
+        EXPECT_EQ(demo.rig.held["S4"], kItemGoldCoins) << "in its slot again";
+        EXPECT_EQ(demo.items.carried().rightCoins + demo.items.carried().leftCoins, 0);
+        ASSERT_TRUE(demo.send("*look g"));
+        EXPECT_EQ(demo.rig.held["groundCoins"], 0);
+        ASSERT_TRUE(demo.send("*look c"));
+        EXPECT_EQ(demo.rig.held["counterCoins"], 0);
+        EXPECT_TRUE(std::none_of(demo.rig.texts.begin(), demo.rig.texts.end(),
+                                 [](const std::string& t) { return t.find("no room") != std::string::npos; }));
+    }
+
+    // A pile taken back while the coin item stays in the sack adds to its
+    // coins and leaves the one coin item where it is.
+    Demo demo;
+    for (const char* line : {"take 25 coins from sack", "*RTG", "*pile g 3"}) ASSERT_TRUE(demo.send(line)) << line;
+    EXPECT_EQ(demo.rig.held["coins"], 100);
+    ASSERT_TRUE(demo.send("*GTS 1 " + coins));
+    EXPECT_EQ(demo.rig.held["coins"], 125);
+    EXPECT_EQ(demo.items.carried().sack[4], kItemGoldCoins);
+    EXPECT_EQ(std::count(demo.items.carried().sack.begin(), demo.items.carried().sack.end(), kItemGoldCoins), 1);
+}
+
 // The fallen wolf's corpse lies on its cell: the frame of its fall tells
 // the client one corpse is in reach, the ground list shows it as a corpse
 // heading, a search lays what it held at the player's feet, and walking
@@ -555,18 +616,13 @@ TEST(ItemResponder, BankKeepsTheBalanceInItsOneStockEntry) {
     ASSERT_TRUE(demo.send("*prices " + bank));
     EXPECT_EQ(demo.rig.stock, (std::vector<std::string>{std::to_string(kItemGoldCoins) + "@75"}));
 
-    // Refused amounts are each answered in a line: more than there is, no
-    // amount at all, below 1, past what any purse holds.
+    // Refused amounts are each answered in a line: no amount at all, below 1.
     const struct {
         std::string line, said;
     } refused[] = {
-        {"*buy " + bank + " 76", "You have only 75 coins on deposit."},
-        {"*buy " + bank + " 99999999999", "You have only 75 coins on deposit."},
         {"*buy " + bank + " 0", "Oswin asks how many coins you want."},
         {"*buy " + bank + " abc", "Oswin asks how many coins you want."},
         {"*buy " + bank + " -5", "Oswin asks how many coins you want."},
-        {"*SELL " + bank + " 91", "You don't carry that many coins."},
-        {"*SELL " + bank + " 99999999999", "You don't carry that many coins."},
         {"*SELL " + bank + " 0", "Oswin asks how many coins you want to deposit."},
         {"*SELL " + bank + " abc", "Oswin asks how many coins you want to deposit."},
         {"*SELL " + bank + " -5", "Oswin asks how many coins you want to deposit."},
@@ -580,6 +636,42 @@ TEST(ItemResponder, BankKeepsTheBalanceInItsOneStockEntry) {
     EXPECT_EQ(demo.items.carried().coins, 90);
 }
 
+// A deposit and a withdrawal of more than there is are treated alike: all
+// there is moves, and the line says so; the client's deposit, which it caps
+// at the coins carried, is told the same way. 125 coins carried, 40 on deposit.
+TEST(ItemResponder, DepositsAndWithdrawalsOverWhatThereIsMoveAllThereIsAlike) {
+    const std::string bank = std::to_string(Demo().rowOf("Banker Oswin"));
+    const struct {
+        std::vector<std::string> before;
+        std::string line, said;
+        int32_t coins, balance;
+    } cases[] = {
+        {{}, "*buy " + bank + " 1000", "You withdraw all you have on deposit, 40 coins; 0 coins stay on deposit.", 165, 0},
+        {{}, "*buy " + bank + " 40", "You withdraw all you have on deposit, 40 coins; 0 coins stay on deposit.", 165, 0},
+        {{}, "*buy " + bank + " 99999999999", "You withdraw all you have on deposit, 40 coins; 0 coins stay on deposit.",
+         165, 0},
+        {{}, "*buy " + bank + " 39", "You withdraw 39 coins; 1 coin stays on deposit.", 164, 1},
+        {{}, "*SELL " + bank + " 500", "You deposit all you carry, 125 coins; 165 coins are on deposit now.", 0, 165},
+        {{}, "*SELL " + bank + " 125", "You deposit all you carry, 125 coins; 165 coins are on deposit now.", 0, 165},
+        {{}, "*SELL " + bank + " 99999999999", "You deposit all you carry, 125 coins; 165 coins are on deposit now.", 0,
+         165},
+        {{}, "*SELL " + bank + " 124", "You deposit 124 coins; 164 coins are on deposit now.", 1, 164},
+        {{"*SELL " + bank + " 125"}, "*SELL " + bank + " 5", "You carry no coins to deposit.", 0, 165},
+        {{"*buy " + bank + " 40"}, "*buy " + bank + " 5", "You have nothing on deposit.", 165, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Demo demo;
+        for (const std::string& line : c.before) ASSERT_TRUE(demo.send(line)) << line;
+        ASSERT_TRUE(demo.send(c.line));
+        ASSERT_FALSE(demo.rig.texts.empty());
+        EXPECT_EQ(demo.rig.texts.back(), c.said);
+        EXPECT_EQ(demo.items.carried().coins, c.coins);
+        EXPECT_EQ(demo.items.carried().balance, c.balance);
+        EXPECT_EQ(demo.rig.held["coins"], c.coins);
+    }
+}
+
 // The bank's "all" button withdraws 50,000,000, which the bank takes as all
 // there is; with nothing left it says so.
 TEST(ItemResponder, WithdrawingEverythingPaysOutTheBalance) {
@@ -587,7 +679,7 @@ TEST(ItemResponder, WithdrawingEverythingPaysOutTheBalance) {
     const std::string bank = std::to_string(demo.rowOf("Banker Oswin"));
     ASSERT_TRUE(demo.send("*buy " + bank + " 50000000"));
     EXPECT_EQ(demo.rig.joined(), "O6 D");
-    EXPECT_EQ(demo.rig.texts.back(), "You withdraw 40 coins; 0 coins stay on deposit.");
+    EXPECT_EQ(demo.rig.texts.back(), "You withdraw all you have on deposit, 40 coins; 0 coins stay on deposit.");
     EXPECT_EQ(demo.rig.held["coins"], 165);
     ASSERT_TRUE(demo.send("*prices " + bank));
     EXPECT_EQ(demo.rig.stock, (std::vector<std::string>{std::to_string(kItemGoldCoins) + "@0"}));
@@ -749,6 +841,8 @@ public:
         return true;
     }
     void sleep(uint64_t) override {}
+    // No time passes: the world's rounds add no 'B' of their own.
+    uint64_t milliseconds() const override { return 0; }
     void close() override {}
     std::vector<Bytes> sent;
 

@@ -70,6 +70,7 @@ struct MapRig {
     std::array<PanelRow, kCreatureRows> batchCopy;
     std::array<bool, kCreatureRows> filled{};
     std::vector<CombatResultFields> combats;
+    std::vector<bool> combatsOnARow;
     size_t rowTrades = 0;  // batch records that moved a creature to another row
     CharacterSeen character;
 
@@ -105,7 +106,14 @@ struct MapRig {
             to.facing = f.facing;
         };
         handlers.creatureId = [this](const CreatureIdFields& f) { rows[size_t(f.row)].id = f.id; };
-        handlers.combatResult = [this](const CombatResultFields& f) { combats.push_back(f); };
+        handlers.combatResult = [this](const CombatResultFields& f) {
+            combats.push_back(f);
+            // Whether the creature the result shows on then has its row.
+            const uint32_t id = f.kind == 1 ? f.idB : f.idA;
+            combatsOnARow.push_back(std::any_of(rows.begin(), rows.end(), [id](const PanelRow& row) {
+                return row.hex >= 0 && row.id == id;
+            }));
+        };
     }
 
     void installCharacterModel() {
@@ -426,30 +434,37 @@ TEST(MapWorld, TheWolfBitesThoseWhoComeNearAndFallsAfterThreeBlows) {
     EXPECT_EQ(wolf->hex, hexOf(3, 4));
     EXPECT_EQ(rig.character.healths.back(), 32);
 
-    for (int blow = 0; blow < 2; ++blow) {
-        ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
-        rig.feed(world.nextFrame());
-    }
-    // The last blow: its fall shown on its row (result 7), experience gained.
-    EXPECT_EQ(wolf->health, 0);
+    ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
+    rig.feed(world.nextFrame());
+    EXPECT_EQ(wolf->health, 32);
+    const size_t before = rig.combats.size();
+    ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
+    rig.feed(world.nextFrame());
+    // The last blow: its fall shown on its row (result 7) while it still has
+    // it, experience gained; the same frame takes it off the panel and the
+    // map, and its cell is attackable no more.
+    ASSERT_EQ(rig.combats.size(), before + 2) << "the blow and the fall";
+    EXPECT_EQ(rig.combats[before].idB, 1003u);
+    EXPECT_TRUE(rig.combatsOnARow[before]);
+    EXPECT_TRUE(rig.combatsOnARow[before + 1]);
     EXPECT_EQ(rig.combats.back().kind, 0);
     EXPECT_EQ(rig.combats.back().idA, 1003u);
     EXPECT_EQ(rig.combats.back().result, 7);
+    EXPECT_EQ(rig.rowNamed("Grey wolf"), nullptr);
+    for (const PanelRow& row : rig.rows) EXPECT_NE(row.id, 1003u) << "no row keeps it";
+    EXPECT_EQ(rig.at(hexOf(3, 4)).cellFlags, 0);
     EXPECT_EQ(rig.character.experiences, (std::vector<double>{1250, 1325}));
     EXPECT_EQ(rig.character.texts, std::vector<std::string>{"The grey wolf falls."});
     EXPECT_EQ(rig.character.healths.back(), 28);
     EXPECT_EQ(rig.character.notices.size(), 1u);
 
-    // The next frame takes it away; then its cell is free.
+    // Its cell is free: a click there walks onto its corpse.
     const size_t combats = rig.combats.size();
-    ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
-    rig.feed(world.nextFrame());
-    EXPECT_EQ(rig.rowNamed("Grey wolf"), nullptr);
-    EXPECT_EQ(rig.at(hexOf(3, 4)).cellFlags, 0);
-    EXPECT_EQ(rig.combats.size(), combats);
     ASSERT_EQ(world.stepToward(3, 4), MapWorld::Step::Moved);
     EXPECT_EQ(world.playerX(), x - 1);
     rig.feed(world.nextFrame());
+    EXPECT_EQ(rig.combats.size(), combats);
+    EXPECT_EQ(rig.rowNamed("Grey wolf"), nullptr);
     EXPECT_TRUE(rig.interpreter.idle());
 }
 
@@ -610,29 +625,36 @@ TEST(MapWorld, WalkLinesParseOnlyInTheirShape) {
 }
 
 // A client that sends the given pieces, one each time the server waits for
-// more, then leaves.
+// more, then leaves. Each wait lets `msPerWait` of the link's clock pass (by
+// default none, so the world's rounds send nothing of their own).
 class PiecesClient : public ScriptLink {
 public:
-    explicit PiecesClient(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
-    void send(const Bytes& bytes) override { sent.push_back({bytes, next_}); }
+    explicit PiecesClient(std::vector<std::string> pieces, uint64_t msPerWait = 0)
+        : pieces_(std::move(pieces)), msPerWait_(msPerWait) {}
+    void send(const Bytes& bytes) override { sent.push_back({bytes, next_, clock_}); }
     const Bytes& received() const override { return received_; }
     bool receiveMore() override {
         if (next_ == pieces_.size()) return false;
+        clock_ += msPerWait_;
         received_.insert(received_.end(), pieces_[next_].begin(), pieces_[next_].end());
         ++next_;
         return true;
     }
     void sleep(uint64_t) override {}
+    uint64_t milliseconds() const override { return clock_; }
     void close() override {}
 
     struct Sent {
         Bytes bytes;
         size_t piecesBefore;
+        uint64_t at;  // the link's clock then
     };
     std::vector<Sent> sent;
 
 private:
     std::vector<std::string> pieces_;
+    uint64_t msPerWait_;
+    uint64_t clock_ = 0;
     size_t next_ = 0;
     Bytes received_;
 };
@@ -675,6 +697,27 @@ TEST(MapWorldStep, AnswersWalkLinesWithFramesTheGameReadsAndTheRestInWords) {
                                                  "D2There is a wall there.", "B2", "B3", "B3", "e4"}));
     EXPECT_EQ(rig.frames, 2u);
     EXPECT_TRUE(rig.interpreter.idle());
+}
+
+// Between the client's lines the world keeps rounds of its own: a 'B' once
+// a round of its clock has passed since the last, so that a quiet client
+// still gets its ready letter; the keep-alive and a step get theirs at once
+// and start the round anew.
+TEST(MapWorldStep, SendsTheReadyLetterOnItsOwnRoundWithNoLineFromTheClient) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("map-world items sheets\n", &steps, &error)) << error;
+    // Each wait lets 300 ms pass.
+    PiecesClient client({"", "", "", "", "*\r", "", "*M 4 3\r", "", "", "", "quit\r"}, 300);
+    EXPECT_FALSE(playScript(steps, client));
+    std::string log;
+    for (const auto& sent : client.sent) {
+        const Bytes payload = payloadOf(sent.bytes);
+        ASSERT_FALSE(payload.empty());
+        log += (log.empty() ? "" : " ") + std::string(1, char(payload[0])) + "@" + std::to_string(sent.at);
+    }
+    EXPECT_EQ(log, "R@0 B@0 B@1200 B@1500 R@2100 B@2100 B@3300 e@3300");
+    static_assert(kReadyRoundMs == 1000);
 }
 
 // On its tour the server plays by itself, a step each time it has waited

@@ -63,6 +63,7 @@ public:
         return true;
     }
     void sleep(uint64_t ms) override { sleptMs += ms; }
+    uint64_t milliseconds() const override { return sleptMs; }
     void close() override { closed = true; }
 
     // The sends as text, each with how much the client had sent by then: "A@3 B@5".

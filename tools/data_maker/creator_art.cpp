@@ -261,40 +261,11 @@ bool addCreatorArt(ArchiveWriter& pictures8) {
     return true;
 }
 
-const std::vector<CreatorToolTip>& creatorToolTips() {
-    // The classes in column order, as their captions name them.
-    static const std::vector<CreatorToolTip> tips = {
-        {1053, "A woman: click to choose"},
-        {1054, "A man: click to choose"},
-        {1055, "The Stone: click to choose this class"},
-        {1056, "The River: click to choose this class"},
-        {1057, "The Flame: click to choose this class"},
-        {1058, "The Wind: click to choose this class"},
-        {1059, "The Thorn: click to choose this class"},
-        {1060, "The Star: click to choose this class"},
-        {1061, "Might: the strength of your arm, and its bonus"},
-        {1062, "Grace: how deftly you move"},
-        {1063, "Wits: how quickly you think"},
-        {1064, "Heart: how bravely you stand"},
-        {1065, "Will: how firmly you resist"},
-        {1080, "Vigor: how long you endure, and its bonus"},
-        {1066, "Luck: how fortune favours you"},
-        {1067, "Age: your years"},
-        {1068, "Coin: what you start with"},
-        {1069, "Rank: where you start"},
-    };
-    return tips;
-}
-
 bool writeCreatorArchive(const std::string& folder, std::string* error) {
     ArchiveWriter archive;
-    if (!addCreatorArt(archive) || !archive.AddSection("TOOL")) {
+    if (!addCreatorArt(archive)) {
         if (error) *error = "the creator's sections do not fit the archive";
         return false;
-    }
-    for (const CreatorToolTip& tip : creatorToolTips()) {
-        const std::string text = tip.text;
-        archive.AddItem("TOOL", tip.id, std::vector<uint8_t>(text.begin(), text.end()));
     }
     return archive.Write((std::filesystem::path(folder) / kGameArchive8).string(), error);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The character creator's pictures in its archive: the boards' pictures,
 // captions and picture buttons in "RRLR" (each button's pressed form at the
-// next number), the class emblems in "HV48" and, in its own archive, the
-// tooltips' texts in "TOOL". Sizes fit the creator's
-// 640 x 480 boards; the backdrop is the run folder's "nmarble2.pcx".
+// next number) and the class emblems in "HV48". Its windows give widgets
+// tooltip numbers for help mode only and show no tooltip text, so the
+// archive holds none. Sizes fit the creator's 640 x 480 boards; the backdrop
+// is the run folder's "nmarble2.pcx".
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace datamaker {
 
@@ -22,14 +22,6 @@ constexpr int32_t kCreatorButtonHeight = 26;
 
 // False, with nothing added, when the archive has no room for the two sections.
 bool addCreatorArt(ArchiveWriter& pictures8);
-
-// The texts of the creator's tooltips, by the numbers its windows give their
-// widgets: the sexes, the classes by column and the value rows.
-struct CreatorToolTip {
-    uint16_t id;
-    const char* text;
-};
-const std::vector<CreatorToolTip>& creatorToolTips();
 
 // The creator's own "data/halvren" under folder (whose "data" folder must
 // exist): its pictures and emblems only. False with a reason when it can't

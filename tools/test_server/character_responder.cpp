@@ -104,6 +104,12 @@ constexpr std::array<AbilityRule, kPartyAbilities> kPartyRules{{
 constexpr size_t kPartyNameLimit = 19;
 constexpr size_t kMemberNameLimit = 31;
 constexpr uint8_t kAllMemberFields = 0x3F;
+// A record of the player's health and energy alone, in a packet whose flag
+// byte (any but 0, without the name's bit 0) names no party.
+constexpr uint8_t kHealthAndEnergyFields = 0x30;
+constexpr uint8_t kMembersOnly = 0x02;
+// The character's energy at most, as the first commands set it.
+constexpr int32_t kMaxEnergy = 30;
 
 void textLine(std::vector<uint8_t>& out, std::string_view text) {
     out.push_back('D');
@@ -145,7 +151,7 @@ void CharacterResponder::firstCommands(std::vector<uint8_t>& out) const {
     out.insert(out.end(), {'F', 'D'});
     putWord(out, kFighterClass);
     field(out, '+', std::to_string(kDemoLevel));
-    field(out, '-', "30");
+    field(out, '-', std::to_string(kMaxEnergy));
     field(out, '*', std::to_string(energy_));
     out.insert(out.end(), {'F', ')', uint8_t(0x20 + 2)});
     std::array<uint8_t, 32> levels{};
@@ -188,19 +194,21 @@ void CharacterResponder::partyAbilityPackets(std::vector<uint8_t>& out, uint32_t
 
 // Flags 1 (a name follows), the member count, the name, then each member's
 // index, field mask 0x3F and the fields: id, name, class, level, health and
-// energy in percent. Leaving sends an empty name and the same rows emptied,
+// energy in percent (the player's own, as its character fields have them). Leaving sends an empty name and the same rows emptied,
 // since a client keeps each row until it is told otherwise.
-void CharacterResponder::partyPacket(std::vector<uint8_t>& out) const {
+void CharacterResponder::partyPacket(std::vector<uint8_t>& out) {
     out.insert(out.end(), {'n', kPartyPacket, 1});
     struct Member {
         uint32_t id;
         std::string_view name;
         uint8_t classMask, level, health, energy;
     };
+    const PlayerBars own = playerBars();
     const Member members[] = {
-        {kPlayerId, world_.character().name, uint8_t(kFighterClass), uint8_t(kDemoLevel), 100, 80},
+        {kPlayerId, world_.character().name, uint8_t(kFighterClass), uint8_t(kDemoLevel), own.health, own.energy},
         {kPilgrimId, kPilgrimName, 8, 41, 65, 90}};
     const bool left = partyName_.empty();
+    shownBars_ = own;
     out.push_back(uint8_t(std::size(members)));
     putText(out, partyName_);
     for (size_t i = 0; i < std::size(members); ++i) {
@@ -210,6 +218,23 @@ void CharacterResponder::partyPacket(std::vector<uint8_t>& out) const {
         putText(out, m.name.substr(0, kMemberNameLimit));
         out.insert(out.end(), {m.classMask, m.level, m.health, m.energy});
     }
+}
+
+CharacterResponder::PlayerBars CharacterResponder::playerBars() const {
+    const WorldCharacter& me = world_.character();
+    const auto percent = [](int32_t value, int32_t most) {
+        return uint8_t(most > 0 ? std::clamp(value * 100 / most, 0, 100) : 0);
+    };
+    return {percent(me.health, me.maxHealth), percent(energy_, kMaxEnergy)};
+}
+
+void CharacterResponder::followPlayer(std::vector<uint8_t>* payload) {
+    payload->clear();
+    const PlayerBars own = playerBars();
+    if (partyName_.empty() || own == shownBars_) return;
+    payload->insert(payload->end(), {'n', kPartyPacket, kMembersOnly, 1, 0, kHealthAndEnergyFields, own.health,
+                                     own.energy});
+    shownBars_ = own;
 }
 
 bool CharacterResponder::isTrainerRow(std::string_view number) const {

@@ -13,7 +13,9 @@
 //       'O' 6 the coins left and '3' the new value first
 //   "*QUIRK q", "*QUIRK q DISABLE|ENABLE"     → packet 25
 //   "*PAAB id" / "*PLAB id" (ended by a line feed) → packets 35/36, 32/31
-//   "party create name", "party leave"        → packet 100
+//   "party create name", "party leave"        → packet 100; while in the
+//       party, followPlayer tells the player's health and energy again as
+//       they change
 //   "*XEXPIRE id"  → packet 22 without that discipline's effect, or a line
 //                    when no effect of that id is on the player; "*UTX 3|4"
 //                    → EP ('F' '*')
@@ -58,12 +60,21 @@ public:
     const std::string& partyName() const { return partyName_; }
     int8_t skill(size_t index) const { return index < flags_.size() ? flags_[index] : 0; }
     int32_t energy() const { return energy_; }
+    // While in a party: the player's record of packet 100 with its health and
+    // energy in percent, when they changed since the party was last told;
+    // else *payload stays empty.
+    void followPlayer(std::vector<uint8_t>* payload);
 
 private:
+    struct PlayerBars {
+        uint8_t health = 0, energy = 0;  // percent
+        bool operator==(const PlayerBars&) const = default;
+    };
+    PlayerBars playerBars() const;
     void quirkPacket(std::vector<uint8_t>& out) const;
     void arcanePackets(std::vector<uint8_t>& out, uint32_t id) const;
     void partyAbilityPackets(std::vector<uint8_t>& out, uint32_t id) const;
-    void partyPacket(std::vector<uint8_t>& out) const;
+    void partyPacket(std::vector<uint8_t>& out);
     bool answerTraining(const std::vector<std::string_view>& words, std::vector<uint8_t>& out,
                         std::string* refusal);
     // The trainer in the line's panel row, or null.
@@ -80,6 +91,7 @@ private:
     int32_t leadershipPoints_ = 25, leaderExperience_ = 350, leaderNextPoint_ = 1000;
     std::string partyName_;
     int32_t energy_ = 30;
+    PlayerBars shownBars_;  // what the party was last told of the player
 };
 
 }  // namespace test_server

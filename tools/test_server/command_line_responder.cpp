@@ -9,13 +9,17 @@ namespace test_server {
 
 namespace {
 
-// Whom "#id" names: the player, a creature of the world, or nobody known.
-std::string targetName(const MapWorld& world, std::string_view id) {
+// Whom "#id" names: the player, a creature of the world, or nobody known;
+// *beaten is set for a foe that lies beaten.
+std::string targetName(const MapWorld& world, std::string_view id, const WorldCreature** beaten) {
     int64_t number = 0;
     if (!parseNumber(id, &number, 0, 0xFFFFFFFF)) return {};
     if (uint32_t(number) == kPlayerId) return "yourself";
-    for (const WorldCreature& c : world.creatures())
-        if (c.id == uint32_t(number) && !c.gone) return creatureWords(c);
+    for (const WorldCreature& c : world.creatures()) {
+        if (c.id != uint32_t(number)) continue;
+        if (liesBeaten(c)) *beaten = &c;
+        if (!c.gone || liesBeaten(c)) return creatureWords(c);
+    }
     return {};
 }
 
@@ -56,9 +60,11 @@ bool CommandLineResponder::answer(std::string_view line, std::vector<uint8_t>* p
             if (id.empty()) {
                 said = "You form " + discipline + ".";
             } else {
-                const std::string target = targetName(world_, id);
-                said = target.empty() ? "There is nobody there to form " + discipline + " at."
-                                      : "You form " + discipline + " at " + target + ".";
+                const WorldCreature* beaten = nullptr;
+                const std::string target = targetName(world_, id, &beaten);
+                said = beaten           ? beatenWords(*beaten)
+                       : target.empty() ? "There is nobody there to form " + discipline + " at."
+                                        : "You form " + discipline + " at " + target + ".";
             }
         }
     }

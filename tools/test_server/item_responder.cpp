@@ -20,14 +20,16 @@ using namespace datamaker;
 
 // The bank's caps: what a deposit or withdrawal may move at once.
 constexpr int64_t kMostCoins = 500'000'000;
-// What the client asks to withdraw when the player wants everything: the
-// bank pays out the balance instead of refusing it.
-constexpr int64_t kWithdrawAll = 50'000'000;
 constexpr uint16_t kHandCoins = kItemGoldCoins;
 constexpr uint8_t kGroundList = 1, kCounterList = 2;
 // The 'O' kinds of the coins on the ground and on the counter.
 constexpr uint8_t kGroundCoins = 5, kCounterCoins = 9;
 constexpr uint8_t kLeave = 0xFF;
+
+// "40 coins are on deposit now."
+std::string onDeposit(int64_t balance) {
+    return coinsWords(balance) + (balance == 1 ? " is" : " are") + " on deposit now.";
+}
 
 void putNumber(std::vector<uint8_t>& out, uint8_t kind, int64_t value) {
     out.insert(out.end(), {'O', kind});
@@ -318,12 +320,55 @@ bool ItemResponder::takeFromPiles(std::vector<ItemPile>& piles, uint16_t item, i
     return false;
 }
 
+int32_t ItemResponder::coinsAt(Place place, int32_t slot) const {
+    switch (place) {
+        case Place::Sack:
+            return carried_.coins;
+        case Place::RightHand:
+            return carried_.rightCoins;
+        case Place::LeftHand:
+            return carried_.leftCoins;
+        default: {
+            const auto found = slotCoins_.find({place, slot});
+            return found == slotCoins_.end() ? 0 : found->second;
+        }
+    }
+}
+
+void ItemResponder::clearCoinsAt(Place place, int32_t slot, Changes& changes) {
+    switch (place) {
+        case Place::Sack:
+            carried_.coins = 0;
+            changes.coins = true;
+            break;
+        case Place::RightHand:
+            carried_.rightCoins = 0;
+            break;
+        case Place::LeftHand:
+            carried_.leftCoins = 0;
+            break;
+        default:
+            slotCoins_.erase({place, slot});
+            break;
+    }
+}
+
+void ItemResponder::coinsIntoSack(int32_t coins, Changes& changes) {
+    carried_.coins = int32_t(std::min<int64_t>(int64_t(carried_.coins) + std::max(coins, 0), kMostCoins));
+    changes.coins = true;
+    if (std::find(carried_.sack.begin(), carried_.sack.end(), kHandCoins) != carried_.sack.end()) return;
+    const auto free = std::find(carried_.sack.begin(), carried_.sack.end(), kEmptyItem);
+    if (free == carried_.sack.end()) return;
+    *free = kHandCoins;
+    changes.sack = true;
+}
+
 // Into a container's first free slot, a hand, the ground or the counter.
-// Coins go back into the sack's count.
+// Coins go with their item wherever it goes; into the sack they join its
+// coins.
 bool ItemResponder::putInto(Place place, uint16_t item, int32_t coins, Changes& changes, std::string* refusal) {
-    if (item == kHandCoins && coins > 0 && place == Place::Sack) {
-        carried_.coins += coins;
-        changes.coins = true;
+    if (item == kHandCoins && place == Place::Sack) {
+        coinsIntoSack(coins, changes);
         return true;
     }
     switch (place) {
@@ -354,6 +399,7 @@ bool ItemResponder::putInto(Place place, uint16_t item, int32_t coins, Changes& 
         if (!at) break;
         if (*at != kEmptyItem) continue;
         *at = item;
+        if (item == kHandCoins) slotCoins_[{place, slot}] = coins;
         marked(place, changes);
         return true;
     }
@@ -453,10 +499,11 @@ bool ItemResponder::move(std::string_view line, Changes& changes, std::string* r
         return true;
     }
     const uint16_t item = *at;
-    int32_t* coins = fromHand ? handCoinsOf(source) : nullptr;
-    if (!putInto(to, item, coins ? *coins : 0, changes, refusal)) return true;
+    const int32_t slot = fromHand ? 0 : int32_t(count);
+    const int32_t coins = item == kHandCoins ? coinsAt(from, slot) : 0;
+    if (!putInto(to, item, coins, changes, refusal)) return true;
     *at = kEmptyItem;
-    if (coins) *coins = 0;
+    if (item == kHandCoins) clearCoinsAt(from, slot, changes);
     marked(from, changes);
     return true;
 }
@@ -524,7 +571,6 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
         if (!c || (c->kind != kShopkeeperKind && !banker)) {
             *refusal = "Nobody there sells anything.";
         } else if (banker) {
-            if (number == kWithdrawAll) number = std::min<int64_t>(number, carried_.balance);
             if (carried_.balance <= 0) {
                 *refusal = "You have nothing on deposit.";
                 return true;
@@ -535,14 +581,16 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
                 *refusal = "Oswin asks how many coins you want.";
                 return true;
             }
-            if (number > carried_.balance) {
-                *refusal = "You have only " + std::to_string(carried_.balance) + " coins on deposit.";
-                return true;
-            }
+            // Asked for more than there is (the client's "all" among them),
+            // the bank pays out all there is, as a deposit takes all the
+            // coins carried, and says so.
+            const bool all = number >= carried_.balance;
+            number = std::min<int64_t>(number, carried_.balance);
             carried_.balance -= int32_t(number);
             carried_.coins += int32_t(number);
             changes.coins = true;
-            putTextLine(out, "You withdraw " + coinsWords(number) + "; " + coinsWords(carried_.balance) + " stay on deposit.");
+            putTextLine(out, (all ? "You withdraw all you have on deposit, " : "You withdraw ") + coinsWords(number) +
+                                 "; " + coinsWords(carried_.balance) + (carried_.balance == 1 ? " stays" : " stay") + " on deposit.");
         } else if (size_t(number) >= stock_.size()) {
             writePurchase(out);
             *refusal = "That is not for sale.";
@@ -588,14 +636,19 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
                 *refusal = std::string(c->name) + " is no banker.";
             } else if (!counted && !isCount(words[2])) {
                 *refusal = "Oswin asks how many coins you want to deposit.";
-            } else if (!counted || amount > carried_.coins) {
-                *refusal = "You don't carry that many coins.";
+            } else if (carried_.coins <= 0) {
+                *refusal = "You carry no coins to deposit.";
             } else {
+                // More than is carried (a count too large to take among
+                // them) deposits all of it, as a withdrawal of more than
+                // there is pays out all there is.
+                const bool all = !counted || amount >= carried_.coins;
+                if (all) amount = carried_.coins;
                 carried_.coins -= int32_t(amount);
-                carried_.balance += int32_t(amount);
+                carried_.balance = int32_t(std::min<int64_t>(int64_t(carried_.balance) + amount, kMostCoins));
                 changes.coins = true;
-                putTextLine(out, "You deposit " + coinsWords(amount) + "; " + coinsWords(carried_.balance) +
-                              " are on deposit now.");
+                putTextLine(out, (all ? "You deposit all you carry, " : "You deposit ") + coinsWords(amount) + "; " +
+                                     onDeposit(carried_.balance));
             }
             return true;
         }
@@ -607,7 +660,7 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
         } else if (c->kind == kBankerKind && hand == kHandCoins) {
             carried_.balance += handCoins;
             putTextLine(out,
-                 "You deposit " + coinsWords(handCoins) + "; " + coinsWords(carried_.balance) + " are on deposit now.");
+                 "You deposit " + coinsWords(handCoins) + "; " + onDeposit(carried_.balance));
             hand = kEmptyItem;
             handCoins = 0;
             changes.hands = true;
@@ -891,6 +944,8 @@ bool ItemResponder::answerDescribe(const std::vector<std::string_view>& words, s
             *said = std::string("There is no such place in your ") + c.name + ".";
         else if (*at == kEmptyItem)
             *said = std::string("There is nothing there in your ") + c.name + ".";
+        else if (*at == kHandCoins)
+            *said = "You count " + coinsWords(coinsAt(c.place, int32_t(slot))) + " in your " + c.name + ".";
         else
             *said = "You look closely at " + theItem(*at) + " in your " + c.name + ".";
         return true;
@@ -1062,8 +1117,7 @@ bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload)
             refusal = "That is not there any more.";
         else {
             if (item == kHandCoins) {
-                carried_.coins = int32_t(std::min<int64_t>(int64_t(carried_.coins) + coins, kMostCoins));
-                changes.coins = true;
+                coinsIntoSack(coins, changes);
             } else {
                 *free = uint16_t(item);
                 changes.sack = true;

@@ -9,7 +9,9 @@
 //   shop targets "*RTp"; "*swap"/"*SWAP"; "*INVR k", "*UTR"   → 'O' lists
 //       (all slots of a changed container), 'f' hands, 'F' worn slots,
 //       packet 0 (brewery), 'O' 6 coins; a thing put on goes to the worn
-//       slot the inventory figure draws for its kind (wornSlotsOf)
+//       slot the inventory figure draws for its kind (wornSlotsOf); the
+//       coin item carries its coins wherever it goes (out of the sack, the
+//       sack's coins), and back in the sack they join its coins
 //   "*look g" / "*look c"                                      → 'O' 5 / 'O' 9
 //       the coins lying there, then 'L' piles (the ground's with a corpse
 //       heading while corpses lie in reach)
@@ -38,9 +40,10 @@
 //   "*" 0xC2 0xD2 0xC5 0xD7 (the brewery's brew, without a line end)
 //                      → a line of text: the demo never readies a brew
 // n is a creature panel row, -1 when none is chosen. A refusal is a line
-// of text ('D'). Asked for 50,000,000 coins (the client's "all"), the bank
-// pays out the balance; a leave (0xFF) with no conversation open gets no
-// answer. The trainer (character_responder.h) is paid from the same coins.
+// of text ('D'). Asked for more coins than there are (the client's "all",
+// 50,000,000, among them), the bank pays out the balance, as a deposit of
+// more than is carried deposits it all, each told in a line; a leave (0xFF)
+// with no conversation open gets no answer. The trainer (character_responder.h) is paid from the same coins.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -141,6 +144,13 @@ private:
     uint16_t* slotOf(Place place, int32_t slot);
     uint16_t* handOf(char letter);
     int32_t* handCoinsOf(char letter);
+    // The coins that go with the coin item in that place: the sack's coin
+    // item carries the sack's coins, a hand's or another container's its own.
+    int32_t coinsAt(Place place, int32_t slot) const;
+    void clearCoinsAt(Place place, int32_t slot, Changes& changes);
+    // Coins into the sack: they join its coins, and its coin item takes a
+    // slot when none holds it yet.
+    void coinsIntoSack(int32_t coins, Changes& changes);
     bool putInto(Place place, uint16_t item, int32_t coins, Changes& changes, std::string* refusal);
     void marked(Place place, Changes& changes);
     std::vector<ItemPile>& groundPiles();
@@ -174,6 +184,8 @@ private:
 
     MapWorld& world_;
     CarriedItems carried_;
+    // The coins of a coin item in the belt, pouch, locker or brewery, by slot.
+    std::map<std::pair<Place, int32_t>, int32_t> slotCoins_;
     std::map<std::pair<int32_t, int32_t>, std::vector<ItemPile>> ground_;
     std::vector<ItemPile> counter_;
     std::vector<StockEntry> stock_;

@@ -9,6 +9,7 @@
 // the script, when the client closes it; with --lifetime, after that many
 // seconds whatever happens (exit status 2).
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +111,12 @@ public:
             const uint64_t wait = std::min<uint64_t>({ms - done, uint64_t(leftMs()), 250});
             if (!peer.receiveSome(int32_t(wait)) && peer.clientClosed()) platform::Sleep(platform::DWORD(wait));
         }
+    }
+
+    uint64_t milliseconds() const override {
+        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
     }
 
     void close() override {

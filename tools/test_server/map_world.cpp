@@ -402,8 +402,8 @@ MapWorld::Step MapWorld::stepToward(int32_t column, int32_t row) {
         if (c->hostile && c->health > 0) {
             playerStrikes(*c);
         } else if (!c->hostile) {
-            pending_.push_back('D');
-            putText(pending_, std::string(c->name) + " greets you.");
+            fight_.push_back('D');
+            putText(fight_, std::string(c->name) + " greets you.");
         }
         return Step::Moved;
     }
@@ -417,46 +417,47 @@ MapWorld::Step MapWorld::stepToward(int32_t column, int32_t row) {
 
 // A bite: its sound, and the player's health falls (a number floats up).
 void MapWorld::wolfStrikes(WorldCreature& wolf) {
-    pending_.insert(pending_.end(), {'c', 1, kWolfBiteSound, 0, 0, kWolfBiteSound});
-    putLowFirst(pending_, wolf.id);
-    putLowFirst(pending_, kPlayerId);
-    pending_.insert(pending_.end(), {0, 0, 0});
+    fight_.insert(fight_.end(), {'c', 1, kWolfBiteSound, 0, 0, kWolfBiteSound});
+    putLowFirst(fight_, wolf.id);
+    putLowFirst(fight_, kPlayerId);
+    fight_.insert(fight_.end(), {0, 0, 0});
     character_.health = std::max(kLowestHealth, character_.health - kWolfBite);
-    pending_.insert(pending_.end(), {'F', '!'});
-    putText(pending_, std::to_string(character_.health));
+    fight_.insert(fight_.end(), {'F', '!'});
+    putText(fight_, std::to_string(character_.health));
     if (!bitten_) {
         bitten_ = true;
-        pending_.push_back('5');
-        pending_.push_back(uint8_t(kBiteNotice.size() >> 8));
-        pending_.push_back(uint8_t(kBiteNotice.size()));
-        pending_.insert(pending_.end(), kBiteNotice.begin(), kBiteNotice.end());
+        fight_.push_back('5');
+        fight_.push_back(uint8_t(kBiteNotice.size() >> 8));
+        fight_.push_back(uint8_t(kBiteNotice.size()));
+        fight_.insert(fight_.end(), kBiteNotice.begin(), kBiteNotice.end());
     }
 }
 
 // A blow: its sound and result frames over the wolf's row, its gauge drops;
 // beaten, it shows its fall, the player gains experience, its corpse lies
-// on its cell and it is gone from the next frame. Otherwise it bites back.
+// on its cell and the same frame takes it off the view and the panel.
+// Otherwise it bites back.
 void MapWorld::playerStrikes(WorldCreature& wolf) {
-    pending_.insert(pending_.end(), {'c', 1, kPlayerBlowSound, 0, 0, kPlayerBlowSound});
-    putLowFirst(pending_, kPlayerId);
-    putLowFirst(pending_, wolf.id);
-    pending_.insert(pending_.end(), {0, 0, 0});
+    fight_.insert(fight_.end(), {'c', 1, kPlayerBlowSound, 0, 0, kPlayerBlowSound});
+    putLowFirst(fight_, kPlayerId);
+    putLowFirst(fight_, wolf.id);
+    fight_.insert(fight_.end(), {0, 0, 0});
     wolf.health = std::max(0, wolf.health - kPlayerBlow);
     if (wolf.health > 0) {
         wolfStrikes(wolf);
         return;
     }
-    pending_.push_back('c');
-    pending_.push_back(0);
-    putLowFirst(pending_, wolf.id);
-    pending_.push_back(kFallResult);
+    fight_.push_back('c');
+    fight_.push_back(0);
+    putLowFirst(fight_, wolf.id);
+    fight_.push_back(kFallResult);
     corpses_.push_back({wolf.x, wolf.y, wolf.name, std::move(wolf.carried)});
     wolf.carried.clear();
     character_.experience += kWolfExperience;
-    pending_.insert(pending_.end(), {'F', '('});
-    putText(pending_, std::to_string(character_.experience));
-    pending_.push_back('D');
-    putText(pending_, "The grey wolf falls.");
+    fight_.insert(fight_.end(), {'F', '('});
+    putText(fight_, std::to_string(character_.experience));
+    fight_.push_back('D');
+    putText(fight_, "The grey wolf falls.");
 }
 
 std::string MapWorld::cellWords(int32_t x, int32_t y) const {
@@ -617,8 +618,9 @@ void MapWorld::creatureCommands(std::vector<uint8_t>& out) {
     std::vector<size_t> inView;
     for (size_t i = 0; i < creatures_.size(); ++i) {
         WorldCreature& c = creatures_[i];
-        // A beaten wolf stays one frame to show its fall.
-        if (c.hostile && c.health == 0 && shownHealth_[i] == 0) c.gone = true;
+        // A beaten foe leaves with the frame of its fall, which showed it
+        // on its row first.
+        if (liesBeaten(c)) c.gone = true;
         if (!c.gone && viewCellOf(c.x, c.y, x_, y_) >= 0) inView.push_back(i);
     }
     const auto distance = [this](size_t i) {
@@ -764,6 +766,9 @@ std::vector<uint8_t> MapWorld::nextFrame() {
         learned_ = true;
         learnedDisciplines(frame, round_);
     }
+    // The blows first, while the creature struck still has its row.
+    frame.insert(frame.end(), fight_.begin(), fight_.end());
+    fight_.clear();
     creatureCommands(frame);
     frame.insert(frame.end(), pending_.begin(), pending_.end());
     pending_.clear();
@@ -786,6 +791,12 @@ std::string creatureWords(const WorldCreature& creature) {
     std::string name = creature.name;
     if (creature.hostile && !name.empty()) name = "the " + std::string(1, char(name[0] | 0x20)) + name.substr(1);
     return name;
+}
+
+std::string beatenWords(const WorldCreature& creature) {
+    std::string words = creatureWords(creature);
+    if (!words.empty() && words[0] >= 'a' && words[0] <= 'z') words[0] = char(words[0] - 'a' + 'A');
+    return words + " lies beaten; only its corpse is left.";
 }
 
 const char* disciplineName(uint32_t id) {

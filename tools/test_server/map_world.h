@@ -21,7 +21,8 @@
 // ('1') follows the frame of the player's second step, and the fourth
 // step's frame names the disciplines learned ('F' '.'). Walking into the wolf strikes it ('c' and its gauge);
 // standing next to it, it strikes back ('c' and the player's health). Beaten,
-// it leaves its corpse on its cell with what it carried; a frame tells the
+// it shows its fall on its row and leaves the view and the panel in the same
+// frame; its corpse stays on its cell with what it carried; a frame tells the
 // client how many corpses lie within the player's reach ('O' 10) whenever
 // that number changes.
 // What the character carries is item_responder.h's `demoCarriedItems`; that
@@ -49,7 +50,7 @@ struct WorldCreature {
     uint16_t picture = 0;
     uint8_t status = 0;                                       // sent as the facing value: 0x04 attackable, 0x10 marked
     int32_t flag = 0;                                         // flag marker, 0 none
-    int32_t health = 100;                                     // percent; 0 once beaten, gone from the next frame
+    int32_t health = 100;                                     // percent; 0 once beaten, gone from that frame on
     uint16_t itemA = 0x2020, itemB = 0x2020, itemC = 0x2020;  // 0x2020 empty
     uint8_t kind = 0;
     uint8_t sex = 'M';
@@ -205,7 +206,8 @@ private:
     WorldCharacter character_;
     // The discipline in force in each slot of the effect packet, 0 none.
     std::vector<uint32_t> activeDisciplines_;
-    std::vector<uint8_t> pending_;  // commands for the next frame: the fight
+    std::vector<uint8_t> fight_;    // the next frame's blows, bites and greetings, before its creatures
+    std::vector<uint8_t> pending_;  // commands for the next frame, after its creatures
     int32_t steps_ = 0;
     bool welcomed_ = false;
     bool learned_ = false;  // the known disciplines were sent
@@ -214,6 +216,11 @@ private:
 
 // How a line of text names the creature: "the grey wolf", but "Pilgrim Sef".
 std::string creatureWords(const WorldCreature& creature);
+// A foe beaten: gone from the view and the panel, its corpse on its cell.
+inline bool liesBeaten(const WorldCreature& creature) { return creature.hostile && creature.health <= 0; }
+// What every line says of a beaten creature aimed at: "The grey wolf lies
+// beaten; only its corpse is left."
+std::string beatenWords(const WorldCreature& creature);
 
 // The name of a discipline the character knows, by its number; null for
 // any other number.

@@ -268,8 +268,23 @@ private:
             scenario->firstCommands(first);
             world.addToNextFrame(first);
         }
+        // Every 'B' starts a new round: the next comes a round later unless
+        // an answer sends one sooner.
+        uint64_t lastReady = 0;
+        // A party hears of the player's health and energy once they change.
+        const auto followPlayer = [&] {
+            if (!sheets) return;
+            std::vector<uint8_t> party;
+            sheets->followPlayer(&party);
+            if (!party.empty()) sendFrame(party);
+        };
+        const auto ready = [&] {
+            followPlayer();
+            sendFrame({'B'});
+            lastReady = link_.milliseconds();
+        };
         sendFrame(world.nextFrame());
-        sendFrame({'B'});
+        ready();
         std::optional<WorldTour> tour;
         if (parts & kWorldTour) tour.emplace(world, *items, *sheets);
         // A run of shop purchases is told when a line ends it, or once the
@@ -284,8 +299,14 @@ private:
         const auto between = [&] {
             if (link_.received().size() == receivedBefore) settlePurchase({});
             receivedBefore = link_.received().size();
-            if (tour)
+            if (tour) {
+                // Each step of the tour ends with its own 'B'.
                 for (const auto& frame : tour->nextStep()) sendFrame(frame);
+                followPlayer();
+                lastReady = link_.milliseconds();
+            } else if (link_.milliseconds() - lastReady >= kReadyRoundMs) {
+                ready();
+            }
         };
         const CommandLineResponder commandLine(world);
         WorldCommands commands(world, items ? &*items : nullptr, sheets ? &*sheets : nullptr);
@@ -295,12 +316,12 @@ private:
             settlePurchase(line);
             // The keep-alive.
             if (line == "*") {
-                sendFrame({'B'});
+                ready();
                 return true;
             }
             // The version line the client sends when it shows its window again.
             if (isVersionLine(line)) {
-                sendFrame({'B'});
+                ready();
                 return true;
             }
             int32_t column = 0, row = 0;
@@ -314,13 +335,13 @@ private:
                 } else {
                     for (const auto& frame : commands.answer(line)) sendFrame(frame);
                 }
-                sendFrame({'B'});
+                ready();
                 return true;
             }
             const MapWorld::Step step = world.stepToward(column, row);
             if (step == MapWorld::Step::Moved) sendFrame(world.nextFrame());
             if (step == MapWorld::Step::Blocked) sendFrame(echoedText("There is a wall there."));
-            sendFrame({'B'});
+            ready();
             return true;
         };
         answerLines(answerLine, between);

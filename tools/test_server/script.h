@@ -37,7 +37,12 @@
 //                            direction words walk, the macros' commands act or
 //                            get words, and every other line is answered "I do
 //                            not understand: <line>." (world_commands.h), then
-//                            'B'. Last step too.
+//                            'B'. Last step too. Between lines the world
+//                            keeps rounds of its own: a 'B' goes whenever a
+//                            second (kReadyRoundMs) of the link's clock has
+//                            passed since the last, so that a quiet client
+//                            still gets its ready letter (and sends its
+//                            keep-alive).
 //   map-world items          the demo world with its items (item_responder.h):
 //                            a shopkeeper, a banker and a pilgrim join it, and
 //                            the item, trade, talk and view lines are answered
@@ -95,6 +100,8 @@ uint32_t seedFromClock(uint64_t nanoseconds);
 
 // MapWorld's parts.
 constexpr uint64_t kWorldItems = 1, kWorldSheets = 2, kWorldTour = 4;
+// The demo world's round: the longest it leaves the client without a 'B'.
+constexpr uint64_t kReadyRoundMs = 1000;
 
 // Repeats are kept as loops, not unrolled, so a large count costs no memory;
 // their nesting is limited so that playing them can recurse.
@@ -114,6 +121,8 @@ public:
     virtual bool receiveMore() = 0;
     // Lets ms milliseconds pass, still taking what the client sends.
     virtual void sleep(uint64_t ms) = 0;
+    // The link's clock in milliseconds, which the demo world's rounds follow.
+    virtual uint64_t milliseconds() const = 0;
     virtual void close() = 0;
 };
 

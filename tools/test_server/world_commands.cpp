@@ -85,24 +85,38 @@ struct Target {
     std::string words;                        // Unknown: as the line named it
 };
 
+// A creature still about, or a beaten one, whose corpse lines still name it.
+bool named(const WorldCreature& c) { return !c.gone || liesBeaten(c); }
+
 const WorldCreature* creatureById(const MapWorld& world, int64_t id) {
     for (const WorldCreature& c : world.creatures())
-        if (!c.gone && c.id == uint64_t(id)) return &c;
+        if (named(c) && c.id == uint64_t(id)) return &c;
     return nullptr;
 }
 
 // A creature in view by its name, or any word of it ("wolf", "merchant":
-// the names carry the trade), with "the" before it or not.
+// the names carry the trade), with "the" before it or not; failing that, by
+// the start of its name or of a word of it, as the panel shows a name it
+// cuts short ("Shopkeeper Tams", "tams", "Shopkeeper Ta").
 const WorldCreature* creatureByName(const MapWorld& world, std::string name) {
     name = lowerCase(name);
     if (name.compare(0, 4, "the ") == 0) name.erase(0, 4);
     if (name.empty()) return nullptr;
-    for (const WorldCreature& c : world.creatures()) {
-        if (c.gone || MapWorld::viewCellOf(c.x, c.y, world.playerX(), world.playerY()) < 0) continue;
-        const std::string full = lowerCase(c.name);
-        if (full == name) return &c;
+    std::vector<const WorldCreature*> inView;
+    for (const WorldCreature& c : world.creatures())
+        if (named(c) && MapWorld::viewCellOf(c.x, c.y, world.playerX(), world.playerY()) >= 0) inView.push_back(&c);
+    for (const WorldCreature* c : inView) {
+        const std::string full = lowerCase(c->name);
+        if (full == name) return c;
         for (const std::string& word : wordsIn(full))
-            if (word == name) return &c;
+            if (word == name) return c;
+    }
+    for (const WorldCreature* c : inView) {
+        const std::string full = lowerCase(c->name);
+        for (size_t at = 0; at < full.size(); at = full.find(' ', at) + 1) {
+            if (full.compare(at, name.size(), name) == 0) return c;
+            if (full.find(' ', at) == std::string::npos) break;
+        }
     }
     return nullptr;
 }
@@ -177,6 +191,12 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
     const auto nobody = [&](const std::string& what) {
         say("There is nobody called " + target.words + " here to " + what + ".");
     };
+    // Aimed at a beaten foe: every answer says it lies beaten.
+    const auto atTheBeaten = [&](const Target& aim) {
+        if (aim.kind != Target::Kind::Creature || !liesBeaten(*aim.creature)) return false;
+        say(beatenWords(*aim.creature));
+        return true;
+    };
 
     // Steps one cell at a time, as a click on the map walks.
     const auto walk = [&](size_t from) {
@@ -225,6 +245,7 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
         int64_t number = 0;
         if (parseNumber(id, &number, 0, 0xFFFFFFFF)) {
             const Target named = targetOf(world_, words, 0);
+            if (atTheBeaten(named)) return frames;
             if (named.kind == Target::Kind::Self)
                 say("That is you.");
             else if (named.kind == Target::Kind::Creature)
@@ -234,6 +255,12 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
             return frames;
         }
     }
+
+    // A line aimed at a beaten foe hears that it lies beaten (a look and an
+    // attack say so in words of their own).
+    constexpr std::string_view kAimed[] = {"get", "take", "follow", "give", "open", "close", "use", "search"};
+    if (std::find(std::begin(kAimed), std::end(kAimed), verb) != std::end(kAimed) && atTheBeaten(target))
+        return frames;
 
     if (verb == "attack") {
         switch (target.kind) {
@@ -249,7 +276,7 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
             case Target::Kind::Cell: {
                 const WorldCreature* foe = nullptr;
                 for (const WorldCreature& c : world_.creatures())
-                    if (!c.gone && c.x == cellX() && c.y == cellY()) foe = &c;
+                    if (named(c) && c.x == cellX() && c.y == cellY()) foe = &c;
                 if (!foe) {
                     say("There is nothing " + directionPhrase(target.dx, target.dy) + " to attack.");
                     break;
@@ -260,7 +287,7 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
                 const WorldCreature* foe = target.creature;
                 if (!foe)
                     for (const WorldCreature& c : world_.creatures())
-                        if (!c.gone && c.x == cellX() && c.y == cellY()) foe = &c;
+                        if (named(c) && c.x == cellX() && c.y == cellY()) foe = &c;
                 const int32_t cell = MapWorld::viewCellOf(foe->x, foe->y, px, py);
                 if (!foe->hostile) {
                     say(capitalised(creatureWords(*foe)) + " is no foe of yours.");
@@ -285,12 +312,18 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
         if (target.kind == Target::Kind::None) {
             std::vector<std::string> seen;
             for (const WorldCreature& c : world_.creatures())
-                if (!c.gone && MapWorld::viewCellOf(c.x, c.y, px, py) >= 0) seen.push_back(creatureWords(c));
+                if (named(c) && MapWorld::viewCellOf(c.x, c.y, px, py) >= 0)
+                    seen.push_back(c.gone ? creatureWords(c) + "'s corpse" : creatureWords(c));
             std::string words = "You stand on " + world_.cellWords(px, py) + ".";
             if (!seen.empty()) words += " Around you: " + listed(seen) + ".";
             say(words);
         } else if (target.kind == Target::Kind::Cell) {
             say(capitalised(directionPhrase(target.dx, target.dy)) + ": " + world_.cellWords(cellX(), cellY()) + ".");
+        } else if (target.kind == Target::Kind::Creature && liesBeaten(*target.creature)) {
+            const WorldCreature& c = *target.creature;
+            const std::string where = c.x == px && c.y == py ? std::string("at your feet")
+                                                             : directionPhrase(sign(c.x - px), sign(c.y - py));
+            say(capitalised(creatureWords(c)) + " lies beaten " + where + "; only its corpse is left.");
         } else if (target.kind == Target::Kind::Creature) {
             const WorldCreature& c = *target.creature;
             std::string words = "You see " + creatureWords(c) + " " + directionPhrase(sign(c.x - px), sign(c.y - py));
@@ -540,7 +573,10 @@ std::vector<std::vector<uint8_t>> WorldCommands::answer(std::string_view line) {
             int64_t count = 0;
             if (parseNumber(name.substr(0, blank), &count, 1, 255)) name.erase(0, blank + 1);
         }
-        if (const WorldCreature* c = creatureByName(world_, name)) {
+        if (const WorldCreature* c = creatureByName(world_, name); c && liesBeaten(*c)) {
+            say(beatenWords(*c));
+            return frames;
+        } else if (c) {
             const std::string spoken = joined(wordsIn(text.substr(comma + 1)), 0);
             say(spoken.empty() ? capitalised(creatureWords(*c)) + " waits for you to speak."
                                : "You say to " + creatureWords(*c) + ", \"" + spoken + "\"");

@@ -18,7 +18,9 @@
 //       or "emote" asks what
 //   a bare id (a party row's) or "#id" (a creature row's) → a line naming
 //       whom it is
-// A creature is named by its name or any word of it ("merchant", "olva").
+// A creature is named by its name or any word of it ("merchant", "olva"),
+// or by the start of either, as the creature panel cuts a long name short
+// ("Shopkeeper Tams", "tams").
 //   any other line                        → "I do not understand: <line>."
 // '^' stands for a blank, as in the macros' stored commands.
 #include <cstdint>
