@@ -42,8 +42,8 @@ Region* oursOf(const std::vector<Rect>& rects) {
     for (size_t i = 1; i < rects.size(); ++i) {
         Region* one = gwgxGlobalRectRegion(&rects[i]);
         Region* grown = gwgxUnionRegion(region, one);
-        gwgxGrafFree(region);
-        gwgxGrafFree(one);
+        graphicsFree(region);
+        graphicsFree(one);
         region = grown;
     }
     return region;
@@ -57,8 +57,8 @@ Region* oursVisible(const std::vector<Rect>& rects) {
     for (const Rect& r : rects) {
         Region* window = gwgxGlobalRectRegion(&r);
         Region* rest = gwgxSubtractRegion(region, window);
-        gwgxGrafFree(region);
-        gwgxGrafFree(window);
+        graphicsFree(region);
+        graphicsFree(window);
         region = rest;
     }
     return region;
@@ -95,12 +95,12 @@ void Ours(benchmark::State& state, Operation op, int count, Inputs inputs) {
                          : op == intersect ? gwgxIntersectRegion(a, b)
                                            : gwgxSubtractRegion(a, b);
         rects = gwgxRegionRectCount(result);
-        gwgxGrafFree(result);
+        graphicsFree(result);
     }
     state.counters["inputs"] = double(gwgxRegionRectCount(a) + gwgxRegionRectCount(b));
     state.counters["result"] = double(rects);
-    gwgxGrafFree(a);
-    gwgxGrafFree(b);
+    graphicsFree(a);
+    graphicsFree(b);
 }
 
 void Pixman(benchmark::State& state, Operation op, int count, Inputs inputs) {

@@ -4,15 +4,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "frontend/graphics_bringup.h"
 #include "frontend/kernel_globals.h"
 
 using namespace platform;
 
 DirtyRect g_DirtyRect = {0, 0, 0, 0};
 int32_t g_SurfaceLockCount = 0;
-uint8_t g_PaletteColorTable[256][4] = {};
 
 namespace {
+
+// The graphics library reaches the kernel through its seam, filled as soon
+// as the kernel is part of the program.
+[[maybe_unused]] const bool kernelInstalled = [] {
+    gwgxInstallKernel(GraphicsKernel{gwgxGrafAlloc, gwgxGrafFree, ZYNAddDirtyRect, ZYNSetPalette});
+    return true;
+}();
 
 std::atomic<bool> screenDirtyRequested{false};
 

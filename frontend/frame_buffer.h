@@ -2,7 +2,7 @@
 // The back buffer the graphics library draws into, and its flush to the window.
 #include <cstdint>
 
-#include "graphics/kernel_seam.h"  // ZYNAddDirtyRect, ZYNSetPalette, g_PaletteColorTable
+#include "graphics/kernel_seam.h"  // g_PaletteColorTable
 
 extern "C" {
 
@@ -11,6 +11,11 @@ struct DirtyRect {
     int32_t left, top, right, bottom;
 };
 
+// The rect the graphics library touched on the display: rect points at left,
+// top, right, bottom; null marks the whole screen.
+void ZYNAddDirtyRect(const int32_t* rect);
+// end is exclusive; colours are red, green, blue triples of 16-bit values.
+void ZYNSetPalette(int32_t first, int32_t end, const uint16_t* colours);
 int32_t ZYNLockSurface();
 int32_t ZYNUnlockSurface(int32_t force);
 void ZYNInvalidateScreen();

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "graphics/kernel_seam.h"  // gwgxGrafAlloc, gwgxGrafFree
 
 struct Bitmap;
 
@@ -28,6 +27,11 @@ extern GraphicsBringupState g_GraphicsBringup;
 void resetGraphicsBringup();
 
 extern "C" {
+
+// Work memory for the graphics library: n zeroed bytes, or null for n <= 0
+// or when memory runs out.
+void* gwgxGrafAlloc(int32_t n);
+void gwgxGrafFree(void* p);
 
 // Once: clears the kernel's cursor bitmap records and starts the graphics
 // library; 0, or -1 when the library fails to start.

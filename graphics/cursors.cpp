@@ -17,15 +17,15 @@ void restoreBuiltin(int slot) {
     if (slot < 0 || slot >= kCursorSlotCount) return;
     CursorSlot& s = g_Graphics.cursorSlots[slot];
     BuiltinCursor* cursor = builtinCursor(slot);
-    if (isCopy(slot, s.image, &cursor->image.header)) gwgxGrafFree(s.image);
-    if (isCopy(slot, s.mask, &cursor->mask.header)) gwgxGrafFree(s.mask);
+    if (isCopy(slot, s.image, &cursor->image.header)) graphicsFree(s.image);
+    if (isCopy(slot, s.mask, &cursor->mask.header)) graphicsFree(s.mask);
     s = CursorSlot{cursor->hotX,         cursor->hotY,       &cursor->image.header,
                    &cursor->mask.header, cursor->image.bits, cursor->mask.bits};
 }
 
 void useStaticSaveStore() {
     GraphicsState& g = g_Graphics;
-    if (g.cursorSave && g.cursorSave != g.cursorSaveStatic) gwgxGrafFree(g.cursorSave);
+    if (g.cursorSave && g.cursorSave != g.cursorSaveStatic) graphicsFree(g.cursorSave);
     g.cursorSave = g.cursorSaveStatic;
     g.cursorSaveSize = sizeof g.cursorSaveStatic;
 }
@@ -38,7 +38,7 @@ int64_t imageBytes(const ImageBlock& image) {
 ImageBlock* copyImage(const ImageBlock& image) {
     const int64_t bytes = imageBytes(image);
     if (bytes > INT32_MAX) return nullptr;
-    auto* copy = static_cast<ImageBlock*>(gwgxGrafAlloc(static_cast<int32_t>(bytes)));
+    auto* copy = static_cast<ImageBlock*>(graphicsAlloc(static_cast<int32_t>(bytes)));
     if (copy) std::memcpy(copy, &image, static_cast<size_t>(bytes));
     return copy;
 }
@@ -118,10 +118,10 @@ void gwgxDefineCursor(int32_t slot, int32_t hotX, int32_t hotY, const ImageBlock
     ImageBlock* maskCopy = copyImage(*mask);
     uint8_t* store = nullptr;
     const bool newStore = area != g.cursorSaveSize;
-    if (newStore && imageCopy && maskCopy) store = static_cast<uint8_t*>(gwgxGrafAlloc(static_cast<int32_t>(area)));
+    if (newStore && imageCopy && maskCopy) store = static_cast<uint8_t*>(graphicsAlloc(static_cast<int32_t>(area)));
     if (!imageCopy || !maskCopy || (newStore && !store)) {
-        if (imageCopy) gwgxGrafFree(imageCopy);
-        if (maskCopy) gwgxGrafFree(maskCopy);
+        if (imageCopy) graphicsFree(imageCopy);
+        if (maskCopy) graphicsFree(maskCopy);
         return;
     }
     restoreBuiltin(slot);

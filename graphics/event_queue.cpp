@@ -43,7 +43,7 @@ bool storeLocked(const EventRecord& record) {
 
 void freeRing() {
     EventQueueState& q = g_EventQueue;
-    if (q.ring) gwgxGrafFree(q.ring);
+    if (q.ring) graphicsFree(q.ring);
     q.ring = nullptr;
 }
 
@@ -51,7 +51,7 @@ void freeRing() {
 EventRecord* allocateRing(int32_t n) {
     const int64_t bytes = static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(EventRecord));
     if (n < 1 || bytes > INT32_MAX) return nullptr;
-    return static_cast<EventRecord*>(gwgxGrafAlloc(static_cast<int32_t>(bytes)));
+    return static_cast<EventRecord*>(graphicsAlloc(static_cast<int32_t>(bytes)));
 }
 
 EventRecord currentStateNow() {

@@ -53,7 +53,7 @@ void gwgxWritePalette(int32_t, int32_t first, int32_t last, const uint16_t* colo
         g_PaletteIndex.cacheValid = false;
         return;
     }
-    ZYNSetPalette(from, to + 1, colours + static_cast<int64_t>(from - first) * 3);
+    graphicsKernel().setPalette(from, to + 1, colours + static_cast<int64_t>(from - first) * 3);
     // The index covers every entry up to the last one written.
     rebuildIndex(to);
 }

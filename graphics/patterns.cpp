@@ -27,7 +27,7 @@ Pattern* normalisedCopy(const ImageBlock& image) {
     if (image.bitsPerPixel != 1 || image.width == 0 || image.height == 0 || image.rowBytes == 0 ||
         image.rowBytes * 8 < image.width)
         return nullptr;
-    auto* pattern = static_cast<Pattern*>(gwgxGrafAlloc(sizeof(Pattern)));
+    auto* pattern = static_cast<Pattern*>(graphicsAlloc(sizeof(Pattern)));
     if (!pattern) return nullptr;
     pattern->header = ImageBlockHeader{8, 8, 0, 1, 1, 1};
     const uint8_t* bits = gwgxImageBits(&image);
@@ -54,13 +54,13 @@ bool install(PatternTable* table, int32_t n, const ImageBlock* image) {
     }
     Pattern* previous = table->entries[n];
     table->entries[n] = pattern;
-    if (previous && previous != pattern && !isBuiltin(previous)) gwgxGrafFree(previous);
+    if (previous && previous != pattern && !isBuiltin(previous)) graphicsFree(previous);
     return true;
 }
 
 void freePrivateTable(PatternTable* table) {
     gwgxFreeDefinedPatterns(table);
-    gwgxGrafFree(table);
+    graphicsFree(table);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ const Pattern* gwgxPortPatternAt(const GrafPort* port, int32_t index) {
 void gwgxFreeDefinedPatterns(PatternTable* table) {
     if (!table) return;
     for (int32_t n = 0; n < kPatternCount; ++n) {
-        if (table->entries[n] && !isBuiltin(table->entries[n])) gwgxGrafFree(table->entries[n]);
+        if (table->entries[n] && !isBuiltin(table->entries[n])) graphicsFree(table->entries[n]);
         table->entries[n] = builtinPattern(n);
     }
 }
@@ -119,7 +119,7 @@ void gwgxPortPattern(const PatternTable* table) {
         if (isPrivate(previous)) freePrivateTable(previous);
         return;
     }
-    auto* fresh = static_cast<PatternTable*>(gwgxGrafAlloc(sizeof(PatternTable)));
+    auto* fresh = static_cast<PatternTable*>(graphicsAlloc(sizeof(PatternTable)));
     if (!fresh) return;
     for (int32_t n = 0; n < kPatternCount; ++n) fresh->entries[n] = builtinPattern(n);
     for (int32_t n = kFirstCopiedSlot; n < kPatternCount; ++n) {

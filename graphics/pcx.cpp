@@ -111,7 +111,7 @@ int32_t drawPicture(const uint8_t* data, size_t size, const Point* point, const 
     const int64_t drawnBytes = int64_t(layout.width) * rowDepth / 8;
     const int64_t bufferBytes = std::max<int64_t>(int64_t(layout.scanLine) * (expand ? 3 : 1), drawnBytes);
     if (rowBytes > 0xFFFF || bufferBytes + 12 > INT32_MAX) return 0;
-    auto* row = static_cast<ImageBlock*>(gwgxGrafAlloc(static_cast<int32_t>(bufferBytes + 12)));
+    auto* row = static_cast<ImageBlock*>(graphicsAlloc(static_cast<int32_t>(bufferBytes + 12)));
     if (!row) return 0;
     *row = ImageBlockHeader{
         static_cast<uint16_t>(layout.width), 1, 0, static_cast<uint16_t>(rowBytes), static_cast<uint16_t>(rowDepth),
@@ -140,7 +140,7 @@ int32_t drawPicture(const uint8_t* data, size_t size, const Point* point, const 
                         static_cast<int16_t>(top + 1)};
         gwgxWriteImage(&rect, row);
     }
-    gwgxGrafFree(row);
+    graphicsFree(row);
     return 1;
 }
 
@@ -151,9 +151,9 @@ uint8_t* readWholeFile(const char* path, size_t* size) {
     const int64_t length = platform::FileStreamSize(file);
     uint8_t* data = nullptr;
     if (length > 0 && length < INT32_MAX) {
-        data = static_cast<uint8_t*>(gwgxGrafAlloc(static_cast<int32_t>(length)));
+        data = static_cast<uint8_t*>(graphicsAlloc(static_cast<int32_t>(length)));
         if (data && platform::FileStreamRead(file, data, size_t(length)) != size_t(length)) {
-            gwgxGrafFree(data);
+            graphicsFree(data);
             data = nullptr;
         }
     }
@@ -203,7 +203,7 @@ int32_t gwgxReadPCX(const char* path, int32_t, const Point* point) {
     uint8_t* data = readWholeFile(path, &size);
     if (!data) return 0;
     const int32_t result = gwgxDrawPCXFile(data, size, point);
-    gwgxGrafFree(data);
+    graphicsFree(data);
     return result;
 }
 
@@ -264,7 +264,7 @@ int32_t gwgxWritePCX(const char* path, const Rect* rect, const uint16_t* palette
     header[65] = 1;
     putU16(header + 66, rowBytes);
 
-    auto* row = static_cast<ImageBlock*>(gwgxGrafAlloc(12 + rowBytes));
+    auto* row = static_cast<ImageBlock*>(graphicsAlloc(12 + rowBytes));
     if (!row) return 0;
     platform::FileStream* file = platform::FileStreamOpen(path, platform::FileAccess::createWrite);
     bool ok = file && platform::FileStreamWrite(file, header, sizeof header);
@@ -288,7 +288,7 @@ int32_t gwgxWritePCX(const char* path, const Rect* rect, const uint16_t* palette
         ok = platform::FileStreamWrite(file, tail, sizeof tail);
     }
     if (file && !platform::FileStreamClose(file)) ok = false;
-    gwgxGrafFree(row);
+    graphicsFree(row);
     return ok ? 1 : 0;
 }
 

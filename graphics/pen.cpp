@@ -53,7 +53,7 @@ void gwgxFreeDefinedDashes(DashTable* table) {
     const DashTable builtin = builtinDashTable();
     for (int dash = 0; dash < kDashCount; ++dash) {
         DashEntry& entry = table->entries[dash];
-        if (entry.segments && entry.segments != builtin.entries[dash].segments) gwgxGrafFree(entry.segments);
+        if (entry.segments && entry.segments != builtin.entries[dash].segments) graphicsFree(entry.segments);
         entry = builtin.entries[dash];
     }
 }
@@ -165,14 +165,14 @@ void gwgxDefineDash(int32_t dash, const DashEntry* definition) {
     uint8_t* const previous = entry.segments;
     if (definition) {
         if (definition->count == 0 || !definition->segments) return;
-        auto* copy = static_cast<uint8_t*>(gwgxGrafAlloc(definition->count));
+        auto* copy = static_cast<uint8_t*>(graphicsAlloc(definition->count));
         if (!copy) return;
         std::memcpy(copy, definition->segments, definition->count);
         entry = DashEntry{definition->count, definition->extra, copy};
     } else {
         entry = builtinDashTable().entries[dash];
     }
-    if (previous && previous != entry.segments && !isBuiltinSegments(dash, previous)) gwgxGrafFree(previous);
+    if (previous && previous != entry.segments && !isBuiltinSegments(dash, previous)) graphicsFree(previous);
     // A port in the middle of this dash goes on within the new segments.
     if (port->dashIndex == dash && port->dashSegment >= entry.count) port->dashSegment = 0;
 }

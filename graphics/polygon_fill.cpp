@@ -52,7 +52,7 @@ int32_t gwgxFillPoly(const PolyPart* part, const uint32_t* vertices, Rect** rect
 
     const int64_t bytes = static_cast<int64_t>(list.size()) * sizeof(Rect);
     if (bytes > INT32_MAX) return 0;
-    auto* array = static_cast<Rect*>(gwgxGrafAlloc(static_cast<int32_t>(bytes)));
+    auto* array = static_cast<Rect*>(graphicsAlloc(static_cast<int32_t>(bytes)));
     if (!array) return 0;
     std::memcpy(array, list.data(), static_cast<size_t>(bytes));
     *rects = array;

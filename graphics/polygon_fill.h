@@ -10,6 +10,6 @@
 // bottom inclusive. On each row the edges that cross it give at most 10
 // crossings, in vertex order; sorted, they pair into spans [a, b), and a span
 // that repeats the one of the row above extends its rect down. The rects go
-// to *rects (a gwgxGrafAlloc block the caller frees; null when there are
+// to *rects (a graphicsAlloc block the caller frees; null when there are
 // none) and their number to *count. 1, or 0 when memory runs out.
 int32_t gwgxFillPoly(const PolyPart* part, const uint32_t* vertices, Rect** rects, int32_t* count);

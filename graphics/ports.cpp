@@ -22,11 +22,11 @@ template <typename T>
 T* allocZeroed(int64_t count) {
     const int64_t bytes = count * static_cast<int64_t>(sizeof(T));
     if (bytes <= 0 || bytes > INT32_MAX) return nullptr;
-    return static_cast<T*>(gwgxGrafAlloc(static_cast<int32_t>(bytes)));
+    return static_cast<T*>(graphicsAlloc(static_cast<int32_t>(bytes)));
 }
 
 void freeBlock(void* p) {
-    if (p) gwgxGrafFree(p);
+    if (p) graphicsFree(p);
 }
 
 void freePools() {
@@ -126,7 +126,7 @@ void gwgxReportPortRect(const GrafPort* port, const Rect* bitmapRect) {
     const GraphicsState& g = g_Graphics;
     if (!bitmapRect || !port || !g.displayBitmap || port->bitmap != g.displayBitmap) return;
     const int32_t edges[4] = {bitmapRect->left, bitmapRect->top, bitmapRect->right, bitmapRect->bottom};
-    ZYNAddDirtyRect(edges);
+    graphicsKernel().addDirtyRect(edges);
 }
 
 void gwgxReportLocalRect(const Rect* localRect) {
@@ -266,7 +266,7 @@ int32_t gwgxInitBitmap(int32_t unused, Bitmap* bitmap) {
     const Attach result = attachRows(*bitmap, nullptr, &block);
     if (result != Attach::ok) {
         // A failed call leaves the record as it found it.
-        if (result == Attach::noPixels) gwgxGrafFree(bitmap->rows);
+        if (result == Attach::noPixels) graphicsFree(bitmap->rows);
         bitmap->rows = previousRows;
         bitmap->rowBytes = previousRowBytes;
         return -3;
@@ -278,7 +278,7 @@ int32_t gwgxInitBitmap(int32_t unused, Bitmap* bitmap) {
 int32_t gwgxCloseBitmap(Bitmap* bitmap) {
     if (!bitmap || !bitmap->rows) return 0;
     if (bitmap->height > 0) freeBlock(bitmap->rows[0]);
-    gwgxGrafFree(bitmap->rows);
+    graphicsFree(bitmap->rows);
     bitmap->rows = nullptr;
     return 0;
 }

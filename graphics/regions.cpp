@@ -61,10 +61,10 @@ struct ScratchArray {
         if (n <= capacity) return true;
         const int64_t grown = std::max<int64_t>({64, n, int64_t(capacity) * 2});
         const int64_t bytes = grown * int64_t(sizeof(T));
-        T* more = bytes <= INT32_MAX ? static_cast<T*>(gwgxGrafAlloc(static_cast<int32_t>(bytes))) : nullptr;
+        T* more = bytes <= INT32_MAX ? static_cast<T*>(graphicsAlloc(static_cast<int32_t>(bytes))) : nullptr;
         if (!more) return false;
         if (count > 0) std::memcpy(more, items, size_t(count) * sizeof(T));
-        if (items) gwgxGrafFree(items);
+        if (items) graphicsFree(items);
         items = more;
         capacity = static_cast<int32_t>(grown);
         return true;
@@ -75,7 +75,7 @@ struct ScratchArray {
         return true;
     }
     void release() {
-        if (items) gwgxGrafFree(items);
+        if (items) graphicsFree(items);
         *this = ScratchArray{};
     }
 };
@@ -163,10 +163,10 @@ void insertSorted(Rect* a, int32_t& n, const Rect& r, Rect& bounds) {
 bool growWork(RectWork& w) {
     const int64_t grown = std::max<int64_t>(64, int64_t(w.capacity) * 2);
     const int64_t bytes = grown * int64_t(sizeof(Rect));
-    Rect* more = bytes <= INT32_MAX ? static_cast<Rect*>(gwgxGrafAlloc(static_cast<int32_t>(bytes))) : nullptr;
+    Rect* more = bytes <= INT32_MAX ? static_cast<Rect*>(graphicsAlloc(static_cast<int32_t>(bytes))) : nullptr;
     if (!more) return false;
     if (w.count > 0) std::memcpy(more, w.rects, size_t(w.count) * sizeof(Rect));
-    if (w.onHeap) gwgxGrafFree(w.rects);
+    if (w.onHeap) graphicsFree(w.rects);
     w.rects = more;
     w.capacity = static_cast<int32_t>(grown);
     w.onHeap = true;
@@ -176,7 +176,7 @@ bool growWork(RectWork& w) {
 Region* allocRegion(int64_t rectBytes) {
     const int64_t size = int64_t(sizeof(Region)) + rectBytes;
     if (rectBytes < 0 || size > INT32_MAX) return nullptr;
-    auto* region = static_cast<Region*>(gwgxGrafAlloc(static_cast<int32_t>(size)));
+    auto* region = static_cast<Region*>(graphicsAlloc(static_cast<int32_t>(size)));
     if (!region) return nullptr;
     region->allocatedSize = region->size = static_cast<uint32_t>(size);
     return region;
@@ -522,10 +522,10 @@ void resetRegionState() {
     if (RectList* list = g_Regions.openRegionList) {
         for (RectNode* node = list->first; node;) {
             RectNode* next = node->next;
-            gwgxGrafFree(node);
+            graphicsFree(node);
             node = next;
         }
-        gwgxGrafFree(list);
+        graphicsFree(list);
     }
     g_Regions = RegionState{};
     g_Scratch.cutters.release();
@@ -548,7 +548,7 @@ RectWork gwgxRectWorkStart() {
 
 void gwgxRectWorkFree(RectWork* work) {
     if (!work) return;
-    if (work->onHeap && work->rects) gwgxGrafFree(work->rects);
+    if (work->onHeap && work->rects) graphicsFree(work->rects);
     work->rects = nullptr;
     work->count = work->capacity = 0;
     work->onHeap = false;
@@ -623,7 +623,7 @@ Region* gwgxDupRegion(const Region* region) {
     gwgxTrace("DupRegion Called (%X)", region);
     if (!region || region->allocatedSize < sizeof(Region)) return nullptr;
     auto* copy =
-        static_cast<Region*>(gwgxGrafAlloc(static_cast<int32_t>(std::min<uint32_t>(region->allocatedSize, INT32_MAX))));
+        static_cast<Region*>(graphicsAlloc(static_cast<int32_t>(std::min<uint32_t>(region->allocatedSize, INT32_MAX))));
     if (!copy) return nullptr;
     std::memcpy(copy, region, region->allocatedSize);
     // The rect pointers move with the block.
@@ -786,7 +786,7 @@ void gwgxOpenRegion() {
 int32_t gwgxRecordRect(const Rect* rect) {
     RectList* list = g_Regions.openRegionList;
     if (!list || !rect) return 0;
-    auto* node = static_cast<RectNode*>(gwgxGrafAlloc(sizeof(RectNode)));
+    auto* node = static_cast<RectNode*>(graphicsAlloc(sizeof(RectNode)));
     if (!node) return 0;
     node->rect = *rect;
     if (list->last)
@@ -809,7 +809,7 @@ Region* gwgxCloseRegion() {
     gwgxRectListToArray(list, &array, &count);
     if (count > 0) {
         Region* region = gwgxRectListToRegion(count, array);
-        gwgxGrafFree(array);
+        graphicsFree(array);
         return region;
     }
     if (recorded > 0) return nullptr;  // the rects could not be gathered
@@ -833,13 +833,13 @@ int32_t gwgxRegionAddRect(Region* region, const Rect* rect) {
     return 1;
 }
 
-RectList* gwgxNewRectList() { return static_cast<RectList*>(gwgxGrafAlloc(sizeof(RectList))); }
+RectList* gwgxNewRectList() { return static_cast<RectList*>(graphicsAlloc(sizeof(RectList))); }
 
 int32_t gwgxRectListAdd(RectList* list, const Rect* rect) {
     if (!list || !rect) return 0;
     const Rect& r = *rect;
     auto link = [&](RectNode* after) -> int32_t {
-        auto* node = static_cast<RectNode*>(gwgxGrafAlloc(sizeof(RectNode)));
+        auto* node = static_cast<RectNode*>(graphicsAlloc(sizeof(RectNode)));
         if (!node) return 0;
         node->rect = r;
         if (after) {
@@ -888,18 +888,18 @@ void gwgxRectListToArray(RectList* list, Rect** array, int32_t* count) {
         return;
     }
     const int32_t n = static_cast<int32_t>(std::min<uint32_t>(list->count, INT32_MAX / sizeof(Rect)));
-    Rect* rects = n > 0 ? static_cast<Rect*>(gwgxGrafAlloc(n * int32_t(sizeof(Rect)))) : nullptr;
+    Rect* rects = n > 0 ? static_cast<Rect*>(graphicsAlloc(n * int32_t(sizeof(Rect)))) : nullptr;
     int32_t i = 0;
     for (RectNode* node = list->first; node;) {
         if (rects && i < n) rects[i++] = node->rect;
         RectNode* next = node->next;
-        gwgxGrafFree(node);
+        graphicsFree(node);
         node = next;
     }
-    gwgxGrafFree(list);
+    graphicsFree(list);
     if (count) *count = rects ? i : 0;
     if (rects && array) *array = rects;
-    if (rects && !array) gwgxGrafFree(rects);
+    if (rects && !array) graphicsFree(rects);
 }
 
 int32_t gwgxRectArrayAdd(Rect* array, const Rect* rect, int32_t* count, Rect* bounds) {

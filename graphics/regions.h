@@ -1,10 +1,11 @@
 #pragma once
 // Regions: areas of a bitmap held as lists of rects in bitmap coordinates.
-// A region is one heap block (gwgxGrafAlloc), its header followed by the
-// rects; its owner frees it with gwgxGrafFree.
+// A region is one heap block (graphicsAlloc), its header followed by the
+// rects; its owner frees it with graphicsFree.
 #include <cstdint>
 
 #include "graphics/graphics_types.h"
+#include "graphics/kernel_seam.h"
 
 // A recording list of rects: each node its own allocation.
 struct RectNode {

@@ -207,7 +207,7 @@ void polygonOperation(int32_t partCount, const PolyPart* parts, const uint32_t* 
         int32_t count = 0;
         if (!gwgxFillPoly(&parts[i], vertices, &rects, &count)) continue;
         for (int32_t k = 0; k < count; ++k) operation(&rects[k]);
-        if (rects) gwgxGrafFree(rects);
+        if (rects) graphicsFree(rects);
     }
 }
 

@@ -167,7 +167,7 @@ void gwgxRenderText(GrafPort* port, const char* text, int32_t count) {
     if (blockBytes > INT32_MAX) return;
     uint8_t* block = g_Graphics.glyphWork;
     const bool pooled = block && blockBytes <= g_Graphics.glyphWorkSize;
-    if (!pooled) block = static_cast<uint8_t*>(gwgxGrafAlloc(static_cast<int32_t>(blockBytes)));
+    if (!pooled) block = static_cast<uint8_t*>(graphicsAlloc(static_cast<int32_t>(blockBytes)));
     if (!block) return;
     auto* mono = reinterpret_cast<ImageBlock*>(block);
     *mono = ImageBlockHeader{static_cast<uint16_t>(area.width()),
@@ -208,7 +208,7 @@ void gwgxRenderText(GrafPort* port, const char* text, int32_t count) {
             if (!piece.empty()) drawPiece(piece);
         }
     }
-    if (!pooled) gwgxGrafFree(block);
+    if (!pooled) graphicsFree(block);
 }
 
 extern "C" {

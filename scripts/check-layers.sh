@@ -2,7 +2,7 @@
 # Fails (exit 1, one "file:line: ..." per offence) when an include runs back
 # up the layers. Run from anywhere in the tree: bash scripts/check-layers.sh
 #   top folders: platform < graphics < frontend < toolkit < game, creator
-#     (frontend implements graphics' kernel seam, graphics never includes
+#     (frontend fills graphics' kernel seam, graphics never includes
 #     frontend; game and creator never include each other)
 #   inside game/: core < playarea < macros < items < character < app
 # tools/, tests/ and bench/ may include anything and are not checked.

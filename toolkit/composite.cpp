@@ -105,9 +105,9 @@ void GwComposite::Draw(GwRect area) {
             Region* opaque = gwgxRectRegion(&r);
             if (!opaque) return;
             Region* rest = gwgxSubtractRegion(clip, opaque);
-            gwgxGrafFree(opaque);
+            graphicsFree(opaque);
             if (rest) {
-                gwgxGrafFree(clip);
+                graphicsFree(clip);
                 clip = rest;
             }
         });
@@ -119,7 +119,7 @@ void GwComposite::Draw(GwRect area) {
         port->clipRegion = savedRegion;
         port->flags = savedFlags;
         SelectPort();
-        if (clip) gwgxGrafFree(clip);
+        if (clip) graphicsFree(clip);
     }
     ForEachChild(children, [&](GwWidget* child) {
         if (area == nullRect) {

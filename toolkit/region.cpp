@@ -12,7 +12,7 @@
 namespace {
 
 void freeRegion(Region* region) {
-    if (region) gwgxGrafFree(region);
+    if (region) graphicsFree(region);
 }
 
 // The part of a rect of the current port that lies on the screen, as a

@@ -174,7 +174,7 @@ TEST_F(CopyBlitTest, OverlappingCopyThroughSeveralRegionPieces) {
         checkShiftedCopy(24, s[0], s[1], region);
         checkShiftedCopy(8, s[0], s[1], region, 2);
     }
-    gwgxGrafFree(region);
+    graphicsFree(region);
 }
 
 TEST_F(CopyBlitTest, ClipRectsAndClipRegion) {
@@ -208,7 +208,7 @@ TEST_F(CopyBlitTest, ClipRectsAndClipRegion) {
             const bool inside = x < 3 || (x >= 6 && y >= 2 && y < 4);
             EXPECT_EQ(region24.at(x, y), inside ? from.at(x, y) : 0u) << x << "," << y;
         }
-    gwgxGrafFree(region);
+    graphicsFree(region);
 }
 
 TEST_F(CopyBlitTest, KeyColourCopies) {

@@ -123,7 +123,7 @@ TEST_F(ImageRunsTest, RunsDrawWhatTheKeyColourWriteDraws) {
                 const Rect at{place.x, place.y, int16_t(place.x + width), int16_t(place.y + height)};
                 expectSame(picture.block(), runs, at, 32, kKey, 24, place.setUp);
             }
-    gwgxGrafFree(region);
+    graphicsFree(region);
 }
 
 TEST_F(ImageRunsTest, WhatTheRunsDoNotServeIsDrawnThePlainWay) {

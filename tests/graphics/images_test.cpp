@@ -184,7 +184,7 @@ TEST_F(ImagesTest, WriteImageUsesTheRasterOpAndTheRegion) {
             EXPECT_EQ(gwgxPortGetPixel(port, x, y), inside ? 0xF0u : 0x0Fu) << x << "," << y;
         }
     EXPECT_EQ(g_DirtyRect, (DirtyRect{0, 0, 8, 8}));
-    gwgxGrafFree(region);
+    graphicsFree(region);
 }
 
 TEST_F(ImagesTest, EightBitImagesOnTrueColourTakeThePaletteColours) {

@@ -185,7 +185,7 @@ TEST_F(LinesTest, ClipRegionLetsOnlyItsRectsThrough) {
     port->clipRegion = nullptr;
     line(0, 4, 15, 4);
     EXPECT_TRUE(painted(*port).empty());
-    gwgxGrafFree(region);
+    graphicsFree(region);
 }
 
 TEST_F(LinesTest, PortsMovedOverSmallBitmapsStayOnThem) {

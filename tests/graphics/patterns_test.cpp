@@ -144,7 +144,7 @@ TEST_F(PatternsTest, ClipRectAndRegion) {
     EXPECT_TRUE(small.port.flags & kPortClipToRegion);
     gwgxClipRegion(nullptr);
     EXPECT_FALSE(small.port.flags & kPortClipToRegion);
-    gwgxGrafFree(region);
+    graphicsFree(region);
 
     EXPECT_EQ(PointInPortRect(&small.port, &inside), 1);
     small.port.position = Point{-2, 0};

@@ -84,7 +84,7 @@ Region* regionOf(const std::vector<Rect>& rects) { return gwgxRectListToRegion(i
 struct Owned {
     Region* region;
     explicit Owned(Region* r) : region(r) {}
-    ~Owned() { gwgxGrafFree(region); }
+    ~Owned() { graphicsFree(region); }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
     Region* operator->() const { return region; }
@@ -182,7 +182,7 @@ TEST_F(RegionsTest, CombiningPropertiesOnRandomRegions) {
                 continue;
             }
             Region* grown = gwgxUnionRegion(region, one.get());
-            gwgxGrafFree(region);
+            graphicsFree(region);
             region = grown;
         }
         return region;
@@ -380,7 +380,7 @@ TEST_F(RegionsTest, CombiningMatchesThePlainPairwiseAlgorithm) {
     auto combine = [](Region* region, const Rect& r, Region* (*operation)(const Region*, const Region*)) {
         Owned one(regionOf({r}));
         Region* combined = operation(region, one.get());
-        gwgxGrafFree(region);
+        graphicsFree(region);
         return combined;
     };
     auto randomRegion = [&](int shape) -> Region* {
@@ -601,7 +601,7 @@ TEST(RegionLists, SortedInsertion) {
         int32_t listCount = -1;
         gwgxRectListToArray(list, &out, &listCount);
         EXPECT_EQ(std::vector<Rect>(out, out + listCount), c.after) << "list case " << n;
-        gwgxGrafFree(out);
+        graphicsFree(out);
     }
     Rect* untouched = reinterpret_cast<Rect*>(0x1);
     int32_t count = -1;

@@ -142,7 +142,7 @@ TEST_F(ShapesTest, RectOperationsClipRecordAndReport) {
     ASSERT_NE(recorded, nullptr);
     EXPECT_EQ(gwgxRegionRectCount(recorded), 1);
     EXPECT_EQ(*recorded->first, r);
-    gwgxGrafFree(recorded);
+    graphicsFree(recorded);
     EXPECT_EQ(s.pixels(), std::vector<uint32_t>(64, kWhite));
     // Painting with op 7 and pattern 0 blackens the rect.
     gwgxPaintRect(&r);
@@ -162,7 +162,7 @@ TEST_F(ShapesTest, RectOperationsClipRecordAndReport) {
     gwgxNullRegion(region);
     gwgxInvertRect(&all);
     EXPECT_EQ(clipped.at(0, 0), 0u);
-    gwgxGrafFree(region);
+    graphicsFree(region);
 }
 
 TEST_F(ShapesTest, RegionShapesIgnoreTheClipAndReportNothing) {
@@ -178,7 +178,7 @@ TEST_F(ShapesTest, RegionShapesIgnoreTheClipAndReportNothing) {
     EXPECT_EQ(gwgxPortGetPixel(g_Graphics.screenPort, 63, 47), kInk ^ 0xFFFFFF);
     gwgxNullRegion(region);
     gwgxEraseRegion(region);
-    gwgxGrafFree(region);
+    graphicsFree(region);
 }
 
 TEST_F(ShapesTest, PolygonScanConversion) {
@@ -207,7 +207,7 @@ TEST_F(ShapesTest, PolygonScanConversion) {
         int32_t count = 0;
         ASSERT_EQ(gwgxFillPoly(&part, c.vertices.data(), &rects, &count), 1);
         EXPECT_EQ(std::vector<Rect>(rects, rects + count), c.rects) << c.name;
-        gwgxGrafFree(rects);
+        graphicsFree(rects);
     }
 }
 

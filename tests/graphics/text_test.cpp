@@ -268,7 +268,7 @@ TEST_F(TextTest, ClippedToTheClipRectTheRegionAndTheBitmap) {
             const bool shown = x >= 2 && ((x < 5 && y < 2) || x >= 7);
             EXPECT_EQ(clipped.at(x, y), shown ? full.at(x, y) : kUnder) << x << "," << y;
         }
-    gwgxGrafFree(region);
+    graphicsFree(region);
     // A port larger than its bitmap and moved on it writes only its pixels.
     Surface& small = surface(5, 3);
     gwgxSetFont(font.header());

@@ -130,7 +130,7 @@ TEST_F(ZoomBlitTest, RegionsSmallBitmapsAndNulls) {
     to.port.flags |= kPortClipToRegion;
     gwgxZoomBlit(&from.port, &to.port, &all, &all);
     EXPECT_EQ(to.pixels(), std::vector<uint32_t>(16, 0));
-    gwgxGrafFree(region);
+    graphicsFree(region);
     gwgxZoomBlit(nullptr, &to.port, &all, &all);
     gwgxZoomBlit(&from.port, &to.port, nullptr, &all);
 
