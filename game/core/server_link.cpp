@@ -2,6 +2,12 @@
 
 ZYNCommTable ServerLink{};
 
+namespace {
+
+uint32_t g_TextsSent = 0;
+
+}  // namespace
+
 void resetServerLink() { ServerLink = ZYNCommTable{}; }
 
 ServerConnection::ServerConnection() {
@@ -19,4 +25,7 @@ void ServerConnection::sendByte(uint8_t byte) const {
 void sendString(const ServerConnection* connection, const char* text) {
     if (!connection || !ServerLink.sendString) return;
     ServerLink.sendString(text);
+    ++g_TextsSent;
 }
+
+uint32_t textsSent() { return g_TextsSent; }
