@@ -16,6 +16,9 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "platform/input.h"
+#include "toolkit/button.h"
+#include "toolkit/event_mgr.h"
+#include "toolkit/window.h"
 #include "tests/game/game_test_support.h"
 #include "tests/game/wired/wired_game.h"
 
@@ -28,6 +31,7 @@ using Sent = std::vector<std::string>;
 constexpr uint8_t kShopkeeper = 10;
 constexpr uint8_t kAttackable = 4;
 constexpr int32_t kAttackMacro = 1;
+constexpr uint8_t kScanH = 0x23, kScanI = 0x17, kScanEnter = 0x1C, kScanEscape = 0x01, kScanF4 = 0x3E;
 
 class CreaturesAndAdviceTest : public wiredtest::WiredGameTest {
 protected:
@@ -174,6 +178,57 @@ TEST_F(CreaturesAndAdviceTest, OnlyAClickThatSendsMakesTheRowsWaitForTheServer) 
         feed(Letters().text("B"));
         EXPECT_TRUE(allSensitive(true));
     }
+}
+
+// A question on its board is answered only by its buttons; the keys typed
+// while it stands go on as if it were not there: letters to the command
+// line, Enter sends it and a macro's key runs its macro. Escape while an
+// answer button is held lets the press go, so that the button let go of
+// over it answers nothing and the question stays for a click.
+TEST_F(CreaturesAndAdviceTest, AQuestionLeavesTheKeysItDoesNotTakeToTheGame) {
+    start();
+    nameCharacter("Hero");
+    feed(disciplineLearned(40, "Blast"));
+    Advisor& advisor = *game->advisor;
+    ASSERT_TRUE(advisor.showingMessage());
+    ASSERT_EQ(advisor.currentBoard()->id, 6);
+    // The question's window has the keyboard.
+    ASSERT_EQ(activeWindow(), advisor.boardShell()->window);
+    sent.clear();
+
+    typeChar('h', kScanH);
+    typeChar('i', kScanI);
+    runApplicationPasses(1);
+    EXPECT_STREQ(game->commandLine->Text(), "hi");
+    typeChar(13, kScanEnter);
+    runApplicationPasses(1);
+    EXPECT_EQ(sent, Sent{"hi\r"});
+    feed(Letters().text("B"));
+    sent.clear();
+    // F4: "inventory", sent at once.
+    pressKey(platform::VK_F1 + 3, kScanF4);
+    runApplicationPasses(2);
+    EXPECT_EQ(sent, Sent{"inventory\r"});
+    EXPECT_TRUE(advisor.showingMessage());
+
+    GwDrawnButton* yes = advisor.button(1);
+    ASSERT_NE(yes, nullptr);
+    const GwPoint at = screenCentre(yes);
+    moveMouse(at.x, at.y);
+    pressMouse(at.x, at.y);
+    runApplicationPasses(1);
+    ASSERT_EQ(theEventMgr()->TopGrab(), yes);
+    typeChar(27, kScanEscape);
+    runApplicationPasses(1);
+    EXPECT_EQ(theEventMgr()->TopGrab(), nullptr);
+    releaseMouse(at.x, at.y);
+    runApplicationPasses(1);
+    EXPECT_EQ(advisor.lastPressedButton(), 0) << "no answer";
+    EXPECT_TRUE(advisor.showingMessage());
+
+    playerClick(at);
+    EXPECT_EQ(advisor.lastPressedButton(), 1);
+    EXPECT_FALSE(advisor.showingMessage());
 }
 
 }  // namespace
