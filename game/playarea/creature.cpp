@@ -349,9 +349,9 @@ void creature::activate() {
     else
         targetClick();
     // The rows wait for the server's answer to what the click sent. A click
-    // that only named the creature on the line, or that a waiting macro or
-    // the line could not send, gets no answer: waiting, the panel would stay
-    // closed for good, as it would on a dead link.
+    // that sent nothing (it only named the creature on the line, or neither
+    // a waiting macro nor the line could go) gets no answer, nor does one on
+    // a dead link: waiting then, the panel would stay closed for good.
     if (table && linkUp(game) && textsSent() != sentBefore) table->disableCreatureRows();
 }
 

@@ -16,11 +16,11 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "platform/input.h"
+#include "tests/game/game_test_support.h"
+#include "tests/game/wired/wired_game.h"
 #include "toolkit/button.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/window.h"
-#include "tests/game/game_test_support.h"
-#include "tests/game/wired/wired_game.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "game/playarea/command_line.h"
 #include "platform/input.h"
 #include "tests/game/wired/wired_game.h"
+#include "toolkit/label_buttons.h"
 #include "toolkit/scroll_box.h"
 #include "toolkit/shell.h"
-#include "toolkit/label_buttons.h"
 #include "toolkit/text_field.h"
 
 namespace {
