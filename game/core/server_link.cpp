@@ -23,7 +23,11 @@ void ServerConnection::sendByte(uint8_t byte) const {
 }
 
 void sendString(const ServerConnection* connection, const char* text) {
-    if (!connection || !ServerLink.sendString) return;
+    if (connection) sendLinkText(text);
+}
+
+void sendLinkText(const char* text) {
+    if (!ServerLink.sendString) return;
     ServerLink.sendString(text);
     ++g_TextsSent;
 }

@@ -178,6 +178,16 @@ TEST_F(CreaturesAndAdviceTest, OnlyAClickThatSendsMakesTheRowsWaitForTheServer) 
         feed(Letters().text("B"));
         EXPECT_TRUE(allSensitive(true));
     }
+
+    // A row click whose line goes out through the command line waits too.
+    g_Preferences.record.autoCarriageReturn = 1;
+    playerClick(screenCentre(attack));
+    sent.clear();
+    playerClick(screenCentre(&row(2)));
+    EXPECT_EQ(sent, Sent{"attack #0\r"});
+    EXPECT_TRUE(allSensitive(false));
+    feed(Letters().text("B"));
+    EXPECT_TRUE(allSensitive(true));
 }
 
 // A question on its board is answered only by its buttons; the keys typed
