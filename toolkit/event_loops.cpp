@@ -244,6 +244,18 @@ void routeKeyToMenus(GwMenu* menu, GwShell* client, GwEvent* event) {
     if (!manager || manager->TopGrab() != menu) ConsumeKeyRepeats(*event);
 }
 
+// Escape lets go of what a press holds, in whichever window has the
+// keyboard: the widget holding the top grab goes back to idle itself, as
+// after a release over nothing, so that nothing stays pressed, carried or
+// outlined whatever the window then does with the key. (A modal dialog's
+// loop leaves its presses alone.)
+void endPressOnEscape(GwEventMgr& manager, const GwEvent& event) {
+    if (!event.IsKeyDown() || event.key != GwKey::Escape || !manager.GrabActive()) return;
+    GwWidget* top = manager.TopGrab();
+    top->CancelGrab();
+    if (manager.TopGrab() == top) manager.RemoveGrab();
+}
+
 void giveToApplicationShell(GwEvent* event, GwShell* alreadyAsked) {
     GwShell* shell = g_Toolkit.applicationShell;
     if (shell && shell != alreadyAsked && shell->sensitive) shell->HandleEvent(event);
@@ -408,10 +420,13 @@ void runApplicationLoop(GwApplication* application) {
                                   holdsTypingField(client);
                 if (auto* menu = dynamic_cast<GwMenu*>(grab)) {
                     routeKeyToMenus(menu, client, &event);
-                } else if (!client) {
-                    giveToApplicationShell(&event, nullptr);
-                } else if (routeKeyInShell(client, &event) != 0 && !kept) {
-                    giveToApplicationShell(&event, client);
+                } else {
+                    endPressOnEscape(*manager, event);
+                    if (!client) {
+                        giveToApplicationShell(&event, nullptr);
+                    } else if (routeKeyInShell(client, &event) != 0 && !kept) {
+                        giveToApplicationShell(&event, client);
+                    }
                 }
                 if (!g_Toolkit.hotKeysDisabled && event.HasAlt() && event.key == kExitKey) application->stopFlag = 1;
             } else if (event.type & kEventWheel) {

@@ -8,6 +8,8 @@
 #include "toolkit/composite.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/gw_port.h"
+#include "toolkit/region.h"
 #include "toolkit/shell.h"
 
 // Every handler below that invokes a callback does so as its very last step
@@ -272,6 +274,31 @@ void GwCheckButton::Draw(GwRect area) {
     const GwRect box = boxRect(*this, label, boxSize);
     DrawBox(box.left, box.top);
     label.Draw(nullRect);
+    if (showsFocus()) label.DrawFocusFrame();
+}
+
+bool GwCheckButton::showsFocus() { return gainingFocus || (HasFocus() && !losingFocus); }
+
+void GwCheckButton::FocusIn() {
+    gainingFocus = true;
+    if (IsShowing()) {
+        PortScope scope;
+        SelectPort();
+        Draw(rect);
+    }
+    gainingFocus = false;
+}
+
+void GwCheckButton::FocusOut() {
+    losingFocus = true;
+    // Transparent round its box: what lies under the frame is painted again.
+    if (IsShowing()) {
+        PortScope scope;
+        SelectPort();
+        GwRegion area(rect);
+        GetShell()->DrawRegion(&area);
+    }
+    losingFocus = false;
 }
 
 void GwCheckButton::DrawBox(int32_t x, int32_t y) {
@@ -370,8 +397,16 @@ int32_t GwCheckButton::HandleEvent(GwEvent* event) {
         }
         return 1;
     }
-    if (event->IsKey()) return sensitive ? HandleAcceleratorAndTab(event) : 1;
-    return 1;
+    if (!event->IsKey() || !sensitive) return 1;
+    const bool space = event->IsKeyDown() && event->KeyChar() == ' ' && !event->HasControl() && !event->HasAlt();
+    if (!space || !HasFocus()) return HandleAcceleratorAndTab(event);
+    // One turn a press, however long the key is held; a box held down by
+    // the pointer waits for its release.
+    if (event->IsRepeat() || armed) return 0;
+    on = !on;
+    RedrawIfShowing();
+    if (callback) callback->Invoke(this, event);
+    return 0;
 }
 
 // ---- Radio button ----

@@ -50,8 +50,10 @@ public:
     explicit GwCheckButton(const char* text);
     ~GwCheckButton() override;
 
-    void FocusIn() override { label.FocusIn(); }
-    void FocusOut() override { label.FocusOut(); }
+    // The box that has the keyboard shows it with a dotted frame round its
+    // text, and Space turns it as a click does.
+    void FocusIn() override;
+    void FocusOut() override;
     void MouseEnter() override;
     void MouseLeave() override;
     void SetSensitive(uint8_t flag) override;
@@ -81,6 +83,12 @@ public:
 
 private:
     void Disarm();
+    // The shell names its focus widget only after telling it, and still
+    // names it while telling it that it lost the focus.
+    bool showsFocus();
+
+    bool gainingFocus = false;
+    bool losingFocus = false;
 };
 
 class GwRadioButton : public GwWidget {

@@ -280,6 +280,29 @@ void GwTextField::CursorEnd() {
 
 // ---- Focus and events -------------------------------------------------------
 
+bool GwTextField::isTypingKey(uint8_t key) {
+    switch (key) {
+        case kBackspace:
+        case uint8_t(GwKey::Right):
+        case uint8_t(GwKey::Left):
+        case uint8_t(GwKey::Delete):
+        case uint8_t(GwKey::Home):
+        case uint8_t(GwKey::End):
+            return true;
+        default:
+            return isPrintable(key);
+    }
+}
+
+bool GwTextField::holdsKeyboard() {
+    if (HasFocus()) return true;
+    GwShell* own = GetShell();
+    if (!own) return true;
+    if (own->focusWidget) return false;
+    own->SetFocus(this);
+    return true;
+}
+
 void GwTextField::FocusIn() {
     cursor = std::min(std::max(LastNonSpace(), 0) + 1, Length());
     // The caret is always shown inside the view.
@@ -316,6 +339,7 @@ int32_t GwTextField::HandleEvent(GwEvent* event) {
     }
     if (!event->IsKey()) return 1;
     const uint8_t key = event->KeyChar();
+    if (isTypingKey(key) && !holdsKeyboard()) return HandleAcceleratorAndTab(event);
     switch (key) {
         case kBackspace:
             if (cursor > 0) {

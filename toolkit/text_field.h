@@ -1,8 +1,9 @@
 #pragma once
 // A single-line text entry: a sunken box holding a text of bounded length,
 // shown from a first visible character on and edited at a caret. It takes
-// the focus from its shell, reports its accelerator through the callback and
-// hands Tab on to the focus chain; its text is its dialog data block.
+// the focus from its shell and types only while it holds it, reports its
+// accelerator through the callback and hands Tab on to the focus chain; its
+// text is its dialog data block.
 #include <cstdint>
 #include <memory>
 
@@ -68,6 +69,13 @@ public:
     GwFont* font = nullptr;
 
 private:
+    // The keys that write or move the caret.
+    static bool isTypingKey(uint8_t key);
+    // They are the field's only while it has the keyboard, which its caret
+    // shows: with no widget of its shell holding it the field takes it;
+    // while another holds it (a check box that Space turns) they are not
+    // the field's, so nothing is typed where no caret shows.
+    bool holdsKeyboard();
     int32_t innerWidth() const;
     int32_t caretHeight() const;
     GwRect textRect() const;

@@ -35,10 +35,12 @@ int32_t AdvisorBoard::HandleEvent(GwEvent* event) {
         if (advisor) advisor->dismiss(AdvisorCause::Click);
         return 0;
     }
-    if (event->IsKeyDown()) {
-        // One press sends one message away; the key, held on, reaches
-        // neither the next page nor the windows beneath a closed board.
-        if (advisor && advisor->dismiss(AdvisorCause::Key)) ConsumeKeyRepeats(*event);
+    // A key the board takes sends one message away; held on, it reaches
+    // neither the next page nor the windows beneath a closed board. Any
+    // other key (on a board that only its buttons answer) goes on to the
+    // command line and the macro keys as if the board were not there.
+    if (event->IsKeyDown() && advisor && advisor->dismiss(AdvisorCause::Key)) {
+        ConsumeKeyRepeats(*event);
         return 0;
     }
     return 1;

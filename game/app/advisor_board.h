@@ -16,8 +16,9 @@ public:
 
     // Draws, and takes its shell's focus so that keys reach it.
     void Draw(GwRect area) override;
-    // A press of the first button (not on a button) or a key is the board's
-    // own and consumed; it dismisses when the board's flags allow.
+    // A press of the first button (not on a button) is the board's own and
+    // consumed; it dismisses when the board's flags allow. A key is taken
+    // only when it dismisses; the others go on.
     int32_t HandleEvent(GwEvent* event) override;
 
     // Into the offscreen picture. A background at (0, 0) from the game

@@ -41,7 +41,6 @@
 #include "toolkit/button.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/event.h"
-#include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/hideaway_menu.h"
@@ -288,14 +287,9 @@ const MainWindowLayout& mainWindowLayout() { return g_GameStart.tileSize == 48 ?
 int32_t HalvrenShell::HandleEvent(GwEvent* event) {
     if (!event->IsKey()) return GwShell::HandleEvent(event);
     if (event->key == GwKey::Escape) {
-        // The widget holding the top grab lets go of it itself, so that
-        // nothing stays pressed, carried or outlined.
-        if (GwEventMgr* manager = theEventMgr(); manager && manager->GrabActive()) {
-            GwWidget* top = manager->TopGrab();
-            top->CancelGrab();
-            if (manager->TopGrab() == top) manager->RemoveGrab();
-        }
-        // The macro waiting for a target, and the one armed, give up.
+        // (The press under way has let go already: the event loop ends it
+        // in whichever window Escape is typed.) The macro waiting for a
+        // target, and the one armed, give up.
         if (uint16_t(g_MacroStore.selectedMacro) < 65535 || g_MacroStore.armedMacro != -1) {
             g_MacroStore.clearSelectedMacro();
             g_MacroStore.armedMacro = -1;

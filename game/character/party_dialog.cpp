@@ -197,6 +197,9 @@ PartyDialog::PartyDialog(HalvrenGameState& game, PartyDialogSeams seams, int16_t
     build();
     shell->keepWithinScreen = 1;
     shell->PopupTitled(x, y, new GwObCallBack<PartyDialog>(&PartyDialog::close, this));
+    // The keys typed here name the party: the field has them, and its caret
+    // shows it (the member rows before it in the tree show no focus).
+    shell->SetFocus(nameField);
 
     memberList->RemoveAllItems();
     for (PartyMemberRow& row : members) memberList->AddItem(&row);

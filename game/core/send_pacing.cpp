@@ -79,5 +79,5 @@ void SendPacing::sendLine(const char* line) {
     char text[kLineBytes + 2];
     std::snprintf(text, sizeof text, "%.*s\r", int(kLineBytes - 1), line);
     if (hooks.startCorpseSearch && hooks.startCorpseSearch(text)) return;
-    if (ServerLink.sendString) ServerLink.sendString(text);
+    sendLinkText(text);
 }

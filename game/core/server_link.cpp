@@ -2,6 +2,12 @@
 
 ZYNCommTable ServerLink{};
 
+namespace {
+
+uint32_t g_TextsSent = 0;
+
+}  // namespace
+
 void resetServerLink() { ServerLink = ZYNCommTable{}; }
 
 ServerConnection::ServerConnection() {
@@ -17,6 +23,13 @@ void ServerConnection::sendByte(uint8_t byte) const {
 }
 
 void sendString(const ServerConnection* connection, const char* text) {
-    if (!connection || !ServerLink.sendString) return;
-    ServerLink.sendString(text);
+    if (connection) sendLinkText(text);
 }
+
+void sendLinkText(const char* text) {
+    if (!ServerLink.sendString) return;
+    ServerLink.sendString(text);
+    ++g_TextsSent;
+}
+
+uint32_t textsSent() { return g_TextsSent; }

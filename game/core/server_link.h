@@ -35,3 +35,8 @@ private:
 // Sends the text (without its terminator) while online; a null connection
 // drops it silently.
 void sendString(const ServerConnection* connection, const char* text);
+// Sends the text to the link as it stands (the command line's paced lines).
+void sendLinkText(const char* text);
+// How many texts have gone to the link so far: two readings tell whether
+// what the player did between them sent anything the server will answer.
+uint32_t textsSent();

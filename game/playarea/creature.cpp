@@ -343,13 +343,16 @@ int32_t creature::HandleEvent(GwEvent* event) {
 void creature::activate() {
     const HalvrenGameState* game = gameOf(table);
     if (isServiceKind(live.kind) && !linkTakesSends(game)) return;
-    // The rows wait for the server's answer: on a dead link they would wait
-    // for good. What the line would send is answered by the line.
-    if (table && linkUp(game)) table->disableCreatureRows();
+    const uint32_t sentBefore = textsSent();
     if (isServiceKind(live.kind))
         sendShopCommands();
     else
         targetClick();
+    // The rows wait for the server's answer to what the click sent. A click
+    // that sent nothing (it only named the creature on the line, or neither
+    // a waiting macro nor the line could go) gets no answer, nor does one on
+    // a dead link: waiting then, the panel would stay closed for good.
+    if (table && linkUp(game) && textsSent() != sentBefore) table->disableCreatureRows();
 }
 
 void creature::sendShopCommands() {

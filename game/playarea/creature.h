@@ -86,7 +86,8 @@ public:
     void placeFlag();
     void Draw(GwRect area) override;
     int32_t HandleEvent(GwEvent* event) override;
-    // What a left press on the row does.
+    // What a left press on the row does; a press that sent something
+    // closes every row until the server is ready again.
     void activate();
     void MouseEnter() override;
     void MouseLeave() override;

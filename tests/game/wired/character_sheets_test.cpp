@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "game/app/character_sheets.h"
 #include "game/character/ability_dialog.h"
 #include "game/character/arcane_abilities.h"
 #include "game/character/party_abilities.h"
+#include "game/character/party_dialog.h"
 #include "game/character/training_dialog.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
@@ -240,6 +242,36 @@ TEST_F(CharacterSheetsTest, SkillTrainAsksTheAmountInATrainingBoxAndSendsItToThe
         EXPECT_EQ(sent, c.sent);
         EXPECT_STREQ(game->commandLine->Text(), "");
     }
+}
+
+// The party window opens with the keyboard on its one field: the party's
+// name typed at once goes there, where the caret shows it; a click on
+// Create leaves the keyboard on the button, and letters then go nowhere.
+TEST_F(CharacterSheetsTest, ThePartyWindowsFieldHasTheKeyboardItTypesWith) {
+    start();
+    openPartyDialog(*game);
+    runApplicationPasses(1);
+    PartyDialog* party = partyDialog();
+    ASSERT_NE(party, nullptr);
+    ASSERT_EQ(activeWindow(), party->shell->window);
+    EXPECT_TRUE(party->nameField->HasFocus());
+    for (const char c : std::string("Fen")) typeChar(uint16_t(uint8_t(c)), 0x21);
+    runApplicationPasses(1);
+    EXPECT_STREQ(party->nameField->Text(), "Fen");
+    EXPECT_STREQ(game->commandLine->Text(), "");
+
+    const GwPoint create = screenCentre(party->createButton);
+    pressMouse(create.x, create.y);
+    runApplicationPasses(1);
+    // Let go elsewhere: no party is made.
+    releaseMouse(create.x, create.y + 200);
+    runApplicationPasses(1);
+    EXPECT_FALSE(party->nameField->HasFocus());
+    typeChar('s', 0x1F);
+    runApplicationPasses(1);
+    EXPECT_STREQ(party->nameField->Text(), "Fen");
+    EXPECT_STREQ(game->commandLine->Text(), "");
+    EXPECT_EQ(sent, Sent{});
 }
 
 }  // namespace

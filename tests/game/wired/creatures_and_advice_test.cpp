@@ -1,24 +1,37 @@
 // The creature panel and the advisor in the running game: a row after its
-// combat result animation, the shopkeeper's thanks with her own face, and
-// creature records out of range, which the player never hears about.
+// combat result animation, the shopkeeper's thanks with her own face,
+// creature records out of range, which the player never hears about, and
+// the rows waiting for the server only after a click that sent something.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/app/advisor.h"
 #include "game/core/preferences.h"
 #include "game/core/text_window.h"
+#include "game/macros/macro_palette.h"
+#include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
+#include "platform/input.h"
 #include "tests/game/game_test_support.h"
 #include "tests/game/wired/wired_game.h"
+#include "toolkit/button.h"
+#include "toolkit/event_mgr.h"
+#include "toolkit/window.h"
 
 namespace {
 
 using gametest::Letters;
+using wiredtest::sent;
+using Sent = std::vector<std::string>;
 
 constexpr uint8_t kShopkeeper = 10;
+constexpr uint8_t kAttackable = 4;
+constexpr int32_t kAttackMacro = 1;
+constexpr uint8_t kScanH = 0x23, kScanI = 0x17, kScanEnter = 0x1C, kScanEscape = 0x01, kScanF4 = 0x3E;
 
 class CreaturesAndAdviceTest : public wiredtest::WiredGameTest {
 protected:
@@ -94,6 +107,138 @@ TEST_F(CreaturesAndAdviceTest, CreatureRecordsOutOfRangeAreDroppedWithoutAWord) 
     const std::string text = printed();
     EXPECT_EQ(text.find("CMD Error"), std::string::npos) << text;
     EXPECT_NE(text.find("still here"), std::string::npos) << text;
+}
+
+// A click that only names a creature on the line, or that a macro waiting
+// for a foe cannot take, sends nothing: no answer comes, so the rows stay
+// open, and the shopkeeper's row answers the next click. A click that sends
+// closes every row until the server's ready letter.
+TEST_F(CreaturesAndAdviceTest, OnlyAClickThatSendsMakesTheRowsWaitForTheServer) {
+    start();
+    nameCharacter("Hero");
+    feed(Letters()
+             .round(1)
+             .creature(0, 41, 0, "Villager")
+             .creature(1, 42, kShopkeeper, "Tamsin", 0, 'F')
+             .creature(2, 50, 0, "Wolf", 0, 'M', kAttackable)
+             .roundEnd());
+    ASSERT_TRUE(row(2).IsShowing());
+    HalvCommandLine* line = game->commandLine;
+    MacroButton* attack = nullptr;
+    for (MacroButton* button : game->macroPalette->buttons)
+        if (button->macroIndex == kAttackMacro) attack = button;
+    ASSERT_NE(attack, nullptr);
+    const auto escape = [this] {
+        typeChar(27, 0x01);
+        runApplicationPasses(1);
+    };
+    const auto allSensitive = [this](bool sensitive) {
+        for (int32_t i = 0; i < kCreatureRows; ++i)
+            if (bool(row(i).IsSensitive()) != sensitive) return false;
+        return true;
+    };
+
+    struct Case {
+        const char* name;
+        bool autoReturn;
+        std::function<void()> before;  // what the player does before the click
+        const char* lineAfter;
+    };
+    const Case cases[] = {
+        {"a click with the line empty talks to the villager", true, [] {}, "Villager,"},
+        {"Attack chosen on the palette, then the villager, who is no foe", true,
+         [&] { playerClick(screenCentre(attack)); }, "Villager,"},
+        {"F2 (Attack) without the auto return, then the villager", false,
+         [&] {
+             pressKey(platform::VK_F1 + 1, 0x3C);
+             runApplicationPasses(1);
+         },
+         "attack Villager"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Preferences.record.autoCarriageReturn = c.autoReturn ? 1 : 0;
+        c.before();
+        sent.clear();
+        playerClick(screenCentre(&row(0)));
+        EXPECT_STREQ(line->Text(), c.lineAfter);
+        EXPECT_EQ(sent, Sent{});
+        EXPECT_TRUE(allSensitive(true));
+        escape();
+        ASSERT_STREQ(line->Text(), "");
+
+        playerClick(screenCentre(&row(1)));
+        EXPECT_EQ(sent, Sent({"*prices 1", "#13"}));
+        // Until the server is ready the rows take no click.
+        EXPECT_TRUE(allSensitive(false));
+        sent.clear();
+        playerClick(screenCentre(&row(1)));
+        playerClick(screenCentre(&row(2)));
+        EXPECT_EQ(sent, Sent{});
+        feed(Letters().text("B"));
+        EXPECT_TRUE(allSensitive(true));
+    }
+
+    // A row click whose line goes out through the command line waits too.
+    g_Preferences.record.autoCarriageReturn = 1;
+    playerClick(screenCentre(attack));
+    sent.clear();
+    playerClick(screenCentre(&row(2)));
+    EXPECT_EQ(sent, Sent{"attack #0\r"});
+    EXPECT_TRUE(allSensitive(false));
+    feed(Letters().text("B"));
+    EXPECT_TRUE(allSensitive(true));
+}
+
+// A question on its board is answered only by its buttons; the keys typed
+// while it stands go on as if it were not there: letters to the command
+// line, Enter sends it and a macro's key runs its macro. Escape while an
+// answer button is held lets the press go, so that the button let go of
+// over it answers nothing and the question stays for a click.
+TEST_F(CreaturesAndAdviceTest, AQuestionLeavesTheKeysItDoesNotTakeToTheGame) {
+    start();
+    nameCharacter("Hero");
+    feed(disciplineLearned(40, "Blast"));
+    Advisor& advisor = *game->advisor;
+    ASSERT_TRUE(advisor.showingMessage());
+    ASSERT_EQ(advisor.currentBoard()->id, 6);
+    // The question's window has the keyboard.
+    ASSERT_EQ(activeWindow(), advisor.boardShell()->window);
+    sent.clear();
+
+    typeChar('h', kScanH);
+    typeChar('i', kScanI);
+    runApplicationPasses(1);
+    EXPECT_STREQ(game->commandLine->Text(), "hi");
+    typeChar(13, kScanEnter);
+    runApplicationPasses(1);
+    EXPECT_EQ(sent, Sent{"hi\r"});
+    feed(Letters().text("B"));
+    sent.clear();
+    // F4: "inventory", sent at once.
+    pressKey(platform::VK_F1 + 3, kScanF4);
+    runApplicationPasses(2);
+    EXPECT_EQ(sent, Sent{"inventory\r"});
+    EXPECT_TRUE(advisor.showingMessage());
+
+    GwDrawnButton* yes = advisor.button(1);
+    ASSERT_NE(yes, nullptr);
+    const GwPoint at = screenCentre(yes);
+    moveMouse(at.x, at.y);
+    pressMouse(at.x, at.y);
+    runApplicationPasses(1);
+    ASSERT_EQ(theEventMgr()->TopGrab(), yes);
+    typeChar(27, kScanEscape);
+    runApplicationPasses(1);
+    EXPECT_EQ(theEventMgr()->TopGrab(), nullptr);
+    releaseMouse(at.x, at.y);
+    runApplicationPasses(1);
+    EXPECT_EQ(advisor.lastPressedButton(), 0) << "no answer";
+    EXPECT_TRUE(advisor.showingMessage());
+
+    playerClick(at);
+    EXPECT_EQ(advisor.lastPressedButton(), 1);
+    EXPECT_FALSE(advisor.showingMessage());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/advisor.h"
 #include "game/character/hands.h"
 #include "game/core/character_record.h"
 #include "game/items/container_dialogs.h"
@@ -223,6 +224,32 @@ TEST_F(EscapeKeyTest, EscapeDrawsTheWaitingMacrosButtonUp) {
         EXPECT_EQ(g_MacroStore.selectedMacro, -1);
         EXPECT_TRUE(pixelsOf(c.button) == c.up) << "drawn up";
     }
+    EXPECT_TRUE(sent.empty());
+}
+
+// A notice that comes up while the palette's Stats button is held takes the
+// keyboard, and Escape there sends the notice away; it also lets the press
+// go, as in the main window, so the button let go of does nothing.
+TEST_F(EscapeKeyTest, EscapeInANoticeThatCameUpDuringAPressEndsThePress) {
+    MacroButton* stats = paletteButton(kStatsMacro);
+    ASSERT_NE(stats, nullptr);
+    const GwPoint at = screenCentre(stats);
+    moveMouse(at.x, at.y);
+    pressMouse(at.x, at.y);
+    runApplicationPasses(1);
+    ASSERT_EQ(theEventMgr()->TopGrab(), stats);
+    // "Your hands are full", on a board a key sends away.
+    feed(Letters().text("6").word(3));
+    Advisor& advisor = *game->advisor;
+    ASSERT_TRUE(advisor.showingMessage());
+    ASSERT_EQ(activeWindow(), advisor.boardShell()->window);
+
+    escape();
+    EXPECT_FALSE(advisor.isOpen());
+    EXPECT_FALSE(grabHeld());
+    releaseMouse(at.x, at.y);
+    runApplicationPasses(1);
+    EXPECT_EQ(record().statsShell, nullptr) << "no click";
     EXPECT_TRUE(sent.empty());
 }
 

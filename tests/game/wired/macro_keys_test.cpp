@@ -19,6 +19,7 @@
 #include "game/playarea/command_line.h"
 #include "platform/input.h"
 #include "tests/game/wired/wired_game.h"
+#include "toolkit/label_buttons.h"
 #include "toolkit/scroll_box.h"
 #include "toolkit/shell.h"
 #include "toolkit/text_field.h"
@@ -175,6 +176,68 @@ TEST_F(MacroButtonLetGoTest, AButtonIsLetGoOfWhereTheReleaseHappened) {
         EXPECT_EQ(button->armed, 0);
         sent.clear();
     }
+}
+
+// In the macro editor Tab from the Key field hands the keyboard to the Ctrl
+// check box, which shows it with a frame and turns on and off with Space;
+// letters typed then go nowhere, for no field shows a caret. Tab on takes
+// the frame along, and the macro is saved as it was but for the boxes.
+TEST_F(MacroKeysTest, AfterTabTheEditorsKeysGoWhereTheFocusShows) {
+    const int32_t mine = g_MacroStore.firstFreeMacro();
+    ASSERT_GE(mine, 0);
+    MacroRecord& macro = g_MacroStore.macros[size_t(mine)];
+    std::snprintf(macro.name, sizeof macro.name, "Peek");
+    std::snprintf(macro.command, sizeof macro.command, "look");
+    macro.editable = 1;
+    ChooseMacro* chooser = openChooseMacro();
+    runApplicationPasses(1);
+    GwPtrList& rows = chooser->list->items;
+    for (GwPtrListNode* node = rows.last->next; chooser->chosenMacro() != mine;) {
+        ASSERT_NE(node, rows.last);
+        node = node->next;
+        chooser->list->SetCurrent(static_cast<GwScrollItem*>(node->value));
+    }
+    press(chooser->dialog, "Edit");
+    ASSERT_NE(chooser->editDialog, nullptr);
+    GwCheckButton* ctrl = chooser->checks[0];
+    GwCheckButton* alt = chooser->checks[1];
+    clickWidget(chooser->keyField);
+    ASSERT_TRUE(chooser->keyField->HasFocus());
+    const std::vector<uint32_t> ctrlPlain = pixelsOf(ctrl);
+
+    typeChar(9, 0x0F);
+    runApplicationPasses(1);
+    ASSERT_TRUE(ctrl->HasFocus());
+    EXPECT_NE(pixelsOf(ctrl), ctrlPlain) << "the box shows it has the keyboard";
+    for (const char c : std::string("Z2345")) typeChar(uint16_t(uint8_t(c)), 0x2C);
+    typeChar(8, 0x0E);
+    runApplicationPasses(1);
+    EXPECT_STREQ(chooser->nameField->Text(), "Peek");
+    EXPECT_STREQ(chooser->commandField->Text(), "look");
+    EXPECT_STREQ(chooser->keyField->Text(), "");
+    EXPECT_FALSE(ctrl->IsOn());
+    typeChar(' ', 0x39);
+    runApplicationPasses(1);
+    EXPECT_TRUE(ctrl->IsOn());
+    EXPECT_STREQ(chooser->nameField->Text(), "Peek");
+    typeChar(' ', 0x39);
+    runApplicationPasses(1);
+    EXPECT_FALSE(ctrl->IsOn());
+
+    typeChar(9, 0x0F);
+    runApplicationPasses(1);
+    EXPECT_TRUE(alt->HasFocus());
+    EXPECT_EQ(pixelsOf(ctrl), ctrlPlain) << "the frame went with the keyboard";
+    // Held, Space turns the box once.
+    holdChar(' ', 0x39, 6);
+    runApplicationPasses(1);
+    EXPECT_TRUE(alt->IsOn());
+    press(chooser->editDialog, "Ok");
+    EXPECT_STREQ(macro.name, "Peek");
+    EXPECT_STREQ(macro.command, "look");
+    EXPECT_EQ(macro.ctrl, 0u);
+    EXPECT_EQ(macro.alt, 1u);
+    EXPECT_EQ(sent, Sent{});
 }
 
 }  // namespace
