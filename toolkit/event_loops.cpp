@@ -3,6 +3,7 @@
 // sees only its own shell. Both bracket each pass with the surface lock.
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 #include "frontend/frame_buffer.h"
 #include "frontend/kernel_globals.h"
@@ -17,6 +18,7 @@
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/menus.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/widget.h"
@@ -77,9 +79,13 @@ void followPointer(GwEventMgr& manager, const LoopOwner& owner) {
     // widget may have lost its tip or its sensitivity since, and its leave
     // would then leave the tip standing over what opens beneath, hiding it
     // and taking its clicks.
-    if (g_Toolkit.toolTipShell && manager.pointerWidget != g_Toolkit.toolTipOwner) HideToolTip();
-    if (manager.pointerWidget == manager.previousPointerWidget) return;
-    if (GwWidget* old = manager.previousPointerWidget; old && old->sensitive) {
+    const bool tipGoes = g_Toolkit.toolTipShell && manager.pointerWidget != g_Toolkit.toolTipOwner;
+    if (!tipGoes && manager.pointerWidget == manager.previousPointerWidget) return;
+    const OverlayGuard guard;
+    if (tipGoes) HideToolTip();
+    GwWidget* old = manager.previousPointerWidget;
+    if (manager.pointerWidget == old) return;
+    if (old && old->sensitive) {
         old->SelectPort();
         old->MouseLeave();
     }
@@ -96,6 +102,15 @@ void followPointer(GwEventMgr& manager, const LoopOwner& owner) {
 GwWidget* loopGrab(const GwEventMgr& manager, const LoopOwner& owner) {
     GwWidget* grab = manager.TopGrab();
     return grab && owner.Owns(grab) ? grab : nullptr;
+}
+
+// A key, a press, a release or a wheel turn may draw anywhere (the line
+// typed into, a window it opens): under what the pointer carries. The
+// grab's own pointer moves draw nothing else and go unguarded, so that a
+// move of the carried picture copies only its own rect.
+std::optional<OverlayGuard> guardUnlessMove(const GwEvent& event, GwWidget* grab) {
+    if ((event.type & kEventMoved) && grab) return std::nullopt;
+    return std::optional<OverlayGuard>(std::in_place);
 }
 
 void moveToGrab(GwWidget* grab, GwEvent* event) {
@@ -329,6 +344,9 @@ void runEventLoop(TDialog* dialog) {
         } else {
             manager->NextEvent(&event);
             GwWidget* grab = loopGrab(*manager, owner);
+            // The grab's own moves draw only what it carries; whatever
+            // another event draws goes under that.
+            const std::optional<OverlayGuard> guard = guardUnlessMove(event, grab);
             if ((event.type & kEventMoved) && grab) {
                 moveToGrab(grab, &event);
             } else if (event.IsButton()) {
@@ -368,6 +386,7 @@ void runApplicationLoop(GwApplication* application) {
         while (manager->FetchEvent()) {
             manager->NextEvent(&event);
             GwWidget* grab = manager->TopGrab();
+            const std::optional<OverlayGuard> guard = guardUnlessMove(event, grab);
             if ((event.type & kEventMoved) && grab) {
                 moveToGrab(grab, &event);
             } else if (event.IsButton()) {

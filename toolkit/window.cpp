@@ -7,6 +7,7 @@
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window_board.h"
 #include "toolkit/window_decorations.h"
@@ -213,6 +214,7 @@ GwWindow::~GwWindow() {
     GwPtrList& stack = g_Toolkit.windowStack;
     if (shown) {
         const GwRect oldScreen = ScreenRect();
+        const OverlayGuard guard(oldScreen);
         GwPtrListNode* node = nodeOf(this);
         GwPtrListNode* below = nodeBelow(node);
         GwWindow* first = below ? windowOf(below) : nullptr;
@@ -316,6 +318,7 @@ void GwWindow::Open(int16_t x, int16_t y, int32_t keepOnScreen, int32_t, uint8_t
 
     ComputeVisibleRegion();
     RecomputeClipRegions(this);
+    const OverlayGuard guard(ScreenRect());
     SelectPort();
     rect.Erase(backColor);
     shown = 1;
@@ -357,6 +360,7 @@ void GwWindow::TakeActivation() {
     GwWindow* other = g_Toolkit.activeWindow;
     g_Toolkit.activeWindow = this;
     if (other) other->SetInactive();
+    const OverlayGuard guard(ScreenRect());
     Draw(nullRect);
     if (clientShell) {
         clientShell->SelectPort();
@@ -366,6 +370,7 @@ void GwWindow::TakeActivation() {
 
 void GwWindow::SetInactive() {
     if (g_Toolkit.activeWindow == this) g_Toolkit.activeWindow = nullptr;
+    const OverlayGuard guard(ScreenRect());
     Draw(nullRect);
     if (clientShell) {
         clientShell->SelectPort();
@@ -394,6 +399,7 @@ void GwWindow::EnforceStacking() {
     if (!listed || above == anchor) return;
 
     makeCurrent(&port);
+    const OverlayGuard guard(ScreenRect());
     stack.Remove(this);
     if (GwPtrListNode* at = nodeOf(anchor))
         linkAfter(at, this);
@@ -431,6 +437,9 @@ void GwWindow::MoveTo(int16_t x, int16_t y) {
 
     ComputeVisibleRegion();
     RecomputeClipRegions(this);
+    GwRect touched = ScreenRect();
+    touched.Union(touched, oldScreen);
+    const OverlayGuard guard(touched);
     SelectPort();
     rect.Erase(backColor);
     Draw(nullRect);
