@@ -276,6 +276,52 @@ TEST_P(CarriedPictureOnScreenTest, AWindowOpenedUnderTheCarriedPictureIsDrawnUnd
     runApplicationPasses(1);
 }
 
+// A window dragged by its title while the player types a letter: the
+// command line's window comes up over the outline's path. The outline
+// stays whole over it, Escape still ends the drag with the window where it
+// stood, and no piece of the outline is left on the screen.
+TEST_P(CarriedPictureOnScreenTest, AWindowShownDuringAWindowDragLeavesTheOutlineWholeAndEscapeEndsTheDrag) {
+    g_Preferences.record.sackDialog = PreferencesPoint{620, 330};
+    start(GetParam());
+    g_Toolkit.toolTipsOn = 0;
+    g_Preferences.record.commandLineAlwaysOpen = 0;
+    openSackDialog(items());
+    runApplicationPasses(1);
+    GwWindow* sack = sackDialogOf(items())->shell->window;
+    auto* board = static_cast<GwWindowBoard*>(sack->children.First());
+    const GwRect frame = screenRect(sack);
+    const GwPoint title{int16_t(frame.left + 8), int16_t(frame.top + 6)};
+    const GwPoint moved{int16_t(title.x - 250), int16_t(title.y - 60)};
+    // The line's window comes up across the outline's left edge.
+    g_Preferences.record.commandWindow = PreferencesPoint{int16_t(frame.left - 250 - 60), int16_t(frame.top - 40)};
+    restoreCommandWindow();
+    ASSERT_FALSE(game->commandWindow->IsShown());
+
+    moveMouse(title.x, title.y);
+    runApplicationPasses(1);
+    pressMouse(title.x, title.y);
+    runApplicationPasses(1);
+    moveMouse(moved.x, moved.y);
+    runApplicationPasses(1);
+    ASSERT_EQ(board->dragging, 1);
+    typeChar('k', 0x25);
+    runApplicationPasses(1);
+    ASSERT_TRUE(game->commandWindow->IsShown());
+    const GwRect line = screenRect(game->commandWindow->window);
+    ASSERT_TRUE(meet(line, board->outline));
+    const GwRect watched = around(around(line, board->outline), frame);
+    EXPECT_EQ(strayUnderCarried(watched), "") << "the outline over the line's window";
+
+    typeChar(27, 0x01);
+    runApplicationPasses(1);
+    EXPECT_EQ(board->dragging, 0);
+    EXPECT_FALSE(theEventMgr()->GrabActive());
+    releaseMouse(moved.x, moved.y);
+    runApplicationPasses(1);
+    EXPECT_EQ(screenRect(sack), frame) << "the window stands where it stood";
+    EXPECT_EQ(strayPixels(watched), "") << "no piece of the outline left";
+}
+
 INSTANTIATE_TEST_SUITE_P(TileSizes, CarriedPictureOnScreenTest, testing::Values(48, 64));
 
 }  // namespace
