@@ -284,6 +284,13 @@ bool finishPass(GwEventMgr& manager, const Flag& readFlag) {
 
 }  // namespace
 
+void ShowDrawingNow() {
+    // The pass keeps its lock: it is taken again as often as it was held.
+    const int32_t held = g_SurfaceLockCount;
+    ZYNUnlockSurface(1);
+    for (int32_t i = 0; i < held; ++i) ZYNLockSurface();
+}
+
 void ConsumeKeyRepeats(const GwEvent& event) {
     if (event.IsKeyDown() && event.key) g_Toolkit.closingKey = event.key;
 }
