@@ -85,6 +85,10 @@ void followPointer(GwEventMgr& manager, const LoopOwner& owner) {
     if (tipGoes) HideToolTip();
     GwWidget* old = manager.previousPointerWidget;
     if (manager.pointerWidget == old) return;
+    // Told at once, not at the pass end: a modal loop that the pass runs
+    // (a prompt opened by a click) must leave the widget that was entered
+    // here, or its leave is lost and it stays lit after the prompt.
+    manager.previousPointerWidget = manager.pointerWidget;
     if (old && old->sensitive) {
         old->SelectPort();
         old->MouseLeave();
