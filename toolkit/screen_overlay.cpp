@@ -29,9 +29,7 @@ void ScreenOverlay::End() {
     std::erase(overlays(), this);
 }
 
-bool ScreenOverlay::Listed() const {
-    return std::find(overlays().begin(), overlays().end(), this) != overlays().end();
-}
+bool ScreenOverlay::Listed() const { return std::find(overlays().begin(), overlays().end(), this) != overlays().end(); }
 
 GwRect ScreenRectOf(GwWidget* widget) {
     if (!widget) return nullRect;

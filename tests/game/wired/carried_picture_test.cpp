@@ -215,7 +215,8 @@ TEST_P(CarriedPictureOnScreenTest, CreatureRowsReorderedUnderTheCarriedPictureAr
     creatureTable* panel = creatureList();
     const GwRect first = screenRect(&panel->row(0)), second = screenRect(&panel->row(1));
     ASSERT_TRUE(panel->row(1).IsShowing());
-    dHand* hand = carryBreadTo(GwPoint{int16_t((first.right + second.left) / 2), int16_t((first.top + first.bottom) / 2)});
+    dHand* hand =
+        carryBreadTo(GwPoint{int16_t((first.right + second.left) / 2), int16_t((first.top + first.bottom) / 2)});
     ASSERT_EQ(g_DragState.dragSource, hand);
     const GwRect watched = around(screenRect(panel), carried());
     ASSERT_EQ(strayUnderCarried(watched), "");
