@@ -179,6 +179,19 @@ LRESULT onMouseWheel(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// The window was resized: its picture is scaled anew under a pointer that
+// did not move, which therefore lies over another point of the screen now.
+// The game learns where, as from a move, so that what it lit or tipped for
+// the old point goes.
+LRESULT onSize(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (inForeground(window)) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        releaseCaptureWhenOutside(moveToScreenPoint(window, cursor));
+    }
+    return passOn(window, message, wParam, lParam);
+}
+
 LRESULT onActivateApp(HWND window, WPARAM wParam) {
     ZYNMarkScreenDirty();
     g_AppActive = int32_t(wParam);
@@ -297,6 +310,9 @@ LRESULT ZYNWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
         case WM_ACTIVATEAPP:
             return onActivateApp(window, wParam);
+
+        case WM_SIZE:
+            return onSize(window, message, wParam, lParam);
 
         case WM_SETCURSOR:
             if ((lParam & 0xFFFF) == HTCLIENT) {

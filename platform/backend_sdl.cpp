@@ -965,9 +965,14 @@ private:
                 PostMessage(hwnd, WM_CLOSE, 0, 0);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
+                redraw(hwnd);
+                InvalidateRect(hwnd, nullptr, 0);
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 redraw(hwnd);
                 InvalidateRect(hwnd, nullptr, 0);
+                // As the desktop tells a window of its new size.
+                PostMessage(hwnd, WM_SIZE, 0, packPoint(event.window.data1, event.window.data2));
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 // The keys held as the keyboard comes back from a message

@@ -3,6 +3,7 @@
 // sees only its own shell. Both bracket each pass with the surface lock.
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 #include "frontend/frame_buffer.h"
 #include "frontend/kernel_globals.h"
@@ -17,6 +18,7 @@
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/menus.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/widget.h"
@@ -75,9 +77,17 @@ void followPointerTo(GwEventMgr& manager, const LoopOwner& owner, uint32_t where
     // widget may have lost its tip or its sensitivity since, and its leave
     // would then leave the tip standing over what opens beneath, hiding it
     // and taking its clicks.
-    if (g_Toolkit.toolTipShell && manager.pointerWidget != g_Toolkit.toolTipOwner) HideToolTip();
-    if (manager.pointerWidget == manager.previousPointerWidget) return;
-    if (GwWidget* old = manager.previousPointerWidget; old && old->sensitive) {
+    const bool tipGoes = g_Toolkit.toolTipShell && manager.pointerWidget != g_Toolkit.toolTipOwner;
+    if (!tipGoes && manager.pointerWidget == manager.previousPointerWidget) return;
+    const OverlayGuard guard;
+    if (tipGoes) HideToolTip();
+    GwWidget* old = manager.previousPointerWidget;
+    if (manager.pointerWidget == old) return;
+    // Told at once, not at the pass end: a modal loop that the pass runs
+    // (a prompt opened by a click) must leave the widget that was entered
+    // here, or its leave is lost and it stays lit after the prompt.
+    manager.previousPointerWidget = manager.pointerWidget;
+    if (old && old->sensitive) {
         old->SelectPort();
         old->MouseLeave();
     }
@@ -112,6 +122,15 @@ void followPointerToButton(GwEventMgr& manager, const LoopOwner& owner, const Gw
 GwWidget* loopGrab(const GwEventMgr& manager, const LoopOwner& owner) {
     GwWidget* grab = manager.TopGrab();
     return grab && owner.Owns(grab) ? grab : nullptr;
+}
+
+// A key, a press, a release or a wheel turn may draw anywhere (the line
+// typed into, a window it opens): under what the pointer carries. The
+// grab's own pointer moves draw nothing else and go unguarded, so that a
+// move of the carried picture copies only its own rect.
+std::optional<OverlayGuard> guardUnlessMove(const GwEvent& event, GwWidget* grab) {
+    if ((event.type & kEventMoved) && grab) return std::nullopt;
+    return std::optional<OverlayGuard>(std::in_place);
 }
 
 void moveToGrab(GwWidget* grab, GwEvent* event) {
@@ -297,6 +316,13 @@ bool finishPass(GwEventMgr& manager, const Flag& readFlag) {
 
 }  // namespace
 
+void ShowDrawingNow() {
+    // The pass keeps its lock: it is taken again as often as it was held.
+    const int32_t held = g_SurfaceLockCount;
+    ZYNUnlockSurface(1);
+    for (int32_t i = 0; i < held; ++i) ZYNLockSurface();
+}
+
 void ConsumeKeyRepeats(const GwEvent& event) {
     if (event.IsKeyDown() && event.key) g_Toolkit.closingKey = event.key;
 }
@@ -357,6 +383,9 @@ void runEventLoop(TDialog* dialog) {
         } else {
             manager->NextEvent(&event);
             GwWidget* grab = loopGrab(*manager, owner);
+            // The grab's own moves draw only what it carries; whatever
+            // another event draws goes under that.
+            const std::optional<OverlayGuard> guard = guardUnlessMove(event, grab);
             if ((event.type & kEventMoved) && grab) {
                 moveToGrab(grab, &event);
             } else if (event.IsButton()) {
@@ -399,6 +428,7 @@ void runApplicationLoop(GwApplication* application) {
         while (manager->FetchEvent()) {
             manager->NextEvent(&event);
             GwWidget* grab = manager->TopGrab();
+            const std::optional<OverlayGuard> guard = guardUnlessMove(event, grab);
             if ((event.type & kEventMoved) && grab) {
                 moveToGrab(grab, &event);
             } else if (event.IsButton()) {

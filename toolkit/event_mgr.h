@@ -134,6 +134,11 @@ public:
 // key is pressed afresh.
 void ConsumeKeyRepeats(const GwEvent& event);
 
+// Copies what the pass has drawn so far to the window now, before the pass
+// ends: an action that blocks the thread (a message box) shows over the
+// screen as it stands, not as it stood before.
+void ShowDrawingNow();
+
 // Runs passes until the application's stop flag is set.
 void runApplicationLoop(GwApplication* application);
 // Runs a modal dialog's passes until its done flag is set.

@@ -149,6 +149,9 @@ int32_t GwCascadeButton::HandleEvent(GwEvent* event) {
         // An entry with a pull-down leaves it open on the release.
         if (!armed || pulldown) return 0;
         Activate();
+        // The menus are off the window before the action runs: one that
+        // shows a box, or takes a while, leaves no pull-down standing.
+        ShowDrawingNow();
         // The callback may delete the menus: nothing is touched afterwards.
         if (callback) callback->Invoke(this, event);
         return 0;
@@ -163,6 +166,7 @@ int32_t GwCascadeButton::HandleEvent(GwEvent* event) {
             return 0;
         }
         Activate();
+        ShowDrawingNow();
         if (callback) callback->Invoke(this, event);
         return 0;
     }

@@ -173,7 +173,7 @@ GwScrollKnob::GwScrollKnob(uint8_t newOrientation) : GwWidget(kScrollPartSize, k
 
 GwScrollKnob::~GwScrollKnob() {
     // The grab goes with the widget base; the outline is ours to take away.
-    if (dragging) DrawDragOutline(dragRect);
+    if (dragging) shownOutline.Hide();
     dragging = 0;
 }
 
@@ -228,7 +228,7 @@ int32_t GwScrollKnob::Press(const GwEvent& event) {
     dragRect = rect;
     dragRect.LocalToGlobal();
     dragging = 1;
-    DrawDragOutline(dragRect);
+    shownOutline.Show(dragRect);
     grabOffsetX = event.x - dragRect.left;
     grabOffsetY = event.y - dragRect.top;
     restorePort(previous);
@@ -251,12 +251,11 @@ int32_t GwScrollKnob::Move(const GwEvent& event) {
     const int32_t end = horizontal ? trackRect.right : trackRect.bottom;
     const int32_t at = std::max(std::min(wanted, end - (kScrollPartSize - 1)), start);
 
-    DrawDragOutline(dragRect);
     if (horizontal)
         dragRect.Offset(at - dragRect.left, 0);
     else
         dragRect.Offset(0, at - dragRect.top);
-    DrawDragOutline(dragRect);
+    shownOutline.Move(dragRect);
 
     const int32_t travel = Travel();
     const int32_t newValue =
@@ -272,7 +271,7 @@ int32_t GwScrollKnob::Move(const GwEvent& event) {
 int32_t GwScrollKnob::Release() {
     if (!dragging) return 0;
     if (GwEventMgr* manager = theEventMgr()) manager->RemoveGrabsOf(this);
-    DrawDragOutline(dragRect);
+    shownOutline.Hide();
     SelectPort();
     GwRect local = dragRect;
     local.GlobalToLocal();
@@ -287,7 +286,7 @@ void GwScrollKnob::CancelDrag() {
     if (!dragging) return;
     dragging = 0;
     if (GwEventMgr* manager = theEventMgr()) manager->RemoveGrabsOf(this);
-    DrawDragOutline(dragRect);
+    shownOutline.Hide();
 }
 
 void GwScrollKnob::PopdownNotify() {

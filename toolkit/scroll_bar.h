@@ -9,6 +9,7 @@
 #include "toolkit/button.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/composite.h"
+#include "toolkit/window_board.h"
 
 class GwScrollArea;
 class GwScrollButton;
@@ -85,6 +86,7 @@ public:
 
     int32_t dragging = 0;
     GwRect dragRect;  // the outline being dragged, on the screen
+    DragOutline shownOutline;
     int32_t grabOffsetX = 0;
     int32_t grabOffsetY = 0;
     uint8_t orientation = 0;

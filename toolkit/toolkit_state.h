@@ -1,5 +1,7 @@
 #pragma once
 // Everything the toolkit keeps process-wide, in one place.
+#include <vector>
+
 #include "toolkit/node_pool.h"
 #include "toolkit/object.h"
 #include "toolkit/pointer_list.h"
@@ -16,6 +18,7 @@ class GwWidget;
 class GwWindow;
 struct GrafPort;
 struct PixMapCacheEntry;
+class ScreenOverlay;
 
 constexpr int32_t kSystemColorCount = 30;
 
@@ -81,6 +84,11 @@ struct ToolkitState {
     GwApplicationShell* applicationShell = nullptr;
     GwFont* thinTitleFont = nullptr;
     bool thinTitleFontTried = false;
+
+    // What the pointer carries over the screen, oldest first, and how deep
+    // the guards that draw under it are nested.
+    std::vector<ScreenOverlay*> screenOverlays;
+    int32_t overlayGuardDepth = 0;
 
     // Menus: nonzero while the menu system tracks the pointer.
     uint16_t menuMode = 0;

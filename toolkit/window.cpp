@@ -4,9 +4,11 @@
 
 #include "graphics/ports.h"
 #include "toolkit/button.h"
+#include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window_board.h"
 #include "toolkit/window_decorations.h"
@@ -142,6 +144,22 @@ void insertByLevel(GwWindow* window) {
         stack.PushFront(window);
 }
 
+// The window a widget's tree is shown in, through the owners of pop-ups.
+const GwWindow* topWindowOf(GwWidget* widget) {
+    GwShell* top = widget ? widget->TopShell() : nullptr;
+    return top ? top->window : nullptr;
+}
+
+// A press or drag holds the pointer in another window than this one or the
+// ones it was opened from (a pull-down of a held menu bar belongs with it).
+bool heldElsewhere(GwWindow* window) {
+    const GwEventMgr* manager = theEventMgr();
+    GwWidget* grab = manager ? manager->TopGrab() : nullptr;
+    if (!grab) return false;
+    const GwWindow* opening = window->clientShell ? topWindowOf(window->clientShell) : window;
+    return topWindowOf(grab) != opening;
+}
+
 // The board of a window that may hold a drag.
 GwWindowBoard* boardOf(GwWidget* widget) { return dynamic_cast<GwWindowBoard*>(widget); }
 
@@ -213,6 +231,7 @@ GwWindow::~GwWindow() {
     GwPtrList& stack = g_Toolkit.windowStack;
     if (shown) {
         const GwRect oldScreen = ScreenRect();
+        const OverlayGuard guard(oldScreen);
         GwPtrListNode* node = nodeOf(this);
         GwPtrListNode* below = nodeBelow(node);
         GwWindow* first = below ? windowOf(below) : nullptr;
@@ -316,10 +335,14 @@ void GwWindow::Open(int16_t x, int16_t y, int32_t keepOnScreen, int32_t, uint8_t
 
     ComputeVisibleRegion();
     RecomputeClipRegions(this);
+    const OverlayGuard guard(ScreenRect());
     SelectPort();
     rect.Erase(backColor);
     shown = 1;
-    SetActive();
+    // A window that comes up while a drag or press elsewhere holds the
+    // pointer leaves the keyboard with the window the drag began in, so that
+    // a key there (Escape) still reaches what holds the pointer.
+    if (!heldElsewhere(this)) SetActive();
     // Windows that never take the activation still show their frame.
     if (g_Toolkit.activeWindow != this) Draw(nullRect);
     if (clientShell) clientShell->Draw(nullRect);
@@ -357,6 +380,7 @@ void GwWindow::TakeActivation() {
     GwWindow* other = g_Toolkit.activeWindow;
     g_Toolkit.activeWindow = this;
     if (other) other->SetInactive();
+    const OverlayGuard guard(ScreenRect());
     Draw(nullRect);
     if (clientShell) {
         clientShell->SelectPort();
@@ -366,6 +390,7 @@ void GwWindow::TakeActivation() {
 
 void GwWindow::SetInactive() {
     if (g_Toolkit.activeWindow == this) g_Toolkit.activeWindow = nullptr;
+    const OverlayGuard guard(ScreenRect());
     Draw(nullRect);
     if (clientShell) {
         clientShell->SelectPort();
@@ -394,6 +419,7 @@ void GwWindow::EnforceStacking() {
     if (!listed || above == anchor) return;
 
     makeCurrent(&port);
+    const OverlayGuard guard(ScreenRect());
     stack.Remove(this);
     if (GwPtrListNode* at = nodeOf(anchor))
         linkAfter(at, this);
@@ -431,6 +457,9 @@ void GwWindow::MoveTo(int16_t x, int16_t y) {
 
     ComputeVisibleRegion();
     RecomputeClipRegions(this);
+    GwRect touched = ScreenRect();
+    touched.Union(touched, oldScreen);
+    const OverlayGuard guard(touched);
     SelectPort();
     rect.Erase(backColor);
     Draw(nullRect);

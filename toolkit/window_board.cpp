@@ -18,6 +18,11 @@ GwWindow* windowOfWidget(GwWidget* widget) {
     return shell ? shell->window : nullptr;
 }
 
+// Inclusive rects that share at least one pixel.
+bool meets(const GwRect& a, const GwRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 }  // namespace
 
 void DrawDragOutline(const GwRect& r) {
@@ -29,6 +34,39 @@ void DrawDragOutline(const GwRect& r) {
     FrameRectColor(r.left, r.top, r.right, r.bottom, kOutlineColour);
     GwPort::SetRasterOp(0);
     if (previous) GwPort::SetCurrent(previous);
+}
+
+void DragOutline::Show(const GwRect& screenRect) {
+    rect = screenRect;
+    Begin();
+    DrawDragOutline(rect);
+    drawn = true;
+}
+
+void DragOutline::Move(const GwRect& screenRect) {
+    if (drawn) DrawDragOutline(rect);
+    rect = screenRect;
+    DrawDragOutline(rect);
+    drawn = true;
+}
+
+void DragOutline::Hide() {
+    if (drawn) DrawDragOutline(rect);
+    drawn = false;
+    End();
+}
+
+bool DragOutline::TakeOff(const GwRect& screenRect) {
+    if (!drawn || (screenRect != nullRect && !meets(screenRect, rect))) return false;
+    DrawDragOutline(rect);
+    drawn = false;
+    return true;
+}
+
+void DragOutline::PutBack() {
+    if (drawn) return;
+    DrawDragOutline(rect);
+    drawn = true;
 }
 
 GwWindowBoard::GwWindowBoard(uint16_t width, uint16_t height) {
@@ -64,7 +102,7 @@ void GwWindowBoard::EndDrag() {
 void GwWindowBoard::CancelDrag() {
     if (!dragging) return;
     EndDrag();
-    DrawDragOutline(outline);
+    shownOutline.Hide();
 }
 
 int32_t GwWindowBoard::HandleEvent(GwEvent* event) {
@@ -81,7 +119,7 @@ int32_t GwWindowBoard::HandleEvent(GwEvent* event) {
         SelectPort();
         outline = rect;
         outline.LocalToGlobal();
-        DrawDragOutline(outline);
+        shownOutline.Show(outline);
         grabOffsetX = int16_t(event->x - outline.left);
         grabOffsetY = int16_t(event->y - outline.top);
         return 0;
@@ -91,9 +129,8 @@ int32_t GwWindowBoard::HandleEvent(GwEvent* event) {
         if (!dragging) return 0;
         const int32_t left = event->x - grabOffsetX, top = event->y - grabOffsetY;
         if (left != outline.left || top != outline.top) {
-            DrawDragOutline(outline);
             outline.Offset(left - outline.left, top - outline.top);
-            DrawDragOutline(outline);
+            shownOutline.Move(outline);
         }
         return 0;
     }
@@ -101,7 +138,7 @@ int32_t GwWindowBoard::HandleEvent(GwEvent* event) {
     if ((event->type & kEventReleased) && grabActive) {
         if (!dragging) return 0;
         EndDrag();
-        DrawDragOutline(outline);
+        shownOutline.Hide();
         SelectPort();
         GwRect here = rect;
         here.LocalToGlobal();

@@ -5,6 +5,31 @@
 #include <cstdint>
 
 #include "toolkit/geometry_managers.h"
+#include "toolkit/screen_overlay.h"
+
+// A drag's outline on the screen, drawn with the inverting raster op so that
+// drawing it again removes it. While it shows it lies over every window, and
+// the guards of what draws under it take it off and put it back, so that it
+// is never cut or left behind in pieces.
+class DragOutline : public ScreenOverlay {
+public:
+    // Draws it at the rect (screen coordinates).
+    void Show(const GwRect& screenRect);
+    // Off the old place, on at the new one.
+    void Move(const GwRect& screenRect);
+    // Off the screen.
+    void Hide();
+
+    GwRect rect;
+
+protected:
+    bool TakeOff(const GwRect& screenRect) override;
+    void PutBack() override;
+
+private:
+    // On the screen now (a guard may have it off for a moment).
+    bool drawn = false;
+};
 
 class GwWindowBoard : public GwConstraint {
 public:
@@ -27,6 +52,7 @@ public:
 
     int32_t dragging = 0;
     GwRect outline;  // on the screen: where the window would go
+    DragOutline shownOutline;
     int16_t grabOffsetX = 0;
     int16_t grabOffsetY = 0;
 

@@ -18,6 +18,7 @@
 #include "toolkit/gw_font.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
@@ -468,6 +469,7 @@ void Advisor::animate() {
         if (GwEventMgr* manager = theEventMgr()) manager->WakeBy(nextFrameTime);
     }
     if (shell && shell->IsShown()) {
+        const OverlayGuard guard(panel);
         panel->SelectPort();
         panel->Draw(panel->rect);
     }
@@ -512,6 +514,7 @@ void Advisor::checkTimeout() {
     if (!shell || !current || !(current->flags & kAdvisorTimed)) return;
     const uint32_t now = toolkitMilliseconds();
     if (reached(now, deadline)) {
+        const OverlayGuard guard;
         dropHead();
         return;
     }

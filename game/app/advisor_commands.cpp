@@ -72,13 +72,6 @@ constexpr const char* kLookingAt = "You are looking at ";
 bool isTrainerAdvice(uint16_t code) { return code == 1 || (code >= 22 && code <= 27); }
 bool isMerchantAdvice(uint16_t code) { return code == 16 || code == 17 || code == 18 || code == 20; }
 
-// Around every repaint: the dragged item floats over the screen.
-void aroundDrag(HalvrenGameState& game, const std::function<void()>& drawing) {
-    if (game.hooks.hideDraggedPicture) game.hooks.hideDraggedPicture();
-    drawing();
-    if (game.hooks.repaintDraggedItem) game.hooks.repaintDraggedItem();
-}
-
 int32_t clampPicture(uint32_t picture) { return picture > 65535 ? 65535 : int32_t(picture); }
 
 void showLook(Advisor& advisor, const AdvisorLookFields& look) {
@@ -120,9 +113,7 @@ uint32_t cannedAdvicePicture(uint16_t code, const SelectedCreature& selected, ui
 
 void installAdvisorCommands(CommandHandlers& handlers, HalvrenGameState& game, Advisor& advisor,
                             AdvisorCommandSources sources) {
-    handlers.advisorText = [&game, &advisor](const AdvisorTextFields& fields) {
-        aroundDrag(game, [&] { advisor.showMessage(5, fields.text); });
-    };
+    handlers.advisorText = [&advisor](const AdvisorTextFields& fields) { advisor.showMessage(5, fields.text); };
     handlers.advisorNotice = [&advisor](const AdvisorNoticeFields& fields) {
         advisor.setPicture(1, kNoticePicture, "ADVS");
         advisor.showMessage(1, fields.text);
@@ -137,8 +128,8 @@ void installAdvisorCommands(CommandHandlers& handlers, HalvrenGameState& game, A
         advisor.setPicture(1, clampPicture(cannedAdvicePicture(code, selected, merchant, player)), "ADVS");
         if (const char* text = cannedAdviceText(code)) advisor.showMessage(1, text);
     };
-    handlers.advisorLook = [&game, &advisor](const AdvisorLookFields& fields) {
+    handlers.advisorLook = [&advisor](const AdvisorLookFields& fields) {
         if (fields.mode > 1) return;
-        aroundDrag(game, [&] { showLook(advisor, fields); });
+        showLook(advisor, fields);
     };
 }

@@ -18,6 +18,7 @@
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 
 namespace {
@@ -87,6 +88,8 @@ void dHand::setItem(uint16_t code) {
 void dHand::tick(uint32_t now) {
     if (!tickAnimation(now)) return;
     if (g_DragState.dragSource == this) {
+        // Taken off and put back: the carried picture shows the new frame.
+        const OverlayGuard guard;
         refreshDragPicture();
         return;
     }

@@ -4,6 +4,7 @@
 #include "game/items/drag_item.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/widget.h"
 
@@ -37,11 +38,7 @@ GwFont* hudSmallFont() {
 void drawShownWidget(GwWidget& widget, void (*draw)(GwWidget&, void*), void* data) {
     if (!widget.IsShowing()) return;
     PortScope scope;
-    widget.SelectPort();
-    GwRect area = widget.rect;
-    area.LocalToGlobal();
-    const bool hidden = hideDraggedPicture(area);
+    const OverlayGuard guard(&widget);
     widget.SelectPort();
     draw(widget, data);
-    if (hidden) repaintDraggedItem();
 }

@@ -24,6 +24,7 @@
 #include "toolkit/gw_port.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/text_field.h"
 
@@ -57,10 +58,9 @@ template <typename Drawing>
 void drawInShell(GwShell* shell, Drawing drawing) {
     if (!shell || !shell->IsShown()) return;
     PortScope scope;
-    aroundDraggedPicture([&] {
-        shell->SelectPort();
-        drawing();
-    });
+    const OverlayGuard guard;
+    shell->SelectPort();
+    drawing();
 }
 
 }  // namespace

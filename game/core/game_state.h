@@ -21,8 +21,6 @@ class GwShell;
 
 // Calls into parts of the game that are not there yet; empty ones do nothing.
 struct GameHooks {
-    std::function<void()> hideDraggedPicture;
-    std::function<void()> repaintDraggedItem;
     // The training dialog's text box takes the server's text while it is
     // open: true when it took it.
     std::function<bool(const char* text)> trainingText;
@@ -86,16 +84,6 @@ HalvrenGameState* runningGame();
 void setRunningGame(HalvrenGameState* game);
 // The running game's small font; null without a game or before it has its fonts.
 GwFont* gameSmallFont();
-
-// The dragged item's picture floats over the screen; it is taken off around
-// drawing there so that the drawing does not bury it.
-template <typename Drawing>
-void aroundDraggedPicture(Drawing drawing) {
-    HalvrenGameState* game = runningGame();
-    if (game && game->hooks.hideDraggedPicture) game->hooks.hideDraggedPicture();
-    drawing();
-    if (game && game->hooks.repaintDraggedItem) game->hooks.repaintDraggedItem();
-}
 
 // Values the start-up sets for the rest of the game.
 struct GameStartState {

@@ -225,7 +225,5 @@ void MessageCatalog::closeMessage(HalvrenGameState& game) {
     if (!tail.empty()) appendText(game.textWindow, tail.c_str(), currentColour, false);
     // Inside a poll the reader shows all its texts at once at the poll's end.
     if (g_StreamReader.polling) return;
-    callHook(game.hooks.hideDraggedPicture);
     flushText(game.textWindow);
-    callHook(game.hooks.repaintDraggedItem);
 }

@@ -10,6 +10,7 @@
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 
@@ -121,6 +122,8 @@ void PellTextField::toggleCaret() {
 void PellTextField::redraw() {
     if (!IsShowing()) return;
     PortKeeper keeper;
+    // The caret blinks while an item may be carried over the field.
+    const OverlayGuard guard(this);
     SelectPort();
     Draw(rect);
 }

@@ -14,6 +14,7 @@
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 
@@ -540,7 +541,8 @@ void dispScroll::drawIfShowing() {
     if (!IsShowing()) return;
     // A carried item's picture may lie over the window: its saved background
     // would bring the old text back when it moves on.
-    aroundDraggedPicture([this] { Draw(nullRect); });
+    const OverlayGuard guard(this);
+    Draw(nullRect);
 }
 
 void dispScroll::setFont(GwFont* newFont) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "toolkit/event_mgr.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/widget.h"
 
 namespace {
@@ -69,6 +70,8 @@ void TimerBack::Run() {
         }
         return;
     }
+    // What it does when due may draw (a highlight falls back, a click is sent).
+    const OverlayGuard guard;
     expire();
 }
 

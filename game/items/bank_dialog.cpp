@@ -16,8 +16,10 @@
 #include "game/items/shop_dialog.h"
 #include "game/playarea/creature_table.h"
 #include "graphics/ports.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/widget.h"
@@ -107,13 +109,10 @@ void BankQuesterShell::updateBalance() {
     greetingText = text;
     scroll->setText(text);
     if (!shell || !shell->IsShown()) return;
-    GrafPort* saved = nullptr;
-    gwgxGetPort(&saved);
+    PortScope scope;
+    const OverlayGuard guard(shell);
     shell->SelectPort();
-    hideDraggedPicture(nullRect);
     shell->Draw(nullRect);
-    repaintDraggedItem();
-    if (saved) gwgxSetPort(saved);
 }
 
 void BankQuesterShell::respond(int32_t index) {

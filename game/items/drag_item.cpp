@@ -18,6 +18,7 @@
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
@@ -93,6 +94,35 @@ void putOnScreen() {
     g_DragState.pictureShown = true;
 }
 
+// The carried picture as the guards of other drawing take it off and put it
+// back: the screen under it is read again then, so that what was drawn
+// there is what shows when it moves on.
+class CarriedPicture : public ScreenOverlay {
+protected:
+    bool TakeOff(const GwRect& screenRect) override {
+        const DragState& s = g_DragState;
+        if (!s.dragSource || !s.pictureShown) return false;
+        if (screenRect != nullRect && !meet(screenRect, carriedRect())) return false;
+        PortScope scope;
+        if (!onScreenPort()) return false;
+        takeOffScreen();
+        return true;
+    }
+    void PutBack() override {
+        const DragState& s = g_DragState;
+        if (!s.dragSource || s.pictureShown) return;
+        PortScope scope;
+        if (onScreenPort()) putOnScreen();
+    }
+};
+CarriedPicture carriedPicture;
+
+// The picture is off the screen for good: the drag ended, or its item was emptied.
+void stopCarrying() {
+    g_DragState.pictureShown = false;
+    carriedPicture.End();
+}
+
 void limitMouseToScreen(int32_t topInset) {
     GrafPort* port = screenPort();
     if (!port) return;
@@ -144,7 +174,10 @@ void copyPicture(const ImageBlock* source, int32_t width, int32_t height) {
 
 }  // namespace
 
-void resetDragState() { g_DragState = DragState(); }
+void resetDragState() {
+    carriedPicture.End();
+    g_DragState = DragState();
+}
 
 int32_t itemPictureSet() { return animationSets().hv48; }
 
@@ -162,35 +195,6 @@ void prepareDragBuffers(int32_t depth) {
     s.dragPictureBuffer = std::make_unique<GwImageBuffer>(kDragPictureSide, kDragPictureSide, std::max(depth, 24));
     s.dragBackgroundBuffer = std::make_unique<GwImageBuffer>(kDragPictureSide, kDragPictureSide, depth);
     s.bufferDepth = depth;
-}
-
-bool hideDraggedPicture(const GwRect& screenRect) {
-    DragState& s = g_DragState;
-    s.dragShown = s.dragSource;
-    if (!s.dragSource) return false;
-    // Drawing inside drawing: the outer hide already took the picture off,
-    // and the outer repaint puts it back.
-    if (s.dragHidden > 0) {
-        ++s.dragHidden;
-        return true;
-    }
-    if (!g_DragState.pictureShown) return false;
-    if (screenRect != nullRect && !meet(screenRect, carriedRect())) return false;
-    s.dragHidden = 1;
-    PortScope scope;
-    if (onScreenPort()) writeBackground();
-    return true;
-}
-
-void repaintDraggedItem() {
-    DragState& s = g_DragState;
-    if (s.dragHidden <= 0) return;
-    if (--s.dragHidden > 0) return;
-    if (!s.dragShown || s.dragShown != s.dragSource || !g_DragState.pictureShown) return;
-    PortScope scope;
-    if (!onScreenPort()) return;
-    readBackground();
-    drawCarried(carriedRect());
 }
 
 void forgetDragWindow(GwShell* shell) {
@@ -229,7 +233,6 @@ DragItem::~DragItem() {
         s.lastClickedItem = nullptr;
         s.lastClickTime = 0;
     }
-    if (s.dragShown == this) s.dragShown = nullptr;
     forgetDropWidget(this);
 }
 
@@ -304,9 +307,8 @@ void DragItem::cancelDrag() {
         limitMouseToScreen(0);
         showPointerAgain();
     }
-    g_DragState.pictureShown = false;
+    stopCarrying();
     s.dragSource = nullptr;
-    s.dragHidden = 0;
     // The item's window may be on its way out: leave the screen port current.
     if (screenPort()) SelectScreenPort();
 }
@@ -330,10 +332,12 @@ int32_t DragItem::handleDrag(GwEvent* event, ItemDrop& drop) {
     if (event->type & kEventMoved) {
         if (s.dragSource != this) return kDragNotHandled;
         if (itemCode == kNoItem) {
-            // Emptied while carried: the picture comes off, the slot shows empty.
-            if (buffersExist() && g_DragState.pictureShown) {
+            // Emptied while carried: the picture comes off for good (a guard
+            // may have it off for the moment), the slot shows empty.
+            if (buffersExist() && carriedPicture.Listed()) {
                 PortScope scope;
                 if (onScreenPort()) takeOffScreen();
+                stopCarrying();
                 SelectPort();
                 Draw(rect);
                 limitMouseToScreen(0);
@@ -395,6 +399,7 @@ int32_t DragItem::handleDrag(GwEvent* event, ItemDrop& drop) {
         readBackground();
         gwgxMoveCursor(centreX, centreY);
         refreshDragPicture(carriedRect());
+        carriedPicture.Begin();
         return kDragConsumed;
     }
 
@@ -408,9 +413,8 @@ int32_t DragItem::handleDrag(GwEvent* event, ItemDrop& drop) {
             PortScope scope;
             if (onScreenPort()) takeOffScreen();
         }
-        g_DragState.pictureShown = false;
+        stopCarrying();
         s.dragSource = nullptr;
-        s.dragHidden = 0;
         if (buffers) {
             SelectPort();
             Draw(rect);
@@ -516,11 +520,7 @@ void ContainerItem::setItem(uint16_t code) {
 void DragItem::redrawShown() {
     if (!IsShowing()) return;
     PortScope scope;
-    SelectPort();
-    GwRect area = rect;
-    area.LocalToGlobal();
-    const bool hidden = hideDraggedPicture(area);
+    const OverlayGuard guard(this);
     SelectPort();
     Draw(rect);
-    if (hidden) repaintDraggedItem();
 }

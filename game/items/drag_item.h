@@ -5,10 +5,10 @@
 // and the release reports the widget and the shell under it. Only the
 // picture's own rect is restored and read again for a move.
 //
-// Other widgets keep drawing while a picture is carried. Each one takes the
-// picture off first (`hideDraggedPicture` with its screen rect) and puts it
-// back afterwards (`repaintDraggedItem`), so that its drawing does not bury
-// the picture or get saved as the screen under it.
+// Other widgets keep drawing while a picture is carried. The picture is a
+// screen overlay: whatever draws holds an OverlayGuard (toolkit), which takes
+// it off first and puts it back afterwards, so that the drawing neither
+// buries the picture nor is saved as the screen under it.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -117,9 +117,6 @@ struct DragState {
     // A drop on a list heading waits for the list's items ('l'), which then
     // go where the heading was let go.
     std::optional<ItemDrop> headingDrop;
-    // The repaint protocol.
-    DragItem* dragShown = nullptr;
-    int32_t dragHidden = 0;
     // The double-click memory of all drop handlers.
     DragItem* lastClickedItem = nullptr;
     uint32_t lastClickTime = 0;
@@ -130,13 +127,6 @@ void resetDragState();
 
 // Makes the two buffers for a screen of that depth unless they are made for it.
 void prepareDragBuffers(int32_t depth);
-
-// Before drawing over `screenRect` (nullRect: anywhere on the screen): true
-// when the carried picture had to be taken off.
-bool hideDraggedPicture(const GwRect& screenRect);
-// After that drawing: puts a picture taken off back on top. Harmless when
-// nothing was taken off.
-void repaintDraggedItem();
 
 // A window goes away: a drag from any item it shows ends without a drop, and
 // a heading's drop waiting to land in it is forgotten.

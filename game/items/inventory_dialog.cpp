@@ -14,6 +14,7 @@
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
@@ -164,16 +165,10 @@ void InventoryDialog::updateFigure(uint8_t male) {
     figure->Reload(source.archive, source.section, source.number);
     figurePicture = figure;
     if (!shell->IsShown()) return;
-    GrafPort* saved = nullptr;
-    gwgxGetPort(&saved);
-    GwRect area = shell->rect;
-    shell->SelectPort();
-    area.LocalToGlobal();
-    const bool hidden = hideDraggedPicture(area);
+    PortScope scope;
+    const OverlayGuard guard(shell);
     shell->SelectPort();
     board->Draw(nullRect);
-    if (hidden) repaintDraggedItem();
-    if (saved) gwgxSetPort(saved);
 }
 
 void openInventoryDialog(InventoryManager& manager) {
@@ -190,16 +185,10 @@ void redrawEquipmentSlot(InventoryManager& manager, int32_t k) {
     if (!manager.inventoryDialog || k < 0 || k >= kEquipmentSlots) return;
     InventoryItem* slot = equipmentSlot(manager, k);
     if (!slot->IsShowing()) return;
-    GrafPort* saved = nullptr;
-    gwgxGetPort(&saved);
-    slot->SelectPort();
-    GwRect area = slot->rect;
-    area.LocalToGlobal();
-    const bool hidden = hideDraggedPicture(area);
+    PortScope scope;
+    const OverlayGuard guard(slot);
     slot->SelectPort();
     slot->Draw(slot->rect);
-    if (hidden) repaintDraggedItem();
-    if (saved) gwgxSetPort(saved);
 }
 
 // --- The equipment slots' drawing -------------------------------------------------

@@ -3,6 +3,8 @@
 #include "game/core/game_state.h"
 #include "graphics/ports.h"
 #include "toolkit/composite.h"
+#include "toolkit/gw_port.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 
 namespace {
@@ -142,19 +144,15 @@ void InventoryManager::tickItemAnimations(uint32_t now) {
     for (ContainerItem* s : slots) {
         if (!s->animation || !s->IsShowing()) continue;
         if (!s->tickAnimation(now)) continue;
-        GrafPort* saved = nullptr;
-        gwgxGetPort(&saved);
-        s->SelectPort();
-        // Whole-screen hide: a carried picture is always taken off and
+        PortScope scope;
+        // Whole-screen guard: a carried picture is always taken off and
         // put back, so that a new frame of it shows too.
-        const bool hidden = hideDraggedPicture(nullRect);
+        const OverlayGuard guard;
         if (drag.dragSource == s) {
             s->refreshDragPicture();
         } else {
             s->SelectPort();
             s->Draw(s->rect);
         }
-        if (hidden) repaintDraggedItem();
-        if (saved) gwgxSetPort(saved);
     }
 }

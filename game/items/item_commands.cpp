@@ -69,6 +69,4 @@ void installItemCommands(CommandHandlers& handlers, HalvrenGameState& game, Inve
     handlers.brewEnable = [m](const BrewEnableFields& f) { m->setBrewReady(f.allowed ? 1 : 0); };
 
     game.hooks.clearInventory = [m] { m->clearAll(); };
-    game.hooks.hideDraggedPicture = [] { hideDraggedPicture(nullRect); };
-    game.hooks.repaintDraggedItem = [] { repaintDraggedItem(); };
 }

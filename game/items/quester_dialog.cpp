@@ -17,6 +17,7 @@
 #include "toolkit/helpers.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 
@@ -54,15 +55,6 @@ private:
     GrafPort* saved = nullptr;
 };
 
-// Drawing while an item is carried takes its picture off first and puts it
-// back after, so the drawing neither buries it nor is saved under it.
-template <typename Drawing>
-void underCarriedPicture(Drawing drawing) {
-    hideDraggedPicture(nullRect);
-    drawing();
-    repaintDraggedItem();
-}
-
 }  // namespace
 
 QuesterShell* questerDialog() { return g_Quester; }
@@ -91,8 +83,9 @@ void HighlightFont::Draw(GwRect) {
 void HighlightFont::redraw() {
     if (!IsShowing()) return;
     CurrentPortKeeper keeper;
+    const OverlayGuard guard(this);
     SelectPort();
-    underCarriedPicture([this] { Draw(rect); });
+    Draw(rect);
 }
 
 void HighlightFont::MouseEnter() {
@@ -252,7 +245,8 @@ GwWidget* QuesterScroll::HitTest(const GwPoint* point) {
 void QuesterScroll::redraw() {
     if (!IsShowing()) return;
     CurrentPortKeeper keeper;
-    underCarriedPicture([this] { Draw(rect); });
+    const OverlayGuard guard(this);
+    Draw(rect);
 }
 
 void QuesterScroll::lineUp() {
@@ -341,8 +335,9 @@ void QuesterShell::showConversation() {
     if (!shell) return;
     if (shell->IsShown()) {
         CurrentPortKeeper keeper;
+        const OverlayGuard guard(shell);
         shell->SelectPort();
-        underCarriedPicture([this] { shell->Draw(nullRect); });
+        shell->Draw(nullRect);
         return;
     }
     shell->Popup(-1, -1);

@@ -24,6 +24,7 @@
 #include "toolkit/offscreen.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 
@@ -350,21 +351,19 @@ void ShopDialog::close() {
 void ShopDialog::refreshCoins() {
     if (closed || !coins || !coins->IsShowing()) return;
     GwPortKeeper keeper;
+    const OverlayGuard guard(coins);
     coins->SelectPort();
-    hideDraggedPicture(nullRect);
     coins->Draw(coins->rect);
-    repaintDraggedItem();
 }
 
 void ShopDialog::refreshStock() {
     if (closed || !shell || !shell->IsShown()) return;
     GwPortKeeper keeper;
+    const OverlayGuard guard(board);
     board->SelectPort();
     for (int32_t i = 0; i < ShopStock::kShown; ++i) {
         ShopItem& item = stock.table[size_t(i)];
         if (&item == g_DragState.dragSource) continue;
-        hideDraggedPicture(nullRect);
         item.Draw(item.rect);
-        repaintDraggedItem();
     }
 }

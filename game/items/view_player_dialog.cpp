@@ -17,6 +17,7 @@
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/toolkit_state.h"
 
 namespace {
@@ -152,14 +153,10 @@ void ViewPlayerDialog::setFigure() {
     }
     if (!shell->IsShown()) return;
     GwPortKeeper keeper;
-    GwRect area = shell->rect;
-    shell->SelectPort();
-    area.LocalToGlobal();
-    const bool hidden = hideDraggedPicture(area);
+    const OverlayGuard guard(shell);
     shell->SelectPort();
     board->Draw(nullRect);
     shell->Draw(nullRect);
-    if (hidden) repaintDraggedItem();
 }
 
 void ViewPlayerDialog::closeClicked() {

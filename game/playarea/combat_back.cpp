@@ -13,6 +13,7 @@
 #include "game/playarea/map_view_model.h"
 #include "game/playarea/terrain_view.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/widget.h"
 
 namespace {
@@ -163,8 +164,7 @@ void CombatBack::stepNumbers(HalvTerrain& map, uint32_t now) {
     nextNumbers = now + kNumberPeriod;
     FloatingNumbers& shown = numbers ? *numbers : floatingNumbers();
     if (!shown.busy()) return;
-    aroundDraggedPicture([&] {
-        shown.rise(now);
-        drawFloatingNumbers(shown, map);
-    });
+    const OverlayGuard guard;
+    shown.rise(now);
+    drawFloatingNumbers(shown, map);
 }

@@ -26,6 +26,7 @@
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
@@ -164,6 +165,7 @@ void resultAnim::Run() {
     const auto drawRow = [this] {
         if (!row->IsShowing()) return;
         PortScope scope;
+        const OverlayGuard guard(row);
         row->SelectPort();
         row->Draw(row->rect);
     };

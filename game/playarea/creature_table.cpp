@@ -7,6 +7,7 @@
 #include "game/core/preferences.h"
 #include "game/playarea/map_view_model.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 
 namespace {
@@ -99,6 +100,9 @@ void creatureTable::Draw(GwRect area) {
 void creatureTable::drawRow(int32_t index) {
     creature& row = rows[size_t(index)];
     if (!row.IsShowing()) return;
+    // A carried picture over the row would keep the old row under it and
+    // put it back when it moves on.
+    const OverlayGuard guard(&row);
     row.SelectPort();
     row.Draw(row.rect);
 }
@@ -120,6 +124,7 @@ void creatureTable::layoutCreaturePanel() {
     }
     refresh();
     if (IsShowing()) {
+        const OverlayGuard guard(this);
         SelectPort();
         GetShell()->Draw(rect);
     }
@@ -138,6 +143,7 @@ void creatureTable::layoutCreatureRows() {
     }
     refresh();
     if (IsShowing()) {
+        const OverlayGuard guard(this);
         SelectPort();
         GetShell()->Draw(rect);
     }
@@ -170,7 +176,6 @@ void creatureTable::refresh() {
         }
         changed[size_t(i)] = 0;
     }
-    if (context.game && context.game->hooks.repaintDraggedItem) context.game->hooks.repaintDraggedItem();
 }
 
 void creatureTable::clear() {
@@ -316,8 +321,7 @@ bool creatureTable::showResultAnim(uint32_t id, uint8_t kind) {
         if (GwEventMgr* manager = theEventMgr()) manager->AddWorkProc(&row.anim);
         animatingFlag = 1;
     }
-    row.SelectPort();
-    row.Draw(row.rect);
+    drawRow(int32_t(found - rows.begin()));
     return true;
 }
 

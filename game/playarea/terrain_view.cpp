@@ -14,6 +14,7 @@
 #include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 
@@ -237,8 +238,8 @@ void HalvTerrain::copyToScreen(const Rect& area) {
     if (from.right <= from.left) return;
     const Rect to{int16_t(rect.left + from.left - shift), int16_t(rect.top + from.top - shift),
                   int16_t(rect.left + from.right - shift), int16_t(rect.top + from.bottom - shift)};
-    aroundDraggedPicture(
-        [&] { GwPort::CopyRect(lightPort.get(), screenPort(), GwRect::FromRect(from), GwRect::FromRect(to)); });
+    const OverlayGuard guard;
+    GwPort::CopyRect(lightPort.get(), screenPort(), GwRect::FromRect(from), GwRect::FromRect(to));
 }
 
 void HalvTerrain::showCell(int32_t hex) {
@@ -294,7 +295,10 @@ void HalvTerrain::redrawTerrain(bool force) {
     }
     GwPort::SetCurrent(previous);
 
-    if (afterRedraw) aroundDraggedPicture([&] { afterRedraw(); });
+    if (afterRedraw) {
+        const OverlayGuard guard;
+        afterRedraw();
+    }
     if (force) {
         drawn = true;
         if (HalvrenGameState* app = runningGame()) app->mapReady = 1;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/platform.h"
+#include "toolkit/screen_overlay.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ StreamInterpreter::StreamInterpreter(const CommandHandlers& handlers) : handlers
 }
 
 void StreamInterpreter::interpretBytes(std::span<const uint8_t> bytes) {
+    // The letters draw all over the screen (map, rows, text, windows they
+    // open): under what the pointer carries.
+    const OverlayGuard guard;
     for (uint8_t byte : bytes) interpretByte(byte);
 }
 

@@ -14,9 +14,7 @@
 
 void showPendingText(HalvrenGameState& game) {
     if (!g_TextWindowState.textRedrawPending) return;
-    callHook(game.hooks.hideDraggedPicture);
     flushText(game.textWindow);
-    callHook(game.hooks.repaintDraggedItem);
 }
 
 namespace {
@@ -92,9 +90,7 @@ void installTextAndRoundCommands(CommandHandlers& handlers, HalvrenGameState& ga
     handlers.price = [g](const PriceFields& fields) {
         char line[64];
         formatPriceLine(line, sizeof line, fields.hand, fields.price);
-        callHook(g->hooks.hideDraggedPicture);
         appendText(g->textWindow, line, 0, true);
-        callHook(g->hooks.repaintDraggedItem);
     };
     handlers.advertisementPreference = [](const AdvertisementFields& fields) {
         uint8_t& flags = g_Preferences.record.advertisementFlags;

@@ -554,6 +554,41 @@ TEST_F(HelpMenuTest, AClickOnTheMapWhileTheMissingHelpBoxIsUpSendsNothing) {
     EXPECT_EQ(gametest::sent.size(), 1u) << "a click on the cell walks once the box is gone";
 }
 
+// The box that says the help file is missing stands over the window as
+// the menu left it: the pull-down is already off the window (and out of the
+// back buffer) when the box shows, not only once it is answered.
+TEST_F(HelpMenuTest, ThePullDownIsOffTheWindowBeforeItsEntrysBoxShows) {
+    GwCascadeButton* opener = gametest::menuEntry(game->hideawayMenu->bar, "Help");
+    ASSERT_NE(opener, nullptr);
+    const GwPoint at = screenCentre(opener);
+    moveMouse(at.x, at.y);
+    advance(1000);
+    const apptest::WindowCapture before;
+    const std::vector<uint32_t> backBefore = pixelsOf(GwRect(0, 0, screenWidth - 1, screenHeight - 1));
+    click(at);
+    GwPulldownMenu* help = opener->pulldown;
+    ASSERT_TRUE(help->IsShown());
+    const GwRect pulledDown = help->menuShell.window->ScreenRect();
+    GwCascadeButton* topics = gametest::menuEntry(help, "Help Topics...");
+    ASSERT_NE(topics, nullptr);
+
+    int32_t onWindow = -1, inBuffer = -1;
+    platform::test::WhileMessageBoxShows([&] {
+        const apptest::WindowCapture during;
+        onWindow = inBuffer = 0;
+        for (int32_t y = pulledDown.top; y <= pulledDown.bottom; ++y)
+            for (int32_t x = pulledDown.left; x <= pulledDown.right; ++x) {
+                onWindow += during.at(x, y) != before.at(x, y);
+                inBuffer += screenPixel(x, y) != backBefore[size_t(y * screenWidth + x)];
+            }
+    });
+    click(screenCentre(topics));
+    platform::test::WhileMessageBoxShows(nullptr);
+    ASSERT_EQ(platform::test::MessageBoxes().size(), 1u);
+    EXPECT_EQ(inBuffer, 0) << "pixels of the pull-down left in the back buffer";
+    EXPECT_EQ(onWindow, 0) << "pixels of the pull-down left on the window";
+}
+
 TEST_F(HelpMenuTest, WhatIsEndsAtTheNextClickRestoringTheArrowAndShowsNothing) {
     writeFile(folder / "halvren.chm", "help");
     const uint8_t healthMode = game->character->healthBar->barMode;

@@ -301,9 +301,6 @@ TEST_F(MessageCatalogTest, AbridgedCombatMessagesPrintNothingButOtherClassesDo) 
 TEST_F(MessageCatalogTest, TheCatalogueLetterBreaksTheLineOnceAndShowsTheMessageAtItsZero) {
     useCatalogue({{0, "First"}, {3, "Hello " + kMark + "N."}}, {}, {});
     catalog.creatureRowName = [](int32_t) { return std::string_view("Brann"); };
-    std::vector<std::string> drag;
-    game.hooks.hideDraggedPicture = [&] { drag.emplace_back("hide"); };
-    game.hooks.repaintDraggedItem = [&] { drag.emplace_back("repaint"); };
     CommandHandlers handlers;
     installCatalogueCommands(handlers, game, catalog);
     StreamInterpreter interpreter(handlers);
@@ -314,7 +311,6 @@ TEST_F(MessageCatalogTest, TheCatalogueLetterBreaksTheLineOnceAndShowsTheMessage
     // Message number 2 is entry 1.
     feed(std::string("d\x02\x01") + '\0');
     EXPECT_EQ(shown(), (Runs{{"\r", 0}, {"Hello Brann.", 71}}));
-    EXPECT_EQ(drag, (std::vector<std::string>{"hide", "repaint"}));
     EXPECT_EQ(g_TextWindowState.textRedrawPending, 0);
 
     // Inside a poll the message waits for the poll's end; number 0 is entry 255.
@@ -322,7 +318,6 @@ TEST_F(MessageCatalogTest, TheCatalogueLetterBreaksTheLineOnceAndShowsTheMessage
     feed(std::string("d\x01") + '\0' + "d" + '\0' + "\x05\x06" + '\0');
     g_StreamReader.polling = false;
     EXPECT_EQ(shown(), (Runs{{"\r", 0}, {"Hello Brann.", 71}, {"\rFirst", 0}}));
-    EXPECT_EQ(drag.size(), 2u);
     EXPECT_EQ(g_TextWindowState.textRedrawPending, 1);
 }
 

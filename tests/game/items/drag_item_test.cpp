@@ -21,6 +21,7 @@
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/resource_file.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 #include "tools/data_maker/icon_pictures.h"
@@ -264,7 +265,7 @@ TEST_F(DragItemTest, AMoveOfThreePixelsCopiesNothingAndFourTouchOnlyTheOldAndNew
     EXPECT_EQ(differing(released, marked, far), 0);
 }
 
-TEST_F(DragItemTest, TheCarriedPictureStaysOnTopOfDrawingThatFollowsTheProtocol) {
+TEST_F(DragItemTest, TheCarriedPictureStaysOnTopOfDrawingUnderAGuard) {
     build();
     const GwPoint centre = centreOf(*first);
     press(centre);
@@ -272,11 +273,19 @@ TEST_F(DragItemTest, TheCarriedPictureStaysOnTopOfDrawingThatFollowsTheProtocol)
     const GwRect r = carried();
     const Screen carriedOverWindow = screen();
 
-    // A widget redraws an area that covers the picture.
+    // A widget redraws an area that covers the picture, with a guard inside
+    // its own: the picture stays off until the outer one ends.
     const GwRect area(r.left - 10, r.top - 10, r.right + 10, r.bottom + 10);
-    EXPECT_TRUE(hideDraggedPicture(area));
-    paint(area, 9);
-    repaintDraggedItem();
+    {
+        const OverlayGuard guard(area);
+        EXPECT_FALSE(g_DragState.pictureShown);
+        {
+            const OverlayGuard inner(area);
+            paint(area, 9);
+        }
+        EXPECT_FALSE(g_DragState.pictureShown);
+    }
+    EXPECT_TRUE(g_DragState.pictureShown);
     const Screen redrawn = screen();
     int32_t opaque = 0;
     for (int32_t y = r.top; y <= r.bottom; ++y)
@@ -291,8 +300,10 @@ TEST_F(DragItemTest, TheCarriedPictureStaysOnTopOfDrawingThatFollowsTheProtocol)
     EXPECT_GT(opaque, 100);
 
     // Drawing elsewhere does not touch it.
-    EXPECT_FALSE(hideDraggedPicture(GwRect(0, 0, 5, 5)));
-    repaintDraggedItem();
+    {
+        const OverlayGuard guard(GwRect(0, 0, 5, 5));
+        EXPECT_TRUE(g_DragState.pictureShown);
+    }
     EXPECT_EQ(changed(redrawn, screen()), nullRect);
 
     // Moved on, the new drawing comes back under where it was, not the old screen.
@@ -315,15 +326,15 @@ TEST_F(DragItemTest, ASourceDestroyedMidDragIsForgottenAndTheScreenComesBack) {
     press(centre);
     move(GwPoint{int16_t(centre.x - 150), int16_t(centre.y + 100)});
     const GwRect r = carried();
-    hideDraggedPicture(nullRect);
-    EXPECT_EQ(g_DragState.dragShown, second);
-    repaintDraggedItem();
 
-    delete second;
-    second = nullptr;
+    {
+        // Gone under a guard: the guard's end puts nothing back.
+        const OverlayGuard guard;
+        delete second;
+        second = nullptr;
+    }
     EXPECT_EQ(g_DragState.dragSource, nullptr);
     EXPECT_EQ(g_DragState.lastClickedItem, nullptr);
-    EXPECT_EQ(g_DragState.dragShown, nullptr);
     EXPECT_EQ(theEventMgr()->TopGrab(), nullptr);
     EXPECT_EQ(g_EventQueue.hideCount, pointerShown);
     // Where the picture was carried the screen is as before the drag.

@@ -12,6 +12,7 @@
 #include "game/items/bank_dialog.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
+#include "game/items/quester_dialog.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/map_view_model.h"
@@ -117,6 +118,53 @@ TEST_F(AmountBoxesTest, AnAmountThatMovesNoCoinsSendsNothingAndSaysWhy) {
         EXPECT_EQ(newestLine(), c.said);
         EXPECT_EQ(items().bankDialog.window, bank) << "the bank stays open";
     }
+}
+
+// The pointer comes onto the deposit line and presses at once (both in one
+// pass of the loop), and the prompt takes the pointer, which goes away from
+// the line before the amount is typed. The line is not lit under the prompt
+// nor once it is gone, and lights as before for a pointer that comes back.
+TEST_F(AmountBoxesTest, TheBanksChosenLineIsNotLeftLitByItsPrompt) {
+    start();
+    nameCharacter("Hero");
+    BankQuesterShell* bank = openBank();
+    ASSERT_NE(bank, nullptr);
+    items().setCoinAmount(100);
+    HighlightFont* deposit = bank->lines[size_t(BankQuesterShell::kDepositLine)];
+    const GwPoint on = screenCentre(deposit);
+    const GwPoint away{int16_t(on.x), int16_t(on.y - 120)};
+    moveMouse(away.x, away.y);
+    runApplicationPasses(1);
+    ASSERT_EQ(deposit->highlighted, 0);
+
+    int32_t passes = 0;
+    bool litUnderPrompt = true;
+    apptest::FunctionWorkProc player([&] {
+        if (ModalPromptScope::depth() == 0 || ++passes != 2) return;
+        litUnderPrompt = deposit->highlighted != 0;
+        moveMouse(away.x, away.y);
+        for (const char c : std::string("20")) typeChar(uint16_t(c), 0x02);
+        typeChar(13, 0x1C);
+    });
+    theEventMgr()->AddWorkProc(&player);
+    moveMouse(on.x, on.y);
+    pressMouse(on.x, on.y);
+    runApplicationPasses(1);
+    theEventMgr()->RemoveWorkProc(&player);
+    releaseMouse(away.x, away.y);
+    runApplicationPasses(2);
+    ASSERT_GE(passes, 2) << "the prompt was shown";
+    EXPECT_EQ(ModalPromptScope::depth(), 0);
+    EXPECT_FALSE(litUnderPrompt) << "the prompt holds the pointer";
+    EXPECT_EQ(deposit->highlighted, 0);
+    const std::vector<uint32_t> shown = pixelsOf(deposit);
+    deposit->SelectPort();
+    deposit->Draw(deposit->rect);
+    EXPECT_EQ(pixelsOf(deposit), shown) << "drawn unlit";
+
+    moveMouse(on.x, on.y);
+    runApplicationPasses(1);
+    EXPECT_EQ(deposit->highlighted, 1) << "lit for the pointer back on it";
 }
 
 }  // namespace

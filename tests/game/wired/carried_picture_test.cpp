@@ -1,7 +1,8 @@
-// The picture of a carried item over the text window in the running game: a
-// line the game prints at once while the picture lies over the window is
-// drawn under the picture, so that the picture moving on uncovers the new
-// text and not the old.
+// What the pointer carries over the screen in the running game, a carried
+// item's picture and a window drag's outline: whatever is drawn while it is
+// up (a line printed, the creature rows reordered, a window that opens) is
+// drawn under it, so that it stays whole on top and, once it moves on or is
+// let go, the screen shows what the windows hold and nothing of it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,19 +10,29 @@
 #include <vector>
 
 #include "game/character/hands.h"
+#include "game/character/training_dialog.h"
 #include "game/core/character_record.h"
+#include "game/core/dialog_frames.h"
 #include "game/core/preferences.h"
 #include "game/core/text_window.h"
 #include "game/items/container_dialogs.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"
+#include "game/playarea/command_line.h"
+#include "game/playarea/creature_table.h"
+#include "platform/input.h"
 #include "tests/game/wired/wired_game.h"
+#include "toolkit/screen_overlay.h"
+#include "toolkit/thin_title.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_board.h"
 #include "tools/data_maker/item_pictures.h"
 
 namespace {
 
 using gametest::Letters;
+using wiredtest::sent;
 
 constexpr uint16_t kBread = datamaker::kItemBread;
 
@@ -34,7 +45,46 @@ protected:
     static bool meet(const GwRect& a, const GwRect& b) {
         return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
     }
+    static GwRect around(GwRect a, const GwRect& b) {
+        a.Union(a, b);
+        return a;
+    }
     std::string newestLine() const { return gametest::lineText(game->textWindow->scrollback.newest); }
+
+    // With what the pointer carries taken off, the screen within the rect
+    // is what the windows paint afresh ("" when it is, else where it is
+    // not); put back, it lies on top of them as it lay before.
+    std::string strayUnderCarried(const GwRect& within) const {
+        const std::vector<uint32_t> shown = pixelsOf(within);
+        std::string stray;
+        {
+            const OverlayGuard guard;
+            stray = strayPixels(within);
+        }
+        if (pixelsOf(within) != shown) stray += " / not on top as it was";
+        return stray;
+    }
+
+    // The left hand's bread carried to the point, with a pass after each step.
+    dHand* carryBreadTo(GwPoint to) {
+        feed(Letters().text("f").b({0x22}).word(kBread));
+        dHand* hand = game->character->leftHand;
+        const GwPoint home = screenCentre(hand);
+        moveMouse(home.x, home.y);
+        runApplicationPasses(1);
+        pressMouse(home.x, home.y);
+        runApplicationPasses(1);
+        moveMouse(to.x, to.y);
+        runApplicationPasses(1);
+        return hand;
+    }
+    void letGo(dHand* hand) {
+        const GwPoint home = screenCentre(hand);
+        moveMouse(home.x, home.y);
+        runApplicationPasses(1);
+        releaseMouse(home.x, home.y);
+        runApplicationPasses(1);
+    }
 };
 
 // More rows than a list holds: the one past the last prints "exceeded slots"
@@ -147,6 +197,130 @@ TEST_P(CarriedPictureOnScreenTest, APictureCarriedToTheLeftAndTopEdgesLeavesThem
     ASSERT_EQ(g_DragState.dragSource, nullptr);
     EXPECT_EQ(pixelsOf(left), leftBefore) << "the left edge";
     EXPECT_EQ(pixelsOf(top), topBefore) << "the top edge";
+}
+
+// A picture carried over the creature panel's first two rows while the
+// player takes a step with the keys; the server then swaps the two rows.
+// The rows are drawn under the picture, which takes the new rows with it as
+// the screen under it.
+TEST_P(CarriedPictureOnScreenTest, CreatureRowsReorderedUnderTheCarriedPictureAreDrawnUnderIt) {
+    start(GetParam());
+    g_Toolkit.toolTipsOn = 0;
+    feed(Letters()
+             .round(1)
+             .creature(0, 41, 10, "Trachant")
+             .creature(1, 42, 50, "Olva", 0, 'F')
+             .creature(2, 43, 0, "Wolf", 0, 'M', 4)
+             .roundEnd());
+    creatureTable* panel = creatureList();
+    const GwRect first = screenRect(&panel->row(0)), second = screenRect(&panel->row(1));
+    ASSERT_TRUE(panel->row(1).IsShowing());
+    dHand* hand =
+        carryBreadTo(GwPoint{int16_t((first.right + second.left) / 2), int16_t((first.top + first.bottom) / 2)});
+    ASSERT_EQ(g_DragState.dragSource, hand);
+    const GwRect watched = around(screenRect(panel), carried());
+    ASSERT_EQ(strayUnderCarried(watched), "");
+
+    pressKey(platform::VK_UP, 0x48, apptest::kNone, true);
+    runApplicationPasses(1);
+    typeChar(13, 0x1C);
+    runApplicationPasses(1);
+    EXPECT_EQ(sent, std::vector<std::string>{"N\r"});
+    // Rows 0 and 1 trade places, each a step further.
+    feed(Letters()
+             .round(2)
+             .b({'M', 0x21, 0x22, 0x21 + 33})
+             .word(1)
+             .b({0x20, 0x20 + 80, 0x20})
+             .b({0x22, 0x21, 0x21 + 32})
+             .word(1)
+             .b({0x20, 0x20 + 80, 0x20})
+             .b({0x20})
+             .roundEnd());
+    ASSERT_STREQ(panel->row(0).live.name.data(), "Olva");
+    ASSERT_STREQ(panel->row(1).live.name.data(), "Trachant");
+    EXPECT_EQ(strayUnderCarried(watched), "");
+
+    letGo(hand);
+    ASSERT_EQ(g_DragState.dragSource, nullptr);
+    EXPECT_EQ(strayPixels(watched), "");
+}
+
+// A picture carried over the map while Alt+1 picks the trainer in the
+// panel's first row; the trainer's window opens where the picture is.
+TEST_P(CarriedPictureOnScreenTest, AWindowOpenedUnderTheCarriedPictureIsDrawnUnderIt) {
+    constexpr uint16_t kFighter = 1;
+    g_Preferences.record.trainingDialog = PreferencesPoint{200, 150};
+    start(GetParam());
+    g_Toolkit.toolTipsOn = 0;
+    feed(Letters().round(1).creature(0, 41, 50, "Olva", 0, 'F').roundEnd());
+    dHand* hand = carryBreadTo(GwPoint{260, 210});
+    ASSERT_EQ(g_DragState.dragSource, hand);
+
+    typeChar('1', 0x02, apptest::kAlt);
+    runApplicationPasses(1);
+    EXPECT_EQ(strayUnderCarried(around(screenRect(&creatureList()->row(0)), carried())), "")
+        << "the row chosen by its key";
+    Letters training = Letters().text("FD").word(kFighter).text("2").highFirst(0x7FFFFFFF);
+    for (int i = 0; i < 60; ++i) training.b({0});
+    feed(training);
+    TrainingDialog* dialog = items().trainingDialog.window;
+    ASSERT_NE(dialog, nullptr);
+    const GwRect opened = screenRect(dialog->shell->window);
+    ASSERT_TRUE(meet(opened, carried()));
+    const GwRect watched = around(opened, carried());
+    EXPECT_EQ(strayUnderCarried(watched), "") << "the trainer's window";
+
+    letGo(hand);
+    EXPECT_EQ(strayPixels(watched), "");
+    dialog->close();
+    runApplicationPasses(1);
+}
+
+// A window dragged by its title while the player types a letter: the
+// command line's window comes up over the outline's path. The outline
+// stays whole over it, Escape still ends the drag with the window where it
+// stood, and no piece of the outline is left on the screen.
+TEST_P(CarriedPictureOnScreenTest, AWindowShownDuringAWindowDragLeavesTheOutlineWholeAndEscapeEndsTheDrag) {
+    g_Preferences.record.sackDialog = PreferencesPoint{620, 330};
+    start(GetParam());
+    g_Toolkit.toolTipsOn = 0;
+    g_Preferences.record.commandLineAlwaysOpen = 0;
+    openSackDialog(items());
+    runApplicationPasses(1);
+    GwWindow* sack = sackDialogOf(items())->shell->window;
+    auto* board = static_cast<GwWindowBoard*>(sack->children.First());
+    const GwRect frame = screenRect(sack);
+    const GwPoint title{int16_t(frame.left + 8), int16_t(frame.top + 6)};
+    const GwPoint moved{int16_t(title.x - 250), int16_t(title.y - 60)};
+    // The line's window comes up across the outline's left edge.
+    g_Preferences.record.commandWindow = PreferencesPoint{int16_t(frame.left - 250 - 60), int16_t(frame.top - 40)};
+    restoreCommandWindow();
+    ASSERT_FALSE(game->commandWindow->IsShown());
+
+    moveMouse(title.x, title.y);
+    runApplicationPasses(1);
+    pressMouse(title.x, title.y);
+    runApplicationPasses(1);
+    moveMouse(moved.x, moved.y);
+    runApplicationPasses(1);
+    ASSERT_EQ(board->dragging, 1);
+    typeChar('k', 0x25);
+    runApplicationPasses(1);
+    ASSERT_TRUE(game->commandWindow->IsShown());
+    const GwRect line = screenRect(game->commandWindow->window);
+    ASSERT_TRUE(meet(line, board->outline));
+    const GwRect watched = around(around(line, board->outline), frame);
+    EXPECT_EQ(strayUnderCarried(watched), "") << "the outline over the line's window";
+
+    typeChar(27, 0x01);
+    runApplicationPasses(1);
+    EXPECT_EQ(board->dragging, 0);
+    EXPECT_FALSE(theEventMgr()->GrabActive());
+    releaseMouse(moved.x, moved.y);
+    runApplicationPasses(1);
+    EXPECT_EQ(screenRect(sack), frame) << "the window stands where it stood";
+    EXPECT_EQ(strayPixels(watched), "") << "no piece of the outline left";
 }
 
 INSTANTIATE_TEST_SUITE_P(TileSizes, CarriedPictureOnScreenTest, testing::Values(48, 64));

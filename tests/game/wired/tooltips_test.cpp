@@ -10,6 +10,8 @@
 #include "game/character/status_widgets.h"
 #include "game/core/preferences.h"
 #include "game/playarea/command_line.h"
+#include "graphics/cursors.h"
+#include "platform/input.h"
 #include "tests/game/wired/wired_game.h"
 #include "toolkit/menus.h"
 #include "toolkit/scroll_bar.h"
@@ -146,6 +148,38 @@ TEST_F(TooltipsTest, ATipThatDoesNotFitBelowItsWidgetStandsAboveItClearOfThePoin
     EXPECT_NE(g_Toolkit.toolTipShell, nullptr);
     EXPECT_EQ(g_Toolkit.toolTipHideTime, shownAt) << "the tip was taken down and shown again";
     EXPECT_EQ(theEventMgr()->PointerWidget(), line);
+}
+
+// The pointer rests on the Haste icon until its tip shows; then the
+// player makes the game's window larger. The pointer did not move on the
+// desktop, but the picture was scaled under it: it now lies over another
+// point of the screen. The tip goes at once, and the game follows the
+// pointer to where it lies now.
+TEST_F(TooltipsTest, ATipGoesWhenTheWindowIsResizedUnderTheRestingPointer) {
+    start();
+    g_Preferences.record.toolTips = 1;
+    g_Toolkit.toolTipsOn = 1;
+    constexpr int32_t kHaste = 48;
+    effects({kHaste});
+    discField* haste = record().discFields[0];
+    ASSERT_NE(haste->helpId, 0u);
+    const GwPoint onHaste = screenCentre(haste);
+    restOn(onHaste);
+    ASSERT_NE(g_Toolkit.toolTipShell, nullptr) << "the tip shows";
+
+    // Where the desktop has the pointer, and where the window's picture now
+    // puts that point: 150 and 100 screen pixels further on.
+    platform::test::SetCursorPos(onHaste.x, onHaste.y);
+    platform::test::SetClientOrigin(-150, -100);
+    send(platform::WM_SIZE, 0, apptest::pointAt(2 * screenWidth, 2 * screenHeight));
+    runApplicationPasses(1);
+    EXPECT_EQ(g_Toolkit.toolTipShell, nullptr) << "the tip went with the resize";
+    EXPECT_NE(theEventMgr()->PointerWidget(), haste);
+    int32_t x = 0, y = 0, buttons = 0;
+    gwgxReadMouse(&x, &y, &buttons);
+    EXPECT_EQ(x, onHaste.x + 150);
+    EXPECT_EQ(y, onHaste.y + 100);
+    platform::test::SetClientOrigin(0, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // interpreter; the player acts with real mouse messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -37,6 +38,7 @@
 #include "toolkit/hideaway_menu.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/shell.h"
+#include "toolkit/window.h"
 
 namespace wiredtest {
 
@@ -152,6 +154,52 @@ protected:
         box->SelectPort();
         box->Draw(box->rect);
         EXPECT_EQ(pixelsOf(box), onScreen);
+    }
+
+    // The screen's pixels, row by row.
+    std::vector<uint32_t> screen() const { return pixelsOf(GwRect(0, 0, screenWidth - 1, screenHeight - 1)); }
+
+    // Every window, bottom first, painted afresh; the screen then.
+    std::vector<uint32_t> repainted() const {
+        std::vector<GwWindow*> windows;
+        const GwPtrList& stack = windowStack();
+        // Topmost first in the stack; painted bottom first.
+        for (GwPtrListNode* node = stack.last; node; node = node == stack.last->next ? nullptr : node->prev)
+            windows.push_back(static_cast<GwWindow*>(node->value));
+        for (GwWindow* window : windows) {
+            if (!window->shown) continue;
+            window->SelectPort();
+            window->Draw(nullRect);
+            if (GwShell* client = window->GetClientShell()) {
+                client->SelectPort();
+                client->Draw(nullRect);
+            }
+        }
+        return screen();
+    }
+
+    // The points (within the rect, edges included) where the screen differs
+    // from its fresh painting: "" when none, else their count and bounds.
+    // The screen is the fresh one after.
+    std::string strayPixels(GwRect within = nullRect) const {
+        if (within == nullRect) within = GwRect(0, 0, screenWidth - 1, screenHeight - 1);
+        const std::vector<uint32_t> shown = screen();
+        const std::vector<uint32_t> fresh = repainted();
+        int32_t count = 0;
+        GwRect bounds(screenWidth, screenHeight, -1, -1);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const int32_t x = int32_t(i) % screenWidth, y = int32_t(i) / screenWidth;
+            if (shown[i] == fresh[i] || !within.Contains(GwPoint{int16_t(x), int16_t(y)})) continue;
+            ++count;
+            bounds.left = int16_t(std::min<int32_t>(bounds.left, x));
+            bounds.top = int16_t(std::min<int32_t>(bounds.top, y));
+            bounds.right = int16_t(std::max<int32_t>(bounds.right, x));
+            bounds.bottom = int16_t(std::max<int32_t>(bounds.bottom, y));
+        }
+        if (count == 0) return "";
+        return std::to_string(count) + " pixels within (" + std::to_string(bounds.left) + ", " +
+               std::to_string(bounds.top) + ")-(" + std::to_string(bounds.right) + ", " +
+               std::to_string(bounds.bottom) + ")";
     }
 
     dCharStat& record() { return *game->character; }
