@@ -4,7 +4,6 @@
 
 #include "graphics/ports.h"
 #include "toolkit/button.h"
-#include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/resource_file.h"
@@ -142,22 +141,6 @@ void insertByLevel(GwWindow* window) {
         linkAfter(lastOfRun, window);
     else
         stack.PushFront(window);
-}
-
-// The window a widget's tree is shown in, through the owners of pop-ups.
-const GwWindow* topWindowOf(GwWidget* widget) {
-    GwShell* top = widget ? widget->TopShell() : nullptr;
-    return top ? top->window : nullptr;
-}
-
-// A press or drag holds the pointer in another window than this one or the
-// ones it was opened from (a pull-down of a held menu bar belongs with it).
-bool heldElsewhere(GwWindow* window) {
-    const GwEventMgr* manager = theEventMgr();
-    GwWidget* grab = manager ? manager->TopGrab() : nullptr;
-    if (!grab) return false;
-    const GwWindow* opening = window->clientShell ? topWindowOf(window->clientShell) : window;
-    return topWindowOf(grab) != opening;
 }
 
 // The board of a window that may hold a drag.
@@ -339,10 +322,7 @@ void GwWindow::Open(int16_t x, int16_t y, int32_t keepOnScreen, int32_t, uint8_t
     SelectPort();
     rect.Erase(backColor);
     shown = 1;
-    // A window that comes up while a drag or press elsewhere holds the
-    // pointer leaves the keyboard with the window the drag began in, so that
-    // a key there (Escape) still reaches what holds the pointer.
-    if (!heldElsewhere(this)) SetActive();
+    SetActive();
     // Windows that never take the activation still show their frame.
     if (g_Toolkit.activeWindow != this) Draw(nullRect);
     if (clientShell) clientShell->Draw(nullRect);
