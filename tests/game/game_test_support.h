@@ -19,17 +19,6 @@
 
 namespace gametest {
 
-// The process as the game's start-up leaves it before its application
-// object exists: the preferences loaded, no stream reader, the link closed
-// and the send table unbound.
-inline void resetGameStart() {
-    resetPreferencesState();
-    loadPreferences();
-    resetStreamReader();
-    resetCommLink();
-    resetServerLink();
-}
-
 // Every text sent through a table whose sendString is recordString, one entry a send;
 // recordByte adds a single byte as "#n".
 inline std::vector<std::string> sent;

@@ -29,8 +29,7 @@
 #include "game/items/item_moves.h"
 #include "game/core/macro_store.h"
 #include "game/playarea/combat_back.h"
-#include "tests/game/game_test_support.h"
-#include "tests/toolkit/app_fixture.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/graf_map.h"
 #include "toolkit/resource_file.h"
@@ -56,44 +55,16 @@ struct ItemRead {
     bool payload;
 };
 
-class SteadyPlay : public apptest::AppTest {
+class SteadyPlay : public gametest::WiredGameTest {
 protected:
     void SetUp() override {
-        withTestApplication = false;
-        AppTest::SetUp();
-        resetPreferencesState();
-        loadPreferences();
-        resetMacroStore();
-        resetSendPacing();
-        resetDragState();
-        resetItemMoveLinks();
-        // Before the caches are made: they stamp their entries with it.
-        setToolkitTestClock(100000);
-        game = new HalvrenApp();
-        ASSERT_TRUE(game->started());
-        usePalette();
-        connectGame(*game);
-        // Online, with what the game sends kept by the test.
-        game->connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = gametest::recordString;
-        game->handleMessage(0);
-        runApplicationPasses(2);
+        WiredGameTest::SetUp();
+        start(kLargeTile);
     }
 
     void TearDown() override {
         stopFollowing();
-        closeGameWindows(*game);
-        if (GwEventMgr* manager = theEventMgr()) manager->RunPassEndDeletions();
-        deleteStreamCallBack();
-        delete game;
-        game = nullptr;
-        resetItemMoveLinks();
-        resetDragState();
-        resetSendPacing();
-        resetServerLink();
-        resetMacroStore();
-        resetPreferencesState();
-        AppTest::TearDown();
+        WiredGameTest::TearDown();
     }
 
     // A frame's payload, as the stream reader hands it on.
@@ -144,8 +115,6 @@ protected:
     std::map<std::string, std::vector<ItemRead>> reads;
     std::string lastItemRead;
     size_t step = 0;
-
-    HalvrenApp* game = nullptr;
 };
 
 std::string readList(const std::vector<ItemRead>& itemReads) {

@@ -416,7 +416,7 @@ TEST_F(AdvisorCommandsTest, ALookReplacesTheMessageOnScreenAndPutsTheFaceBack) {
 }  // namespace
 namespace {
 
-class GameAdvisorTest : public gametest::WiredGameTest {};
+class GameAdvisorTest : public gametest::GameScreenTest {};
 
 // The server's advisor text on the large board, as the demo greets a
 // newcomer, and its notice on the small one: each page of a text longer than

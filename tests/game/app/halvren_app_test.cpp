@@ -22,7 +22,7 @@
 #include "toolkit/event.h"
 #include "toolkit/scroll_box.h"
 #include "toolkit/thin_title.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/resource_file.h"
@@ -31,18 +31,16 @@
 namespace {
 
 using gametest::sent;
-using gametest::recordString;
 
 using namespace apptest;
 
-class HalvrenAppTest : public AppTest {
+class HalvrenAppTest : public gametest::GameTest {
 protected:
     void SetUp() override {
         withTestApplication = false;
-        AppTest::SetUp();
+        GameTest::SetUp();
         // As the program's start-up before the kernel's.
-        gametest::resetGameStart();
-        sent.clear();
+        loadPreferences();
         game = new HalvrenApp();
         setToolkitTestClock(100000);
     }
@@ -50,18 +48,11 @@ protected:
         deleteStreamCallBack();
         delete game;
         game = nullptr;
-        resetServerLink();
-        resetCommLink();
-        resetStreamReader();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     // Online over a link that records what is sent.
-    void goOnline() {
-        g_CommPort = 0;
-        game->connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
-    }
+    void goOnline() { GameTest::goOnline(*game); }
 
     HalvrenApp* game = nullptr;
 };

@@ -26,7 +26,7 @@
 namespace {
 
 using gametest::Letters;
-using gametest::WiredGameTest;
+using gametest::GameScreenTest;
 
 // The layout chosen as the program's start-up chooses it, from MORROWFEN_TILE.
 void chooseLayoutOf(int32_t tile) {
@@ -38,7 +38,7 @@ void chooseLayoutOf(int32_t tile) {
     ::unsetenv("MORROWFEN_TILE");
 }
 
-class LayoutScreenTest : public WiredGameTest, public ::testing::WithParamInterface<int32_t> {
+class LayoutScreenTest : public GameScreenTest, public ::testing::WithParamInterface<int32_t> {
 protected:
     // The game runs on the screen its start-up names for the layout.
     LayoutScreenTest() {
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, LayoutScreenTest, ::testing::Values(48, 64
                              return info.param == 48 ? std::string("Small") : std::string("Large");
                          });
 
-TEST_F(WiredGameTest, TheMainWindowTakesTheProgramsIconFromTheSystemArchive) {
+TEST_F(GameScreenTest, TheMainWindowTakesTheProgramsIconFromTheSystemArchive) {
     start();
     // As the program's entry: the icon step, then the archives' pictures.
     ZYNSetAppIcon();

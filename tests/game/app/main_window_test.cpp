@@ -44,7 +44,7 @@
 
 namespace {
 
-using gametest::WiredGameTest;
+using gametest::GameScreenTest;
 
 struct Place {
     const char* what;
@@ -96,7 +96,7 @@ const Layout kLarge{64,
                      {"second hand", 557, 481},
                      {"round", 630, 556}}};
 
-class MainWindowTest : public WiredGameTest, public ::testing::WithParamInterface<Layout> {
+class MainWindowTest : public GameScreenTest, public ::testing::WithParamInterface<Layout> {
 protected:
     GwWidget* piece(const std::string& what) {
         dCharStat& r = *game->character;
@@ -226,7 +226,7 @@ TEST_P(MainWindowTest, TheMapsRisingNumbersShowWholeInsideTheMap) {
 }
 
 // Clicks on the map and the panel's rows in the wired game.
-class MapAndPanelTest : public WiredGameTest {};
+class MapAndPanelTest : public GameScreenTest {};
 
 // A door beside the player, with the demo's preferences: a click waits the
 // double-click time before it walks; a double click puts the door's word
@@ -487,10 +487,10 @@ TEST_F(MapAndPanelTest, AClickOnTheSmallLevelBoxSwitchesItAndWalksNowhere) {
 
 // The Help menu. There is no help viewer: the contents go to the desktop's
 // opener, and a click in "What is?" mode only ends the mode.
-class HelpMenuTest : public WiredGameTest {
+class HelpMenuTest : public GameScreenTest {
 protected:
     void SetUp() override {
-        WiredGameTest::SetUp();
+        GameScreenTest::SetUp();
         // Nothing beside the program but what a case puts in its folder.
         platform::test::SetProgramFolder(folder.string());
         platform::test::KeepDesktopOpenings(true);
@@ -498,7 +498,7 @@ protected:
     }
     void TearDown() override {
         platform::test::SetProgramFolder("");
-        WiredGameTest::TearDown();
+        GameScreenTest::TearDown();
     }
 
     // A menu bar's pull-down opened with a click, then its entry clicked.

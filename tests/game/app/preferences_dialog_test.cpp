@@ -25,7 +25,7 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/terrain_view.h"
 #include "graphics/palette.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/choice_boxes.h"
 #include "toolkit/event_mgr.h"
@@ -48,12 +48,12 @@ std::vector<uint8_t> fileBytes(const char* path) {
 
 std::array<uint8_t, kPreferencesFileSize> recordBytes() { return writePreferences(g_Preferences.record); }
 
-class PreferencesDialogTest : public AppTest {
+class PreferencesDialogTest : public gametest::GameTest {
 protected:
     void SetUp() override {
         withTestApplication = false;
-        AppTest::SetUp();
-        gametest::resetGameStart();
+        GameTest::SetUp();
+        loadPreferences();
         resetItemSizeHooks();
         game = new HalvrenApp();
         ASSERT_TRUE(game->started());
@@ -65,10 +65,7 @@ protected:
         deleteStreamCallBack();
         delete game;
         game = nullptr;
-        resetServerLink();
-        resetCommLink();
-        resetStreamReader();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     static GwPoint screenCentre(GwWidget* widget) {

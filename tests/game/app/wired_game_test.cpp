@@ -26,7 +26,7 @@
 #include "game/playarea/command_line.h"
 #include "platform/platform.h"
 #include "tests/game/server_bytes.h"
-#include "tests/game/wired_game_fixture.h"
+#include "tests/game/wired_game.h"
 #include "graphics/ports.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/thin_title.h"
@@ -39,7 +39,7 @@
 namespace {
 
 using namespace serverbytes;
-using wiredgame::WiredGameTest;
+using WiredGameTest = gametest::StartedGameTest;
 
 // A creature record of `C` in a slot and cell: a picture, its number, kind
 // 0 and a name; the record is 52 bytes after the letter.

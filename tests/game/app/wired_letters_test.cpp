@@ -27,7 +27,7 @@
 #include "game/playarea/terrain_view.h"
 #include "platform/platform.h"
 #include "tests/game/server_bytes.h"
-#include "tests/game/wired_game_fixture.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/menus.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/scroll_box.h"
@@ -37,7 +37,7 @@
 namespace {
 
 using namespace serverbytes;
-using wiredgame::WiredGameTest;
+using WiredGameTest = gametest::StartedGameTest;
 
 class WiredLettersTest : public WiredGameTest {
 protected:

@@ -24,7 +24,7 @@
 #include "game/character/party_ability_table.h"
 #include "game/core/floating_numbers.h"
 #include "game/core/timers.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/game/letters.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
@@ -42,7 +42,6 @@ using Bytes = std::vector<uint8_t>;
 using Sent = std::vector<std::string>;
 
 using gametest::recordByte;
-using gametest::recordString;
 // What went to the server: strings as sent, single bytes as "#<value>".
 std::vector<std::string>& g_Sent = gametest::sent;
 
@@ -69,17 +68,16 @@ std::string textOf(const GwLabel* label) { return std::string(label->text.data, 
 
 Sent purchaseOf(const char* kind, const char* id) { return {"*", kind, " ", id, "\n"}; }
 
-class AbilitiesTest : public apptest::AppTest {
+class AbilitiesTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        GameTest::SetUp();
         resetTimerClock();
         floatingNumbers().clear();
         g_Preferences.record.arcaneAbilitiesDialog = {20, 20};
         g_Preferences.record.partyAbilitiesDialog = {40, 60};
         saved = ServerLink;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
+        goOnline(game);
         g_Sent.clear();
         installAdvancedCommands(handlers, game);
         connectArcaneAbilityHooks(game);
@@ -97,7 +95,7 @@ protected:
         game.connection.reset();
         ServerLink = saved;
         floatingNumbers().clear();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     void feed(const Bytes& bytes) {

@@ -43,7 +43,7 @@
 #include "game/playarea/combat_back.h"
 #include "game/playarea/creature_table.h"
 #include "game/core/timers.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/game/letters.h"
 #include "tests/support/contrast.h"
 #include "tests/toolkit/app_fixture.h"
@@ -57,7 +57,6 @@
 namespace {
 
 using apptest::paletteColour;
-using gametest::recordString;
 using gametest::sent;
 using Sent = std::vector<std::string>;
 
@@ -79,17 +78,14 @@ Window* standIn() {
     return reinterpret_cast<Window*>(&object);
 }
 
-class HudTest : public apptest::AppTest {
+class HudTest : public gametest::GameTest {
 protected:
     void SetUp() override {
         withTestApplication = false;
-        AppTest::SetUp();
-        gametest::resetGameStart();
-        resetSendPacing();
+        GameTest::SetUp();
+        loadPreferences();
         resetDragState();
         resetItemMoveLinks();
-        resetMacroStore();
-        sent.clear();
     }
     void TearDown() override {
         for (auto& shell : targets) shell->Popdown();
@@ -109,12 +105,7 @@ protected:
         g_GameStart.tileSize = 64;
         resetItemMoveLinks();
         resetDragState();
-        resetSendPacing();
-        resetServerLink();
-        resetCommLink();
-        resetStreamReader();
-        resetMacroStore();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     // The game in the layout of that tile size, its letters installed, the
@@ -134,9 +125,7 @@ protected:
         // leaves it; the pointer rests at its corner here.
         game->hideawayMenu->Hide();
         runApplicationPasses(2);
-        g_CommPort = 0;
-        game->connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
+        goOnline(*game);
         sent.clear();
     }
     void feed(const Stream& s) {

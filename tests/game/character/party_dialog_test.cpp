@@ -25,7 +25,7 @@
 #include "game/core/macro_store.h"
 #include "game/playarea/command_line.h"
 #include "game/core/timers.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/label.h"
@@ -71,16 +71,15 @@ Bytes leader(int32_t experience, int32_t points, int32_t nextPoint) {
 }
 
 
-class PartyDialogTest : public apptest::AppTest {
+class PartyDialogTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        GameTest::SetUp();
         resetSendPacing();
         resetMacroStore();
         resetTimerClock();
         saved = ServerLink;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
+        goOnline(game);
         g_Sent.clear();
         g_Preferences.record.partyDialog = {20, 20};
         g_Preferences.record.commandLineAlwaysOpen = 1;
@@ -107,7 +106,7 @@ protected:
         ServerLink = saved;
         resetMacroStore();
         resetSendPacing();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     PartyDialog* open() {

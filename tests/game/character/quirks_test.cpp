@@ -211,9 +211,10 @@ TEST(QuirkTables, PriceStepsFromTheLevelHeld) {
 // --- The rules over a game state -------------------------------------------------------------
 
 // Public: the tables of cases set the game up through the fixture.
-class QuirkRulesTest : public ::testing::Test {
+class QuirkRulesTest : public gametest::GameTest {
 public:
     void SetUp() override {
+        GameTest::SetUp();
         resetQuirks();
         connectQuirks(game);
         saved = ServerLink;
@@ -224,11 +225,9 @@ public:
         game.connection.reset();
         ServerLink = saved;
         resetQuirks();
+        GameTest::TearDown();
     }
-    void online() {
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
-    }
+    void online() { goOnline(game); }
     ServerTables& tables() { return game.tables; }
     void state(uint32_t id, uint8_t value) { game.tables.abilityLevels[id] = value; }
 
@@ -508,17 +507,16 @@ TEST_F(QuirkRulesTest, AbilityPacketSoundsOnlyWhenAPoolGrowsAfterTheFirst) {
 
 // --- The window --------------------------------------------------------------------------------
 
-class SecondaryAbilitiesTest : public apptest::AppTest {
+class SecondaryAbilitiesTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        GameTest::SetUp();
         resetQuirks();
         archive = new GwResourceFile(kBaseArchive);
         ASSERT_TRUE(archive->IsOpen());
         g_Toolkit.gameResources = archive;
         saved = ServerLink;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
+        goOnline(game);
         g_Sent.clear();
         resetTextWindowState();
         game.textWindow = new dispScroll(nullptr);
@@ -539,7 +537,7 @@ protected:
         resetQuirks();
         g_Toolkit.gameResources = nullptr;
         delete archive;
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     SecondaryAbilitiesDialog* open(int32_t level, uint32_t classMask = 1) {
@@ -830,10 +828,10 @@ TEST_F(SecondaryAbilitiesTest, CloseBoxFreesTheDialogAfterThePassAndTheNextOpenB
 
 // --- The window in the running game, as the Show menu opens it ---------------------
 
-class QuirksWindowTest : public gametest::WiredGameTest {
+class QuirksWindowTest : public gametest::GameScreenTest {
 protected:
     void TearDown() override {
-        WiredGameTest::TearDown();
+        GameScreenTest::TearDown();
         resetQuirks();
     }
     // A character of that level and class (a Fighter unless told) with these

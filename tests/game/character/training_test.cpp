@@ -30,7 +30,7 @@
 #include "game/playarea/creature_table.h"
 #include "graphics/palette.h"
 #include "tests/game/demo_archives.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/game/letters.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
@@ -187,17 +187,16 @@ struct Stream : gametest::LetterBytes<Stream> {
 };
 
 using gametest::recordByte;
-using gametest::recordString;
 // What went to the server: strings as sent, single bytes as "#<value>".
 std::vector<std::string>& g_Sent = gametest::sent;
 
 constexpr int32_t kTrainerRow = 3;
 constexpr const char* kTrainerName = "Orsolya";
 
-class TrainingTest : public apptest::AppTest {
+class TrainingTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        GameTest::SetUp();
         resetPreferencesState();
         ToolkitState& t = g_Toolkit;
         t.gameResources = new GwResourceFile(kBaseArchive);
@@ -207,8 +206,7 @@ protected:
         ASSERT_NE(systemFont(), nullptr);
 
         saved = ServerLink;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
+        goOnline(game);
         g_Sent.clear();
 
         manager = std::make_unique<InventoryManager>();
@@ -236,7 +234,7 @@ protected:
         game.connection.reset();
         ServerLink = saved;
         gametest::closeDemoGameArchives();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     void feed(const Bytes& bytes) {

@@ -17,7 +17,7 @@
 #include "game/core/protocol/text_round_commands.h"
 #include "game/core/send_pacing.h"
 #include "game/core/server_link.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/game/server_bytes.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/menus.h"
@@ -75,21 +75,16 @@ struct Case {
     std::function<void(ServerTables&)> before = [](ServerTables&) {};
 };
 
-class AdvancedCommandsTest : public AppTest {
+class AdvancedCommandsTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        resetCommLink();
-        resetServerLink();
-        resetPreferencesState();
+        GameTest::SetUp();
         setToolkitTestClock(500000);
+        resetSendPacing();
     }
     void TearDown() override {
-        resetSendPacing();
-        resetServerLink();
-        resetCommLink();
         useRealToolkitClock();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     struct Run {

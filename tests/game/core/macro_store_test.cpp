@@ -9,7 +9,7 @@
 #include "game/core/game_state.h"
 #include "game/core/character_files.h"
 #include "game/macros/macro_targets.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/game/core/macro_test_support.h"
 #include "tests/support/temp_names.h"
 
@@ -20,10 +20,10 @@ struct Question {
     int32_t macro;
 };
 
-class MacroStoreTest : public ::testing::Test {
+class MacroStoreTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        resetMacroStore();
+        GameTest::SetUp();
         HalvCharacter& store = g_MacroStore;
         store.palette = &palette;
         store.context.game = &game;
@@ -35,7 +35,6 @@ protected:
         store.groups[0].macroIndex.fill(-1);
         store.groups[0].macroPic.fill(MacroGroup::kEmptyPicture);
     }
-    void TearDown() override { resetMacroStore(); }
 
     void learnAdvanced(uint32_t id, const char* name, uint32_t flags, uint32_t availableRound, uint32_t recharge = 3) {
         DisciplineRecord record;

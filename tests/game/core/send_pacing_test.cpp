@@ -10,7 +10,7 @@
 #include "frontend/comm_link.h"
 #include "game/core/server_link.h"
 #include "toolkit/widget.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 
 namespace {
 
@@ -29,28 +29,23 @@ int32_t recordByte(uint8_t byte) {
 int roundRedraws = 0;
 void countRoundRedraw() { ++roundRedraws; }
 
-class SendPacingTest : public ::testing::Test {
+class SendPacingTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        resetCommLink();
-        resetServerLink();
-        // No port: the connection is made, but the link never opens.
-        g_CommPort = 0;
+        GameTest::SetUp();
+        // The port is none: the connection is made, but the link never opens.
         connection = std::make_unique<ServerConnection>();
         ServerLink.sendString = recordString;
         ServerLink.sendByte = recordByte;
-        sent.clear();
         sentBytes.clear();
         roundRedraws = 0;
         setToolkitTestClock(kStart);
         resetSendPacing();
     }
     void TearDown() override {
-        resetSendPacing();
         connection.reset();
-        resetServerLink();
-        resetCommLink();
         useRealToolkitClock();
+        GameTest::TearDown();
     }
 
     // Lines typed while the server was busy.

@@ -17,33 +17,26 @@
 #include "game/core/server_link.h"
 #include "game/core/text_window.h"
 #include "graphics/event_queue.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 
 namespace {
 
 using gametest::sent;
-using gametest::recordString;
 using gametest::lineText;
 
 using namespace apptest;
 
 constexpr uint32_t kStart = 500000;
 
-class TextRoundCommandsTest : public AppTest {
+class TextRoundCommandsTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        GameTest::SetUp();
         resetTextWindowState();
-        resetCommLink();
-        resetServerLink();
-        g_CommPort = 0;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
-        sent.clear();
+        goOnline(game);
         setToolkitTestClock(kStart);
         resetSendPacing();
-        resetPreferencesState();
         game.textWindow = new dispScroll(nullptr);
         installTextAndRoundCommands(handlers, game);
         installCharacterCommands(handlers, game);
@@ -54,12 +47,9 @@ protected:
         delete game.textWindow;
         game.textWindow = nullptr;
         game.connection.reset();
-        resetSendPacing();
-        resetServerLink();
-        resetCommLink();
         useRealToolkitClock();
         resetTextWindowState();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     void feed(const std::string& bytes) {

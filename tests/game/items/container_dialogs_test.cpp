@@ -21,7 +21,7 @@
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"
 #include "graphics/ports.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/event_mgr.h"
@@ -61,12 +61,12 @@ const Window kWindows[] = {
     {Which::brewery, "brewery", &LocalPreferences::breweryDialog},
 };
 
-class ContainerDialogTest : public AppTest {
+class ContainerDialogTest : public gametest::GameTest {
 protected:
     void SetUp() override {
         withTestApplication = false;
-        AppTest::SetUp();
-        gametest::resetGameStart();
+        GameTest::SetUp();
+        loadPreferences();
         resetItemSizeHooks();
         resetDragState();
         game = new HalvrenApp();
@@ -74,7 +74,6 @@ protected:
         ASSERT_NE(game->inventory, nullptr);
         setToolkitTestClock(100000);
         sentBytes.clear();
-        gametest::sent.clear();
     }
     void TearDown() override {
         if (game && game->inventory) closeContainerDialogs(*game->inventory);
@@ -83,10 +82,7 @@ protected:
         resetDragState();
         delete game;
         game = nullptr;
-        resetServerLink();
-        resetCommLink();
-        resetStreamReader();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     InventoryManager& items() { return *game->inventory; }

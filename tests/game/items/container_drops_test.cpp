@@ -24,7 +24,7 @@
 #include "game/items/quester_dialog.h"
 #include "game/playarea/creature_table.h"
 #include "platform/platform.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/composite.h"
 #include "toolkit/event_mgr.h"
@@ -36,7 +36,6 @@
 
 namespace {
 
-using gametest::recordString;
 using gametest::sent;
 using Sent = std::vector<std::string>;
 
@@ -71,7 +70,7 @@ enum class Target {
 constexpr uint16_t kHeld = datamaker::kItemBread;
 constexpr uint16_t kFree = kNoItem;
 
-class ContainerDropTest : public apptest::AppTest {
+class ContainerDropTest : public gametest::GameTest {
 protected:
     // Room for the windows side by side as build() places them, each wholly on the screen.
     ContainerDropTest() {
@@ -80,13 +79,10 @@ protected:
     }
 
     void SetUp() override {
-        AppTest::SetUp();
-        resetPreferencesState();
-        resetServerLink();
+        GameTest::SetUp();
         resetDragState();
         resetItemMoveLinks();
         resetContainerDropLinks();
-        sent.clear();
         base = std::make_unique<GwResourceFile>(kBaseArchive);
         data24 = std::make_unique<GwResourceFile>(kDataArchive24);
         ASSERT_TRUE(base->IsOpen());
@@ -116,7 +112,7 @@ protected:
         };
         drops.bankCoins = [this] { ++bankPrompts; };
         setToolkitTestClock(100000);
-        goOnline();
+        goOnline(game);
     }
     void TearDown() override {
         manager->groundDialog.close();
@@ -129,7 +125,6 @@ protected:
         manager.reset();
         targets.clear();
         game.connection.reset();
-        resetServerLink();
         resetItemMoveLinks();
         resetContainerDropLinks();
         resetDragState();
@@ -139,14 +134,7 @@ protected:
         data24.reset();
         base.reset();
         g_ArchiveSections = GameArchiveSections{};
-        AppTest::TearDown();
-    }
-
-    void goOnline() {
-        // No real port: the link connects nowhere, whatever listens here.
-        g_CommPort = 0;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
+        GameTest::TearDown();
     }
 
     // The five containers at the tiny item size on the left; the other

@@ -18,7 +18,7 @@
 #include "game/core/server_link.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/composite.h"
 #include "toolkit/event_mgr.h"
@@ -29,7 +29,6 @@
 
 namespace {
 
-using gametest::recordString;
 using gametest::sent;
 using Sent = std::vector<std::string>;
 
@@ -57,10 +56,10 @@ Window* standIn() {
     return reinterpret_cast<Window*>(&object);
 }
 
-class EquipmentTest : public apptest::AppTest {
+class EquipmentTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        GameTest::SetUp();
         resetPreferencesState();
         resetServerLink();
         resetDragState();
@@ -106,13 +105,10 @@ protected:
         data24.reset();
         base.reset();
         g_ArchiveSections = GameArchiveSections{};
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
-    void goOnline() {
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
-    }
+    void goOnline() { GameTest::goOnline(game); }
 
     // The inventory at (0, 0); the targets right of it: sack, brewery,
     // counter, the main play area and the two hands.

@@ -24,7 +24,7 @@
 #include "game/items/item_moves.h"
 #include "game/playarea/creature_table.h"
 #include "tests/game/demo_archives.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
@@ -35,10 +35,10 @@
 
 namespace itemtest {
 
-class ItemWindowsTest : public apptest::AppTest {
+class ItemWindowsTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        GameTest::SetUp();
         resetDragState();
         ASSERT_TRUE(gametest::openDemoGameArchives());
         ToolkitState& t = g_Toolkit;
@@ -46,8 +46,7 @@ protected:
         ASSERT_NE(systemFont(), nullptr);
 
         saved = ServerLink;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = gametest::recordString;
+        goOnline(game);
         ServerLink.sendByte = gametest::recordByte;
         gametest::sent.clear();
 
@@ -79,7 +78,7 @@ protected:
         resetDragState();
         destroyIconCaches();
         gametest::closeDemoGameArchives();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     void feed(const std::vector<uint8_t>& bytes) {

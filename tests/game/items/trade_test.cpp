@@ -665,7 +665,7 @@ TEST_F(TradeTest, TrainingLettersGoThroughTheSeamAndTClosesTheTradeWindows) {
 
 // A merchant's prices, as the shop window shows them: each whole in its line
 // under its slot, none cut by the line's edge.
-class ShopWindowTest : public gametest::WiredGameTest {};
+class ShopWindowTest : public gametest::GameScreenTest {};
 
 TEST_F(ShopWindowTest, ShowsEachPriceWholeUnderItsSlot) {
     start();

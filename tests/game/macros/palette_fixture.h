@@ -22,7 +22,7 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/move_hex.h"
 #include "platform/platform.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/label_buttons.h"
@@ -62,25 +62,16 @@ inline void setGroup(int32_t k, const char* label, std::initializer_list<int32_t
 using gametest::findButton;
 using gametest::text;
 
-class PaletteTest : public AppTest {
+class PaletteTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        resetPreferencesState();
-        resetCommLink();
-        resetServerLink();
-        resetSendPacing();
+        GameTest::SetUp();
         resetMapTargeting();
-        resetMacroStore();
         resetCharacterFilesState();
-        gametest::sent.clear();
         archive = std::make_unique<GwResourceFile>(kBaseArchive);
         ASSERT_TRUE(archive->IsOpen());
         g_Toolkit.gameResources = archive.get();
-        // No real port: the link connects nowhere, whatever listens here.
-        g_CommPort = 0;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = gametest::recordString;
+        goOnline(game);
         g_MacroStore.context.game = &game;
         g_MacroStore.groupCount = 1;
         setGroup(0, "Group 0", {});
@@ -108,12 +99,8 @@ protected:
         g_Toolkit.gameResources = nullptr;
         archive.reset();
         game.connection.reset();
-        resetMacroStore();
-        resetSendPacing();
-        resetServerLink();
-        resetCommLink();
         resetMapTargeting();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     // The palette shows group k of the store.

@@ -18,7 +18,7 @@
 #include "game/core/text_window.h"
 #include "game/core/macro_store.h"
 #include "platform/platform.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event.h"
 #include "toolkit/geometry_managers.h"
@@ -27,23 +27,16 @@
 namespace {
 
 using gametest::sent;
-using gametest::recordString;
 using gametest::lineText;
 
 using namespace apptest;
 
-class CommandLineTest : public AppTest {
+class CommandLineTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        resetPreferencesState();
-        resetCommLink();
-        resetServerLink();
+        GameTest::SetUp();
         resetTextWindowState();
-        g_CommPort = 0;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
-        sent.clear();
+        goOnline(game);
         g_MacroStore = HalvCharacter{};
         game.textWindow = new dispScroll(nullptr);
         shell = std::make_unique<GwPlainShell>();
@@ -58,11 +51,8 @@ protected:
         delete game.textWindow;
         game.textWindow = nullptr;
         game.connection.reset();
-        resetSendPacing();
-        resetServerLink();
-        resetCommLink();
         resetTextWindowState();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     void key(uint16_t code, uint16_t modifiers = 0) {

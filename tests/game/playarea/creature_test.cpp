@@ -21,7 +21,7 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_commands.h"
 #include "game/playarea/move_hex.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/resource_file.h"
@@ -54,32 +54,24 @@ CreatureFields rowFields(int32_t slot, const char* name, uint8_t kind = 0, uint8
     return f;
 }
 
-class CreaturePanelTest : public apptest::AppTest {
+class CreaturePanelTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        resetPreferencesState();
-        resetCommLink();
-        resetServerLink();
-        resetSendPacing();
+        GameTest::SetUp();
         resetMapTargeting();
-        sent.clear();
     }
     void TearDown() override {
         setCreatureList(nullptr);
         lineShell.reset();
         shell.reset();
         game.connection.reset();
-        resetSendPacing();
-        resetServerLink();
-        resetCommLink();
         setAnimationRandom({});
         unloadCreaturePictures();
         destroyIconCaches();
         g_Toolkit.gameResources = nullptr;
         base.reset();
         g_ArchiveSections = GameArchiveSections{};
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     void build(int32_t tile) {
@@ -102,10 +94,7 @@ protected:
         createIconCaches(IconArchives{base.get(), nullptr, nullptr});
     }
     void goOnline() {
-        // No real port: the link connects nowhere, whatever listens here.
-        g_CommPort = 0;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
+        GameTest::goOnline(game);
         ServerLink.sendByte = recordByte;
     }
     void goOffline() {

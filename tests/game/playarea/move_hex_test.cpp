@@ -18,7 +18,7 @@
 #include "game/core/macro_store.h"
 #include "game/playarea/command_line.h"
 #include "platform/platform.h"
-#include "tests/game/game_test_support.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
@@ -41,19 +41,12 @@ constexpr uint16_t kUp = 8528, kUpToo = 15749, kDown = 8530, kDownToo = 15751;
 // A wall whose kind (153..187) opens like a door.
 constexpr uint16_t kDoorWall = 160;
 
-class MoveHexTest : public apptest::AppTest {
+class MoveHexTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        resetPreferencesState();
-        resetCommLink();
-        resetServerLink();
-        resetSendPacing();
+        GameTest::SetUp();
         resetMapTargeting();
-        g_CommPort = 0;
-        game.connection = std::make_unique<ServerConnection>();
-        ServerLink.sendString = recordString;
-        sent.clear();
+        goOnline(game);
         g_MacroStore = HalvCharacter{};
         g_Preferences.record.commandLineAlwaysOpen = 1;
 
@@ -86,10 +79,7 @@ protected:
         mapShell.reset();
         resetMapTargeting();
         game.connection.reset();
-        resetSendPacing();
-        resetServerLink();
-        resetCommLink();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     // The screen point in the middle of a cell's widget.

@@ -19,19 +19,19 @@
 #include "game/core/text_window.h"
 #include "platform/input.h"
 #include "tests/game/game_test_support.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 
 namespace {
 
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 using Sent = std::vector<std::string>;
 
 constexpr int32_t kBankerRow = 3;
 constexpr uint8_t kBankerKind = 15;
 constexpr uint16_t kCoins = 0x7832;
 
-class AmountBoxesTest : public wiredtest::WiredGameTest {
+class AmountBoxesTest : public gametest::WiredGameTest {
 protected:
     // A banker in row 3 of the panel, chosen by a click; its stock opens the bank.
     BankQuesterShell* openBank() {

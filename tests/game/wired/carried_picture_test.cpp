@@ -21,7 +21,7 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "platform/input.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/screen_overlay.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
@@ -32,11 +32,11 @@
 namespace {
 
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 
 constexpr uint16_t kBread = datamaker::kItemBread;
 
-class CarriedPictureTest : public wiredtest::WiredGameTest {
+class CarriedPictureTest : public gametest::WiredGameTest {
 protected:
     static GwRect carried() {
         const DragState& s = g_DragState;

@@ -13,7 +13,7 @@
 #include "game/macros/macro_dialogs.h"
 #include "game/macros/macro_palette.h"
 #include "game/playarea/command_line.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "tests/support/file_bytes.h"
 #include "toolkit/hideaway_menu.h"
 #include "toolkit/menus.h"
@@ -28,16 +28,12 @@ namespace fs = std::filesystem;
 using gametest::Letters;
 using gametest::sent;
 
-class CharacterFilesTest : public wiredtest::WiredGameTest {
+class CharacterFilesTest : public gametest::WiredGameTest {
 protected:
     // The game ends as the program ends it, which saves the files; a new
     // process starts it again.
     void restart() {
-        endGame(game);
-        game = nullptr;
-        g_GameStart = GameStartState{};
-        gametest::resetWiredGame();
-        loadPreferences();
+        stop();
         start();
     }
     MacroButton* button(int32_t slot) const { return game->macroPalette->buttons[size_t(slot)]; }

@@ -21,7 +21,7 @@
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "platform/input.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/dialog.h"
 #include "toolkit/event.h"
 #include "toolkit/geometry_managers.h"
@@ -37,13 +37,13 @@ namespace {
 using apptest::findWidget;
 using apptest::paletteColour;
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 using Sent = std::vector<std::string>;
 
 // The class bits the server sends.
 constexpr uint16_t kFighter = 1, kMentalist = 2, kMartialArtist = 4, kHealer = 8;
 
-class CharacterSheetsTest : public wiredtest::WiredGameTest {
+class CharacterSheetsTest : public gametest::WiredGameTest {
 protected:
     void clickPurchase(AbilityWindow& window) {
         ASSERT_TRUE(window.purchaseButton->IsSensitive());

@@ -19,13 +19,13 @@
 #include "game/playarea/creature_table.h"
 #include "platform/input.h"
 #include "tests/game/game_test_support.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/menus.h"
 
 namespace {
 
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 using Sent = std::vector<std::string>;
 
 // Scan codes of the keys typed here.
@@ -34,7 +34,7 @@ constexpr uint8_t kScanSpace = 0x39, kScanEnter = 0x1C;
 // Auto-repeats of a key held for about a second.
 constexpr int32_t kRepeats = 14;
 
-class ClosingKeysTest : public wiredtest::WiredGameTest {
+class ClosingKeysTest : public gametest::WiredGameTest {
 protected:
     void SetUp() override {
         WiredGameTest::SetUp();

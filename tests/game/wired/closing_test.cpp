@@ -25,7 +25,7 @@
 #include "game/items/inventory_manager.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/hex_marker.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "tests/support/file_bytes.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/shell.h"
@@ -37,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using apptest::findWidget;
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 
 constexpr platform::UINT kBoxFilledIn = platform::WM_USER + 130;
 constexpr platform::UINT kGameEnded = platform::WM_USER + 131;
@@ -53,7 +53,7 @@ GwTextField* amountField() {
                : nullptr;
 }
 
-class ClosingTest : public wiredtest::WiredGameTest {
+class ClosingTest : public gametest::WiredGameTest {
 protected:
     void selectCreature(int32_t row, uint8_t kind, const char* who) {
         feed(Letters().round(1).creature(row, 41, kind, who).roundEnd());

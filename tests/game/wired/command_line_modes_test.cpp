@@ -14,19 +14,19 @@
 #include "game/macros/macro_palette.h"
 #include "game/playarea/command_line.h"
 #include "platform/input.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/button.h"
 #include "toolkit/thin_title.h"
 
 namespace {
 
-using wiredtest::sent;
+using gametest::sent;
 using Sent = std::vector<std::string>;
 
 // Where the game keeps the buttons: Talk, Yell, Command.
 constexpr std::array<uint8_t, 3> kButtonModes = {kTalkMode, kYellMode, kCommandMode};
 
-class CommandLineModesTest : public wiredtest::WiredGameTest {
+class CommandLineModesTest : public gametest::WiredGameTest {
 protected:
     // A character without files of its own: the demo's system macros.
     void SetUp() override {

@@ -17,7 +17,7 @@
 #include "game/playarea/creature_table.h"
 #include "platform/input.h"
 #include "tests/game/game_test_support.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/button.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/window.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 using Sent = std::vector<std::string>;
 
 constexpr uint8_t kShopkeeper = 10;
@@ -33,7 +33,7 @@ constexpr uint8_t kAttackable = 4;
 constexpr int32_t kAttackMacro = 1;
 constexpr uint8_t kScanH = 0x23, kScanI = 0x17, kScanEnter = 0x1C, kScanEscape = 0x01, kScanF4 = 0x3E;
 
-class CreaturesAndAdviceTest : public wiredtest::WiredGameTest {
+class CreaturesAndAdviceTest : public gametest::WiredGameTest {
 protected:
     creature& row(int32_t index) { return creatureList()->row(index); }
 

@@ -37,7 +37,7 @@
 #include "game/playarea/terrain_view.h"
 #include "graphics/palette.h"
 #include "platform/platform.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/gw_font.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/offscreen.h"
@@ -60,9 +60,9 @@
 namespace {
 
 using namespace test_server;
-using wiredtest::sent;
+using gametest::sent;
 
-class DemoWorldTest : public wiredtest::WiredGameTest {
+class DemoWorldTest : public gametest::WiredGameTest {
 protected:
     void SetUp() override {
         WiredGameTest::SetUp();

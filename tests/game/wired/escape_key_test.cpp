@@ -17,7 +17,7 @@
 #include "game/items/drag_item.h"
 #include "game/macros/macro_dialogs.h"
 #include "game/macros/macro_palette.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/scroll_box.h"
 #include "toolkit/toolkit_state.h"
@@ -28,13 +28,13 @@
 namespace {
 
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 
 constexpr int32_t kAttackMacro = 1;
 constexpr int32_t kStatsMacro = 4;
 constexpr int32_t kGiveMacro = 18;
 
-class EscapeKeyTest : public wiredtest::WiredGameTest {
+class EscapeKeyTest : public gametest::WiredGameTest {
 protected:
     // Room beside the main window for the windows the cases open.
     EscapeKeyTest() {

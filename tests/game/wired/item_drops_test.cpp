@@ -17,14 +17,14 @@
 #include "game/items/item_moves.h"
 #include "game/items/shop_dialog.h"
 #include "game/playarea/creature_table.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/window.h"
 #include "tools/data_maker/item_pictures.h"
 
 namespace {
 
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 using Sent = std::vector<std::string>;
 
 constexpr uint16_t kBread = datamaker::kItemBread;
@@ -32,7 +32,7 @@ constexpr uint16_t kHelm = datamaker::kItemHelm;
 constexpr uint16_t kSword = datamaker::kItemFirst;
 constexpr uint8_t kShopkeeper = 10;
 
-class ItemDropTest : public wiredtest::WiredGameTest {
+class ItemDropTest : public gametest::WiredGameTest {
 public:
     GwShell* openInventory() {
         openInventoryDialog(items());

@@ -24,7 +24,7 @@
 #include "game/items/view_player_dialog.h"
 #include "game/playarea/creature_table.h"
 #include "graphics/palette.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/window.h"
 #include "tools/data_maker/icon_pictures.h"
@@ -35,7 +35,7 @@ namespace {
 using apptest::FunctionWorkProc;
 using apptest::WindowCapture;
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 
 constexpr uint16_t kBread = datamaker::kItemBread;
 constexpr uint16_t kHelm = datamaker::kItemHelm;
@@ -43,7 +43,7 @@ constexpr uint16_t kDagger = datamaker::kItemDagger;
 constexpr uint16_t kSword = datamaker::kItemFirst;
 constexpr uint8_t kAttackable = 4;
 
-class ItemPicturesTest : public wiredtest::WiredGameTest {
+class ItemPicturesTest : public gametest::WiredGameTest {
 protected:
     // What the player sees of the rect, row by row.
     static std::vector<uint32_t> seen(const GwRect& r) {

@@ -20,7 +20,7 @@
 #include "game/items/ground_lists.h"
 #include "game/items/inventory_manager.h"
 #include "game/playarea/command_line.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/choice_boxes.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/thin_title.h"
@@ -32,9 +32,9 @@
 namespace {
 
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 
-class ItemWindowPlacesTest : public wiredtest::WiredGameTest {
+class ItemWindowPlacesTest : public gametest::WiredGameTest {
 protected:
     ItemWindowPlacesTest() {
         screenWidth = 1024;

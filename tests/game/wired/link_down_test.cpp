@@ -31,7 +31,7 @@
 #include "game/playarea/creature_table.h"
 #include "game/playarea/terrain_view.h"
 #include "platform/platform.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "tools/data_maker/item_pictures.h"
 #include "tools/test_server/loopback_peer.h"
 #include "toolkit/label.h"
@@ -45,13 +45,8 @@ using gametest::sent;
 
 enum class Down { refused, lost };
 
-class LinkDownFixture : public wiredtest::WiredGameTest {
+class LinkDownFixture : public gametest::WiredGameTest {
 protected:
-    void TearDown() override {
-        deleteStreamCallBack();
-        wiredtest::WiredGameTest::TearDown();
-    }
-
     // The game as its entry connects it, to the port, with its reader.
     void connectTo(uint16_t port) {
         g_CommPort = port;

@@ -18,7 +18,7 @@
 #include "game/macros/macro_palette.h"
 #include "game/playarea/command_line.h"
 #include "platform/input.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/scroll_box.h"
 #include "toolkit/shell.h"
@@ -27,14 +27,14 @@
 namespace {
 
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 using Sent = std::vector<std::string>;
 
 constexpr int32_t kInventoryMacro = 3;  // "inventory" on F4 with Auto return
 constexpr int32_t kStatsMacro = 4;      // "Stats", "~a" on F5 with Auto return
 constexpr uint8_t kF5Scan = 0x3F;
 
-class MacroKeysTest : public wiredtest::WiredGameTest {
+class MacroKeysTest : public gametest::WiredGameTest {
 protected:
     // A character without files of its own: the demo's system macros.
     void SetUp() override {

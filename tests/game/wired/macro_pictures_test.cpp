@@ -11,12 +11,12 @@
 
 #include "game/core/macro_store.h"
 #include "game/macros/macro_palette.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "tools/data_maker/system_macros.h"
 
 namespace {
 
-class MacroPicturesTest : public wiredtest::WiredGameTest {
+class MacroPicturesTest : public gametest::WiredGameTest {
 protected:
     void SetUp() override {
         WiredGameTest::SetUp();

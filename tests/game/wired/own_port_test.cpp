@@ -18,16 +18,16 @@
 #include "game/macros/macro_palette.h"
 #include "game/playarea/creature.h"
 #include "game/playarea/creature_table.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/window.h"
 
 namespace {
 
 using gametest::Letters;
-using wiredtest::sent;
+using gametest::sent;
 
-class OwnPortTest : public wiredtest::WiredGameTest {
+class OwnPortTest : public gametest::WiredGameTest {
 protected:
     OwnPortTest() {
         screenWidth = 1024;
@@ -36,13 +36,6 @@ protected:
     void TearDown() override {
         destroySecondaryAbilities();
         WiredGameTest::TearDown();
-    }
-
-    // The game ended as the fixture ends it, for the next case to start afresh.
-    void endGame() {
-        closeGame();
-        gametest::resetWiredGame();
-        loadPreferences();
     }
 };
 
@@ -111,7 +104,7 @@ TEST_F(OwnPortTest, ACreatureRowClickThatSendsDrawsTheRowInItsWindow) {
         playerClick(at);
         EXPECT_EQ(sent, (std::vector<std::string>{"kick #77\r"}));
         EXPECT_EQ(strayPixels(), "");
-        endGame();
+        stop();
     }
 }
 
@@ -145,7 +138,7 @@ TEST_F(OwnPortTest, AMacroButtonsReleaseThatSendsDrawsTheButtonUnderAWindowOnThe
         moveMouse(2, 2);
         runApplicationPasses(1);
         EXPECT_EQ(strayPixels(), "");
-        endGame();
+        stop();
     }
 }
 

@@ -13,7 +13,7 @@
 #include "game/playarea/command_line.h"
 #include "platform/platform.h"
 #include "tests/game/server_bytes.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ int32_t readArrived(void* buffer, uint32_t length) {
     return int32_t(count);
 }
 
-class ServerStreamTest : public wiredtest::WiredGameTest {
+class ServerStreamTest : public gametest::WiredGameTest {
 protected:
     // The game with its reader, as its entry starts it, reading what arrives.
     void startReading() {
@@ -43,10 +43,6 @@ protected:
         createStreamCallBack(game->connection.get(), game->interpreter.get());
         ServerLink.getBuffer = readArrived;
         g_StreamReader.readStatus = nullptr;
-    }
-    void TearDown() override {
-        deleteStreamCallBack();
-        wiredtest::WiredGameTest::TearDown();
     }
     // The bytes arrive; the game's loop runs until it has read them all.
     void arrive(const Bytes& bytes) {

@@ -12,7 +12,7 @@
 #include "game/playarea/command_line.h"
 #include "graphics/cursors.h"
 #include "platform/input.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/menus.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/scroll_box.h"
@@ -24,7 +24,7 @@ namespace {
 
 using gametest::Letters;
 
-class TooltipsTest : public wiredtest::WiredGameTest {
+class TooltipsTest : public gametest::WiredGameTest {
 protected:
     TooltipsTest() {
         screenWidth = 1024;

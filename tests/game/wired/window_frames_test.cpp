@@ -11,7 +11,7 @@
 #include "game/core/preferences.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
-#include "tests/game/wired/wired_game.h"
+#include "tests/game/wired_game.h"
 #include "toolkit/hideaway_menu.h"
 #include "toolkit/window.h"
 
@@ -28,7 +28,7 @@ struct UnderTheBar {
 
 void PrintTo(const UnderTheBar& c, std::ostream* out) { *out << "(" << c.at.x << ", " << c.at.y << "): " << c.what; }
 
-class FrameUnderTheBarTest : public wiredtest::WiredGameTest, public testing::WithParamInterface<UnderTheBar> {
+class FrameUnderTheBarTest : public gametest::WiredGameTest, public testing::WithParamInterface<UnderTheBar> {
 protected:
     // Wide enough for the window right of the bar's edge.
     FrameUnderTheBarTest() {
