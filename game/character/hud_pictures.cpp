@@ -28,7 +28,6 @@ GwResourceFile* firstArchiveWith(std::initializer_list<GwResourceFile*> archives
 }
 
 int32_t hudTileSize() { return g_GameStart.tileSize; }
-bool largeHudLayout() { return hudTileSize() == 64; }
 
 GwFont* hudSmallFont() {
     GwFont* font = gameSmallFont();

@@ -205,7 +205,7 @@ void dropCoins(InventoryManager& manager, SackAmountItem& coins, const DropTarge
         answered = g_Links.askCoins ? g_Links.askCoins(&typed, &all) : askWithPrompt(&typed, &all);
     }
     if (!answered || !stillThere(manager, target)) return;
-    const int32_t amount = all ? manager.coinAmount() : typedCoinAmount(typed);
+    const int32_t amount = all ? manager.coinAmount() : typedAmount(typed);
     if (amount < 1) return;
     char text[80];
     std::snprintf(text, sizeof text, "take %d coins from sack\r%s", int(amount), swapAfter ? "*SWAP\r" : "");
@@ -309,21 +309,6 @@ const ContainerDropMember* containerDropMember(ItemContainer container) {
 ContainerDropLinks& containerDropLinks() { return g_Links; }
 
 void resetContainerDropLinks() { g_Links = ContainerDropLinks(); }
-
-int32_t typedCoinAmount(const std::string& typed) {
-    size_t at = 0;
-    while (at < typed.size() && std::isspace(uint8_t(typed[at]))) ++at;
-    bool negative = false;
-    if (at < typed.size() && (typed[at] == '-' || typed[at] == '+')) negative = typed[at++] == '-';
-    int64_t value = 0;
-    for (; at < typed.size() && std::isdigit(uint8_t(typed[at])); ++at) {
-        value = value * 10 + (typed[at] - '0');
-        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) value = INT32_MAX;
-    return int32_t(value);
-}
 
 int32_t handleContainerSlotEvent(SlotItem& item, ItemContainer container, GwEvent* event) {
     ItemDrop landed;

@@ -89,20 +89,6 @@ ShopLinks& shopLinks() { return links(); }
 void resetShopLinks() { links() = ShopLinks(); }
 ShopDialog* openShop() { return g_Shop; }
 
-int32_t typedAmount(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(uint8_t(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && std::isdigit(uint8_t(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
-    }
-    if (negative) value = -value;
-    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 uint32_t purchaseAmount(int32_t typed, bool maximum, int32_t coins, int32_t price, int32_t freeSlots) {
     if (typed == 0) return 0;
     if (!maximum && typed < 1) return 0;
