@@ -6,6 +6,7 @@
 #     frontend; game and creator never include each other)
 #   inside game/: core < playarea < macros < items < character < app
 # tools/, tests/ and bench/ may include anything and are not checked.
+# Then runs the sibling checks (check-ports.sh) and fails when any failed.
 set -uo pipefail
 cd "$(git rev-parse --show-toplevel)" || exit 2
 
@@ -57,3 +58,9 @@ git ls-files -z -- 'platform/*' 'frontend/*' 'graphics/*' 'toolkit/*' 'game/*' '
         }
         print "check-layers: every include points down"
     }'
+layers=$?
+
+bash scripts/check-ports.sh
+ports=$?
+
+[ "$layers" -eq 0 ] && [ "$ports" -eq 0 ]

@@ -57,7 +57,8 @@ void redrawDesktop() {
 void showStartupPicture() {
     GrafPort* screen = g_Toolkit.displayPort;
     if (!screen) return;
-    SelectScreenPort();
+    PortScope scope;
+    scope.SelectScreen();
     const Point corner{int16_t((GwPort::Width(screen) - 640) / 2), int16_t((GwPort::Height(screen) - 480) / 2)};
     if (!takePaletteOf("halvren.pcx")) return;
     gwgxReadPCX("halvren.pcx", 0, &corner);

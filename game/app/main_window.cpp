@@ -124,7 +124,7 @@ void showModeButtons(uint8_t mode) {
     for (size_t i = 0; i < kModeButtons.size(); ++i) {
         GwDrawnButton* button = app->modeButtons[i];
         if (!button) continue;
-        button->SelectPort();
+        keep.Select(button);
         const bool chosen = kModeButtons[i].mode == mode;
         button->SetSensitive(chosen && mode == stored ? 0 : 1);
         if (chosen)

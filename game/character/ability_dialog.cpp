@@ -80,8 +80,7 @@ void AbilityRow::finishContent() {
 
 void AbilityRow::Draw(GwRect) {
     if (rect.left == 0 && rect.top == 0) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     rect.Erase(backColor);
     content->MoveTo(rect.left, rect.top);
     content->Draw(nullRect);
@@ -113,8 +112,7 @@ void AbilityWindow::setPurchaseSensitive(bool canPurchase) {
     if (!purchaseButton) return;
     const uint8_t sensitive = canPurchase ? 1 : 0;
     if (purchaseButton->IsSensitive() == sensitive) return;
-    PortScope scope;
-    shell->SelectPort();
+    const PortScope scope(shell);
     purchaseButton->SetSensitive(sensitive);
 }
 
@@ -122,8 +120,7 @@ void AbilityWindow::setUnspentPoints(int32_t points) {
     game.tables.*kind.points = uint32_t(points);
     char text[24];
     std::snprintf(text, sizeof text, "%2d  ", int(points));
-    PortScope scope;
-    shell->SelectPort();
+    const PortScope scope(shell);
     // The label is transparent: the old number goes before the new one is written.
     const bool shown = pointsLabel->IsShowing();
     if (shown) pointsLabel->rect.Erase(pointsLabel->backColor);

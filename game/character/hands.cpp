@@ -101,7 +101,6 @@ void dHand::drawBackground() {
         if (maskedBack) maskedBack->Draw(rect.left, rect.top);
         if (record && record->faceBox)
             record->faceBox->redrawArea(GwRect(rect.left - 3, rect.top - 3, rect.right + 1, rect.bottom + 1));
-        SelectPort();
         return;
     }
     if (plainBack)
@@ -111,13 +110,12 @@ void dHand::drawBackground() {
 }
 
 void dHand::eraseBackground() {
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     drawBackground();
 }
 
 void dHand::Draw(GwRect) {
-    SelectPort();
+    const PortScope scope(this);
     drawBackground();
     if (itemCode != kNoItem && itemCode != 0 && g_DragState.dragSource != this) {
         if (IconCache* cache = iconCache()) {

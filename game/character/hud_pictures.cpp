@@ -36,8 +36,7 @@ GwFont* hudSmallFont() {
 
 void drawShownWidget(GwWidget& widget, void (*draw)(GwWidget&, void*), void* data) {
     if (!widget.IsShowing()) return;
-    PortScope scope;
     const OverlayGuard guard(&widget);
-    widget.SelectPort();
+    const PortScope scope(&widget);
     draw(widget, data);
 }

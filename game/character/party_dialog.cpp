@@ -57,9 +57,8 @@ const MacroRecord* macroAt(int32_t index) {
 template <typename Drawing>
 void drawInShell(GwShell* shell, Drawing drawing) {
     if (!shell || !shell->IsShown()) return;
-    PortScope scope;
     const OverlayGuard guard;
-    shell->SelectPort();
+    const PortScope scope(shell);
     drawing();
 }
 
@@ -128,11 +127,10 @@ int32_t PartyMemberRow::HandleEvent(GwEvent* event) {
         g_MacroStore.clearSelectedMacro();
         if (GwEventMgr* manager = theEventMgr()) manager->RemoveGrab();
     }
-    PortScope scope;
-    SelectPort();
+    PortScope scope(this);
     const int32_t result = GwScrollItem::HandleEvent(event);
     if (owner && !owner->isClosed() && owner->memberList && owner->memberList->IsShowing()) {
-        owner->memberList->SelectPort();
+        scope.Select(owner->memberList);
         owner->memberList->Draw(nullRect);
     }
     return result;
@@ -355,8 +353,7 @@ void PartyDialog::setInParty() {
 
 void PartyDialog::setButtons(bool inParty) {
     // A button redraws its caption in the current port: it must be the window's.
-    PortScope scope;
-    shell->SelectPort();
+    const PortScope scope(shell);
     createButton->SetSensitive(inParty ? 0 : 1);
     leaveButton->SetSensitive(inParty ? 1 : 0);
     redraw();
@@ -377,8 +374,7 @@ void PartyDialog::createParty() {
         sendString(game.connection.get(), "party create ");
         sendString(game.connection.get(), name);
     }
-    PortScope scope;
-    shell->SelectPort();
+    const PortScope scope(shell);
     createButton->SetSensitive(0);
     redraw();
 }

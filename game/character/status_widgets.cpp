@@ -76,7 +76,7 @@ int32_t dStatus::frameOffset(uint8_t effectFlags, uint8_t statusFrame) {
 }
 
 void dStatus::Draw(GwRect) {
-    SelectPort();
+    const PortScope scope(this);
     rect.DrawBevel(borderWidth, lightColor, darkColor);
     if (!record || record->statusPicture == 0) return;
     const int64_t id = int64_t(record->statusPicture) + frameOffset(record->effectFlags, record->statusFrame);
@@ -155,7 +155,7 @@ void dFaceBox::drawFace(const GwRect& area) {
 
 void dFaceBox::Draw(GwRect area) {
     if (!large) return;
-    SelectPort();
+    const PortScope scope(this);
     const GwRect asked = area == nullRect ? rect : area;
     drawFace(asked);
     if (record && record->roundBox) {
@@ -164,7 +164,6 @@ void dFaceBox::Draw(GwRect area) {
         if (overlapOf(roundRect, asked, &overlap))
             record->roundBox->paintText(roundRect.left, roundRect.top);
     }
-    if (record && record->statusBox) record->statusBox->SelectPort();
 }
 
 void dFaceBox::redrawArea(const GwRect& area) {
@@ -198,7 +197,7 @@ discField::~discField() {
 
 void discField::Draw(GwRect) {
     if (picture == 0) return;
-    SelectPort();
+    const PortScope scope(this);
     if (blink && blinkPhase == 0) {
         PixMap* background = marble();
         const int32_t w = background ? background->Width() : 0, h = background ? background->Height() : 0;
@@ -258,8 +257,7 @@ void discField::setIcon(int32_t newPicture, uint8_t newBlink, uint32_t newIdenti
     row->AddChild(this);
     if (auto* packed = dynamic_cast<GwRowColumn*>(row)) packed->Pack();
     if (GwShell* s = row->GetShell()) {
-        PortScope scope;
-        row->SelectPort();
+        const PortScope scope(row);
         s->Draw(row->rect);
     }
 }

@@ -226,8 +226,7 @@ void skillButton::disarm() {
 
 void skillButton::redraw() {
     if (!IsShowing()) return;
-    GwPortKeeper keeper;
-    SelectPort();
+    const PortScope scope(this);
     Draw(nullRect);
 }
 
@@ -435,10 +434,9 @@ void TrainingDialog::applyClassRules(uint32_t classes, uint8_t trainerClasses) {
 }
 
 void TrainingDialog::updateSkillValue(int32_t skill, float value) {
-    GwPortKeeper keeper;
+    const PortScope scope(shell);
     const uint32_t classes = classMask();
     if (skill == -1) {
-        if (shell) shell->SelectPort();
         applyClassRules(classes, selectedTrainer().classes);
         if (classes & kMentalistClass)
             buttons[kMentalistButton - 1]->SetSensitive(1);
@@ -450,7 +448,6 @@ void TrainingDialog::updateSkillValue(int32_t skill, float value) {
     if (button == 0) return;
     char text[32];
     std::snprintf(text, sizeof text, "%2.2f", double(value));
-    if (shell) shell->SelectPort();
     valueLabels[size_t(button - 1)]->SetText(text);
 }
 

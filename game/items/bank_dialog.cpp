@@ -109,9 +109,8 @@ void BankQuesterShell::updateBalance() {
     greetingText = text;
     scroll->setText(text);
     if (!shell || !shell->IsShown()) return;
-    PortScope scope;
     const OverlayGuard guard(shell);
-    shell->SelectPort();
+    const PortScope scope(shell);
     shell->Draw(nullRect);
 }
 

@@ -193,8 +193,9 @@ void RShell::popupFramed(int16_t x, int16_t y, GwCallBack* closeCallback, GwWidg
     } else {
         delete extraButton;
     }
+    // Opening draws the window in its own port; the caller keeps its port.
+    const PortScope scope;
     OpenWindow(framed, x, y, 0);
-    SelectPort();
 }
 
 // --- SackDialog -----------------------------------------------------------------
@@ -370,8 +371,7 @@ BrewDialog::~BrewDialog() { closeNow(); }
 
 void BrewDialog::setBrewEnabled(bool enabled) {
     if (!brewButton) return;
-    PortScope scope;
-    shell->SelectPort();
+    const PortScope scope(shell);
     brewButton->SetSensitive(enabled ? 1 : 0);
 }
 

@@ -16,6 +16,7 @@
 #include "graphics/ports.h"
 #include "platform/platform.h"
 #include "toolkit/event.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/shell.h"
 #include "toolkit/widget.h"
 
@@ -83,11 +84,8 @@ void deselect(DragItem* slot) {
     if (!slot || !slot->selected) return;
     slot->selected = 0;
     if (!slot->IsShowing()) return;
-    GrafPort* saved = nullptr;
-    gwgxGetPort(&saved);
-    slot->SelectPort();
+    const PortScope scope(slot);
     slot->Draw(slot->rect);
-    if (saved) gwgxSetPort(saved);
 }
 
 void deselectContainer(InventoryManager& manager, ItemContainer container) {
@@ -227,7 +225,7 @@ void drop(SlotItem& item, const ContainerDropMember& member, InventoryManager& m
         if (manager.globalIndexOf(&item) >= 0 && index >= 0 && index < range.count)
             sendFormatted(member.describe, index);
     }
-    item.SelectPort();
+    const PortScope scope(&item);
 
     if (!under) {
         if (member.notice == HandsFullNotice::nothingUnderOnly && bothHandsFull()) handsFull();

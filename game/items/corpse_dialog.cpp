@@ -11,6 +11,7 @@
 #include "toolkit/button.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/geometry_managers.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/shell.h"
@@ -58,6 +59,7 @@ void CorpseDialog::close() {
 
 void CorpseDialog::search() {
     if (closed) return;
+    PortScope scope;
     if (total == -1) {
         const int32_t count = manager.corpseCount();
         if (count <= 0) {
@@ -68,16 +70,16 @@ void CorpseDialog::search() {
         total = int16_t(count > INT16_MAX ? INT16_MAX : count);
         statusLabel->SetText("Searching...");
         if (statusLabel->IsShowing()) {
-            statusLabel->SelectPort();
+            scope.Select(statusLabel);
             statusLabel->Draw(statusLabel->rect);
         }
     }
-    shell->SelectPort();
+    scope.Select(shell);
     for (int16_t sent = 0; sent < kBatch && next <= total; ++sent, ++next) {
         std::snprintf(numberText.data(), numberText.size(), "%d", int(next));
         numberLabel->SetText(numberText.data());
         if (numberLabel->IsShowing()) {
-            numberLabel->SelectPort();
+            scope.Select(numberLabel);
             numberLabel->Draw(numberLabel->rect);
         }
         sendItemText("search ");

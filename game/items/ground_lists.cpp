@@ -135,8 +135,7 @@ void CatalogRow::Draw(GwRect) {
 
 void CatalogRow::redraw() {
     if (!IsShowing()) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     Draw(rect);
 }
 
@@ -161,7 +160,7 @@ int32_t Category::HandleEvent(GwEvent* event) {
     // The whole pile moves with its counts once its items arrive.
     s.headingDrop = drop;
     s.dragExtended = 1;
-    SelectPort();
+    const PortScope scope(this);
     const unsigned pile = unsigned(pileIndex) + 1;
     catalog->currentPile = uint8_t(pile);
     sendFormatted("*pile %c %u\r", catalog->listLetter(), pile);
@@ -175,7 +174,7 @@ int32_t Item::HandleEvent(GwEvent* event) {
     if (result != kDragDropped) return result;
     SendAction oneDrop;
     DragState& s = g_DragState;
-    SelectPort();
+    const PortScope scope(this);
     bool doubleClick = false;
     if (drop.item == this) {
         doubleClick = registerItemClick(this, toolkitMilliseconds(), platform::GetDoubleClickTime());
@@ -190,8 +189,7 @@ int32_t Item::HandleEvent(GwEvent* event) {
 void Item::dropOnTarget(const ItemDrop& drop) {
     InventoryManager* manager = itemManager();
     if (!manager) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     GwWidget* const target = drop.item;
     GwShell* const shell = drop.shell;
     int32_t units = g_DragState.dragExtended ? int32_t(count) : 1;
@@ -386,8 +384,7 @@ void ListRowBox::ScrollTo(int16_t newX, int16_t newY) {
     placeFrom(y);
     y = int16_t(first);
     if (first != old && IsShowing()) {
-        PortScope scope;
-        SelectPort();
+        const PortScope scope(this);
         Draw(rect);
     }
 }
@@ -407,8 +404,7 @@ void ListRowBox::removeAllRows() {
 void ListRowBox::refresh() {
     Layout();
     if (!IsShowing()) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     Draw(rect);
 }
 

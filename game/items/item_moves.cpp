@@ -39,11 +39,8 @@ InventoryItem* equipmentSlot(InventoryManager& manager, int32_t k) {
 
 void redrawSlot(DragItem* slot) {
     if (!slot || !slot->IsShowing()) return;
-    GrafPort* saved = nullptr;
-    gwgxGetPort(&saved);
-    slot->SelectPort();
+    const PortScope scope(slot);
     slot->Draw(slot->rect);
-    if (saved) gwgxSetPort(saved);
 }
 
 // Clears one slot's selection, drawing it again when it was selected.

@@ -137,8 +137,7 @@ void ShopItem::backdrop(const GwRect& area) {
 }
 
 void ShopItem::eraseBackground() {
-    GwPortKeeper keeper;
-    SelectPort();
+    const PortScope scope(this);
     backdrop(pictureRect);
 }
 
@@ -336,17 +335,15 @@ void ShopDialog::close() {
 
 void ShopDialog::refreshCoins() {
     if (closed || !coins || !coins->IsShowing()) return;
-    GwPortKeeper keeper;
     const OverlayGuard guard(coins);
-    coins->SelectPort();
+    const PortScope scope(coins);
     coins->Draw(coins->rect);
 }
 
 void ShopDialog::refreshStock() {
     if (closed || !shell || !shell->IsShown()) return;
-    GwPortKeeper keeper;
     const OverlayGuard guard(board);
-    board->SelectPort();
+    const PortScope scope(board);
     for (int32_t i = 0; i < ShopStock::kShown; ++i) {
         ShopItem& item = stock.table[size_t(i)];
         if (&item == g_DragState.dragSource) continue;

@@ -17,6 +17,7 @@
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/popup_list.h"
 #include "toolkit/resource_file.h"
@@ -114,7 +115,7 @@ MacroButton::MacroButton(MacroPalette* palette)
 
 void MacroButton::redraw() {
     if (!IsShowing()) return;
-    SelectPort();
+    const PortScope scope(this);
     Draw(rect);
 }
 
@@ -204,18 +205,21 @@ int32_t MacroButton::HandleEvent(GwEvent* event) {
         return result;
     }
 
-    if (HalvCommandLine* line = commandLine()) {
-        line->switchMode(kCommandMode);
-        line->appendWord(command);
-        if (macro.ret) line->sendLine(0);
+    {
+        // The line sent may close its window and make another port current;
+        // the press goes on in the button's.
+        const PortScope scope;
+        if (HalvCommandLine* line = commandLine()) {
+            line->switchMode(kCommandMode);
+            line->appendWord(command);
+            if (macro.ret) line->sendLine(0);
+        }
+        if (!macro.ret) {
+            const char* cursor = nullptr;
+            chooseTargetCursor(cursor, macro.icon, macro.path);
+            showMacroCursor(cursor);
+        }
     }
-    if (!macro.ret) {
-        const char* cursor = nullptr;
-        chooseTargetCursor(cursor, macro.icon, macro.path);
-        showMacroCursor(cursor);
-    }
-    // The line sent may have closed its window and left another port current.
-    SelectPort();
     return GwButton::HandleEvent(event);
 }
 
@@ -270,7 +274,7 @@ void MacroPalette::showGroup(MacroGroup& group) {
     const int32_t objects = dobsSection();
     bool selectedShown = false;
     // The buttons redraw themselves as they change, in the palette's port.
-    if (IsShowing()) SelectPort();
+    PortScope scope(IsShowing() ? this : nullptr);
     for (int32_t slot = 0; slot < kButtons; ++slot) {
         MacroButton* button = buttons[size_t(slot)];
         const int32_t index = group.macroIndex[size_t(slot)];
@@ -310,7 +314,7 @@ void MacroPalette::showGroup(MacroGroup& group) {
     groupList->SelectIndex(shownGroupNumber);
     buttonRow->Layout();
     if (buttonRow->IsShowing()) {
-        buttonRow->SelectPort();
+        scope.Select(buttonRow);
         buttonRow->Draw(nullRect);
     }
 }
@@ -337,7 +341,7 @@ void MacroPalette::releaseButtons() {
         button->redraw();
     }
     if (IsShowing()) {
-        SelectPort();
+        const PortScope scope(this);
         Draw(rect);
     }
 }

@@ -164,9 +164,8 @@ void resultAnim::Run() {
     // Work runs with whatever port the pass left current: the row draws in the panel's.
     const auto drawRow = [this] {
         if (!row->IsShowing()) return;
-        PortScope scope;
         const OverlayGuard guard(row);
-        row->SelectPort();
+        const PortScope scope(row);
         row->Draw(row->rect);
     };
     if (stepCount < kSteps) {
@@ -264,7 +263,7 @@ void creature::Draw(GwRect area) {
     loadCreaturePictures();
     // A row redraws from clicks and letters that may have drawn elsewhere
     // (a line sent closes the line's window) and left that port current.
-    SelectPort();
+    PortScope scope(this);
     GwWidget::Draw(area);
     nameRect.Frame(frameColour);
     gaugeRect.Frame(frameColour);
@@ -278,7 +277,7 @@ void creature::Draw(GwRect area) {
         // the flag already: a change to its children would break the walk.
         if (!table->drawingChildren()) placeFlag();
         if (flagWidget.pictureIndex != 0 && flagWidget.parent == table) flagWidget.Draw(flagWidget.rect);
-        SelectPort();
+        scope.Select(this);
     }
 
     int32_t pen = foreColor, second = sensitive ? 0 : 40;
