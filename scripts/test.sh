@@ -4,8 +4,10 @@
 # ThreadSanitizer step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# An include that runs back up the layers fails at once.
+# An include that runs back up the layers, or a send past the game's
+# gateway, fails at once.
 bash scripts/check-layers.sh
+bash scripts/check-sends.sh
 bash scripts/install-deps.sh
 # The compiler cache serves every clone of the tree on this machine alike.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
