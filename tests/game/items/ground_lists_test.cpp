@@ -522,8 +522,7 @@ TEST_F(GroundListTest, ShiftDroppingACorpseHeadingStartsTheSearch) {
     feed(Stream().headings(1, {{1, datamaker::kItemCorpse, 1}}));
     g_Sent.clear();
     drag(groundHeading(0), centreOf(leftHand), apptest::kShift);
-    EXPECT_EQ(g_Sent,
-              (Sent{"*pile g 1\r", "search 1 corpse;search 2 corpse\r", "*look g\r"}));
+    EXPECT_EQ(g_Sent, (Sent{"*pile g 1\r", "search 1 corpse;search 2 corpse\r", "*look g\r"}));
 }
 
 }  // namespace

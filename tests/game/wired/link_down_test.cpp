@@ -34,13 +34,13 @@
 #include "game/playarea/terrain_view.h"
 #include "platform/platform.h"
 #include "tests/game/wired/wired_game.h"
-#include "tools/data_maker/item_pictures.h"
-#include "tools/test_server/loopback_peer.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/hideaway_menu.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/menus.h"
+#include "tools/data_maker/item_pictures.h"
+#include "tools/test_server/loopback_peer.h"
 
 namespace {
 
