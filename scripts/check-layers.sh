@@ -6,7 +6,9 @@
 #     frontend; game and creator never include each other)
 #   inside game/: core < playarea < macros < items < character < app
 # tools/, tests/ and bench/ may include anything and are not checked.
-# Then runs the sibling checks (check-ports.sh) and fails when any failed.
+# Then runs the sibling checks (check-ports.sh: the drawing port only in a
+# scope; check-sends.sh: every send through the gateway) and fails when any
+# failed.
 set -uo pipefail
 cd "$(git rev-parse --show-toplevel)" || exit 2
 
@@ -62,5 +64,7 @@ layers=$?
 
 bash scripts/check-ports.sh
 ports=$?
+bash scripts/check-sends.sh
+sends=$?
 
-[ "$layers" -eq 0 ] && [ "$ports" -eq 0 ]
+[ "$layers" -eq 0 ] && [ "$ports" -eq 0 ] && [ "$sends" -eq 0 ]

@@ -10,6 +10,7 @@
 #include "game/core/icon_cache.h"
 #include "game/core/preferences.h"
 #include "game/core/protocol/stream_reader.h"
+#include "game/core/server_sends.h"
 #include "game/core/text_window.h"
 #include "game/core/title_width.h"
 #include "game/character/arcane_abilities.h"
@@ -166,7 +167,7 @@ void openCounter() {
     HalvrenApp* app = halvrenApp();
     if (!app) return;
     if (app->inventory) openCounterDialog(*app->inventory);
-    sendString(app->connection.get(), "*look c\r");
+    sendCommand(app, "*look c");
 }
 void showStats() {
     if (HalvrenApp* app = halvrenApp()) openStatsWindow(*app->character);

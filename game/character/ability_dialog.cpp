@@ -1,11 +1,13 @@
 #include "game/character/ability_dialog.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "game/core/game_state.h"
 #include "game/core/link_gate.h"
 #include "game/core/preferences.h"
+#include "game/core/server_sends.h"
 #include "game/character/arcane_ability_table.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/gw_font.h"
@@ -134,13 +136,9 @@ void AbilityWindow::buyNextLevel(AbilityRow& row) {
     const int32_t price = row.cost;
     row.refresh(row.level + 1);
     setUnspentPoints(unspentPoints() - price);
-    if (const ServerConnection* link = game.connection.get()) {
-        char id[16];
-        std::snprintf(id, sizeof id, "%d", int(row.id));
-        // The server reads this command up to a line feed, not a return.
-        for (const char* piece : {"*", kind.purchaseCommand, " ", static_cast<const char*>(id), "\n"})
-            sendString(link, piece);
-    }
+    // The server reads this command up to a line feed, not a return.
+    sendCommand(&game, std::string("*") + kind.purchaseCommand + " " + std::to_string(row.id), SendPace::Immediate,
+                LineEnd::LineFeed);
 }
 
 void AbilityWindow::close() {

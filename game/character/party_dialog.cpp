@@ -11,7 +11,7 @@
 #include "game/core/call_hook.h"
 #include "game/core/game_state.h"
 #include "game/core/preferences.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/core/server_tables.h"
 #include "game/character/hud_gauges.h"
 #include "game/core/macro_store.h"
@@ -158,10 +158,7 @@ void PartyMemberRow::target() {
         std::snprintf(command, sizeof command, "%.*s", int(sizeof armed->command), armed->command);
         disableDisciplineMacro(armed->discid);
         startDisciplineRecharge(*armed);
-        const ServerConnection* link = owner->game.connection.get();
-        if (!link) return;
-        for (const char* piece : {static_cast<const char*>(command), " at #", static_cast<const char*>(id), "\r"})
-            sendString(link, piece);
+        sendCommand(&owner->game, std::string(command) + " at #" + id);
         return;
     }
     if (!line) return;
@@ -341,7 +338,7 @@ void PartyDialog::setNotInParty() {
     if (closed) return;
     if (!game.tables.partyNameText().empty()) {
         if (!linkTakesSends(&game)) return;
-        sendString(game.connection.get(), "party leave\r");
+        sendCommand(&game, "party leave");
     }
     setButtons(false);
 }
@@ -368,12 +365,7 @@ void PartyDialog::createParty() {
         return;
     }
     if (!linkTakesSends(&game)) return;
-    char name[kLongestName + 2];
-    std::snprintf(name, sizeof name, "%s\r", typed);
-    if (game.tables.partyNameText().empty() && game.connection) {
-        sendString(game.connection.get(), "party create ");
-        sendString(game.connection.get(), name);
-    }
+    if (game.tables.partyNameText().empty()) sendCommand(&game, std::string("party create ") + typed);
     const PortScope scope(shell);
     createButton->SetSensitive(0);
     redraw();

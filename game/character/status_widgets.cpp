@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/core/link_gate.h"
 #include "game/core/game_state.h"
+#include "game/core/server_sends.h"
 #include "game/core/character_record.h"
 #include "game/character/hud_gauges.h"
 #include "game/character/hud_pictures.h"
@@ -124,8 +124,7 @@ int32_t dStatus::HandleEvent(GwEvent* event) {
         if (runClientMacroCommand(macro.command)) return 0;
         char command[sizeof macro.command + 1];
         std::snprintf(command, sizeof command, "%.*s", int(sizeof macro.command), macro.command);
-        if (!sendItemText(command)) return 0;
-        sendItemText("\r");
+        if (sendCommand(game, command) == SendResult::Refused) return 0;
         disableDisciplineMacro(macro.discid);
         startDisciplineRecharge(macro);
     }
@@ -227,8 +226,8 @@ int32_t discField::HandleEvent(GwEvent* event) {
     if (event->IsButton()) {
         if (!event->Button1Pressed()) return 1;
         char text[32];
-        std::snprintf(text, sizeof text, "*XEXPIRE %u\r", unsigned(identifier));
-        sendItemText(text);
+        std::snprintf(text, sizeof text, "*XEXPIRE %u", unsigned(identifier));
+        sendCommand(itemGame(), text);
         redraw();
         return 0;
     }

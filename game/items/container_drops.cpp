@@ -5,6 +5,7 @@
 
 #include "game/core/game_state.h"
 #include "game/core/link_gate.h"
+#include "game/core/server_sends.h"
 #include "game/core/sound_button.h"
 #include "game/items/amount_prompt.h"
 #include "game/items/bank_dialog.h"
@@ -26,18 +27,18 @@ namespace {
 constexpr uint32_t kCommonWindows = kDropGround | kDropCounter | kDropMainPlay | kDropInventory;
 
 const ContainerDropMember kMembers[] = {
-    {ItemContainer::sack, "*DESCRIBE SACK %d\r", 'S',
+    {ItemContainer::sack, "*DESCRIBE SACK %d", 'S',
      kCommonWindows | kDropPouch | kDropBrewery | kDropLocker | kDropBelt | kDropQuester | kDropShop | kDropBank,
      true, HandsFullNotice::never},
-    {ItemContainer::belt, "*DESCRIBE BELT %d\r", 'B',
+    {ItemContainer::belt, "*DESCRIBE BELT %d", 'B',
      kCommonWindows | kDropPouch | kDropSack | kDropLocker | kDropBrewery | kDropShop, true,
      HandsFullNotice::refusedOrFull},
-    {ItemContainer::pouch, "*DESCRIBE POUCH %d\r", 'P',
+    {ItemContainer::pouch, "*DESCRIBE POUCH %d", 'P',
      kCommonWindows | kDropSack | kDropBelt | kDropLocker | kDropBrewery | kDropShop, true,
      HandsFullNotice::nothingUnderOnly},
-    {ItemContainer::locker, "*DESCRIBE LOCKER %d\r", 'K', kCommonWindows | kDropPouch | kDropSack | kDropBelt,
+    {ItemContainer::locker, "*DESCRIBE LOCKER %d", 'K', kCommonWindows | kDropPouch | kDropSack | kDropBelt,
      false, HandsFullNotice::refusedOrFull},
-    {ItemContainer::brewery, "*DESCRIBE BREW %d\r", 'E', kCommonWindows | kDropPouch | kDropSack | kDropBelt,
+    {ItemContainer::brewery, "*DESCRIBE BREW %d", 'E', kCommonWindows | kDropPouch | kDropSack | kDropBelt,
      false, HandsFullNotice::refusedOrFull},
 };
 
@@ -71,13 +72,13 @@ int32_t selectedCreature() {
 void sendFormatted(const char* format, int32_t number) {
     char text[64];
     std::snprintf(text, sizeof text, format, int(number));
-    sendItemText(text);
+    sendCommand(itemGame(), text);
 }
 
 void sendWithHand(const char* format, char hand, int32_t number) {
     char text[64];
     std::snprintf(text, sizeof text, format, hand, int(number));
-    sendItemText(text);
+    sendCommand(itemGame(), text);
 }
 
 void deselect(DragItem* slot) {
@@ -115,12 +116,12 @@ void carryOn(const DropTarget& target, char hand, bool mayUse, bool* groundChang
     if (target.hand) return;
     if (target.status || target.window == kDropInventory) {
         if (!mayUse) return;
-        const char text[] = {'*', 'U', 'T', hand, '\r', '\0'};
-        sendItemText(text);
+        const char text[] = {'*', 'U', 'T', hand, '\0'};
+        sendCommand(itemGame(), text);
         return;
     }
     if (target.creature >= 0) {
-        sendWithHand("*SELL%c %d\r", hand, target.creature);
+        sendWithHand("*SELL%c %d", hand, target.creature);
         return;
     }
     switch (target.window) {
@@ -148,10 +149,10 @@ void carryOn(const DropTarget& target, char hand, bool mayUse, bool* groundChang
             buildMoveCommand(hand, 'C', kNoCount);
             break;
         case kDropShop:
-            sendWithHand("*SELL%c %d\r", hand, selectedCreature());
+            sendWithHand("*SELL%c %d", hand, selectedCreature());
             break;
         case kDropQuester:
-            sendFormatted("*BUY %d 0\r", selectedCreature());
+            sendFormatted("*BUY %d 0", selectedCreature());
             break;
         default:
             break;
@@ -178,7 +179,7 @@ void dropCoins(InventoryManager& manager, SackAmountItem& coins, const DropTarge
                bool* groundChanged) {
     deselect(&coins);
     if (target.window == kDropQuester && !target.hand && target.creature < 0) {
-        sendFormatted("*BUY %d 0\r", selectedCreature());
+        sendFormatted("*BUY %d 0", selectedCreature());
         return;
     }
     if (target.window == kDropBank && !target.hand && target.creature < 0) {
@@ -205,9 +206,8 @@ void dropCoins(InventoryManager& manager, SackAmountItem& coins, const DropTarge
     if (!answered || !stillThere(manager, target)) return;
     const int32_t amount = all ? manager.coinAmount() : typedAmount(typed);
     if (amount < 1) return;
-    char text[80];
-    std::snprintf(text, sizeof text, "take %d coins from sack\r%s", int(amount), swapAfter ? "*SWAP\r" : "");
-    sendItemText(text);
+    sendCommand(itemGame(), "take " + std::to_string(amount) + " coins from sack");
+    if (swapAfter) sendCommand(itemGame(), "*SWAP");
     carryOn(target, hand, false, groundChanged);
 }
 
@@ -262,10 +262,10 @@ void drop(SlotItem& item, const ContainerDropMember& member, InventoryManager& m
 
     char hand = rightHandItem() == kNoItem ? 'R' : 'L';
     if (target.hand == 'L') {
-        if (leftHandItem() != kNoItem && rightHandItem() == kNoItem) sendItemText("*swap\r");
+        if (leftHandItem() != kNoItem && rightHandItem() == kNoItem) sendCommand(itemGame(), "*swap");
         hand = 'L';
     } else if (target.hand == 'R') {
-        if (rightHandItem() != kNoItem && leftHandItem() == kNoItem) sendItemText("*swap\r");
+        if (rightHandItem() != kNoItem && leftHandItem() == kNoItem) sendCommand(itemGame(), "*swap");
         hand = 'R';
     }
 
@@ -289,9 +289,9 @@ void drop(SlotItem& item, const ContainerDropMember& member, InventoryManager& m
     }
 
     if (target.window == kDropCounter)
-        sendItemText("*look c\r");
+        sendCommand(itemGame(), "*look c");
     else if (target.window == kDropGround || groundChanged)
-        sendItemText("*look g\r");
+        sendCommand(itemGame(), "*look g");
     deselectContainer(manager, member.container);
     if (!describedNow) drag.lastClickedItem = &item;
 }

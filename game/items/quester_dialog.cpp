@@ -4,7 +4,7 @@
 
 #include "game/core/game_state.h"
 #include "game/core/link_gate.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/core/sound_button.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/drag_item.h"
@@ -327,10 +327,8 @@ void QuesterShell::showConversation() {
 }
 
 void QuesterShell::sendReply(uint8_t value) {
-    if (!ServerLink.sendByte) return;
-    ServerLink.sendByte(kReplyStart);
-    ServerLink.sendByte(value);
-    ServerLink.sendByte(kReplyEnd);
+    const uint8_t reply[] = {kReplyStart, value, kReplyEnd};
+    sendBytes(reply);
 }
 
 void QuesterShell::respond(int32_t index) {

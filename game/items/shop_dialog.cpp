@@ -7,6 +7,7 @@
 
 #include "game/core/link_gate.h"
 #include "game/core/icon_cache.h"
+#include "game/core/server_sends.h"
 #include "game/items/amount_prompt.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
@@ -71,8 +72,6 @@ bool askWithPrompt(std::string* typed, bool* maximum) {
     *maximum = end == HowManyEnd::second;
     return end != HowManyEnd::closed;
 }
-
-void sendText(const char* text) { sendItemText(text); }
 
 // The target letter of a drop on the shop's buttons or a container window.
 char containerLetter(const ShopDialog* shop, InventoryManager* manager, const GwWidget* item, const GwShell* shell) {
@@ -179,8 +178,8 @@ void ShopItem::dropped(const ItemDrop& drop) {
     if (drop.item == this) {
         if (!registerItemClick(this, toolkitMilliseconds(), platform::GetDoubleClickTime())) return;
         char text[64];
-        std::snprintf(text, sizeof text, "*DESCRIBE SALE %d %d\r", int(selectedMerchant()), int(slotNumber));
-        sendText(text);
+        std::snprintf(text, sizeof text, "*DESCRIBE SALE %d %d", int(selectedMerchant()), int(slotNumber));
+        sendCommand(itemGame(), text);
         return;
     }
     if (handsFull()) return;
@@ -223,11 +222,11 @@ void ShopItem::purchase(char destination, int32_t slot) {
     }
     const int32_t merchant = selectedMerchant();
     char buy[64];
-    std::snprintf(buy, sizeof buy, "*buy %d %d\r", int(merchant), int(slot));
+    std::snprintf(buy, sizeof buy, "*buy %d %d", int(merchant), int(slot));
     for (uint32_t unit = 0; unit < amount; ++unit) {
-        sendText(buy);
+        sendCommand(itemGame(), buy);
         if (hand) {
-            if (destination != receiving) sendText("*swap\r");
+            if (destination != receiving) sendCommand(itemGame(), "*swap");
         } else {
             buildMoveCommand(receiving, destination, kNoCount);
         }

@@ -7,9 +7,8 @@
 #include "frontend/kernel_globals.h"
 #include "frontend/window_proc.h"
 #include "game/core/game_state.h"
-#include "game/core/link_gate.h"
 #include "game/core/preferences.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/move_hex.h"
 #include "platform/platform.h"
@@ -158,11 +157,7 @@ int32_t MacroButton::HandleEvent(GwEvent* event) {
             if (!(flags & (kDisciplinePath | kDisciplineTarget))) {
                 // Straight to the server, then greyed until it has recharged;
                 // a recharge that never comes has no business greying it.
-                if (!linkTakesSends(game)) return GwButton::HandleEvent(event);
-                if (game->connection) {
-                    sendString(game->connection.get(), command);
-                    sendString(game->connection.get(), "\r");
-                }
+                if (sendCommand(game, command) == SendResult::Refused) return GwButton::HandleEvent(event);
                 disableDisciplineMacro(macro.discid);
                 startDisciplineRecharge(macro);
                 releaseGrabOf(this);
