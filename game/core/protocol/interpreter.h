@@ -72,7 +72,14 @@ private:
     };
 
     void dispatchCommand(uint8_t letter);
-    void enter(Step next);
+    // Defined here, as the takes below, so that each section's file inlines
+    // them: its readers call them on nearly every byte.
+    void enter(Step next) {
+        step = next;
+        field = 0;
+        wideBytes = 0;
+        received = 0;
+    }
     void finish() { step = nullptr; }
     void reportFault(uint8_t letter);
     // A creature record read whole that names no row of the panel: dropped,
@@ -81,10 +88,22 @@ private:
 
     // Multi-byte fields, one byte at a time: true once `width` bytes have
     // arrived, the value then in `wide`.
-    bool takeHighFirst(uint8_t byte, int width);
-    bool takeLowFirst(uint8_t byte, int width);
+    bool takeHighFirst(uint8_t byte, int width) {
+        wide = wideBytes == 0 ? byte : (wide << 8) | byte;
+        if (++wideBytes < width) return false;
+        wideBytes = 0;
+        return true;
+    }
+    bool takeLowFirst(uint8_t byte, int width) {
+        if (wideBytes == 0) wide = 0;
+        wide |= uint32_t(byte) << (8 * wideBytes);
+        if (++wideBytes < width) return false;
+        wideBytes = 0;
+        return true;
+    }
 
-    // Command letters.
+    // Command letters, one file a family: interpreter_text.cpp, _map,
+    // _creatures, _character and _items.
     void readServerText(uint8_t byte);
     void readCatalogueMessage(uint8_t byte);
     void readPrice(uint8_t byte);
