@@ -44,197 +44,73 @@ void StreamInterpreter::dropCreatureRecord(uint8_t commandLetter) {
     platform::OutputDebugString(line);
 }
 
+// Each letter's case, by the files that read its fields: interpreter_text,
+// _map, _creatures, _character and _items (n: advanced_packets.cpp).
+constexpr std::array<StreamInterpreter::LetterStart, 256> StreamInterpreter::letterTable() {
+    using S = StreamInterpreter;
+    std::array<LetterStart, 256> starts{};
+
+    // Text, advisor, sound, round and reset.
+    starts['D'] = &S::startReadingText<&S::readServerText>;
+    starts['d'] = &S::startReading<&S::readCatalogueMessage>;
+    starts['0'] = &S::startReading<&S::readPrice>;
+    starts['1'] = &S::startReadingText<&S::readAdvisorText>;
+    starts['5'] = &S::startReading<&S::readNotice>;
+    starts['6'] = &S::startReading<&S::readCannedAdvice>;
+    starts['7'] = &S::startReading<&S::readLook>;
+    starts['8'] = &S::startReading<&S::readAdvertisement>;
+    starts['4'] = &S::startSkip;
+    starts['S'] = &S::startReading<&S::readSound>;
+    starts['B'] = &S::signalOnly<&CommandHandlers::serverReady>;
+    starts['b'] = &S::signalOnly<&CommandHandlers::serverBusy>;
+    starts['R'] = &S::openRound;
+    starts['r'] = &S::closeRound;
+    starts['e'] = &S::signalOnly<&CommandHandlers::endOfPlay>;
+    starts['N'] = &S::signalOnly<&CommandHandlers::reset>;
+
+    // Map.
+    starts['T'] = &S::startFloorRows;
+    starts['U'] = &S::startSecondLayerRows;
+    starts['W'] = &S::startAddWalls;
+    starts['w'] = &S::startRemoveWalls;
+    starts['X'] = &S::startReading<&S::readEffectPicture>;
+    starts['x'] = &S::startRemoveEffects;
+    starts['I'] = &S::startReading<&S::readAddObjects>;
+    starts['i'] = &S::startReading<&S::readRemoveObjects>;
+    starts['A'] = starts['G'] = starts['V'] = &S::startAnimation;
+    starts['a'] = starts['g'] = starts['v'] = &S::startClearAnimations;
+    starts['o'] = &S::startWallValues;
+    starts['h'] = &S::startReadingText<&S::readHexFlags>;
+    starts['9'] = &S::startReadingText<&S::readLightRecord>;
+
+    // Creatures and combat.
+    starts['C'] = &S::startReadingText<&S::readCreature>;
+    starts['M'] = &S::startCreatureBatch;
+    starts['m'] = &S::startReading<&S::readCreatureIds>;
+    starts['c'] = &S::startReading<&S::readCombatResult>;
+
+    // Character fields.
+    starts['F'] = &S::startReading<&S::readCharacterField>;
+    starts['f'] = &S::startReading<&S::readHandItem>;
+    starts['P'] = &S::startReading<&S::readPlayerPicture>;
+
+    // Items, lists, shop, bank, quester and training.
+    starts['O'] = &S::startReading<&S::readContainers>;
+    starts['L'] = &S::startReading<&S::readCategories>;
+    starts['l'] = &S::startReading<&S::readItems>;
+    starts['p'] = &S::startStock;
+    starts['Q'] = &S::startQuester;
+    starts['2'] = &S::startReadingText<&S::readTraining>;
+    starts['3'] = &S::startReading<&S::readTrainingValue>;
+
+    starts['n'] = &S::startReading<&S::interpretAdvancedPacket>;
+
+    // ESC, 'E', 'q', 't' and every letter without a command do nothing.
+    return starts;
+}
+
 void StreamInterpreter::dispatchCommand(uint8_t commandLetter) {
-    const CommandHandlers& h = *handlers;
+    static constexpr std::array<LetterStart, 256> kStarts = letterTable();
     letter = commandLetter;
-    switch (commandLetter) {
-        // Text, advisor, sound, round and reset.
-        case 'D':
-            textA.clear();
-            enter(&StreamInterpreter::readServerText);
-            return;
-        case 'd':
-            enter(&StreamInterpreter::readCatalogueMessage);
-            return;
-        case '0':
-            enter(&StreamInterpreter::readPrice);
-            return;
-        case '1':
-            textA.clear();
-            enter(&StreamInterpreter::readAdvisorText);
-            return;
-        case '5':
-            enter(&StreamInterpreter::readNotice);
-            return;
-        case '6':
-            enter(&StreamInterpreter::readCannedAdvice);
-            return;
-        case '7':
-            enter(&StreamInterpreter::readLook);
-            return;
-        case '8':
-            enter(&StreamInterpreter::readAdvertisement);
-            return;
-        case '4':
-            enter(&StreamInterpreter::skipBytes);
-            remaining = 14;
-            return;
-        case 'S':
-            enter(&StreamInterpreter::readSound);
-            return;
-        case 'B':
-            callHandler(h.serverReady);
-            return;
-        case 'b':
-            callHandler(h.serverBusy);
-            return;
-        case 'R':
-            // A round inside an open frame is ignored; its bytes follow as letters.
-            if (frameIsOpen) return;
-            frameIsOpen = true;
-            enter(&StreamInterpreter::readRound);
-            return;
-        case 'r': {
-            if (!frameIsOpen) return;
-            frameIsOpen = false;
-            const FrameEndFields end{mapChanged, lightChanged};
-            mapChanged = lightChanged = false;
-            callHandler(h.frameEnd, end);
-            return;
-        }
-        case 'e':
-            callHandler(h.endOfPlay);
-            return;
-        case 'N':
-            callHandler(h.reset);
-            return;
-
-        // Map.
-        case 'T':
-            mapChanged = true;
-            currentHex = 0;
-            hexRowHandler = &CommandHandlers::floorIcon;
-            enter(&StreamInterpreter::readHexRows);
-            callHandler(h.floorRowsBegin);
-            return;
-        case 'U':
-            currentHex = 0;
-            hexRowHandler = &CommandHandlers::secondLayerIcon;
-            enter(&StreamInterpreter::readHexRows);
-            return;
-        case 'W':
-            enter(&StreamInterpreter::readWallPicture);
-            callHandler(h.wallGridChanged);
-            return;
-        case 'w':
-            adding = false;
-            picture = 0;
-            enter(&StreamInterpreter::readWallCells);
-            callHandler(h.wallGridChanged);
-            return;
-        case 'X':
-            enter(&StreamInterpreter::readEffectPicture);
-            return;
-        case 'x':
-            adding = false;
-            picture = 0;
-            enter(&StreamInterpreter::readEffectCells);
-            return;
-        case 'I':
-            enter(&StreamInterpreter::readAddObjects);
-            return;
-        case 'i':
-            enter(&StreamInterpreter::readRemoveObjects);
-            return;
-        case 'A':
-        case 'G':
-        case 'V':
-            animationHandler = commandLetter == 'A'   ? &CommandHandlers::setFirstAnimation
-                               : commandLetter == 'G' ? &CommandHandlers::setSecondAnimation
-                                                      : &CommandHandlers::setThirdAnimation;
-            enter(&StreamInterpreter::readAnimation);
-            return;
-        case 'a':
-        case 'g':
-        case 'v':
-            clearAnimationHandler = commandLetter == 'a'   ? &CommandHandlers::clearFirstAnimation
-                                    : commandLetter == 'g' ? &CommandHandlers::clearSecondAnimation
-                                                           : &CommandHandlers::clearThirdAnimation;
-            enter(&StreamInterpreter::readClearAnimations);
-            return;
-        case 'o':
-            enter(&StreamInterpreter::readWallValues);
-            callHandler(h.wallGridChanged);
-            return;
-        case 'h':
-            textA.clear();
-            enter(&StreamInterpreter::readHexFlags);
-            return;
-        case '9':
-            textA.clear();
-            enter(&StreamInterpreter::readLightRecord);
-            return;
-
-        // Creatures and combat.
-        case 'C':
-            textA.clear();
-            enter(&StreamInterpreter::readCreature);
-            return;
-        case 'M':
-            enter(&StreamInterpreter::readCreatureBatch);
-            callHandler(h.creatureBatchBegin);
-            return;
-        case 'm':
-            enter(&StreamInterpreter::readCreatureIds);
-            return;
-        case 'c':
-            enter(&StreamInterpreter::readCombatResult);
-            return;
-
-        // Character fields.
-        case 'F':
-            enter(&StreamInterpreter::readCharacterField);
-            return;
-        case 'f':
-            enter(&StreamInterpreter::readHandItem);
-            return;
-        case 'P':
-            enter(&StreamInterpreter::readPlayerPicture);
-            return;
-
-        // Items, lists, shop, bank, quester and training.
-        case 'O':
-            enter(&StreamInterpreter::readContainers);
-            return;
-        case 'L':
-            enter(&StreamInterpreter::readCategories);
-            return;
-        case 'l':
-            enter(&StreamInterpreter::readItems);
-            return;
-        case 'p':
-            enter(&StreamInterpreter::readStock);
-            callHandler(h.shopStockBegin);
-            return;
-        case 'Q':
-            textA.clear();
-            textB.clear();
-            enter(&StreamInterpreter::readQuester);
-            return;
-        case '2':
-            textA.clear();
-            enter(&StreamInterpreter::readTraining);
-            return;
-        case '3':
-            enter(&StreamInterpreter::readTrainingValue);
-            return;
-
-        case 'n':
-            enter(&StreamInterpreter::interpretAdvancedPacket);
-            return;
-
-        // ESC, 'E', 'q', 't' and every letter without a command do nothing.
-        default:
-            return;
-    }
+    if (const LetterStart start = kStarts[commandLetter]) (this->*start)(commandLetter);
 }

@@ -16,6 +16,11 @@ constexpr uint32_t kCreatureNameStart = 18;
 
 }  // namespace
 
+void StreamInterpreter::startCreatureBatch(uint8_t) {
+    enter(&StreamInterpreter::readCreatureBatch);
+    callHandler(handlers->creatureBatchBegin);
+}
+
 // 52 bytes after the letter, counted from the slot byte; only 2 when the hex
 // byte is 0.
 void StreamInterpreter::readCreature(uint8_t byte) {

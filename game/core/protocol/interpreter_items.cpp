@@ -33,6 +33,17 @@ bool slotRecordKind(uint8_t kind) { return kind <= 4 || kind == 7 || kind == 8; 
 
 }  // namespace
 
+void StreamInterpreter::startStock(uint8_t) {
+    enter(&StreamInterpreter::readStock);
+    callHandler(handlers->shopStockBegin);
+}
+
+void StreamInterpreter::startQuester(uint8_t) {
+    textA.clear();
+    textB.clear();
+    enter(&StreamInterpreter::readQuester);
+}
+
 void StreamInterpreter::readContainers(uint8_t byte) {
     switch (field) {
         case 0:

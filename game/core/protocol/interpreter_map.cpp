@@ -17,6 +17,57 @@ int32_t hexOfCell(int32_t cell) {
 
 }  // namespace
 
+void StreamInterpreter::startFloorRows(uint8_t) {
+    mapChanged = true;
+    currentHex = 0;
+    hexRowHandler = &CommandHandlers::floorIcon;
+    enter(&StreamInterpreter::readHexRows);
+    callHandler(handlers->floorRowsBegin);
+}
+
+void StreamInterpreter::startSecondLayerRows(uint8_t) {
+    currentHex = 0;
+    hexRowHandler = &CommandHandlers::secondLayerIcon;
+    enter(&StreamInterpreter::readHexRows);
+}
+
+void StreamInterpreter::startAddWalls(uint8_t) {
+    enter(&StreamInterpreter::readWallPicture);
+    callHandler(handlers->wallGridChanged);
+}
+
+void StreamInterpreter::startRemoveWalls(uint8_t) {
+    adding = false;
+    picture = 0;
+    enter(&StreamInterpreter::readWallCells);
+    callHandler(handlers->wallGridChanged);
+}
+
+void StreamInterpreter::startRemoveEffects(uint8_t) {
+    adding = false;
+    picture = 0;
+    enter(&StreamInterpreter::readEffectCells);
+}
+
+void StreamInterpreter::startAnimation(uint8_t commandLetter) {
+    animationHandler = commandLetter == 'A'   ? &CommandHandlers::setFirstAnimation
+                       : commandLetter == 'G' ? &CommandHandlers::setSecondAnimation
+                                              : &CommandHandlers::setThirdAnimation;
+    enter(&StreamInterpreter::readAnimation);
+}
+
+void StreamInterpreter::startClearAnimations(uint8_t commandLetter) {
+    clearAnimationHandler = commandLetter == 'a'   ? &CommandHandlers::clearFirstAnimation
+                            : commandLetter == 'g' ? &CommandHandlers::clearSecondAnimation
+                                                   : &CommandHandlers::clearThirdAnimation;
+    enter(&StreamInterpreter::readClearAnimations);
+}
+
+void StreamInterpreter::startWallValues(uint8_t) {
+    enter(&StreamInterpreter::readWallValues);
+    callHandler(handlers->wallGridChanged);
+}
+
 // A picture, then cell bytes until 0xFF (another picture follows) or 0.
 void StreamInterpreter::readHexRows(uint8_t byte) {
     const CommandHandler<HexPictureFields>& paint = handlers->*hexRowHandler;

@@ -10,6 +10,26 @@ constexpr size_t kAdvisorTextLimit = 1020;
 
 }  // namespace
 
+void StreamInterpreter::startSkip(uint8_t) {
+    enter(&StreamInterpreter::skipBytes);
+    remaining = 14;
+}
+
+void StreamInterpreter::openRound(uint8_t) {
+    // A round inside an open frame is ignored; its bytes follow as letters.
+    if (frameIsOpen) return;
+    frameIsOpen = true;
+    enter(&StreamInterpreter::readRound);
+}
+
+void StreamInterpreter::closeRound(uint8_t) {
+    if (!frameIsOpen) return;
+    frameIsOpen = false;
+    const FrameEndFields end{mapChanged, lightChanged};
+    mapChanged = lightChanged = false;
+    callHandler(handlers->frameEnd, end);
+}
+
 void StreamInterpreter::readServerText(uint8_t byte) {
     if (byte != 0) {
         textA.keep(byte);
