@@ -6,6 +6,9 @@
 #     frontend; game and creator never include each other)
 #   inside game/: core < playarea < macros < items < character < app
 # tools/, tests/ and bench/ may include anything and are not checked.
+# Then runs the sibling checks (check-ports.sh: the drawing port only in a
+# scope; check-sends.sh: every send through the gateway) and fails when any
+# failed.
 set -uo pipefail
 cd "$(git rev-parse --show-toplevel)" || exit 2
 
@@ -57,3 +60,11 @@ git ls-files -z -- 'platform/*' 'frontend/*' 'graphics/*' 'toolkit/*' 'game/*' '
         }
         print "check-layers: every include points down"
     }'
+layers=$?
+
+bash scripts/check-ports.sh
+ports=$?
+bash scripts/check-sends.sh
+sends=$?
+
+[ "$layers" -eq 0 ] && [ "$ports" -eq 0 ] && [ "$sends" -eq 0 ]

@@ -4,7 +4,8 @@
 # ThreadSanitizer step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# An include that runs back up the layers fails at once.
+# An include that runs back up the layers, a port changed outside a scope or
+# a send past the game's gateway fails at once.
 bash scripts/check-layers.sh
 bash scripts/install-deps.sh
 # The compiler cache serves every clone of the tree on this machine alike.

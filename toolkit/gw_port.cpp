@@ -9,7 +9,9 @@
 #include "graphics/ports.h"
 #include "graphics/text.h"
 #include "platform/platform.h"
+#include "toolkit/event_mgr.h"
 #include "toolkit/toolkit_state.h"
+#include "toolkit/widget.h"
 
 namespace {
 
@@ -114,6 +116,23 @@ int32_t GwPort::CopyRect(GrafPort* source, GrafPort* destination, const GwRect& 
     return 0;
 }
 
+void GwPort::InitOffscreen(GrafPort* port, Bitmap* bitmap) {
+    const PortScope scope;
+    Init(port);
+    AttachBitmap(port, bitmap);
+}
+
+namespace {
+PortScope* innermostScope = nullptr;
+}  // namespace
+
+void GwPort::Retire(GrafPort* port) {
+    if (!port) return;
+    for (PortScope* scope = innermostScope; scope; scope = scope->outer)
+        if (scope->saved == port) scope->saved = g_Toolkit.displayPort;
+    if (g_Graphics.currentPort == port) SetCurrent(g_Toolkit.displayPort);
+}
+
 int32_t GwPort::SetCurrent(GrafPort* port) {
     if (GrafPort* p = gwgxSetPort(port)) p->rasterOp = 0;
     return 0;
@@ -190,3 +209,22 @@ bool GwBitmap::CanHold(int32_t width, int32_t height) {
     if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF) return false;
     return int64_t(width) * (depth / 8) <= 0xFFFF;
 }
+
+PortScope::PortScope() : saved(g_Graphics.currentPort), outer(innermostScope) { innermostScope = this; }
+
+PortScope::~PortScope() {
+    innermostScope = outer;
+    gwgxSetPort(saved);
+}
+
+PortScope::PortScope(GwWidget* widget) : PortScope() { Select(widget); }
+
+PortScope::PortScope(GrafPort* port) : PortScope() { Select(port); }
+
+void PortScope::Select(GwWidget* widget) {
+    if (widget) widget->SelectPort();
+}
+
+void PortScope::Select(GrafPort* port) { GwPort::SetCurrent(port); }
+
+void PortScope::SelectScreen() { SelectScreenPort(); }

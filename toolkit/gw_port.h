@@ -22,6 +22,13 @@ struct GwPort : GrafPort {
     static void SetOrigin(GrafPort* port);
     // The bitmap, its size, the origin at (0, 0) and the port at (0, 0).
     static void AttachBitmap(GrafPort* port, Bitmap* bitmap);
+    // Init and AttachBitmap for a port of one's own; the caller's port stays
+    // current.
+    static void InitOffscreen(GrafPort* port, Bitmap* bitmap);
+    // A port about to go away: where it is current, or kept by a PortScope,
+    // the display port takes its place, so that no drawing reaches freed
+    // memory.
+    static void Retire(GrafPort* port);
     // Clips drawing to the rect, held to the bitmap; nullRect clips to the
     // port rect.
     static void ClipRect(GrafPort* port, const GwRect& rect);
@@ -60,31 +67,58 @@ struct GwBitmap : Bitmap {
 // The bits per pixel of the display port's bitmap; 0 before start-up.
 int32_t displayDepth();
 
-// Keeps the caller's current port: whatever a scope makes current, the
-// caller's port is current again after it.
+class GwWidget;
+
+// The one way game code changes the current port. A scope keeps the
+// caller's port and makes it current again when it ends, whatever was made
+// current inside it. On a widget it selects the widget's port (its shell's
+// port, clipped to what shows of the shell); on a port, that port with
+// raster op 0 (a null port: the screen port). A null widget selects nothing.
+//
+// Scopes nest: a port retired (GwPort::Retire) while a scope keeps it is
+// replaced there by the display port, so no scope brings a freed port back.
 class PortScope {
 public:
-    PortScope() { gwgxGetPort(&saved); }
-    ~PortScope() {
-        if (saved) gwgxSetPort(saved);
-    }
+    PortScope();
+    explicit PortScope(GwWidget* widget);
+    explicit PortScope(GrafPort* port);
+    // With no port current at the start, the screen port is at the end.
+    ~PortScope();
     PortScope(const PortScope&) = delete;
     PortScope& operator=(const PortScope&) = delete;
 
+    // Another port for the rest of the scope, as the constructors select.
+    void Select(GwWidget* widget);
+    void Select(GrafPort* port);
+    // The display's port (the screen port before there is one), raster op 0.
+    void SelectScreen();
+
 private:
+    friend struct GwPort;
     GrafPort* saved = nullptr;
+    PortScope* outer = nullptr;
 };
 
-// Makes the caller's port current again when it goes out of scope.
-class GwPortKeeper {
+// Keeps the current port's clip rect: that port has it again when the scope
+// ends. On a rect the port is clipped to it (as GwPort::ClipRect) meanwhile.
+class ClipScope {
 public:
-    GwPortKeeper() { gwgxGetPort(&saved); }
-    ~GwPortKeeper() {
-        if (saved) gwgxSetPort(saved);
+    ClipScope() : kept(g_Graphics.currentPort) {
+        if (kept) saved = kept->clipRect;
     }
-    GwPortKeeper(const GwPortKeeper&) = delete;
-    GwPortKeeper& operator=(const GwPortKeeper&) = delete;
+    explicit ClipScope(const GwRect& rect) : ClipScope() {
+        if (kept) GwPort::ClipRect(kept, rect);
+    }
+    ~ClipScope() {
+        if (kept) kept->clipRect = saved;
+    }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+    // The port current when the scope began; null before there is one.
+    GrafPort* port() const { return kept; }
 
 private:
-    GrafPort* saved = nullptr;
+    GrafPort* kept;
+    Rect saved{};
 };

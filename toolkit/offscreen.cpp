@@ -54,19 +54,17 @@ void letGo(GwWidget& widget, uint8_t& armed, uint8_t& pressed) {
 
 TWidgetWithOffscreen::TWidgetWithOffscreen(uint16_t width, uint16_t height) : GwComposite(width, height) {
     if (width == 0 || height == 0 || !g_Graphics.defaultPort || !GwBitmap::CanHold(width, height)) return;
-    GrafPort* const previous = g_Graphics.currentPort;
     port = std::make_unique<GwPort>();
-    GwPort::Init(port.get());
     bitmap = std::make_unique<GwBitmap>(width, height, displayDepth());
-    GwPort::AttachBitmap(port.get(), bitmap.get());
+    GwPort::InitOffscreen(port.get(), bitmap.get());
     port->rasterOp = 0;
+    const PortScope scope(port.get());
     rect.Erase(0);
-    GwPort::SetCurrent(previous);
 }
 
 TWidgetWithOffscreen::~TWidgetWithOffscreen() {
     // No port may stay current once it is gone.
-    if (port && g_Graphics.currentPort == port.get()) GwPort::SetCurrent(g_Toolkit.displayPort);
+    GwPort::Retire(port.get());
     bitmap.reset();
     port.reset();
 }

@@ -41,7 +41,7 @@ GwShell::~GwShell() {
     // The children go while this is still a shell: their destructors read it.
     DeleteChildren();
     // No port may stay current once it is gone.
-    if (g_Graphics.currentPort == &port) GwPort::SetCurrent(g_Toolkit.displayPort);
+    GwPort::Retire(&port);
 }
 
 const GwClassRecord* GwShell::ClassRecord() const { return &GwShellClassRecord; }
@@ -159,6 +159,8 @@ void GwShell::Popdown() {
     // The visible region went with the window.
     port.clipRegion = nullptr;
     port.flags &= uint16_t(~kPortClipToRegion);
+    // Its port would draw over whatever lies where the window was.
+    GwPort::Retire(&port);
 }
 
 void GwShell::SetFocus(GwWidget* widget) {

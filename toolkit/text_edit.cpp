@@ -80,7 +80,7 @@ GwTextEdit::GwTextEdit(int32_t, int32_t, int32_t, GwFont* viewFont) : GwWidget(0
 
 GwTextEdit::~GwTextEdit() {
     // No port may stay current once it is gone.
-    if (g_Graphics.currentPort == &port) GwPort::SetCurrent(g_Toolkit.displayPort);
+    GwPort::Retire(&port);
 }
 
 void GwTextEdit::selectFont() {

@@ -112,12 +112,10 @@ void MovieBack::Run() {
 
 void MovieBack::show() {
     if (!widget || !widget->port) return;
-    GrafPort* const previous = g_Graphics.currentPort;
-    widget->SelectOffscreen();
+    const PortScope scope(widget->port.get());
     const Rect all{0, 0, int16_t(kFlicScreenWidth), int16_t(kFlicScreenHeight)};
     gwgxWriteImage(&all, reinterpret_cast<const ImageBlock*>(image.data()));
     if (widget->IsShowing()) widget->BlitOffscreen();
-    GwPort::SetCurrent(previous);
 }
 
 AboutBox::AboutBox() : dialog(kAboutTitle) {}

@@ -16,6 +16,7 @@
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/screen_overlay.h"
@@ -326,20 +327,20 @@ void Advisor::showNext() {
         closeBoard();
         return;
     }
+    PortScope scope;
     if (!shell) openBoard();
     if (current->flags & kAdvisorTimed) deadline = toolkitMilliseconds() + uint32_t(current->timeout) * 1000u;
     if (text) {
         text->setText(queue.front().text);
         if (shell && shell->IsShown()) {
-            text->SelectPort();
+            scope.Select(text);
             text->Draw(text->rect);
         }
     }
     if (panel && shell && shell->IsShown()) {
-        panel->SelectPort();
+        scope.Select(panel);
         panel->Draw(panel->rect);
     }
-    SelectScreenPort();
 }
 
 void Advisor::openBoard() {
@@ -395,7 +396,6 @@ void Advisor::closeBoard(bool deleteNow) {
         delete closing;
     else
         manager->DeleteAtPassEnd([closing] { delete closing; });
-    SelectScreenPort();
     if (current && current->onClose) current->onClose(current->id);
 }
 
@@ -407,14 +407,15 @@ void Advisor::playPictures(const std::vector<AdvisorPicture>& back, const std::v
     panel->RemoveChild(text);
     size_t backAt = 0, faceAt = 0;
     int32_t backFrame = 0, faceFrame = 0;
+    PortScope scope;
     for (int32_t i = 0; i < count; ++i) {
         const AdvisorPicture& b = back[backAt];
         const AdvisorPicture& f = face[faceAt];
-        panel->SelectOffscreen();
+        scope.Select(panel->port.get());
         panel->drawPicture(b, b.number + backFrame);
         drawFaceNode(*current, f, f.number + faceFrame);
         if (shell && shell->IsShown()) {
-            panel->SelectPort();
+            scope.Select(panel);
             panel->Draw(panel->rect);
         }
         if (++backFrame >= b.frames) {
@@ -427,7 +428,6 @@ void Advisor::playPictures(const std::vector<AdvisorPicture>& back, const std::v
         }
     }
     panel->AddChild(text);
-    SelectScreenPort();
 }
 
 void Advisor::drawFaceNode(const AdvisorBoardSpec& board, const AdvisorPicture& face, int32_t number) {
@@ -452,7 +452,7 @@ void Advisor::animate() {
     const AdvisorPicture& back = board.mainBack[board.mainBackAt];
     const AdvisorPicture& face = board.mainFace[board.mainFaceAt];
     const int32_t step = frame == -1 ? 0 : frame;
-    panel->SelectOffscreen();
+    PortScope scope(panel->port.get());
     panel->drawPicture(back, back.frames ? back.number + step : back.number);
     drawFaceNode(board, face, face.frames ? face.number + step : face.number);
 
@@ -470,10 +470,9 @@ void Advisor::animate() {
     }
     if (shell && shell->IsShown()) {
         const OverlayGuard guard(panel);
-        panel->SelectPort();
+        scope.Select(panel);
         panel->Draw(panel->rect);
     }
-    SelectScreenPort();
 }
 
 // --- Leaving ---------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "game/core/preferences.h"
 #include "game/core/protocol/interpreter.h"
 #include "game/core/protocol/stream_reader.h"
+#include "game/core/server_sends.h"
 #include "game/core/sound_cache.h"
 #include "game/items/ground_lists.h"
 #include "game/core/character_files.h"
@@ -68,7 +69,7 @@ int32_t AppMain(int32_t argc, char** argv) {
     connectGame(*app);
 
     connectToServer(*app);
-    if (ServerLink.sendString) ServerLink.sendString("V3.35RC1\n\r");
+    sendUnasked(app->connection.get(), "V3.35RC1\n");
 
     if (app->hideawayMenu) app->hideawayMenu->Show();
     if (app->shell) app->shell->PopupTitled(-4, -22, "Morrowfen");
@@ -76,7 +77,7 @@ int32_t AppMain(int32_t argc, char** argv) {
     endTargeting();
     createStreamCallBack(app->connection.get(), app->interpreter.get());
     applyRightClickPreference();
-    sendString(app->connection.get(), "*\r");
+    sendUnasked(app->connection.get(), "*");
 
     runApplicationLoop(app);
 

@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "frontend/comm_link.h"
 #include "game/app/halvren_app.h"
 #include "game/app/main_window.h"
-#include "game/core/link_gate.h"
 #include "game/core/game_state.h"
 #include "game/core/preferences.h"
 #include "game/core/protocol/stream_reader.h"
+#include "game/core/server_sends.h"
 #include "game/character/training_dialog.h"
 #include "game/items/container_dialogs.h"
 #include "game/items/ground_lists.h"
@@ -57,7 +58,8 @@ void redrawDesktop() {
 void showStartupPicture() {
     GrafPort* screen = g_Toolkit.displayPort;
     if (!screen) return;
-    SelectScreenPort();
+    PortScope scope;
+    scope.SelectScreen();
     const Point corner{int16_t((GwPort::Width(screen) - 640) / 2), int16_t((GwPort::Height(screen) - 480) / 2)};
     if (!takePaletteOf("halvren.pcx")) return;
     gwgxReadPCX("halvren.pcx", 0, &corner);
@@ -75,10 +77,8 @@ void chooseLayout() {
 void quitGame() {
     HalvrenApp* app = halvrenApp();
     if (!app) return;
-    sendString(app->connection.get(), "quit");
-    // The line's end goes out even offline; without a link nobody answers,
-    // so the game ends here.
-    if (app->connection) app->connection->sendByte(13);
+    sendUnasked(app->connection.get(), "quit");
+    // Without a link nobody answers, so the game ends here.
     const HalvCallBack* reader = g_StreamReader.streamCallBack;
     if (!app->connection || app->linkDown || !g_CommLink.open || (reader && reader->linkClosed())) app->stopFlag = 1;
 }
@@ -153,10 +153,8 @@ void createScenarioItem() {
     if (!app || !app->scenarioList) return;
     // The current row's data is its text.
     const char* text = static_cast<const char*>(app->scenarioList->Current());
-    if (!text || std::strlen(text) < 3 || !linkTakesSends(app)) return;
-    sendString(app->connection.get(), "create ");
-    sendString(app->connection.get(), text);
-    sendString(app->connection.get(), "\r");
+    if (!text || std::strlen(text) < 3) return;
+    sendCommand(app, std::string("create ") + text);
 }
 
 void showScenarioItems() {
@@ -188,7 +186,7 @@ void cycleInventoryDialogs() {
         openInventoryDialog(*items);
     } else if (!items->groundDialog) {
         openGroundDialog(*items);
-        if (HalvrenApp* app = halvrenApp()) sendString(app->connection.get(), "*look g\r");
+        sendCommand(halvrenApp(), "*look g");
     } else {
         open->close();
         closeGroundDialog(*items);

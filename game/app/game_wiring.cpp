@@ -51,6 +51,7 @@
 #include "game/playarea/terrain_view.h"
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/hideaway_menu.h"
 
 namespace {
@@ -195,7 +196,7 @@ void connectGame(HalvrenApp& game) {
     shopLinks().mapViewCorner = [] {
         GwPoint corner;
         if (HalvTerrain* view = terrainView()) {
-            view->SelectPort();
+            const PortScope scope(view);
             corner = {view->rect.left, view->rect.top};
             corner.LocalToGlobal();
         }

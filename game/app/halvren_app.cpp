@@ -9,6 +9,7 @@
 #include "game/app/preferences_dialog.h"
 #include "game/core/protocol/interpreter.h"
 #include "game/core/protocol/stream_reader.h"
+#include "game/core/server_sends.h"
 #include "game/core/sound_cache.h"
 #include "game/core/text_window.h"
 #include "game/items/container_dialogs.h"
@@ -137,14 +138,14 @@ void HalvrenApp::handleMessage(uint32_t message) {
 }
 
 void HalvrenApp::showMainWindow() {
-    sendString(connection.get(), "V1.94R\n\r");
+    sendUnasked(connection.get(), "V1.94R\n");
     if (hideawayMenu) hideawayMenu->Show();
     if (shell) shell->PopupTitled(-4, -5, "Morrowfen");
     if (inventory) reopenContainerDialogs(*inventory);
     endTargeting();
     createStreamCallBack(connection.get(), interpreter.get());
     applyRightClickPreference();
-    sendString(connection.get(), "*\r");
+    sendUnasked(connection.get(), "*");
     windowReady = 1;
 }
 

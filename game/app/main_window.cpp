@@ -10,6 +10,7 @@
 #include "game/core/icon_cache.h"
 #include "game/core/preferences.h"
 #include "game/core/protocol/stream_reader.h"
+#include "game/core/server_sends.h"
 #include "game/core/text_window.h"
 #include "game/core/title_width.h"
 #include "game/character/arcane_abilities.h"
@@ -124,7 +125,7 @@ void showModeButtons(uint8_t mode) {
     for (size_t i = 0; i < kModeButtons.size(); ++i) {
         GwDrawnButton* button = app->modeButtons[i];
         if (!button) continue;
-        button->SelectPort();
+        keep.Select(button);
         const bool chosen = kModeButtons[i].mode == mode;
         button->SetSensitive(chosen && mode == stored ? 0 : 1);
         if (chosen)
@@ -166,7 +167,7 @@ void openCounter() {
     HalvrenApp* app = halvrenApp();
     if (!app) return;
     if (app->inventory) openCounterDialog(*app->inventory);
-    sendString(app->connection.get(), "*look c\r");
+    sendCommand(app, "*look c");
 }
 void showStats() {
     if (HalvrenApp* app = halvrenApp()) openStatsWindow(*app->character);

@@ -1,11 +1,13 @@
 #include "game/character/ability_dialog.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "game/core/game_state.h"
 #include "game/core/link_gate.h"
 #include "game/core/preferences.h"
+#include "game/core/server_sends.h"
 #include "game/character/arcane_ability_table.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/gw_font.h"
@@ -80,8 +82,7 @@ void AbilityRow::finishContent() {
 
 void AbilityRow::Draw(GwRect) {
     if (rect.left == 0 && rect.top == 0) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     rect.Erase(backColor);
     content->MoveTo(rect.left, rect.top);
     content->Draw(nullRect);
@@ -113,8 +114,7 @@ void AbilityWindow::setPurchaseSensitive(bool canPurchase) {
     if (!purchaseButton) return;
     const uint8_t sensitive = canPurchase ? 1 : 0;
     if (purchaseButton->IsSensitive() == sensitive) return;
-    PortScope scope;
-    shell->SelectPort();
+    const PortScope scope(shell);
     purchaseButton->SetSensitive(sensitive);
 }
 
@@ -122,8 +122,7 @@ void AbilityWindow::setUnspentPoints(int32_t points) {
     game.tables.*kind.points = uint32_t(points);
     char text[24];
     std::snprintf(text, sizeof text, "%2d  ", int(points));
-    PortScope scope;
-    shell->SelectPort();
+    const PortScope scope(shell);
     // The label is transparent: the old number goes before the new one is written.
     const bool shown = pointsLabel->IsShowing();
     if (shown) pointsLabel->rect.Erase(pointsLabel->backColor);
@@ -137,13 +136,9 @@ void AbilityWindow::buyNextLevel(AbilityRow& row) {
     const int32_t price = row.cost;
     row.refresh(row.level + 1);
     setUnspentPoints(unspentPoints() - price);
-    if (const ServerConnection* link = game.connection.get()) {
-        char id[16];
-        std::snprintf(id, sizeof id, "%d", int(row.id));
-        // The server reads this command up to a line feed, not a return.
-        for (const char* piece : {"*", kind.purchaseCommand, " ", static_cast<const char*>(id), "\n"})
-            sendString(link, piece);
-    }
+    // The server reads this command up to a line feed, not a return.
+    sendCommand(&game, std::string("*") + kind.purchaseCommand + " " + std::to_string(row.id), SendPace::Immediate,
+                LineEnd::LineFeed);
 }
 
 void AbilityWindow::close() {

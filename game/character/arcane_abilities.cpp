@@ -84,8 +84,7 @@ GwRect dArcaneExp::innerBox(int32_t offset) const {
 
 void dArcaneExp::Draw(GwRect area) {
     if (!IsShowing()) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     GwComposite::Draw(area);
     if (!barMode) {
         const int32_t x = rect.left + borderWidth + kBoxWidth;
@@ -108,8 +107,7 @@ int32_t dArcaneExp::HandleEvent(GwEvent* event) {
 void dArcaneExp::toggleMode() {
     barMode = barMode ? 0 : 1;
     if (!IsShowing()) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     if (parent)
         parent->Draw(rect);
     else
@@ -120,8 +118,7 @@ void dArcaneExp::setValue(int32_t newValue) {
     change = int16_t(uint16_t(uint32_t(newValue) - uint32_t(value)));
     value = newValue;
     if (!IsShowing()) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     if (barMode) {
         drawBar();
         return;
@@ -135,8 +132,7 @@ void dArcaneExp::setValue(int32_t newValue) {
 void dArcaneExp::setMaximum(int32_t newMaximum) {
     maximum = newMaximum;
     if (!IsShowing()) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     if (barMode)
         setValue(value);
     else
@@ -281,8 +277,7 @@ void openArcaneAbilities(HalvrenGameState& game) {
     dialog->Popup(at.x, at.y, new GwObCallBack<ArcaneAbilitiesDialog>(&ArcaneAbilitiesDialog::close, dialog));
     dialog->setUnspentPoints(int32_t(tables.unspentArcanePoints));
     dialog->setArcaneExperience(int32_t(tables.arcaneExperience), int32_t(tables.arcaneExperienceMaximum));
-    PortScope scope;
-    dialog->shell->SelectPort();
+    const PortScope scope(dialog->shell);
     dialog->shell->Draw(nullRect);
 }
 

@@ -5,6 +5,7 @@
 #include "game/core/game_state.h"
 #include "game/core/link_gate.h"
 #include "game/core/icon_cache.h"
+#include "game/core/server_sends.h"
 #include "game/core/text_window.h"
 #include "game/core/character_record.h"
 #include "game/character/hud_pictures.h"
@@ -38,8 +39,8 @@ int32_t selectedCreatureIndex() {
 
 void sendSell(char side, int32_t index) {
     char text[32];
-    std::snprintf(text, sizeof text, "*SELL%c %d\r", side, int(index));
-    sendItemText(text);
+    std::snprintf(text, sizeof text, "*SELL%c %d", side, int(index));
+    sendCommand(itemGame(), text);
 }
 
 }  // namespace
@@ -101,7 +102,6 @@ void dHand::drawBackground() {
         if (maskedBack) maskedBack->Draw(rect.left, rect.top);
         if (record && record->faceBox)
             record->faceBox->redrawArea(GwRect(rect.left - 3, rect.top - 3, rect.right + 1, rect.bottom + 1));
-        SelectPort();
         return;
     }
     if (plainBack)
@@ -111,13 +111,12 @@ void dHand::drawBackground() {
 }
 
 void dHand::eraseBackground() {
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     drawBackground();
 }
 
 void dHand::Draw(GwRect) {
-    SelectPort();
+    const PortScope scope(this);
     drawBackground();
     if (itemCode != kNoItem && itemCode != 0 && g_DragState.dragSource != this) {
         if (IconCache* cache = iconCache()) {
@@ -140,7 +139,7 @@ void dHand::useDiscipline() {
     if (!game) return;
     SlotState& slot = game->tables.slotStates[size_t(disciplineSlot())];
     char text[16];
-    std::snprintf(text, sizeof text, "*UTX %d\r", int(disciplineSlot()));
+    std::snprintf(text, sizeof text, "*UTX %d", int(disciplineSlot()));
     if (slot.disciplineId != 0 && slot.availableRound > game->currentRound) {
         char line[64];
         std::snprintf(line, sizeof line, "\rNot available for %u more rounds.",
@@ -148,7 +147,7 @@ void dHand::useDiscipline() {
         if (game->textWindow) appendText(game->textWindow, line, 0, true);
         return;
     }
-    if (!sendItemText(text) || slot.disciplineId == 0) return;
+    if (sendCommand(game, text) == SendResult::Refused || slot.disciplineId == 0) return;
     if (const DisciplineRecord* discipline = game->tables.findDiscipline(slot.disciplineId))
         slot.availableRound = game->currentRound + discipline->rechargeRounds;
 }
@@ -169,24 +168,22 @@ void dHand::dropped(const ItemDrop& drop) {
     GwShell* const shell = drop.shell;
     if (under == this) {
         if (registerItemClick(this, toolkitMilliseconds(), platform::GetDoubleClickTime())) {
-            const char text[] = {'*', 'D', 'E', 'S', 'C', 'R', 'I', 'B', 'E', ' ', handSide, '\r', '\0'};
-            sendItemText(text);
+            const char text[] = {'*', 'D', 'E', 'S', 'C', 'R', 'I', 'B', 'E', ' ', handSide, '\0'};
+            sendCommand(itemGame(), text);
         }
         return;
     }
     if (!under && !shell) return;
     if (handSide == 'L' ? isRightHand(under) : isLeftHand(under)) {
-        sendItemText("*swap\r");
+        sendCommand(itemGame(), "*swap");
         return;
     }
     const ItemMoveLinks& links = itemMoveLinks();
     GwWidget* portrait = links.statusPortrait ? links.statusPortrait() : (record ? record->statusBox : nullptr);
     InventoryManager* manager = itemManager();
     if ((portrait && under == portrait) || (manager && showsIn(manager->inventoryDialog, shell))) {
-        sendItemText("*UT");
-        const char rest[] = {handSide, '\0'};
-        sendItemText(rest);
-        sendItemText("\r");
+        const char text[] = {'*', 'U', 'T', handSide, '\0'};
+        sendCommand(itemGame(), text);
         return;
     }
     if (const int32_t row = creatureIndexOf(under); row >= 0) {
@@ -209,7 +206,7 @@ void dHand::dropped(const ItemDrop& drop) {
         }
         if (showsIn(manager->counterDialog, shell)) {
             buildMoveCommand(handSide, 'C', kNoCount);
-            sendItemText("*look c\r");
+            sendCommand(itemGame(), "*look c");
             return;
         }
         if (showsIn(manager->shopDialog, shell)) {
@@ -218,12 +215,12 @@ void dHand::dropped(const ItemDrop& drop) {
         }
         if (showsIn(manager->groundDialog, shell)) {
             buildMoveCommand(handSide, 'G', kNoCount);
-            sendItemText("*look g\r");
+            sendCommand(itemGame(), "*look g");
             return;
         }
     }
     if (shell && shell == mainPlayShell()) {
         buildMoveCommand(handSide, 'G', kNoCount);
-        sendItemText("*look g\r");
+        sendCommand(itemGame(), "*look g");
     }
 }

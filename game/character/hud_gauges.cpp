@@ -64,7 +64,7 @@ int32_t ValueGauge::HandleEvent(GwEvent* event) {
 }
 
 void ValueGauge::Draw(GwRect area) {
-    SelectPort();
+    const PortScope scope(this);
     GwConstraint::Draw(area);
     if (!barMode) {
         const int32_t x = rect.left + borderWidth + 48;
@@ -389,24 +389,22 @@ void dRound::drawSmall() {
     if (HalvTerrain* view = terrainView(); view && view->litPort()) {
         const int32_t x = rect.left - 4 + (t / 2 + 2) / 2;
         const int32_t y = view->rect.Height() + (t / 2 + 2) / 2 - 15;
-        PortScope scope;
-        GwPort::SetCurrent(view->litPort());
+        const PortScope scope(view->litPort());
         if (background) background->Draw(x, y);
         paintSmall(x + kSmallTextX, y + kSmallTextY);
     }
-    SelectPort();
+    const PortScope scope(this);
     if (background) background->Draw(rect.left, rect.top);
     paintText(rect.left + kSmallTextX, rect.top + kSmallTextY);
 }
 
 void dRound::drawLarge() {
     redrawFaceUnder();
-    SelectPort();
+    const PortScope scope(this);
     paintText(rect.left, rect.top);
     const bool ready = g_SendPacing.sendReady != 0;
     PixMapWithMask* side = indicators[ready ? 2 : 3].get();
     PixMapWithMask* top = indicators[ready ? 0 : 1].get();
-    SelectPort();
     if (side) {
         side->Draw(rect.left - 4, rect.top - 49);
         side->Draw(rect.left + 87, rect.top - 49);
@@ -422,7 +420,7 @@ dEncumbrance::~dEncumbrance() = default;
 
 void dEncumbrance::Draw(GwRect) {
     if (!IsShowing()) return;
-    SelectPort();
+    const PortScope scope(this);
     rect.DrawBevel(borderWidth, lightColor, darkColor);
     GwRect inside = rect;
     inside.Grow(-borderWidth, -borderWidth, -borderWidth, -borderWidth);

@@ -28,7 +28,6 @@ GwResourceFile* firstArchiveWith(std::initializer_list<GwResourceFile*> archives
 }
 
 int32_t hudTileSize() { return g_GameStart.tileSize; }
-bool largeHudLayout() { return hudTileSize() == 64; }
 
 GwFont* hudSmallFont() {
     GwFont* font = gameSmallFont();
@@ -37,8 +36,7 @@ GwFont* hudSmallFont() {
 
 void drawShownWidget(GwWidget& widget, void (*draw)(GwWidget&, void*), void* data) {
     if (!widget.IsShowing()) return;
-    PortScope scope;
     const OverlayGuard guard(&widget);
-    widget.SelectPort();
+    const PortScope scope(&widget);
     draw(widget, data);
 }

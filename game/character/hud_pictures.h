@@ -19,8 +19,6 @@ bool archiveHasPicture(GwResourceFile* archive, const char* tag, int64_t id);
 // An id outside 0..65535 is in none of them.
 GwResourceFile* firstArchiveWith(std::initializer_list<GwResourceFile*> archives, const char* tag, int64_t id);
 
-// The large layout is the one with 64-pixel map tiles.
-bool largeHudLayout();
 int32_t hudTileSize();
 // The application's small font; the toolkit's widget font without one.
 GwFont* hudSmallFont();

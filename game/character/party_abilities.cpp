@@ -28,8 +28,7 @@ constexpr AbilityWindowKind kPartyWindow{
 
 void redrawShell(GwShell* shell) {
     if (!shell || !shell->window) return;
-    PortScope scope;
-    shell->SelectPort();
+    const PortScope scope(shell);
     shell->Draw(nullRect);
 }
 

@@ -11,7 +11,7 @@
 #include "game/core/call_hook.h"
 #include "game/core/game_state.h"
 #include "game/core/preferences.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/core/server_tables.h"
 #include "game/character/hud_gauges.h"
 #include "game/core/macro_store.h"
@@ -57,9 +57,8 @@ const MacroRecord* macroAt(int32_t index) {
 template <typename Drawing>
 void drawInShell(GwShell* shell, Drawing drawing) {
     if (!shell || !shell->IsShown()) return;
-    PortScope scope;
     const OverlayGuard guard;
-    shell->SelectPort();
+    const PortScope scope(shell);
     drawing();
 }
 
@@ -128,11 +127,10 @@ int32_t PartyMemberRow::HandleEvent(GwEvent* event) {
         g_MacroStore.clearSelectedMacro();
         if (GwEventMgr* manager = theEventMgr()) manager->RemoveGrab();
     }
-    PortScope scope;
-    SelectPort();
+    PortScope scope(this);
     const int32_t result = GwScrollItem::HandleEvent(event);
     if (owner && !owner->isClosed() && owner->memberList && owner->memberList->IsShowing()) {
-        owner->memberList->SelectPort();
+        scope.Select(owner->memberList);
         owner->memberList->Draw(nullRect);
     }
     return result;
@@ -160,10 +158,7 @@ void PartyMemberRow::target() {
         std::snprintf(command, sizeof command, "%.*s", int(sizeof armed->command), armed->command);
         disableDisciplineMacro(armed->discid);
         startDisciplineRecharge(*armed);
-        const ServerConnection* link = owner->game.connection.get();
-        if (!link) return;
-        for (const char* piece : {static_cast<const char*>(command), " at #", static_cast<const char*>(id), "\r"})
-            sendString(link, piece);
+        sendCommand(&owner->game, std::string(command) + " at #" + id);
         return;
     }
     if (!line) return;
@@ -343,7 +338,7 @@ void PartyDialog::setNotInParty() {
     if (closed) return;
     if (!game.tables.partyNameText().empty()) {
         if (!linkTakesSends(&game)) return;
-        sendString(game.connection.get(), "party leave\r");
+        sendCommand(&game, "party leave");
     }
     setButtons(false);
 }
@@ -355,8 +350,7 @@ void PartyDialog::setInParty() {
 
 void PartyDialog::setButtons(bool inParty) {
     // A button redraws its caption in the current port: it must be the window's.
-    PortScope scope;
-    shell->SelectPort();
+    const PortScope scope(shell);
     createButton->SetSensitive(inParty ? 0 : 1);
     leaveButton->SetSensitive(inParty ? 1 : 0);
     redraw();
@@ -371,14 +365,8 @@ void PartyDialog::createParty() {
         return;
     }
     if (!linkTakesSends(&game)) return;
-    char name[kLongestName + 2];
-    std::snprintf(name, sizeof name, "%s\r", typed);
-    if (game.tables.partyNameText().empty() && game.connection) {
-        sendString(game.connection.get(), "party create ");
-        sendString(game.connection.get(), name);
-    }
-    PortScope scope;
-    shell->SelectPort();
+    if (game.tables.partyNameText().empty()) sendCommand(&game, std::string("party create ") + typed);
+    const PortScope scope(shell);
     createButton->SetSensitive(0);
     redraw();
 }

@@ -9,7 +9,7 @@
 #include "game/core/base64.h"
 #include "game/core/game_state.h"
 #include "game/core/link_gate.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/core/text_window.h"
 #include "game/character/secondary_abilities_dialog.h"
 
@@ -53,7 +53,7 @@ bool mayBuy(const Quirk& quirk, int32_t heldLevel) {
 void sendQuirkCommand(const HalvrenGameState& game, const char* format, uint32_t id) {
     char command[48];
     std::snprintf(command, sizeof command, format, int(id));
-    sendString(game.connection.get(), command);
+    sendCommand(&game, command);
 }
 
 }  // namespace
@@ -158,7 +158,7 @@ void Quirk::buy() {
     if (!game || !mayBuy(*this, level) || !linkTakesSends(game)) return;
     const int32_t price = costAt(level);
     ++level;
-    sendQuirkCommand(*game, "*QUIRK %1d\r", id);
+    sendQuirkCommand(*game, "*QUIRK %1d", id);
     uint32_t& pool = quirkPool(game->tables, *this);
     pool -= uint32_t(price);
     // The cells and prices show the new level before the server answers.
@@ -176,7 +176,7 @@ void Quirk::toggle() {
     HalvrenGameState* game = quirkGame();
     if (!game || !isToggleable() || !linkTakesSends(game)) return;
     const bool enabled = id < game->tables.abilityLevels.size() && (game->tables.abilityLevels[id] & kQuirkEnabledBit);
-    sendQuirkCommand(*game, enabled ? "*QUIRK %1d DISABLE\r" : "*QUIRK %1d ENABLE\r", id);
+    sendQuirkCommand(*game, enabled ? "*QUIRK %1d DISABLE" : "*QUIRK %1d ENABLE", id);
     if (id < game->tables.abilityLevels.size()) {
         uint8_t& state = game->tables.abilityLevels[id];
         state = enabled ? uint8_t(state & ~kQuirkEnabledBit) : uint8_t(state | kQuirkEnabledBit);

@@ -11,6 +11,7 @@
 #include "toolkit/callbacks.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/helpers.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
@@ -194,10 +195,11 @@ void SecondaryAbilitiesDialog::openFramed(int16_t x, int16_t y) {
     Realize();
     auto* framed = new GwWindowFrameTitle(this, uint16_t(rect.Width()), uint16_t(rect.Height()),
                                           new Callback(&SecondaryAbilitiesDialog::close, this));
+    // Opening draws the window in its own port; the caller keeps its port.
+    PortScope scope;
     OpenWindow(framed, x, y, 0);
-    framed->SelectPort();
+    scope.Select(framed);
     framed->SetTitle(kTitle);
-    SelectPort();
     FocusNext();
 }
 
@@ -286,7 +288,7 @@ void SecondaryAbilitiesDialog::Draw(GwRect) {
     // Nothing of the dialog is on screen before its frame opens (never,
     // without the picture).
     if (!window) return;
-    SelectPort();
+    const PortScope scope(this);
     rect.Erase(backColor);
     if (tableBoard) {
         GwRowColumn* shown = rowsOfMode(tabMode);
@@ -481,10 +483,9 @@ void SecondaryAbilitiesDialog::updateAbilityPointsLabel() {
 }
 
 void SecondaryAbilitiesDialog::rebuildAndRedraw(GwRect area) {
-    SelectPort();
+    const PortScope scope(this);
     rebuildAllTables();
     updateAbilityPointsLabel();
-    SelectPort();
     Draw(area);
 }
 

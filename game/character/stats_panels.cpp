@@ -165,25 +165,6 @@ void drawCentred(const std::string& text, GwFont* font, const GwRect& box) {
     GwFontText(text.c_str(), font).DrawInRectPlain(box, 2, inkColour(), box);
 }
 
-// Drawing clipped to a rect, the port's clip given back afterwards.
-class ClipScope {
-public:
-    explicit ClipScope(const GwRect& rect) : port(g_Graphics.currentPort) {
-        if (!port) return;
-        saved = port->clipRect;
-        GwPort::ClipRect(port, rect);
-    }
-    ~ClipScope() {
-        if (port) gwgxClipRect(&saved);
-    }
-    ClipScope(const ClipScope&) = delete;
-    ClipScope& operator=(const ClipScope&) = delete;
-
-private:
-    GrafPort* port;
-    Rect saved{};
-};
-
 int8_t flagByte(const dCharStat& record, int32_t index) {
     return index >= 0 && size_t(index) < record.flagBytes.size() ? record.flagBytes[size_t(index)] : 0;
 }
@@ -200,7 +181,6 @@ void closeSheet(dCharStat& record, GwShell*& slot) {
     slot = nullptr;
     record.nameLine = nullptr;
     shell->Popdown();
-    SelectScreenPort();
     // The close button that called us belongs to the shell.
     if (GwEventMgr* manager = theEventMgr())
         manager->DeleteAtPassEnd([shell] { delete shell; });
@@ -308,8 +288,7 @@ int32_t SheetValueField::HandleEvent(GwEvent* event) {
         if (!event->Button1Pressed()) return 1;
         tallyMode = tallyMode ? 0 : 1;
         if (IsShowing()) {
-            PortScope keep;
-            SelectPort();
+            const PortScope keep(this);
             Draw(rect);
         }
         return 0;
@@ -329,7 +308,7 @@ void SheetValueField::MouseLeave() {
 
 void SheetValueField::drawTally() {
     rect.Erase(kFieldColour);
-    ClipScope clip(rect);
+    const ClipScope clip(rect);
     for (const TallyMark& mark : tallyMarks(value, rect.Width()))
         if (PixMap* picture = owner.tallyPicture(mark.picture)) picture->Draw(rect.left + mark.x, rect.top + mark.y);
 }
@@ -481,24 +460,21 @@ PixMap* SheetShell::tallyPicture(uint16_t id) const {
 
 void SheetShell::showHoverName(const char* text) {
     if (!IsShown()) return;
-    PortScope keep;
-    SelectPort();
+    const PortScope keep(this);
     nameArea.Erase(kFieldColour);
     if (text) drawCentred(text, systemFont(), nameArea);
 }
 
 void SheetShell::restoreNameLine() {
     if (!IsShown() || !nameLine) return;
-    PortScope keep;
-    SelectPort();
+    const PortScope keep(this);
     nameLine->Draw(nullRect);
 }
 
 void SheetShell::refresh() {
     for (SheetValueField* field : fields) field->readValue();
     if (!IsShown()) return;
-    PortScope keep;
-    SelectPort();
+    const PortScope keep(this);
     for (SheetValueField* field : fields) field->Draw(field->rect);
     if (nameLine) nameLine->Draw(nullRect);
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/core/link_gate.h"
 #include "game/core/game_state.h"
+#include "game/core/server_sends.h"
 #include "game/core/character_record.h"
 #include "game/character/hud_gauges.h"
 #include "game/character/hud_pictures.h"
@@ -76,7 +76,7 @@ int32_t dStatus::frameOffset(uint8_t effectFlags, uint8_t statusFrame) {
 }
 
 void dStatus::Draw(GwRect) {
-    SelectPort();
+    const PortScope scope(this);
     rect.DrawBevel(borderWidth, lightColor, darkColor);
     if (!record || record->statusPicture == 0) return;
     const int64_t id = int64_t(record->statusPicture) + frameOffset(record->effectFlags, record->statusFrame);
@@ -124,8 +124,7 @@ int32_t dStatus::HandleEvent(GwEvent* event) {
         if (runClientMacroCommand(macro.command)) return 0;
         char command[sizeof macro.command + 1];
         std::snprintf(command, sizeof command, "%.*s", int(sizeof macro.command), macro.command);
-        if (!sendItemText(command)) return 0;
-        sendItemText("\r");
+        if (sendCommand(game, command) == SendResult::Refused) return 0;
         disableDisciplineMacro(macro.discid);
         startDisciplineRecharge(macro);
     }
@@ -155,7 +154,7 @@ void dFaceBox::drawFace(const GwRect& area) {
 
 void dFaceBox::Draw(GwRect area) {
     if (!large) return;
-    SelectPort();
+    const PortScope scope(this);
     const GwRect asked = area == nullRect ? rect : area;
     drawFace(asked);
     if (record && record->roundBox) {
@@ -164,7 +163,6 @@ void dFaceBox::Draw(GwRect area) {
         if (overlapOf(roundRect, asked, &overlap))
             record->roundBox->paintText(roundRect.left, roundRect.top);
     }
-    if (record && record->statusBox) record->statusBox->SelectPort();
 }
 
 void dFaceBox::redrawArea(const GwRect& area) {
@@ -198,7 +196,7 @@ discField::~discField() {
 
 void discField::Draw(GwRect) {
     if (picture == 0) return;
-    SelectPort();
+    const PortScope scope(this);
     if (blink && blinkPhase == 0) {
         PixMap* background = marble();
         const int32_t w = background ? background->Width() : 0, h = background ? background->Height() : 0;
@@ -228,8 +226,8 @@ int32_t discField::HandleEvent(GwEvent* event) {
     if (event->IsButton()) {
         if (!event->Button1Pressed()) return 1;
         char text[32];
-        std::snprintf(text, sizeof text, "*XEXPIRE %u\r", unsigned(identifier));
-        sendItemText(text);
+        std::snprintf(text, sizeof text, "*XEXPIRE %u", unsigned(identifier));
+        sendCommand(itemGame(), text);
         redraw();
         return 0;
     }
@@ -258,8 +256,7 @@ void discField::setIcon(int32_t newPicture, uint8_t newBlink, uint32_t newIdenti
     row->AddChild(this);
     if (auto* packed = dynamic_cast<GwRowColumn*>(row)) packed->Pack();
     if (GwShell* s = row->GetShell()) {
-        PortScope scope;
-        row->SelectPort();
+        const PortScope scope(row);
         s->Draw(row->rect);
     }
 }

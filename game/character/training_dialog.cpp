@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "frontend/kernel_globals.h"
-#include "game/core/link_gate.h"
 #include "game/core/call_hook.h"
 #include "game/core/game_state.h"
 #include "game/core/preferences.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/core/character_record.h"
 #include "game/core/dialog_frames.h"
 #include "game/items/amount_prompt.h"
@@ -226,8 +226,7 @@ void skillButton::disarm() {
 
 void skillButton::redraw() {
     if (!IsShowing()) return;
-    GwPortKeeper keeper;
-    SelectPort();
+    const PortScope scope(this);
     Draw(nullRect);
 }
 
@@ -414,12 +413,6 @@ uint32_t TrainingDialog::classMask() const {
     return context.game && context.game->character ? context.game->character->classMask : 0;
 }
 
-bool TrainingDialog::online() const { return context.game && context.game->connection; }
-
-void TrainingDialog::send(const char* text) const {
-    if (online() && linkTakesSends(context.game)) sendString(context.game->connection.get(), text);
-}
-
 void TrainingDialog::advise(const char* text) const {
     const uint16_t picture = trainerAdvisorPicture(selectedTrainer().classes);
     if (context.advise) return context.advise(picture, text);
@@ -435,10 +428,9 @@ void TrainingDialog::applyClassRules(uint32_t classes, uint8_t trainerClasses) {
 }
 
 void TrainingDialog::updateSkillValue(int32_t skill, float value) {
-    GwPortKeeper keeper;
+    const PortScope scope(shell);
     const uint32_t classes = classMask();
     if (skill == -1) {
-        if (shell) shell->SelectPort();
         applyClassRules(classes, selectedTrainer().classes);
         if (classes & kMentalistClass)
             buttons[kMentalistButton - 1]->SetSensitive(1);
@@ -450,7 +442,6 @@ void TrainingDialog::updateSkillValue(int32_t skill, float value) {
     if (button == 0) return;
     char text[32];
     std::snprintf(text, sizeof text, "%2.2f", double(value));
-    if (shell) shell->SelectPort();
     valueLabels[size_t(button - 1)]->SetText(text);
 }
 
@@ -467,23 +458,21 @@ void TrainingDialog::deselectOthers(const skillButton* kept) {
 
 void TrainingDialog::classTrain() {
     char text[48];
-    std::snprintf(text, sizeof text, "*TRAIN %d 0 50\r", int(selectedTrainer().index));
-    send(text);
+    std::snprintf(text, sizeof text, "*TRAIN %d 0 50", int(selectedTrainer().index));
+    sendCommand(context.game, text);
 }
 
 void TrainingDialog::dedicate() {
     const TrainerValues trainer = selectedTrainer();
-    if (!online() || trainer.index < 0 || !linkTakesSends(context.game)) return;
-    send(trainer.name.c_str());
-    send(",dedicate\r");
+    if (trainer.index >= 0) sendCommand(context.game, trainer.name + ",dedicate");
 }
 
 void TrainingDialog::assessSkill() {
     const int32_t skill = selectedSkill();
     if (skill == 0) return advise("Please select the skill you want to assess");
     char text[48];
-    std::snprintf(text, sizeof text, "*ASSESS %d %d\r", int(selectedTrainer().index), int(skill));
-    send(text);
+    std::snprintf(text, sizeof text, "*ASSESS %d %d", int(selectedTrainer().index), int(skill));
+    sendCommand(context.game, text);
 }
 
 void TrainingDialog::skillTrain() {
@@ -493,9 +482,9 @@ void TrainingDialog::skillTrain() {
     // The server may have closed the window (or a new floor come) while the prompt ran.
     if (!answered || !stillOpen()) return;
     char text[64];
-    std::snprintf(text, sizeof text, "*TRAIN %d %d %u\r", int(selectedTrainer().index), int(selectedSkill()),
+    std::snprintf(text, sizeof text, "*TRAIN %d %d %u", int(selectedTrainer().index), int(selectedSkill()),
                   unsigned(trainingAmount(typed)));
-    send(text);
+    sendCommand(context.game, text);
 }
 
 void TrainingDialog::close() {

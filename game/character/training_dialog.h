@@ -173,8 +173,6 @@ public:
 private:
     void applyClassRules(uint32_t classMask, uint8_t trainerClasses);
     uint32_t classMask() const;
-    bool online() const;
-    void send(const char* text) const;
     void advise(const char* text) const;
 
     TrainingContext context;

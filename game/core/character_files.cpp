@@ -548,6 +548,5 @@ void destroyMacroSetAtExit() {
 
 void resetCharacterFilesState() { filesState = CharacterFilesState{}; }
 
-bool characterFilesLoaded() { return filesState.loaded; }
 bool characterFilesSavable() { return filesState.savable; }
 const std::string& loadedCharacterName() { return filesState.name; }

@@ -41,7 +41,6 @@ void destroyMacroSetAtExit();
 // Nothing loaded, nothing to save.
 void resetCharacterFilesState();
 
-bool characterFilesLoaded();
 bool characterFilesSavable();
 // The name the files were loaded for, cut at its first '.'.
 const std::string& loadedCharacterName();

@@ -1,6 +1,7 @@
 #include "game/core/dialog_frames.h"
 
 #include "toolkit/composite.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/gw_rect.h"
 #include "toolkit/window.h"
 #include "toolkit/window_board.h"
@@ -38,7 +39,8 @@ void ArdoShell::Popup(int16_t x, int16_t y) {
     outer->AddChild(frame);
     content->MoveTo(kHalvFrameWidth, kHalvFrameWidth);
     shown->AddChild(outer);
+    // Opening draws the window in its own port; the caller keeps its port.
+    const PortScope scope;
     OpenWindow(shown, x, y, 0);
-    SelectPort();
     FocusNext();
 }

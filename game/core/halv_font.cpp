@@ -47,23 +47,6 @@ struct FontLine {
     int32_t next = 0;
 };
 
-// Restores the current port's clip when it goes out of scope.
-class ClipKeeper {
-public:
-    ClipKeeper() : port(g_Graphics.currentPort) {
-        if (port) saved = port->clipRect;
-    }
-    ~ClipKeeper() {
-        if (port) port->clipRect = saved;
-    }
-    ClipKeeper(const ClipKeeper&) = delete;
-    ClipKeeper& operator=(const ClipKeeper&) = delete;
-    GrafPort* port;
-
-private:
-    Rect saved{};
-};
-
 int32_t extent(int32_t low, int32_t high) { return high - low + 1; }
 
 }  // namespace
@@ -93,7 +76,7 @@ void HalvFont::setText(const char* newText) {
     if (!text) text = new GwFontText(nullptr, systemFont());
     text->Set(newText, nullptr);
     if (IsShowing()) {
-        SelectPort();
+        const PortScope scope(this);
         Draw(rect);
     }
 }
@@ -134,9 +117,8 @@ int32_t HalvFont::drawChars(const char* chars, int32_t x, int32_t y) {
 
 void HalvFont::drawLine(const char* chars, int32_t align, const GwRect& lineRect, const GwRect& clip) {
     alignment = align;
-    ClipKeeper keeper;
-    if (!keeper.port || !chars) return;
-    GwPort::ClipRect(keeper.port, clip == nullRect ? lineRect : clip);
+    if (!g_Graphics.currentPort || !chars) return;
+    const ClipScope clipped(clip == nullRect ? lineRect : clip);
 
     const int32_t height = extent(lineRect.top, lineRect.bottom), h = lineHeight();
     const int32_t dy = height > h ? (height - h) / 2 + (height - h) % 2 : 0;
@@ -230,10 +212,9 @@ void HalvFont::drawText(int32_t align, const GwRect& box, const GwRect& clip) {
 
 void HalvFont::Draw(GwRect) {
     if (rect.IsEmpty()) return;
-    ClipKeeper keeper;
-    if (!keeper.port) return;
-    GwPort::ClipRect(keeper.port, rect);
+    const ClipScope clip(rect);
+    if (!clip.port()) return;
     // The picture covers the port from its origin: the part under the widget shows.
     if (backgroundPicture) backgroundPicture->Draw(0, 0);
-    if (text && !text->IsEmpty()) drawText(alignment, rect, GwRect::FromRect(keeper.port->clipRect));
+    if (text && !text->IsEmpty()) drawText(alignment, rect, GwRect::FromRect(clip.port()->clipRect));
 }

@@ -16,26 +16,6 @@
 
 namespace {
 
-// Makes the caller's port current again, with the clip it had.
-class PortKeeper {
-public:
-    PortKeeper() : port(g_Graphics.currentPort) {
-        if (port) clip = port->clipRect;
-    }
-    ~PortKeeper() {
-        if (!port) return;
-        if (g_Graphics.currentPort != port) GwPort::SetCurrent(port);
-        port->clipRect = clip;
-    }
-    PortKeeper(const PortKeeper&) = delete;
-    PortKeeper& operator=(const PortKeeper&) = delete;
-
-    GrafPort* const port;
-
-private:
-    Rect clip{};
-};
-
 bool printable(uint8_t c) { return c >= 0x20 && c < 0x7F; }
 
 }  // namespace
@@ -121,21 +101,19 @@ void PellTextField::toggleCaret() {
 
 void PellTextField::redraw() {
     if (!IsShowing()) return;
-    PortKeeper keeper;
     // The caret blinks while an item may be carried over the field.
     const OverlayGuard guard(this);
-    SelectPort();
+    const ClipScope clip;
+    const PortScope scope(this);
     Draw(rect);
 }
 
 void PellTextField::Draw(GwRect) {
-    PortKeeper keeper;
-    GrafPort* port = keeper.port;
-    if (!port) return;
+    if (!g_Graphics.currentPort) return;
     // The band the caret can reach: the box widened by half the caret on each side.
     const int32_t halfCaret = caret ? caret->Width() / 2 : 0;
     const GwRect band(rect.left - halfCaret, rect.top, rect.right + halfCaret, rect.bottom);
-    GwPort::ClipRect(port, band);
+    const ClipScope clip(band);
     if (backgroundSource) {
         const int32_t originX = parent ? parent->rect.left : 0, originY = parent ? parent->rect.top : 0;
         backgroundSource->Draw(originX, originY);
@@ -155,9 +133,7 @@ void PellTextField::Draw(GwRect) {
 }
 
 void PellTextField::drawCaret() {
-    PortKeeper keeper;
-    GrafPort* port = keeper.port;
-    if (!caret || !port) return;
+    if (!caret || !g_Graphics.currentPort) return;
     const int32_t frameHeight = caret->Height() / kCaretFrames;
     if (frameHeight <= 0 || caret->Width() <= 0) return;
     const int32_t cursorX = rect.left + kMarginLeft + textWidth(firstVisible, cursor);
@@ -165,7 +141,7 @@ void PellTextField::drawCaret() {
     const int32_t x = cursorX - kCaretOffset;
     const int32_t y = rect.top + (kLineHeight - frameHeight) / 2;
     caretArea = GwRect(x, y, x + caret->Width() - 1, y + frameHeight - 1);
-    GwPort::ClipRect(port, caretArea);
+    const ClipScope clip(caretArea);
     caret->Draw(x, y - frame * frameHeight);
     caretShown = 1;
 }
@@ -211,8 +187,7 @@ int32_t PellTextField::HandleEvent(GwEvent* event) {
             if (own) own->SetFocus(this);
             return 0;
         }
-        PortKeeper keeper;
-        SelectPort();
+        const PortScope scope(this);
         GwPoint point{event->x, event->y};
         point.GlobalToLocal();
         if (rect.Contains(point)) {

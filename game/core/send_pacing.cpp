@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "toolkit/widget.h"
 
 SendPacing g_SendPacing;
@@ -21,7 +22,7 @@ void SendPacing::restart(uint32_t now) {
     setSendReady(1);
 }
 
-SendPacing::Submitted SendPacing::submitLine(const char* line) {
+SendPacing::Submitted SendPacing::submitLine(const ServerConnection* connection, const char* line) {
     if (!line) line = "";
     if (!sendReady) {
         if (queueCount >= kQueueLines) return Submitted::QueueFull;
@@ -30,7 +31,7 @@ SendPacing::Submitted SendPacing::submitLine(const char* line) {
         ++queueCount;
         return Submitted::Queued;
     }
-    sendLine(line);
+    sendLine(connection, line);
     setSendReady(0);
     return Submitted::Sent;
 }
@@ -49,7 +50,7 @@ void SendPacing::idleTick(const ServerConnection* connection, uint8_t effectFlag
     if (queueCount == 0) {
         // Unsigned difference: right across the clock's wrap.
         if (uint32_t(now - lastSendTime) < kKeepAliveMs) return;
-        sendString(connection, kKeepAlive);
+        sendUnasked(connection, kKeepAlive);
         lastSendTime = now;
         return;
     }
@@ -59,7 +60,7 @@ void SendPacing::idleTick(const ServerConnection* connection, uint8_t effectFlag
     --queueCount;
     queue[size_t(queueCount)][0] = 0;
     if (!connection) return;
-    sendLine(line.data());
+    sendLine(connection, line.data());
     setSendReady(0);
     lastSendTime = now;
 }
@@ -75,9 +76,9 @@ void SendPacing::setSendReady(int32_t value) {
     if (hooks.sendReadyChanged) hooks.sendReadyChanged();
 }
 
-void SendPacing::sendLine(const char* line) {
-    char text[kLineBytes + 2];
-    std::snprintf(text, sizeof text, "%.*s\r", int(kLineBytes - 1), line);
-    if (hooks.startCorpseSearch && hooks.startCorpseSearch(text)) return;
-    sendLinkText(text);
+void SendPacing::sendLine(const ServerConnection* connection, const char* line) {
+    // Longer lines than a command line holds are cut, never overrun.
+    const std::string cut(line, strnlen(line, kLineBytes - 1));
+    if (hooks.startCorpseSearch && hooks.startCorpseSearch((cut + "\r").c_str())) return;
+    sendUnasked(connection, cut);
 }

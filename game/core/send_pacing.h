@@ -3,7 +3,8 @@
 // while the server has said it is ready (`sendReady`); otherwise it waits in
 // a queue of 15. Each ready letter from the server sends the oldest waiting
 // line, or, when none waits and the link has been quiet for 3000 ms, the
-// keep-alive "*\r".
+// keep-alive "*". What it sends goes through the gateway
+// (game/core/server_sends.h), which adds the return.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,7 @@ public:
     // Room for a full command line, a mode prefix and the terminator.
     static constexpr size_t kLineBytes = 141;
     static constexpr uint32_t kKeepAliveMs = 3000;
-    static constexpr char kKeepAlive[] = "*\r";
+    static constexpr char kKeepAlive[] = "*";
 
     enum class Submitted { Sent, Queued, QueueFull };
 
@@ -35,10 +36,11 @@ public:
     // Ready to send, nothing queued, the last send now.
     void restart(uint32_t now);
 
-    // A line the player finished (offline lines never get here). Sent at
-    // once while the server is ready, else queued; a full queue keeps
-    // nothing and the caller leaves the text in the field.
-    Submitted submitLine(const char* line);
+    // A line the player finished, asked of the link by the gateway
+    // (`sendCommand`, paced). Sent at once while the server is ready, else
+    // queued; a full queue keeps nothing and the caller leaves the text in
+    // the field. Nothing goes while `connection` is null.
+    Submitted submitLine(const ServerConnection* connection, const char* line);
 
     // The server's ready letter `B`. The character's effect flags hold it
     // back entirely while bit 0 is set.
@@ -64,8 +66,9 @@ public:
 
 private:
     void setSendReady(int32_t value);
-    // Appends "\r" and sends the line, or starts a corpse search with it.
-    void sendLine(const char* line);
+    // Sends the line (cut to a command line's length), or starts a corpse
+    // search with it.
+    void sendLine(const ServerConnection* connection, const char* line);
 
     int16_t queueCount = 0;
     std::array<std::array<char, kLineBytes>, kQueueLines> queue{};

@@ -22,25 +22,10 @@ constexpr int32_t kQuestionColour = 0;
 // The 24-bit pictures leave this colour out.
 constexpr uint32_t kDeepKey = 0x010101;
 
-// Makes the caller's port current again when it goes out of scope.
-class CurrentPortKeeper {
-public:
-    CurrentPortKeeper() : port(g_Graphics.currentPort) {}
-    ~CurrentPortKeeper() {
-        if (port && g_Graphics.currentPort != port) GwPort::SetCurrent(port);
-    }
-    CurrentPortKeeper(const CurrentPortKeeper&) = delete;
-    CurrentPortKeeper& operator=(const CurrentPortKeeper&) = delete;
-
-private:
-    GrafPort* port;
-};
-
 // The prompt's picture and face into the panel's own bitmap.
 void paintPanel(TextAdvisor& prompt) {
     if (!prompt.panel || !prompt.panel->port) return;
-    CurrentPortKeeper keeper;
-    prompt.panel->SelectOffscreen();
+    const PortScope scope(prompt.panel->port.get());
     if (prompt.background) prompt.background->Draw(0, 0);
     if (prompt.face) prompt.face->DrawTransparent(TextAdvisor::kFaceX, TextAdvisor::kFaceY, kDeepKey);
 }
@@ -103,8 +88,7 @@ void WrapTextAdvisor::tick() {
 void WrapTextAdvisor::redrawShell() {
     GwShell* own = owner ? owner->shell : nullptr;
     if (!own || !own->IsShown()) return;
-    CurrentPortKeeper keeper;
-    own->SelectPort();
+    const PortScope scope(own);
     own->Draw(nullRect);
 }
 

@@ -495,13 +495,10 @@ dispScroll::dispScroll(GwFont* newFont, GwResourceFile* archive)
       localRect(0, 0, kWindowWidth - 1, kWindowHeight - 1),
       font(newFont ? newFont : systemFont()) {
     if (g_Graphics.defaultPort && GwBitmap::CanHold(kWindowWidth, kWindowHeight)) {
-        GrafPort* const previous = g_Graphics.currentPort;
         port = std::make_unique<GwPort>();
-        GwPort::Init(port.get());
         bitmap = std::make_unique<GwBitmap>(kWindowWidth, kWindowHeight, displayDepth());
-        GwPort::AttachBitmap(port.get(), bitmap.get());
+        GwPort::InitOffscreen(port.get(), bitmap.get());
         port->rasterOp = 0;
-        GwPort::SetCurrent(previous);
     }
     computeVisibleLines();
     upArrow = new roller(new scrollUpBack(this));
@@ -518,7 +515,7 @@ dispScroll::~dispScroll() {
     DeleteChildren();
     upArrow = downArrow = nullptr;
     // No port may stay current once it is gone.
-    if (port && g_Graphics.currentPort == port.get()) GwPort::SetCurrent(g_Toolkit.displayPort);
+    GwPort::Retire(port.get());
     bitmap.reset();
     port.reset();
 }
@@ -533,7 +530,7 @@ void dispScroll::computeVisibleLines() {
 void dispScroll::Draw(GwRect) {
     GwShell* holder = GetShell();
     if (!port || !holder) return;
-    SelectPort();
+    const PortScope scope(this);
     GwPort::CopyRect(port.get(), &holder->port, localRect, rect);
 }
 
@@ -549,7 +546,7 @@ void dispScroll::setFont(GwFont* newFont) {
     font = newFont ? newFont : systemFont();
     computeVisibleLines();
     scrollback.defaultFont = font;
-    SelectPort();
+    const PortScope scope(this);
     redrawText();
     drawIfShowing();
 }
@@ -563,8 +560,7 @@ void dispScroll::setBackgroundPicture(PixMap* picture) {
 void dispScroll::redrawText() {
     g_TextWindowState = TextWindowState{};
     if (!port) return;
-    GrafPort* const previous = g_Graphics.currentPort;
-    GwPort::SetCurrent(port.get());
+    const PortScope scope(port.get());
 
     const int32_t height = rect.bottom - rect.top;
     const int32_t area = height - (kArrowRows - 1);
@@ -591,7 +587,6 @@ void dispScroll::redrawText() {
     }
 
     scrollback.drawFrom(scrollBack, int16_t(area));
-    GwPort::SetCurrent(previous ? previous : g_Toolkit.displayPort);
 }
 
 void dispScroll::scrollUp() {

@@ -1,5 +1,8 @@
 #include "game/items/amount_prompt.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "game/items/dialog_lifetime.h"
 #include "toolkit/dialog.h"
 #include "toolkit/event.h"
@@ -44,4 +47,18 @@ HowManyEnd askAmount(const AmountBox& wanted, std::string* typed) {
     if (ended == ok) return HowManyEnd::ok;
     if (second && ended == second) return HowManyEnd::second;
     return HowManyEnd::closed;
+}
+
+int32_t typedAmount(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(uint8_t(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && std::isdigit(uint8_t(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
+    }
+    if (negative) value = -value;
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }

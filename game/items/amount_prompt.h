@@ -21,6 +21,11 @@ struct AmountBox {
 // Runs the box modally; *typed gets the field's text.
 HowManyEnd askAmount(const AmountBox& box, std::string* typed);
 
+// The amount typed into a box: a decimal number clamped to 32 bits (leading
+// blanks and a sign allowed, the first other character ends it); 0 when
+// there are no digits.
+int32_t typedAmount(const std::string& text);
+
 // The sack coins' "How many ?" box at (x, y).
 inline HowManyEnd askHowMany(const char* secondButton, int16_t x, int16_t y, std::string* typed) {
     AmountBox box;

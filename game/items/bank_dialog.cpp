@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "game/core/link_gate.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/core/sound_button.h"
 #include "game/core/text_prompt.h"
 #include "game/core/text_window.h"
@@ -25,11 +26,6 @@
 #include "toolkit/widget.h"
 
 namespace {
-
-// Bytes go to the link whether or not the game is online; the closed link drops them.
-void sendByte(uint8_t byte) {
-    if (ServerLink.sendByte) ServerLink.sendByte(byte);
-}
 
 // The prompt's answer: false when it could not run or no button ended it.
 bool askAmount(const char* question, std::string* typed, bool* secondButton) {
@@ -109,9 +105,8 @@ void BankQuesterShell::updateBalance() {
     greetingText = text;
     scroll->setText(text);
     if (!shell || !shell->IsShown()) return;
-    PortScope scope;
     const OverlayGuard guard(shell);
-    shell->SelectPort();
+    const PortScope scope(shell);
     shell->Draw(nullRect);
 }
 
@@ -141,12 +136,8 @@ void BankQuesterShell::deposit() {
     const int32_t amount = bankAmount(kDepositRule, all, typedAmount(typed), manager.coinAmount());
     if (!movesCoins(amount, manager.coinAmount() < 1) || !linkTakesSends(itemGame())) return;
     const std::string merchant = std::to_string(selectedMerchant());
-    sendByte('*');
-    sendItemText(("SELL " + merchant + " " + std::to_string(amount) + "\r").c_str());
-    sendByte('*');
-    sendItemText("prices ");
-    sendItemText(merchant.c_str());
-    sendByte('\r');
+    sendCommand(itemGame(), "*SELL " + merchant + " " + std::to_string(amount));
+    sendCommand(itemGame(), "*prices " + merchant);
 }
 
 void BankQuesterShell::withdraw() {
@@ -158,16 +149,8 @@ void BankQuesterShell::withdraw() {
     const int32_t amount = bankAmount(kWithdrawRule, all, typedAmount(typed), manager.coinAmount());
     if (!movesCoins(amount, false) || !linkTakesSends(itemGame())) return;
     const std::string merchant = std::to_string(selectedMerchant());
-    sendByte('*');
-    sendItemText("buy ");
-    sendItemText(merchant.c_str());
-    sendByte(' ');
-    sendItemText(std::to_string(amount).c_str());
-    sendByte('\r');
-    sendByte('*');
-    sendItemText("prices ");
-    sendItemText(merchant.c_str());
-    sendByte('\r');
+    sendCommand(itemGame(), "*buy " + merchant + " " + std::to_string(amount));
+    sendCommand(itemGame(), "*prices " + merchant);
 }
 
 void depositSackCoins(InventoryManager& manager) {
@@ -183,11 +166,9 @@ void depositSackCoins(InventoryManager& manager) {
         bankAmount(kSackCoinsRule, end == HowManyEnd::second, typedAmount(typed), manager.coinAmount());
     if (!movesCoins(amount, manager.coinAmount() < 1) || !linkTakesSends(itemGame())) return;
     const std::string merchant = std::to_string(selectedMerchant());
-    sendItemText(("take " + std::to_string(amount) + " coins from sack\r").c_str());
-    sendItemText(("*SELL" + std::string(1, hand) + " " + merchant + "\r").c_str());
-    sendItemText("*prices ");
-    sendItemText(merchant.c_str());
-    sendByte('\r');
+    sendCommand(itemGame(), "take " + std::to_string(amount) + " coins from sack");
+    sendCommand(itemGame(), "*SELL" + std::string(1, hand) + " " + merchant);
+    sendCommand(itemGame(), "*prices " + merchant);
 }
 
 void BankQuesterShell::closeBank() {

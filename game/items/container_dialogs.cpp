@@ -6,7 +6,7 @@
 
 #include "game/core/link_gate.h"
 #include "game/core/game_state.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/items/bank_dialog.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/ground_lists.h"
@@ -36,7 +36,8 @@ constexpr uint16_t kSecondAmountCode = 0x7913;
 constexpr const char* kMarbleFile = "nmarble2.pcx";
 // The sack's row button in "BTNS" of the game's main archive (pressed: 4).
 constexpr uint16_t kRowButtonPicture = 3;
-constexpr uint8_t kBrewBytes[4] = {0xC2, 0xD2, 0xC5, 0xD7};
+// The brew command: '*' and "BREW" with the high bit set, without a line end.
+constexpr uint8_t kBrewBytes[] = {'*', 0xC2, 0xD2, 0xC5, 0xD7};
 
 
 
@@ -193,8 +194,9 @@ void RShell::popupFramed(int16_t x, int16_t y, GwCallBack* closeCallback, GwWidg
     } else {
         delete extraButton;
     }
+    // Opening draws the window in its own port; the caller keeps its port.
+    const PortScope scope;
     OpenWindow(framed, x, y, 0);
-    SelectPort();
 }
 
 // --- SackDialog -----------------------------------------------------------------
@@ -370,20 +372,15 @@ BrewDialog::~BrewDialog() { closeNow(); }
 
 void BrewDialog::setBrewEnabled(bool enabled) {
     if (!brewButton) return;
-    PortScope scope;
-    shell->SelectPort();
+    const PortScope scope(shell);
     brewButton->SetSensitive(enabled ? 1 : 0);
 }
 
 void BrewDialog::brew() {
     if (closed) return;
     InventoryManager& items = manager;
-    HalvrenGameState* app = runningGame();
-    if (!linkTakesSends(app)) return;
-    if (app) sendString(app->connection.get(), "*");
-    // The brew bytes go whether or not the game is online.
-    for (const uint8_t byte : kBrewBytes)
-        if (ServerLink.sendByte) ServerLink.sendByte(byte);
+    if (!linkTakesSends(runningGame())) return;
+    sendBytes(kBrewBytes);
     close();
     openBrewDialog(items);
     items.setBrewReady(0);

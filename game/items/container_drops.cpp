@@ -5,6 +5,7 @@
 
 #include "game/core/game_state.h"
 #include "game/core/link_gate.h"
+#include "game/core/server_sends.h"
 #include "game/core/sound_button.h"
 #include "game/items/amount_prompt.h"
 #include "game/items/bank_dialog.h"
@@ -16,6 +17,7 @@
 #include "graphics/ports.h"
 #include "platform/platform.h"
 #include "toolkit/event.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/shell.h"
 #include "toolkit/widget.h"
 
@@ -25,18 +27,18 @@ namespace {
 constexpr uint32_t kCommonWindows = kDropGround | kDropCounter | kDropMainPlay | kDropInventory;
 
 const ContainerDropMember kMembers[] = {
-    {ItemContainer::sack, "*DESCRIBE SACK %d\r", 'S',
+    {ItemContainer::sack, "*DESCRIBE SACK %d", 'S',
      kCommonWindows | kDropPouch | kDropBrewery | kDropLocker | kDropBelt | kDropQuester | kDropShop | kDropBank,
      true, HandsFullNotice::never},
-    {ItemContainer::belt, "*DESCRIBE BELT %d\r", 'B',
+    {ItemContainer::belt, "*DESCRIBE BELT %d", 'B',
      kCommonWindows | kDropPouch | kDropSack | kDropLocker | kDropBrewery | kDropShop, true,
      HandsFullNotice::refusedOrFull},
-    {ItemContainer::pouch, "*DESCRIBE POUCH %d\r", 'P',
+    {ItemContainer::pouch, "*DESCRIBE POUCH %d", 'P',
      kCommonWindows | kDropSack | kDropBelt | kDropLocker | kDropBrewery | kDropShop, true,
      HandsFullNotice::nothingUnderOnly},
-    {ItemContainer::locker, "*DESCRIBE LOCKER %d\r", 'K', kCommonWindows | kDropPouch | kDropSack | kDropBelt,
+    {ItemContainer::locker, "*DESCRIBE LOCKER %d", 'K', kCommonWindows | kDropPouch | kDropSack | kDropBelt,
      false, HandsFullNotice::refusedOrFull},
-    {ItemContainer::brewery, "*DESCRIBE BREW %d\r", 'E', kCommonWindows | kDropPouch | kDropSack | kDropBelt,
+    {ItemContainer::brewery, "*DESCRIBE BREW %d", 'E', kCommonWindows | kDropPouch | kDropSack | kDropBelt,
      false, HandsFullNotice::refusedOrFull},
 };
 
@@ -70,24 +72,21 @@ int32_t selectedCreature() {
 void sendFormatted(const char* format, int32_t number) {
     char text[64];
     std::snprintf(text, sizeof text, format, int(number));
-    sendItemText(text);
+    sendCommand(itemGame(), text);
 }
 
 void sendWithHand(const char* format, char hand, int32_t number) {
     char text[64];
     std::snprintf(text, sizeof text, format, hand, int(number));
-    sendItemText(text);
+    sendCommand(itemGame(), text);
 }
 
 void deselect(DragItem* slot) {
     if (!slot || !slot->selected) return;
     slot->selected = 0;
     if (!slot->IsShowing()) return;
-    GrafPort* saved = nullptr;
-    gwgxGetPort(&saved);
-    slot->SelectPort();
+    const PortScope scope(slot);
     slot->Draw(slot->rect);
-    if (saved) gwgxSetPort(saved);
 }
 
 void deselectContainer(InventoryManager& manager, ItemContainer container) {
@@ -117,12 +116,12 @@ void carryOn(const DropTarget& target, char hand, bool mayUse, bool* groundChang
     if (target.hand) return;
     if (target.status || target.window == kDropInventory) {
         if (!mayUse) return;
-        const char text[] = {'*', 'U', 'T', hand, '\r', '\0'};
-        sendItemText(text);
+        const char text[] = {'*', 'U', 'T', hand, '\0'};
+        sendCommand(itemGame(), text);
         return;
     }
     if (target.creature >= 0) {
-        sendWithHand("*SELL%c %d\r", hand, target.creature);
+        sendWithHand("*SELL%c %d", hand, target.creature);
         return;
     }
     switch (target.window) {
@@ -150,10 +149,10 @@ void carryOn(const DropTarget& target, char hand, bool mayUse, bool* groundChang
             buildMoveCommand(hand, 'C', kNoCount);
             break;
         case kDropShop:
-            sendWithHand("*SELL%c %d\r", hand, selectedCreature());
+            sendWithHand("*SELL%c %d", hand, selectedCreature());
             break;
         case kDropQuester:
-            sendFormatted("*BUY %d 0\r", selectedCreature());
+            sendFormatted("*BUY %d 0", selectedCreature());
             break;
         default:
             break;
@@ -180,7 +179,7 @@ void dropCoins(InventoryManager& manager, SackAmountItem& coins, const DropTarge
                bool* groundChanged) {
     deselect(&coins);
     if (target.window == kDropQuester && !target.hand && target.creature < 0) {
-        sendFormatted("*BUY %d 0\r", selectedCreature());
+        sendFormatted("*BUY %d 0", selectedCreature());
         return;
     }
     if (target.window == kDropBank && !target.hand && target.creature < 0) {
@@ -205,11 +204,10 @@ void dropCoins(InventoryManager& manager, SackAmountItem& coins, const DropTarge
         answered = g_Links.askCoins ? g_Links.askCoins(&typed, &all) : askWithPrompt(&typed, &all);
     }
     if (!answered || !stillThere(manager, target)) return;
-    const int32_t amount = all ? manager.coinAmount() : typedCoinAmount(typed);
+    const int32_t amount = all ? manager.coinAmount() : typedAmount(typed);
     if (amount < 1) return;
-    char text[80];
-    std::snprintf(text, sizeof text, "take %d coins from sack\r%s", int(amount), swapAfter ? "*SWAP\r" : "");
-    sendItemText(text);
+    sendCommand(itemGame(), "take " + std::to_string(amount) + " coins from sack");
+    if (swapAfter) sendCommand(itemGame(), "*SWAP");
     carryOn(target, hand, false, groundChanged);
 }
 
@@ -227,7 +225,7 @@ void drop(SlotItem& item, const ContainerDropMember& member, InventoryManager& m
         if (manager.globalIndexOf(&item) >= 0 && index >= 0 && index < range.count)
             sendFormatted(member.describe, index);
     }
-    item.SelectPort();
+    const PortScope scope(&item);
 
     if (!under) {
         if (member.notice == HandsFullNotice::nothingUnderOnly && bothHandsFull()) handsFull();
@@ -264,10 +262,10 @@ void drop(SlotItem& item, const ContainerDropMember& member, InventoryManager& m
 
     char hand = rightHandItem() == kNoItem ? 'R' : 'L';
     if (target.hand == 'L') {
-        if (leftHandItem() != kNoItem && rightHandItem() == kNoItem) sendItemText("*swap\r");
+        if (leftHandItem() != kNoItem && rightHandItem() == kNoItem) sendCommand(itemGame(), "*swap");
         hand = 'L';
     } else if (target.hand == 'R') {
-        if (rightHandItem() != kNoItem && leftHandItem() == kNoItem) sendItemText("*swap\r");
+        if (rightHandItem() != kNoItem && leftHandItem() == kNoItem) sendCommand(itemGame(), "*swap");
         hand = 'R';
     }
 
@@ -291,9 +289,9 @@ void drop(SlotItem& item, const ContainerDropMember& member, InventoryManager& m
     }
 
     if (target.window == kDropCounter)
-        sendItemText("*look c\r");
+        sendCommand(itemGame(), "*look c");
     else if (target.window == kDropGround || groundChanged)
-        sendItemText("*look g\r");
+        sendCommand(itemGame(), "*look g");
     deselectContainer(manager, member.container);
     if (!describedNow) drag.lastClickedItem = &item;
 }
@@ -309,21 +307,6 @@ const ContainerDropMember* containerDropMember(ItemContainer container) {
 ContainerDropLinks& containerDropLinks() { return g_Links; }
 
 void resetContainerDropLinks() { g_Links = ContainerDropLinks(); }
-
-int32_t typedCoinAmount(const std::string& typed) {
-    size_t at = 0;
-    while (at < typed.size() && std::isspace(uint8_t(typed[at]))) ++at;
-    bool negative = false;
-    if (at < typed.size() && (typed[at] == '-' || typed[at] == '+')) negative = typed[at++] == '-';
-    int64_t value = 0;
-    for (; at < typed.size() && std::isdigit(uint8_t(typed[at])); ++at) {
-        value = value * 10 + (typed[at] - '0');
-        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) value = INT32_MAX;
-    return int32_t(value);
-}
 
 int32_t handleContainerSlotEvent(SlotItem& item, ItemContainer container, GwEvent* event) {
     ItemDrop landed;

@@ -1,7 +1,7 @@
 #pragma once
 // What a click, a double click or a drop on a slot of the sack, belt, pouch,
 // locker or brewery means. The five slot kinds share one procedure; a row of
-// `kContainerDropMembers` gives each one's differences, and the sack adds
+// `kMembers` (container_drops.cpp) gives each one's differences, and the sack adds
 // its own (straight to the ground, its coins, the quester).
 //
 // Every item leaving a container passes through a hand: first slot to hand,
@@ -60,10 +60,6 @@ struct ContainerDropLinks {
 };
 ContainerDropLinks& containerDropLinks();
 void resetContainerDropLinks();
-
-// A typed amount: leading blanks, an optional sign and digits, clamped to
-// 32 bits; 0 when there are no digits.
-int32_t typedCoinAmount(const std::string& typed);
 
 // The slot kinds' HandleEvent: DragItem's answer, and on a drop the drop is
 // carried out and 0 returned.

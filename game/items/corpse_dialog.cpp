@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
 #include "game/items/item_moves.h"
@@ -11,17 +12,13 @@
 #include "toolkit/button.h"
 #include "toolkit/callbacks.h"
 #include "toolkit/geometry_managers.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/shell.h"
 
 namespace {
 constexpr int16_t kBatch = 3;
-
-// The separators and the line end go whether or not the game is online.
-void sendByte(uint8_t byte) {
-    if (ServerLink.sendByte) ServerLink.sendByte(byte);
-}
 }  // namespace
 
 CorpseDialog::CorpseDialog(InventoryManager& manager) : GwDialog(0, 0, ""), manager(manager) {
@@ -58,36 +55,37 @@ void CorpseDialog::close() {
 
 void CorpseDialog::search() {
     if (closed) return;
+    PortScope scope;
     if (total == -1) {
         const int32_t count = manager.corpseCount();
         if (count <= 0) {
-            sendItemText("*look g\r");
+            sendCommand(itemGame(), "*look g");
             close();
             return;
         }
         total = int16_t(count > INT16_MAX ? INT16_MAX : count);
         statusLabel->SetText("Searching...");
         if (statusLabel->IsShowing()) {
-            statusLabel->SelectPort();
+            scope.Select(statusLabel);
             statusLabel->Draw(statusLabel->rect);
         }
     }
-    shell->SelectPort();
+    scope.Select(shell);
+    // One line of up to three searches, parted by ';'.
+    std::string searches;
     for (int16_t sent = 0; sent < kBatch && next <= total; ++sent, ++next) {
         std::snprintf(numberText.data(), numberText.size(), "%d", int(next));
         numberLabel->SetText(numberText.data());
         if (numberLabel->IsShowing()) {
-            numberLabel->SelectPort();
+            scope.Select(numberLabel);
             numberLabel->Draw(numberLabel->rect);
         }
-        sendItemText("search ");
-        sendItemText(numberText.data());
-        sendItemText(" corpse");
-        if (sent + 1 < kBatch && next < total) sendByte(';');
+        searches += "search " + std::string(numberText.data()) + " corpse";
+        if (sent + 1 < kBatch && next < total) searches += ';';
     }
-    sendByte('\r');
+    sendCommand(itemGame(), searches);
     if (next <= total) return;
-    sendItemText("*look g\r");
+    sendCommand(itemGame(), "*look g");
     close();
 }
 

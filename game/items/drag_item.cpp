@@ -29,11 +29,11 @@ namespace {
 
 GrafPort* screenPort() { return g_Toolkit.displayPort ? g_Toolkit.displayPort : g_Graphics.screenPort; }
 
-
-bool onScreenPort() {
+// Selects the screen port in the scope when it has pixels to draw on.
+bool onScreenPort(PortScope& scope) {
     GrafPort* port = screenPort();
     if (!port || !port->bitmap) return false;
-    GwPort::SetCurrent(port);
+    scope.Select(port);
     return true;
 }
 
@@ -104,7 +104,7 @@ protected:
         if (!s.dragSource || !s.pictureShown) return false;
         if (screenRect != nullRect && !meet(screenRect, carriedRect())) return false;
         PortScope scope;
-        if (!onScreenPort()) return false;
+        if (!onScreenPort(scope)) return false;
         takeOffScreen();
         return true;
     }
@@ -112,7 +112,7 @@ protected:
         const DragState& s = g_DragState;
         if (!s.dragSource || s.pictureShown) return;
         PortScope scope;
-        if (onScreenPort()) putOnScreen();
+        if (onScreenPort(scope)) putOnScreen();
     }
 };
 CarriedPicture carriedPicture;
@@ -191,7 +191,7 @@ void prepareDragBuffers(int32_t depth) {
     if (!validDepth(depth)) return;
     // Capacities follow the current port's depth: make them on the screen.
     PortScope scope;
-    if (GrafPort* port = screenPort()) GwPort::SetCurrent(port);
+    if (GrafPort* port = screenPort()) scope.Select(port);
     s.dragPictureBuffer = std::make_unique<GwImageBuffer>(kDragPictureSide, kDragPictureSide, std::max(depth, 24));
     s.dragBackgroundBuffer = std::make_unique<GwImageBuffer>(kDragPictureSide, kDragPictureSide, depth);
     s.bufferDepth = depth;
@@ -237,8 +237,7 @@ DragItem::~DragItem() {
 }
 
 GwRect DragItem::screenPictureRect() {
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     GwRect r = pictureRect;
     r.LocalToGlobal();
     return r;
@@ -285,8 +284,7 @@ void DragItem::MoveTo(int16_t x, int16_t y) {
 }
 
 void DragItem::eraseBackground() {
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     if (background) {
         const ImageBlock* image = background->image ? background->image->image : nullptr;
         background->DrawTransparent(
@@ -303,14 +301,12 @@ void DragItem::cancelDrag() {
     releaseGrab(this);
     if (buffersExist()) {
         PortScope scope;
-        if (onScreenPort()) takeOffScreen();
+        if (onScreenPort(scope)) takeOffScreen();
         limitMouseToScreen(0);
         showPointerAgain();
     }
     stopCarrying();
     s.dragSource = nullptr;
-    // The item's window may be on its way out: leave the screen port current.
-    if (screenPort()) SelectScreenPort();
 }
 
 void DragItem::CancelGrab() {
@@ -336,9 +332,9 @@ int32_t DragItem::handleDrag(GwEvent* event, ItemDrop& drop) {
             // may have it off for the moment), the slot shows empty.
             if (buffersExist() && carriedPicture.Listed()) {
                 PortScope scope;
-                if (onScreenPort()) takeOffScreen();
+                if (onScreenPort(scope)) takeOffScreen();
                 stopCarrying();
-                SelectPort();
+                scope.Select(this);
                 Draw(rect);
                 limitMouseToScreen(0);
                 showPointerAgain();
@@ -349,7 +345,7 @@ int32_t DragItem::handleDrag(GwEvent* event, ItemDrop& drop) {
         const int32_t y = event->y - s.grabOffsetY;
         if (std::abs(x - s.dragX) <= 3 && std::abs(y - s.dragY) <= 3) return kDragConsumed;
         PortScope scope;
-        if (!onScreenPort()) return kDragConsumed;
+        if (!onScreenPort(scope)) return kDragConsumed;
         takeOffScreen();
         s.dragX = x;
         s.dragY = y;
@@ -372,7 +368,7 @@ int32_t DragItem::handleDrag(GwEvent* event, ItemDrop& drop) {
         } else {
             selected = 1;
         }
-        SelectPort();
+        PortScope scope(this);
         Draw(rect);
 
         GwEventMgr* manager = theEventMgr();
@@ -393,8 +389,7 @@ int32_t DragItem::handleDrag(GwEvent* event, ItemDrop& drop) {
         const int32_t centreY = picture.top + s.dragHeight / 2;
         s.grabOffsetX = centreX - s.dragX;
         s.grabOffsetY = centreY - s.dragY;
-        PortScope scope;
-        if (!onScreenPort()) return kDragConsumed;
+        if (!onScreenPort(scope)) return kDragConsumed;
         limitMouseToScreen((s.dragHeight + 1) / 2);
         readBackground();
         gwgxMoveCursor(centreX, centreY);
@@ -411,12 +406,12 @@ int32_t DragItem::handleDrag(GwEvent* event, ItemDrop& drop) {
         const bool buffers = buffersExist();
         if (buffers) {
             PortScope scope;
-            if (onScreenPort()) takeOffScreen();
+            if (onScreenPort(scope)) takeOffScreen();
         }
         stopCarrying();
         s.dragSource = nullptr;
         if (buffers) {
-            SelectPort();
+            const PortScope scope(this);
             Draw(rect);
             limitMouseToScreen(0);
             showPointerAgain();
@@ -428,14 +423,13 @@ int32_t DragItem::handleDrag(GwEvent* event, ItemDrop& drop) {
         if (itemCode != kNoItem && !drop.outside) {
             drop.shell = WidgetAt(event->GetWhere());
             if (drop.shell) {
-                drop.shell->SelectPort();
+                // The press came with the item's port current; so does the drop.
+                const PortScope scope(drop.shell);
                 GwPoint point{event->x, event->y};
                 point.GlobalToLocal();
                 drop.item = drop.shell->HitTest(&point);
             }
         }
-        // The press came with the item's port current; so does the drop.
-        SelectPort();
         return kDragDropped;
     }
 
@@ -519,8 +513,7 @@ void ContainerItem::setItem(uint16_t code) {
 
 void DragItem::redrawShown() {
     if (!IsShowing()) return;
-    PortScope scope;
     const OverlayGuard guard(this);
-    SelectPort();
+    const PortScope scope(this);
     Draw(rect);
 }

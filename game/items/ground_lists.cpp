@@ -7,6 +7,7 @@
 #include "game/core/link_gate.h"
 #include "game/core/icon_cache.h"
 #include "game/core/preferences.h"
+#include "game/core/server_sends.h"
 #include "game/core/text_window.h"
 #include "game/items/corpse_dialog.h"
 #include "game/items/dialog_lifetime.h"
@@ -40,7 +41,7 @@ constexpr const char* kSackFullText = "Your sack is full.";
 void sendFormatted(const char* format, auto... values) {
     char text[64];
     std::snprintf(text, sizeof text, format, values...);
-    sendItemText(text);
+    sendCommand(itemGame(), text);
 }
 
 void exceededSlots() {
@@ -135,8 +136,7 @@ void CatalogRow::Draw(GwRect) {
 
 void CatalogRow::redraw() {
     if (!IsShowing()) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     Draw(rect);
 }
 
@@ -161,10 +161,10 @@ int32_t Category::HandleEvent(GwEvent* event) {
     // The whole pile moves with its counts once its items arrive.
     s.headingDrop = drop;
     s.dragExtended = 1;
-    SelectPort();
+    const PortScope scope(this);
     const unsigned pile = unsigned(pileIndex) + 1;
     catalog->currentPile = uint8_t(pile);
-    sendFormatted("*pile %c %u\r", catalog->listLetter(), pile);
+    sendFormatted("*pile %c %u", catalog->listLetter(), pile);
     if (event->HasShift() && itemCode == kCorpseHeading && !manager->corpseDialog) startCorpseDialog(*manager);
     return kDragConsumed;
 }
@@ -175,12 +175,12 @@ int32_t Item::HandleEvent(GwEvent* event) {
     if (result != kDragDropped) return result;
     SendAction oneDrop;
     DragState& s = g_DragState;
-    SelectPort();
+    const PortScope scope(this);
     bool doubleClick = false;
     if (drop.item == this) {
         doubleClick = registerItemClick(this, toolkitMilliseconds(), platform::GetDoubleClickTime());
         if (doubleClick)
-            sendFormatted(catalog->counter ? "*DESCRIBE COUNTER %d\r" : "*DESCRIBE GROUND %d\r", int(itemCode));
+            sendFormatted(catalog->counter ? "*DESCRIBE COUNTER %d" : "*DESCRIBE GROUND %d", int(itemCode));
     }
     dropOnTarget(drop);
     if (!doubleClick) s.lastClickedItem = this;
@@ -190,8 +190,7 @@ int32_t Item::HandleEvent(GwEvent* event) {
 void Item::dropOnTarget(const ItemDrop& drop) {
     InventoryManager* manager = itemManager();
     if (!manager) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     GwWidget* const target = drop.item;
     GwShell* const shell = drop.shell;
     int32_t units = g_DragState.dragExtended ? int32_t(count) : 1;
@@ -201,9 +200,8 @@ void Item::dropOnTarget(const ItemDrop& drop) {
     if (isShellOf(manager->sackDialog, shell)) {
         for (int32_t k = 0; k < units; ++k) {
             sendFormatted("*GTS %d %d", 1, int(code));
-            sendItemText("\r");
         }
-        sendItemText("*look g\r");
+        sendCommand(itemGame(), "*look g");
         return;
     }
 
@@ -237,14 +235,14 @@ void Item::dropOnTarget(const ItemDrop& drop) {
     const GwShell* const playShell = mainPlayShell();
     bool groundChanged = false;
     for (int32_t k = 0; k < units; ++k) {
-        sendFormatted("*it%c %c 1 *%d\r", hand, list, int(code));
+        sendFormatted("*it%c %c 1 *%d", hand, list, int(code));
         if (toLeft || toRight) continue;
         if (toSelf) {
-            sendFormatted("*UT%c\r", hand);
+            sendFormatted("*UT%c", hand);
             continue;
         }
         if (creatureSlot >= 0) {
-            sendFormatted("*SELL%c %d\r", hand, int(creatureSlot));
+            sendFormatted("*SELL%c %d", hand, int(creatureSlot));
             continue;
         }
         if (picture == 's') buildMoveCommand(hand, 'S', kNoCount);
@@ -259,11 +257,11 @@ void Item::dropOnTarget(const ItemDrop& drop) {
         }
     }
     if (onCounter)
-        sendItemText("*look c\r");
+        sendCommand(itemGame(), "*look c");
     else if (onGround || groundChanged)
-        sendItemText("*look g\r");
-    sendFormatted("*look %c\r", list);
-    if (catalog->currentPile != kNoPile) sendFormatted("*pile %c %u\r", list, unsigned(catalog->currentPile));
+        sendCommand(itemGame(), "*look g");
+    sendFormatted("*look %c", list);
+    if (catalog->currentPile != kNoPile) sendFormatted("*pile %c %u", list, unsigned(catalog->currentPile));
 }
 
 // --- Catalogues ------------------------------------------------------------------
@@ -386,8 +384,7 @@ void ListRowBox::ScrollTo(int16_t newX, int16_t newY) {
     placeFrom(y);
     y = int16_t(first);
     if (first != old && IsShowing()) {
-        PortScope scope;
-        SelectPort();
+        const PortScope scope(this);
         Draw(rect);
     }
 }
@@ -407,8 +404,7 @@ void ListRowBox::removeAllRows() {
 void ListRowBox::refresh() {
     Layout();
     if (!IsShowing()) return;
-    PortScope scope;
-    SelectPort();
+    const PortScope scope(this);
     Draw(rect);
 }
 

@@ -126,15 +126,13 @@ InventoryDialog::~InventoryDialog() {
 }
 
 void InventoryDialog::drawSlots() {
-    GrafPort* saved = nullptr;
-    gwgxGetPort(&saved);
+    PortScope scope;
     for (const int32_t k : kShownEquipment) {
         InventoryItem* slot = equipmentSlot(manager, k);
         if (!slot->IsShowing()) continue;
-        slot->SelectPort();
+        scope.Select(slot);
         slot->Draw(nullRect);
     }
-    if (saved) gwgxSetPort(saved);
 }
 
 void InventoryDialog::close() {
@@ -150,7 +148,6 @@ void InventoryDialog::close() {
     manager.windowClosing(shell);
     if (figurePicture == figure) figurePicture = nullptr;
     shell->Popdown();
-    SelectScreenPort();
     InventoryDialog* dialog = this;
     if (GwEventMgr* events = theEventMgr())
         events->DeleteAtPassEnd([dialog] { delete dialog; });
@@ -165,9 +162,8 @@ void InventoryDialog::updateFigure(uint8_t male) {
     figure->Reload(source.archive, source.section, source.number);
     figurePicture = figure;
     if (!shell->IsShown()) return;
-    PortScope scope;
     const OverlayGuard guard(shell);
-    shell->SelectPort();
+    const PortScope scope(shell);
     board->Draw(nullRect);
 }
 
@@ -185,9 +181,8 @@ void redrawEquipmentSlot(InventoryManager& manager, int32_t k) {
     if (!manager.inventoryDialog || k < 0 || k >= kEquipmentSlots) return;
     InventoryItem* slot = equipmentSlot(manager, k);
     if (!slot->IsShowing()) return;
-    PortScope scope;
     const OverlayGuard guard(slot);
-    slot->SelectPort();
+    const PortScope scope(slot);
     slot->Draw(slot->rect);
 }
 
@@ -208,9 +203,7 @@ void InventoryItem::captureBackground() {
 void InventoryItem::Draw(GwRect) {
     InventoryManager* manager = itemManager();
     if (!manager || !manager->inventoryDialog) return;
-    GrafPort* saved = nullptr;
-    gwgxGetPort(&saved);
-    SelectPort();
+    const PortScope scope(this);
     captureBackground();
     IconCache* cache = iconCache();
     if (itemCode != kNoItem && cache) {
@@ -224,5 +217,4 @@ void InventoryItem::Draw(GwRect) {
         else
             cache->drawIcon(shown.picture, rect.left, rect.top, shown.set, lit, lit ? 1 : 0);
     }
-    if (saved) gwgxSetPort(saved);
 }

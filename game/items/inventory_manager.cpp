@@ -151,7 +151,7 @@ void InventoryManager::tickItemAnimations(uint32_t now) {
         if (drag.dragSource == s) {
             s->refreshDragPicture();
         } else {
-            s->SelectPort();
+            scope.Select(s);
             s->Draw(s->rect);
         }
     }

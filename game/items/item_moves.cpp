@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/core/game_state.h"
-#include "game/core/link_gate.h"
+#include "game/core/server_sends.h"
 #include "game/core/text_window.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"
@@ -39,11 +39,8 @@ InventoryItem* equipmentSlot(InventoryManager& manager, int32_t k) {
 
 void redrawSlot(DragItem* slot) {
     if (!slot || !slot->IsShowing()) return;
-    GrafPort* saved = nullptr;
-    gwgxGetPort(&saved);
-    slot->SelectPort();
+    const PortScope scope(slot);
     slot->Draw(slot->rect);
-    if (saved) gwgxSetPort(saved);
 }
 
 // Clears one slot's selection, drawing it again when it was selected.
@@ -61,7 +58,7 @@ void deselectEquipment(InventoryManager& manager) {
 void sendFormatted(const char* format, char hand, int32_t number) {
     char text[48];
     std::snprintf(text, sizeof text, format, hand, number);
-    sendItemText(text);
+    sendCommand(itemGame(), text);
 }
 
 }  // namespace
@@ -70,7 +67,7 @@ char handDroppedOn(bool left) {
     // The hand's own item first moves to the other, empty hand.
     const uint16_t dropped = left ? leftHandItem() : rightHandItem();
     const uint16_t other = left ? rightHandItem() : leftHandItem();
-    if (dropped != kNoItem && other == kNoItem) sendItemText("*swap\r");
+    if (dropped != kNoItem && other == kNoItem) sendCommand(itemGame(), "*swap");
     return left ? 'L' : 'R';
 }
 
@@ -95,12 +92,11 @@ std::string moveCommandText(char source, char target, int16_t count) {
         text = {'*', source, 'T'};
     text += target;
     if (count != kNoCount) text += " " + std::to_string(count);
-    text += "\r";
     return text;
 }
 
 void buildMoveCommand(char source, char target, int16_t count) {
-    sendItemText(moveCommandText(source, target, count).c_str());
+    sendCommand(itemGame(), moveCommandText(source, target, count));
 }
 
 ItemMoveLinks& itemMoveLinks() { return g_Links; }
@@ -121,13 +117,6 @@ GwShell* mainPlayShell() {
     if (g_Links.mainPlayShell) return g_Links.mainPlayShell();
     HalvrenGameState* app = runningGame();
     return app ? app->mainShell : nullptr;
-}
-
-bool sendItemText(const char* text) {
-    const HalvrenGameState* game = itemGame();
-    if (!linkTakesSends(game)) return false;
-    if (game && game->connection) sendString(game->connection.get(), text);
-    return true;
 }
 
 uint16_t leftHandItem() { return handItem(g_Links.leftHand); }
@@ -166,9 +155,9 @@ void useEquipment(int32_t i) {
     if (!game) return;
     SlotState& record = game->tables.slotStates[size_t(i)];
     char text[64];
-    std::snprintf(text, sizeof text, "*UTX %d\r", int(i));
+    std::snprintf(text, sizeof text, "*UTX %d", int(i));
     if (record.disciplineId == 0) {
-        sendItemText(text);
+        sendCommand(game, text);
         return;
     }
     if (record.availableRound > game->currentRound) {
@@ -178,7 +167,7 @@ void useEquipment(int32_t i) {
         appendText(game->textWindow, line, 0, true);
         return;
     }
-    if (!sendItemText(text)) return;
+    if (sendCommand(game, text) == SendResult::Refused) return;
     if (const DisciplineRecord* discipline = game->tables.findDiscipline(record.disciplineId))
         record.availableRound = game->currentRound + discipline->rechargeRounds;
 }
@@ -231,20 +220,20 @@ void dropEquipment(InventoryManager& manager, const ItemDrop& drop) {
         InventoryItem* slot = equipmentSlot(manager, k);
         if (!slot) continue;
         const bool moved = slot->selected != 0;
-        if (moved) sendFormatted("*INV%c %d\r", hand, k);
+        if (moved) sendFormatted("*INV%c %d", hand, k);
         if (toLeft || toRight) {
             deselect(slot);
             continue;
         }
         if (creatureTarget >= 0) {
-            if (moved) sendFormatted("*SELL%c %d\r", hand, creatureTarget);
+            if (moved) sendFormatted("*SELL%c %d", hand, creatureTarget);
             deselect(slot);
             continue;
         }
         if (moved) {
             if (shellTarget == 'p') {
                 const creatureTable* table = creatureList();
-                sendFormatted("*SELL%c %d\r", hand, table ? table->findSelectedCreature() : -1);
+                sendFormatted("*SELL%c %d", hand, table ? table->findSelectedCreature() : -1);
             } else {
                 buildMoveCommand(hand, shellTarget, kNoCount);
                 if (shellTarget == 'G') groundChanged = true;
@@ -253,9 +242,9 @@ void dropEquipment(InventoryManager& manager, const ItemDrop& drop) {
         deselect(slot);
     }
     if (shellTarget == 'C')
-        sendItemText("*look c\r");
+        sendCommand(itemGame(), "*look c");
     else if (shellTarget == 'G' || groundChanged)
-        sendItemText("*look g\r");
+        sendCommand(itemGame(), "*look g");
     deselectEquipment(manager);
 }
 

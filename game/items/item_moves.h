@@ -20,9 +20,9 @@ struct HalvrenGameState;
 // A count of -1 sends none.
 constexpr int16_t kNoCount = -1;
 
-// The command text, "\r" included.
+// The command's text; the gateway adds its line end.
 std::string moveCommandText(char source, char target, int16_t count);
-// Sends it while online; offline nothing goes.
+// Sends it (`sendCommand`, for itemGame()).
 void buildMoveCommand(char source, char target, int16_t count);
 
 // What the drops reach outside the items. Unset parts fall back on the
@@ -53,9 +53,6 @@ GwShell* mainPlayShell();
 // Shows the player why a move is refused: the link's refuse when set, else
 // the advisor with the character's picture.
 void refuseItemMove(const char* text);
-// Sends the text while online. False when the link is down: the player
-// has been told, and the caller changes nothing.
-bool sendItemText(const char* text);
 
 // Item code held by a hand; kNoItem for an empty or missing hand.
 uint16_t leftHandItem();

@@ -4,7 +4,7 @@
 
 #include "game/core/game_state.h"
 #include "game/core/link_gate.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/core/sound_button.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/drag_item.h"
@@ -36,24 +36,10 @@ int32_t systemFontHeight() {
 
 // The part of the backdrop under `area` (the board lies at the shell's corner).
 void drawBackdrop(PixMap* backdrop, const GwRect& area) {
-    GrafPort* port = g_Graphics.currentPort;
-    if (!backdrop || !port) return;
-    const Rect saved = port->clipRect;
-    GwPort::ClipRect(port, area);
+    if (!backdrop || !g_Graphics.currentPort) return;
+    const ClipScope clip(area);
     backdrop->Draw(0, 0);
-    gwgxClipRect(&saved);
 }
-
-class CurrentPortKeeper {
-public:
-    CurrentPortKeeper() { gwgxGetPort(&saved); }
-    ~CurrentPortKeeper() { gwgxSetPort(saved); }
-    CurrentPortKeeper(const CurrentPortKeeper&) = delete;
-    CurrentPortKeeper& operator=(const CurrentPortKeeper&) = delete;
-
-private:
-    GrafPort* saved = nullptr;
-};
 
 }  // namespace
 
@@ -82,9 +68,8 @@ void HighlightFont::Draw(GwRect) {
 
 void HighlightFont::redraw() {
     if (!IsShowing()) return;
-    CurrentPortKeeper keeper;
     const OverlayGuard guard(this);
-    SelectPort();
+    const PortScope scope(this);
     Draw(rect);
 }
 
@@ -221,7 +206,7 @@ uint16_t QuesterScroll::bottomRollerPicture() const {
 }
 
 void QuesterScroll::Draw(GwRect) {
-    SelectPort();
+    const PortScope scope(this);
     drawBackdrop(parchment, GwRect(rect.left - 4, rect.top - 28, rect.right, rect.bottom + 28));
     topRoller->showPicture(topRollerPicture());
     bottomRoller->showPicture(bottomRollerPicture());
@@ -244,7 +229,6 @@ GwWidget* QuesterScroll::HitTest(const GwPoint* point) {
 
 void QuesterScroll::redraw() {
     if (!IsShowing()) return;
-    CurrentPortKeeper keeper;
     const OverlayGuard guard(this);
     Draw(rect);
 }
@@ -334,9 +318,8 @@ void QuesterShell::showConversation() {
     addChoice(closingText.c_str());
     if (!shell) return;
     if (shell->IsShown()) {
-        CurrentPortKeeper keeper;
         const OverlayGuard guard(shell);
-        shell->SelectPort();
+        const PortScope scope(shell);
         shell->Draw(nullRect);
         return;
     }
@@ -344,10 +327,8 @@ void QuesterShell::showConversation() {
 }
 
 void QuesterShell::sendReply(uint8_t value) {
-    if (!ServerLink.sendByte) return;
-    ServerLink.sendByte(kReplyStart);
-    ServerLink.sendByte(value);
-    ServerLink.sendByte(kReplyEnd);
+    const uint8_t reply[] = {kReplyStart, value, kReplyEnd};
+    sendBytes(reply);
 }
 
 void QuesterShell::respond(int32_t index) {

@@ -7,6 +7,7 @@
 
 #include "game/core/link_gate.h"
 #include "game/core/icon_cache.h"
+#include "game/core/server_sends.h"
 #include "game/items/amount_prompt.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_manager.h"
@@ -72,8 +73,6 @@ bool askWithPrompt(std::string* typed, bool* maximum) {
     return end != HowManyEnd::closed;
 }
 
-void sendText(const char* text) { sendItemText(text); }
-
 // The target letter of a drop on the shop's buttons or a container window.
 char containerLetter(const ShopDialog* shop, InventoryManager* manager, const GwWidget* item, const GwShell* shell) {
     auto shows = [shell](const auto& window) { return window && shell && shell == window.shell; };
@@ -88,20 +87,6 @@ char containerLetter(const ShopDialog* shop, InventoryManager* manager, const Gw
 ShopLinks& shopLinks() { return links(); }
 void resetShopLinks() { links() = ShopLinks(); }
 ShopDialog* openShop() { return g_Shop; }
-
-int32_t typedAmount(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(uint8_t(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && std::isdigit(uint8_t(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
-    }
-    if (negative) value = -value;
-    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 uint32_t purchaseAmount(int32_t typed, bool maximum, int32_t coins, int32_t price, int32_t freeSlots) {
     if (typed == 0) return 0;
@@ -151,8 +136,7 @@ void ShopItem::backdrop(const GwRect& area) {
 }
 
 void ShopItem::eraseBackground() {
-    GwPortKeeper keeper;
-    SelectPort();
+    const PortScope scope(this);
     backdrop(pictureRect);
 }
 
@@ -194,8 +178,8 @@ void ShopItem::dropped(const ItemDrop& drop) {
     if (drop.item == this) {
         if (!registerItemClick(this, toolkitMilliseconds(), platform::GetDoubleClickTime())) return;
         char text[64];
-        std::snprintf(text, sizeof text, "*DESCRIBE SALE %d %d\r", int(selectedMerchant()), int(slotNumber));
-        sendText(text);
+        std::snprintf(text, sizeof text, "*DESCRIBE SALE %d %d", int(selectedMerchant()), int(slotNumber));
+        sendCommand(itemGame(), text);
         return;
     }
     if (handsFull()) return;
@@ -238,11 +222,11 @@ void ShopItem::purchase(char destination, int32_t slot) {
     }
     const int32_t merchant = selectedMerchant();
     char buy[64];
-    std::snprintf(buy, sizeof buy, "*buy %d %d\r", int(merchant), int(slot));
+    std::snprintf(buy, sizeof buy, "*buy %d %d", int(merchant), int(slot));
     for (uint32_t unit = 0; unit < amount; ++unit) {
-        sendText(buy);
+        sendCommand(itemGame(), buy);
         if (hand) {
-            if (destination != receiving) sendText("*swap\r");
+            if (destination != receiving) sendCommand(itemGame(), "*swap");
         } else {
             buildMoveCommand(receiving, destination, kNoCount);
         }
@@ -350,17 +334,15 @@ void ShopDialog::close() {
 
 void ShopDialog::refreshCoins() {
     if (closed || !coins || !coins->IsShowing()) return;
-    GwPortKeeper keeper;
     const OverlayGuard guard(coins);
-    coins->SelectPort();
+    const PortScope scope(coins);
     coins->Draw(coins->rect);
 }
 
 void ShopDialog::refreshStock() {
     if (closed || !shell || !shell->IsShown()) return;
-    GwPortKeeper keeper;
     const OverlayGuard guard(board);
-    board->SelectPort();
+    const PortScope scope(board);
     for (int32_t i = 0; i < ShopStock::kShown; ++i) {
         ShopItem& item = stock.table[size_t(i)];
         if (&item == g_DragState.dragSource) continue;

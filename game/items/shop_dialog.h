@@ -163,9 +163,6 @@ void resetShopLinks();
 // The open shop, null for none.
 ShopDialog* openShop();
 
-// The amount of a typed purchase answer: a decimal number clamped to 32 bits
-// (leading blanks and a sign allowed, the first other character ends it).
-int32_t typedAmount(const std::string& text);
 // How many units a container purchase sends: nothing for a typed 0 or,
 // after "Ok", for a number below 1; else the number, or 1000 for "Maximum",
 // held to what the coins pay for (divided and compared unsigned; a price of

@@ -37,8 +37,7 @@ bool holdsPicture(GwResourceFile* archive, int32_t section, uint16_t id) {
 
 void ViewPlayerItem::Draw(GwRect) {
     if (!owner || !owner->figure) return;
-    GwPortKeeper keeper;
-    SelectPort();
+    const PortScope scope(this);
     GrafPort* port = g_Graphics.currentPort;
     if (!port) return;
     // What lies under the slot is the figure, saved for erasing the item later.
@@ -96,11 +95,11 @@ ViewPlayerDialog::ViewPlayerDialog(InventoryManager& manager) : manager(manager)
     shell->AddChild(board);
     manager.viewPlayerDialog.open(this, shell);
     shell->Popup(kShellX, kShellY);
-    GwPortKeeper keeper;
+    PortScope scope;
     for (const int32_t k : kShownEquipment) {
         ViewPlayerItem& item = items[size_t(k)];
         if (!item.IsShowing()) continue;
-        item.SelectPort();
+        scope.Select(&item);
         item.Draw(nullRect);
     }
 }
@@ -152,9 +151,8 @@ void ViewPlayerDialog::setFigure() {
         figure->Reload(data, dobsOf(data), uint16_t(kFirstFigure - isMale));
     }
     if (!shell->IsShown()) return;
-    GwPortKeeper keeper;
     const OverlayGuard guard(shell);
-    shell->SelectPort();
+    const PortScope scope(shell);
     board->Draw(nullRect);
     shell->Draw(nullRect);
 }
@@ -164,7 +162,6 @@ void ViewPlayerDialog::closeClicked() {
     closing = true;
     unregister();
     shell->Popdown();
-    SelectScreenPort();
     ViewPlayerDialog* dialog = this;
     deleteAfterOutermostPass([dialog] { delete dialog; });
 }

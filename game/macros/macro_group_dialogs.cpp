@@ -11,6 +11,7 @@
 #include "game/core/macro_store.h"
 #include "toolkit/button.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/offscreen.h"
@@ -129,7 +130,7 @@ void SetMacroButton::showPicture(int32_t number) {
     delete picture->picture;
     picture->picture = new PixMap(archive, section, uint16_t(number));
     if (picture->IsShowing()) {
-        picture->SelectPort();
+        const PortScope scope(picture);
         picture->Draw(nullRect);
     }
 }
@@ -168,7 +169,7 @@ void SetMacroButton::setContents(int32_t macro, int32_t newPicture) {
     });
     macroChooser->SetSelection(chosen);
     if (IsShowing()) {
-        SelectPort();
+        const PortScope scope(this);
         Draw(nullRect);
     }
 }

@@ -7,9 +7,8 @@
 #include "frontend/kernel_globals.h"
 #include "frontend/window_proc.h"
 #include "game/core/game_state.h"
-#include "game/core/link_gate.h"
 #include "game/core/preferences.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/move_hex.h"
 #include "platform/platform.h"
@@ -17,6 +16,7 @@
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/popup_list.h"
 #include "toolkit/resource_file.h"
@@ -114,7 +114,7 @@ MacroButton::MacroButton(MacroPalette* palette)
 
 void MacroButton::redraw() {
     if (!IsShowing()) return;
-    SelectPort();
+    const PortScope scope(this);
     Draw(rect);
 }
 
@@ -157,11 +157,7 @@ int32_t MacroButton::HandleEvent(GwEvent* event) {
             if (!(flags & (kDisciplinePath | kDisciplineTarget))) {
                 // Straight to the server, then greyed until it has recharged;
                 // a recharge that never comes has no business greying it.
-                if (!linkTakesSends(game)) return GwButton::HandleEvent(event);
-                if (game->connection) {
-                    sendString(game->connection.get(), command);
-                    sendString(game->connection.get(), "\r");
-                }
+                if (sendCommand(game, command) == SendResult::Refused) return GwButton::HandleEvent(event);
                 disableDisciplineMacro(macro.discid);
                 startDisciplineRecharge(macro);
                 releaseGrabOf(this);
@@ -204,18 +200,21 @@ int32_t MacroButton::HandleEvent(GwEvent* event) {
         return result;
     }
 
-    if (HalvCommandLine* line = commandLine()) {
-        line->switchMode(kCommandMode);
-        line->appendWord(command);
-        if (macro.ret) line->sendLine(0);
+    {
+        // The line sent may close its window and make another port current;
+        // the press goes on in the button's.
+        const PortScope scope;
+        if (HalvCommandLine* line = commandLine()) {
+            line->switchMode(kCommandMode);
+            line->appendWord(command);
+            if (macro.ret) line->sendLine(0);
+        }
+        if (!macro.ret) {
+            const char* cursor = nullptr;
+            chooseTargetCursor(cursor, macro.icon, macro.path);
+            showMacroCursor(cursor);
+        }
     }
-    if (!macro.ret) {
-        const char* cursor = nullptr;
-        chooseTargetCursor(cursor, macro.icon, macro.path);
-        showMacroCursor(cursor);
-    }
-    // The line sent may have closed its window and left another port current.
-    SelectPort();
     return GwButton::HandleEvent(event);
 }
 
@@ -270,7 +269,7 @@ void MacroPalette::showGroup(MacroGroup& group) {
     const int32_t objects = dobsSection();
     bool selectedShown = false;
     // The buttons redraw themselves as they change, in the palette's port.
-    if (IsShowing()) SelectPort();
+    PortScope scope(IsShowing() ? this : nullptr);
     for (int32_t slot = 0; slot < kButtons; ++slot) {
         MacroButton* button = buttons[size_t(slot)];
         const int32_t index = group.macroIndex[size_t(slot)];
@@ -310,7 +309,7 @@ void MacroPalette::showGroup(MacroGroup& group) {
     groupList->SelectIndex(shownGroupNumber);
     buttonRow->Layout();
     if (buttonRow->IsShowing()) {
-        buttonRow->SelectPort();
+        scope.Select(buttonRow);
         buttonRow->Draw(nullRect);
     }
 }
@@ -337,7 +336,7 @@ void MacroPalette::releaseButtons() {
         button->redraw();
     }
     if (IsShowing()) {
-        SelectPort();
+        const PortScope scope(this);
         Draw(rect);
     }
 }

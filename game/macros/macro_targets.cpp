@@ -3,9 +3,8 @@
 #include <cstdio>
 
 #include "game/core/game_state.h"
-#include "game/core/link_gate.h"
-#include "game/core/server_link.h"
 #include "game/core/macro_store.h"
+#include "game/core/server_sends.h"
 
 namespace {
 
@@ -20,11 +19,9 @@ const MacroRecord* macroAt(int32_t index) {
 // the macro's palette button.
 void sendAt(const MacroRecord& macro, uint32_t creatureId) {
     if (runClientMacroCommand(macro.command)) return;
-    HalvrenGameState* game = g_MacroStore.context.game;
-    if (!linkTakesSends(game)) return;
     char text[sizeof macro.command + 32];
-    std::snprintf(text, sizeof text, "%.*s at #%u\r", int(sizeof macro.command), macro.command, creatureId);
-    if (game) sendString(game->connection.get(), text);
+    std::snprintf(text, sizeof text, "%.*s at #%u", int(sizeof macro.command), macro.command, creatureId);
+    if (sendCommand(g_MacroStore.context.game, text) == SendResult::Refused) return;
     disableDisciplineMacro(macro.discid);
     startDisciplineRecharge(macro);
 }

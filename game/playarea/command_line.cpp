@@ -12,6 +12,7 @@
 #include "game/core/game_state.h"
 #include "game/core/preferences.h"
 #include "game/core/send_pacing.h"
+#include "game/core/server_sends.h"
 #include "game/core/text_window.h"
 #include "game/core/macro_store.h"
 #include "platform/platform.h"
@@ -130,7 +131,7 @@ void HalvCommandLine::sendLine(uint8_t newMode) {
             } else {
                 std::snprintf(out, sizeof out, "%s", line);
             }
-            if (g_SendPacing.submitLine(out) == SendPacing::Submitted::QueueFull) {
+            if (sendCommand(game, out, SendPace::Paced) == SendResult::QueueFull) {
                 // The text stays for a later Enter; the mode returns all the same.
                 platform::MessageBeep(platform::MB_ICONASTERISK);
                 switchMode(defaultMode());

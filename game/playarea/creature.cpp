@@ -15,7 +15,7 @@
 #include "game/core/icon_cache.h"
 #include "game/core/macro_store.h"
 #include "game/core/preferences.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
 #include "game/playarea/move_hex.h"
@@ -80,15 +80,6 @@ std::unique_ptr<PixMapWithMask> loadPreferring24(uint16_t id) {
 int32_t smallIconSet() { return GameArchiveSections::of(g_ArchiveSections.base, kBaseArchiveTags, "HV24"); }
 
 HalvrenGameState* gameOf(const creatureTable* table) { return table ? table->context.game : nullptr; }
-
-// Texts reach the server only while online; the closing byte 13 always goes.
-void sendText(const creatureTable* table, const char* text) {
-    const HalvrenGameState* game = gameOf(table);
-    if (game && game->connection) sendString(game->connection.get(), text);
-}
-void sendReturn() {
-    if (ServerLink.sendByte) ServerLink.sendByte(13);
-}
 
 GwFont* rowFont() {
     GwFont* font = gameSmallFont();
@@ -164,9 +155,8 @@ void resultAnim::Run() {
     // Work runs with whatever port the pass left current: the row draws in the panel's.
     const auto drawRow = [this] {
         if (!row->IsShowing()) return;
-        PortScope scope;
         const OverlayGuard guard(row);
-        row->SelectPort();
+        const PortScope scope(row);
         row->Draw(row->rect);
     };
     if (stepCount < kSteps) {
@@ -264,7 +254,7 @@ void creature::Draw(GwRect area) {
     loadCreaturePictures();
     // A row redraws from clicks and letters that may have drawn elsewhere
     // (a line sent closes the line's window) and left that port current.
-    SelectPort();
+    PortScope scope(this);
     GwWidget::Draw(area);
     nameRect.Frame(frameColour);
     gaugeRect.Frame(frameColour);
@@ -278,7 +268,7 @@ void creature::Draw(GwRect area) {
         // the flag already: a change to its children would break the walk.
         if (!table->drawingChildren()) placeFlag();
         if (flagWidget.pictureIndex != 0 && flagWidget.parent == table) flagWidget.Draw(flagWidget.rect);
-        SelectPort();
+        scope.Select(this);
     }
 
     int32_t pen = foreColor, second = sensitive ? 0 : 40;
@@ -330,11 +320,9 @@ int32_t creature::HandleEvent(GwEvent* event) {
     if (event->IsKey()) return HandleAcceleratorAndTab(event);
     if (!event->IsButton()) return 0;
     if (event->Button2Released()) {
-        if (!linkTakesSends(gameOf(table))) return 0;
         char text[32];
         std::snprintf(text, sizeof text, "*VIEWPLAYER %1d", rowIndex);
-        sendText(table, text);
-        sendReturn();
+        sendCommand(gameOf(table), text);
         return 0;
     }
     if (!event->Button1Pressed()) return 0;
@@ -345,7 +333,7 @@ int32_t creature::HandleEvent(GwEvent* event) {
 void creature::activate() {
     const HalvrenGameState* game = gameOf(table);
     if (isServiceKind(live.kind) && !linkTakesSends(game)) return;
-    const uint32_t sentBefore = textsSent();
+    const uint32_t sentBefore = sendsMade();
     if (isServiceKind(live.kind))
         sendShopCommands();
     else
@@ -354,7 +342,7 @@ void creature::activate() {
     // that sent nothing (it only named the creature on the line, or neither
     // a waiting macro nor the line could go) gets no answer, nor does one on
     // a dead link: waiting then, the panel would stay closed for good.
-    if (table && linkUp(game) && textsSent() != sentBefore) table->disableCreatureRows();
+    if (table && linkUp(game) && sendsMade() != sentBefore) table->disableCreatureRows();
 }
 
 void creature::sendShopCommands() {
@@ -365,26 +353,13 @@ void creature::sendShopCommands() {
         const int32_t found = table->findCreatureNamed();
         if (found >= 0) n = found;
     }
+    const HalvrenGameState* game = gameOf(table);
     char text[64];
-    switch (live.kind) {
-        case kTrainer:
-            std::snprintf(text, sizeof text, "*TRAIN %d 0 0", n);
-            sendText(table, text);
-            sendReturn();
-            return;
-        case kMerchant:
-            std::snprintf(text, sizeof text, "*prices %d", n);
-            sendText(table, text);
-            sendReturn();
-            std::snprintf(text, sizeof text, "*discuss %d\r", n);
-            sendText(table, text);
-            return;
-        default:
-            std::snprintf(text, sizeof text, "*prices %d", n);
-            sendText(table, text);
-            sendReturn();
-            return;
-    }
+    std::snprintf(text, sizeof text, live.kind == kTrainer ? "*TRAIN %d 0 0" : "*prices %d", n);
+    sendCommand(game, text);
+    if (live.kind != kMerchant) return;
+    std::snprintf(text, sizeof text, "*discuss %d", n);
+    sendCommand(game, text);
 }
 
 void creature::targetClick() {

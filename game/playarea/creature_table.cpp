@@ -7,6 +7,7 @@
 #include "game/core/preferences.h"
 #include "game/playarea/map_view_model.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/screen_overlay.h"
 #include "toolkit/shell.h"
 
@@ -103,7 +104,7 @@ void creatureTable::drawRow(int32_t index) {
     // A carried picture over the row would keep the old row under it and
     // put it back when it moves on.
     const OverlayGuard guard(&row);
-    row.SelectPort();
+    const PortScope scope(&row);
     row.Draw(row.rect);
 }
 
@@ -125,7 +126,7 @@ void creatureTable::layoutCreaturePanel() {
     refresh();
     if (IsShowing()) {
         const OverlayGuard guard(this);
-        SelectPort();
+        const PortScope scope(this);
         GetShell()->Draw(rect);
     }
 }
@@ -144,7 +145,7 @@ void creatureTable::layoutCreatureRows() {
     refresh();
     if (IsShowing()) {
         const OverlayGuard guard(this);
-        SelectPort();
+        const PortScope scope(this);
         GetShell()->Draw(rect);
     }
 }
@@ -336,13 +337,13 @@ void creatureTable::tickCreatureAnimations(uint32_t now) {
 
 void creatureTable::disableCreatureRows() {
     if (!rows[0].IsSensitive()) return;
-    if (IsShowing()) SelectPort();
+    const PortScope scope(IsShowing() ? this : nullptr);
     for (creature& row : rows) row.SetSensitive(0);
 }
 
 void creatureTable::enableCreatureRows() {
     if (rows[0].IsSensitive()) return;
-    if (IsShowing()) SelectPort();
+    const PortScope scope(IsShowing() ? this : nullptr);
     for (creature& row : rows) row.SetSensitive(1);
 }
 

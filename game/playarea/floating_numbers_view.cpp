@@ -65,9 +65,7 @@ void drawList(const Placement& placement, FloatingNumberList& list, GwFont* font
         const int32_t leftmost = placement.visible.left - placement.dx;
         number.x = int16_t(std::max(leftmost, std::min(int32_t(number.x), rightmost)));
         const int32_t x = number.x + placement.dx, y = number.y + placement.dy;
-        GrafPort* previous = nullptr;
-        GwPort::GetCurrent(&previous);
-        GwPort::SetCurrent(placement.shellPort);
+        const PortScope scope(placement.shellPort);
         GrafPort* port = nullptr;
         GwPort::GetCurrent(&port);
         // Clipped to the view: the numbers never spill over the board's frame.
@@ -81,7 +79,6 @@ void drawList(const Placement& placement, FloatingNumberList& list, GwFont* font
             text.Draw(x, y, number.colour, -1, 0);
             GwPort::ClipRect(port, clip);
         }
-        GwPort::SetCurrent(previous);
         number.drawn = GwRect(number.x, number.y, number.x + text.Width(), number.y + text.Height());
     }
 }

@@ -58,23 +58,21 @@ void HexMarker::redrawCell(HalvTerrain& terrain, bool withMarker) {
     if (!MapViewModel::validHex(markedHex)) return;
     GwPort* port = terrain.drawPort();
     if (!port) return;
-    GrafPort* previous = nullptr;
-    GwPort::GetCurrent(&previous);
-    GwPort::SetCurrent(port);
-    terrain.drawHex(markedHex);
-
-    const HexRecord& record = terrain.model().record(markedHex);
-    PixMapWithMask* picture = pictures[size_t(frame)].get();
-    if (withMarker && picture && hasMarkedCreature(record)) {
-        const int32_t tile = terrain.tileSize();
-        const int32_t left = (markedHex % 9) * tile, top = (markedHex / 9) * tile;
-        // A picture larger than the cell is cut to it, centred.
-        GwRect clip;
-        GwPort::ClipBounds(port, &clip);
-        GwPort::ClipRect(port, GwRect(left, top, left + tile - 1, top + tile - 1));
-        picture->Draw(left + (tile - picture->Width()) / 2, top + (tile - picture->Height()) / 2);
-        GwPort::ClipRect(port, clip);
+    {
+        const PortScope scope(port);
+        terrain.drawHex(markedHex);
+        const HexRecord& record = terrain.model().record(markedHex);
+        PixMapWithMask* picture = pictures[size_t(frame)].get();
+        if (withMarker && picture && hasMarkedCreature(record)) {
+            const int32_t tile = terrain.tileSize();
+            const int32_t left = (markedHex % 9) * tile, top = (markedHex / 9) * tile;
+            // A picture larger than the cell is cut to it, centred.
+            GwRect clip;
+            GwPort::ClipBounds(port, &clip);
+            GwPort::ClipRect(port, GwRect(left, top, left + tile - 1, top + tile - 1));
+            picture->Draw(left + (tile - picture->Width()) / 2, top + (tile - picture->Height()) / 2);
+            GwPort::ClipRect(port, clip);
+        }
     }
-    GwPort::SetCurrent(previous);
     terrain.showCell(markedHex);
 }

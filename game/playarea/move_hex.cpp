@@ -4,9 +4,8 @@
 #include <utility>
 
 #include "game/core/game_state.h"
-#include "game/core/link_gate.h"
 #include "game/core/preferences.h"
-#include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/playarea/command_line.h"
 #include "platform/platform.h"
 #include "toolkit/composite.h"
@@ -63,16 +62,10 @@ bool isDoorLikeWall(const HexRecord& record) {
 
 bool isValidDirection(int32_t direction) { return direction >= 0 && direction < kDirections; }
 
-// Commands for the server leave only while online.
-void sendToServer(const char* text) {
-    const HalvrenGameState* game = context().game;
-    if (game && game->connection && linkTakesSends(game)) sendString(game->connection.get(), text);
-}
-
 void sendCellCommand(const char* format, int32_t hex) {
     char text[32];
     std::snprintf(text, sizeof text, format, hex % 9, hex / 9, 0);
-    sendToServer(text);
+    sendCommand(context().game, text);
 }
 
 bool lineHoldsWord() {
@@ -295,11 +288,11 @@ void sendHexClick(MoveHex* moveHex) {
         if (t.footPathLength != 0) return;
         const HexRecord* record = recordOf(hex);
         const bool attack = preferences.leftClickActs && record && (record->cellFlags & kAttackableCell);
-        sendCellCommand(attack ? "*A %d %d %d\r" : "*M %d %d\r", hex);
+        sendCellCommand(attack ? "*A %d %d %d" : "*M %d %d", hex);
         return;
     }
     if (!preferences.rightClickSends) {
-        sendCellCommand("*A %d %d %d\r", kPlayerHex);
+        sendCellCommand("*A %d %d %d", kPlayerHex);
         return;
     }
     const HexRecord* record = recordOf(hex);

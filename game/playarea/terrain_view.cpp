@@ -104,11 +104,9 @@ HalvTerrain::HalvTerrain(MapViewModel& model, int32_t tileSize)
     useMarkerSet(0);
     const int32_t side = 9 * tile;
     if (tile <= 0 || !g_Graphics.defaultPort || !GwBitmap::CanHold(side, side)) return;
-    GrafPort* const previous = g_Graphics.currentPort;
     cellsPort = std::make_unique<GwPort>();
-    GwPort::Init(cellsPort.get());
     cellsBitmap = std::make_unique<GwBitmap>(side, side, displayDepth());
-    GwPort::AttachBitmap(cellsPort.get(), cellsBitmap.get());
+    GwPort::InitOffscreen(cellsPort.get(), cellsBitmap.get());
 
     // The lit copy is always 24-bit: lighting scales colour channels.
     auto lit = std::make_unique<Bitmap>();
@@ -124,10 +122,8 @@ HalvTerrain::HalvTerrain(MapViewModel& model, int32_t tileSize)
     if (gwgxInitBitmap(0, lit.get()) == 0) {
         litBitmap = std::move(lit);
         lightPort = std::make_unique<GwPort>();
-        GwPort::Init(lightPort.get());
-        GwPort::AttachBitmap(lightPort.get(), litBitmap.get());
+        GwPort::InitOffscreen(lightPort.get(), litBitmap.get());
     }
-    GwPort::SetCurrent(previous);
 }
 
 void HalvTerrain::useMarkerSet(int32_t set) {
@@ -147,9 +143,8 @@ void HalvTerrain::useMarkerSet(int32_t set) {
 HalvTerrain::~HalvTerrain() {
     if (g_terrainView == this) g_terrainView = nullptr;
     // No port may stay current once it is gone.
-    if (g_Graphics.currentPort &&
-        (g_Graphics.currentPort == cellsPort.get() || g_Graphics.currentPort == lightPort.get()))
-        GwPort::SetCurrent(g_Toolkit.displayPort);
+    GwPort::Retire(cellsPort.get());
+    GwPort::Retire(lightPort.get());
     lightPort.reset();
     if (litBitmap) gwgxCloseBitmap(litBitmap.get());
     litBitmap.reset();
@@ -261,39 +256,40 @@ void HalvTerrain::redrawTerrain(bool force) {
     if (force)
         for (int32_t hex = 0; hex < kMapViewHexes; ++hex) map.markHexDirty(hex, kRedraw);
 
-    GrafPort* const previous = g_Graphics.currentPort;
-    composeTiles();
+    {
+        PortScope scope;
+        composeTiles();
 
-    std::array<int32_t, kMapViewHexes> changed{};
-    int32_t count = 0;
-    for (int32_t hex = 0; hex < kMapViewHexes; ++hex)
-        if (map.record(hex).dirty != 0) changed[size_t(count++)] = hex;
-    if (cellsPort) GwPort::SetCurrent(cellsPort.get());
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t hex = changed[size_t(i)];
-        if (map.record(hex).dirty == 2 && cellsPort) drawHex(hex);
-        map.markHexDirty(hex, kClean);
-    }
-
-    lastScreenCopies = 0;
-    if (count > 0 && cellsPort && lightPort) {
+        std::array<int32_t, kMapViewHexes> changed{};
+        int32_t count = 0;
+        for (int32_t hex = 0; hex < kMapViewHexes; ++hex)
+            if (map.record(hex).dirty != 0) changed[size_t(count++)] = hex;
+        if (cellsPort) scope.Select(cellsPort.get());
         for (int32_t i = 0; i < count; ++i) {
             const int32_t hex = changed[size_t(i)];
-            const GwRect cell = GwRect::FromRect(cellRect(hex));
-            GwPort::CopyRect(cellsPort.get(), lightPort.get(), cell, cell);
-            lightCell(hex);
-            if (count <= kMostSingleCopies) {
-                copyToScreen(cellRect(hex));
+            if (map.record(hex).dirty == 2 && cellsPort) drawHex(hex);
+            map.markHexDirty(hex, kClean);
+        }
+
+        lastScreenCopies = 0;
+        if (count > 0 && cellsPort && lightPort) {
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t hex = changed[size_t(i)];
+                const GwRect cell = GwRect::FromRect(cellRect(hex));
+                GwPort::CopyRect(cellsPort.get(), lightPort.get(), cell, cell);
+                lightCell(hex);
+                if (count <= kMostSingleCopies) {
+                    copyToScreen(cellRect(hex));
+                    ++lastScreenCopies;
+                }
+            }
+            if (count > kMostSingleCopies) {
+                const int16_t side = int16_t(9 * tile);
+                copyToScreen(Rect{0, 0, side, side});
                 ++lastScreenCopies;
             }
         }
-        if (count > kMostSingleCopies) {
-            const int16_t side = int16_t(9 * tile);
-            copyToScreen(Rect{0, 0, side, side});
-            ++lastScreenCopies;
-        }
     }
-    GwPort::SetCurrent(previous);
 
     if (afterRedraw) {
         const OverlayGuard guard;

@@ -10,6 +10,7 @@
 #include "tests/toolkit/toolkit_fixture.h"
 #include "toolkit/gw_port.h"
 #include "toolkit/gw_rect.h"
+#include "toolkit/toolkit_state.h"
 
 namespace {
 
@@ -144,6 +145,42 @@ TEST_F(PortTest, OffscreenBitmapsTakeTheDisplaysDepthAndCopyToTheScreen) {
     EXPECT_EQ(picture(10, 20, 5, 5, {{colourOf(10), '#'}}),
               (std::vector<std::string>{".....", ".##..", ".##..", ".....", "....."}));
     EXPECT_EQ(pixel(10, 20), 0u);  // the copy brought the bitmap's cleared pixels
+}
+
+TEST_F(PortTest, AScopeGivesTheCallersPortBackButNeverOneThatWentAway) {
+    GrafPort* display = g_Toolkit.displayPort;
+    ASSERT_NE(display, nullptr);
+    GwBitmap bitmap(16, 8, 8);
+    GwPort first{}, second{};
+    GwPort::SetCurrent(nullptr);
+    GrafPort* caller = g_Graphics.currentPort;
+    GwPort::InitOffscreen(&first, &bitmap);
+    GwPort::InitOffscreen(&second, &bitmap);
+    EXPECT_EQ(g_Graphics.currentPort, caller);
+    EXPECT_EQ(first.bitmap, &bitmap);
+    {
+        PortScope outer(&first);
+        EXPECT_EQ(g_Graphics.currentPort, &first);
+        {
+            PortScope inner(&second);
+            EXPECT_EQ(g_Graphics.currentPort, &second);
+            inner.SelectScreen();
+            EXPECT_EQ(g_Graphics.currentPort, display);
+        }
+        EXPECT_EQ(g_Graphics.currentPort, &first);
+        {
+            // The port the inner scope keeps goes away inside it.
+            const PortScope inner(&second);
+            GwPort::Retire(&first);
+            EXPECT_EQ(g_Graphics.currentPort, &second);
+        }
+        EXPECT_EQ(g_Graphics.currentPort, display);
+        // A current port that goes away leaves the display's current.
+        outer.Select(&second);
+        GwPort::Retire(&second);
+        EXPECT_EQ(g_Graphics.currentPort, display);
+    }
+    EXPECT_EQ(g_Graphics.currentPort, caller);
 }
 
 // The display port measures the main window's client area.

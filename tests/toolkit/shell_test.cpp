@@ -6,8 +6,10 @@
 #include "toolkit/composite.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/label_buttons.h"
 #include "toolkit/shell.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -80,6 +82,27 @@ TEST_F(ShellTest, PopupGivesTheFocusUnlessTopmostAndPopdownForgetsIt) {
     EXPECT_EQ(base.focusWidget, nullptr);
     base.Popdown();
     delete shell;
+}
+
+TEST_F(ShellTest, APoppedDownShellsPortIsNeitherLeftCurrentNorGivenBack) {
+    // Drawn in after its window went, the port would paint over whatever
+    // lies where the window was.
+    GwPlainShell shell;
+    shell.AddChild(new GwBulletinBoard(40, 20, 0));
+    shell.Popup(10, 10);
+    GwPlainShell other;
+    other.AddChild(new GwBulletinBoard(40, 20, 0));
+    other.Popup(100, 10);
+    PortScope keep(&shell);
+    {
+        const PortScope scope(&other);
+        shell.Popdown();
+        EXPECT_NE(g_Graphics.currentPort, &shell.port);
+    }
+    EXPECT_EQ(g_Graphics.currentPort, g_Toolkit.displayPort);
+    keep.Select(&other);
+    other.Popdown();
+    EXPECT_NE(g_Graphics.currentPort, &other.port);
 }
 
 TEST_F(ShellTest, ApplicationShellsAreForgottenOnPopdown) {

@@ -561,62 +561,12 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
         return true;
     }
 
-    // "*buy n slot" from a shop, "*buy n amount" from the bank.
+    // "*buy n slot" from a shop, "*buy n amount" from the bank: the
+    // creature in the row says which.
     if (head == "*buy" && words.size() == 3) {
         const WorldCreature* c = creatureInRow(words[1]);
-        int64_t number = 0;
-        const bool counted = parseNumber(words[2], &number, 0, kMostCoins);
-        const bool banker = c && c->kind == kBankerKind;
-        if (!counted && !banker) return false;
-        if (!c || (c->kind != kShopkeeperKind && !banker)) {
-            *refusal = "Nobody there sells anything.";
-        } else if (banker) {
-            if (carried_.balance <= 0) {
-                *refusal = "You have nothing on deposit.";
-                return true;
-            }
-            // A count too large to take is more than there is.
-            if (!counted && isCount(words[2])) number = kMostCoins + 1;
-            if (number < 1 || (!counted && !isCount(words[2]))) {
-                *refusal = "Oswin asks how many coins you want.";
-                return true;
-            }
-            // Asked for more than there is (the client's "all" among them),
-            // the bank pays out all there is, as a deposit takes all the
-            // coins carried, and says so.
-            const bool all = number >= carried_.balance;
-            number = std::min<int64_t>(number, carried_.balance);
-            carried_.balance -= int32_t(number);
-            carried_.coins += int32_t(number);
-            changes.coins = true;
-            putTextLine(out, (all ? "You withdraw all you have on deposit, " : "You withdraw ") + coinsWords(number) +
-                                 "; " + coinsWords(carried_.balance) + (carried_.balance == 1 ? " stays" : " stay") + " on deposit.");
-        } else if (size_t(number) >= stock_.size()) {
-            writePurchase(out);
-            *refusal = "That is not for sale.";
-        } else if (carried_.coins < int64_t(stock_[size_t(number)].price)) {
-            writePurchase(out);
-            *refusal = "That costs " + std::to_string(stock_[size_t(number)].price) + " coins; you carry " +
-                       std::to_string(carried_.coins) + ".";
-        } else {
-            const char hand = carried_.rightHand == kEmptyItem ? 'R' : carried_.leftHand == kEmptyItem ? 'L' : 0;
-            if (!hand) {
-                writePurchase(out);
-                *refusal = "You can't do that with your hands full!";
-                return true;
-            }
-            const StockEntry& bought = stock_[size_t(number)];
-            carried_.coins -= int32_t(bought.price);
-            *handOf(hand) = bought.item;
-            changes.coins = changes.hands = true;
-            // Told once the run of purchases ends.
-            if (purchase_.seller != c || purchase_.item != bought.item) writePurchase(out);
-            purchase_.seller = c;
-            purchase_.item = bought.item;
-            ++purchase_.units;
-            purchase_.coins += bought.price;
-        }
-        return true;
+        if (c && c->kind == kBankerKind) return answerWithdrawal(words[2], changes, out, refusal);
+        return answerPurchase(c, words[2], changes, out, refusal);
     }
 
     // "*SELLR n" sells (or banks) a hand's item; "*SELL n amount" deposits.
@@ -680,6 +630,71 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
     }
 
     return false;
+}
+
+// "*buy n slot": one unit of the stock's slot into a free hand. A run of
+// purchases of one thing is told once it ends (settlePurchase).
+bool ItemResponder::answerPurchase(const WorldCreature* seller, std::string_view slotWord, Changes& changes,
+                                   std::vector<uint8_t>& out, std::string* refusal) {
+    int64_t slot = 0;
+    if (!parseNumber(slotWord, &slot, 0, kMostCoins)) return false;
+    if (!seller || seller->kind != kShopkeeperKind) {
+        *refusal = "Nobody there sells anything.";
+        return true;
+    }
+    const char hand = carried_.rightHand == kEmptyItem ? 'R' : carried_.leftHand == kEmptyItem ? 'L' : 0;
+    std::string refused;
+    if (size_t(slot) >= stock_.size())
+        refused = "That is not for sale.";
+    else if (carried_.coins < int64_t(stock_[size_t(slot)].price))
+        refused = "That costs " + std::to_string(stock_[size_t(slot)].price) + " coins; you carry " +
+                  std::to_string(carried_.coins) + ".";
+    else if (!hand)
+        refused = "You can't do that with your hands full!";
+    if (!refused.empty()) {
+        // A refusal ends the run: what was bought is told before it.
+        writePurchase(out);
+        *refusal = refused;
+        return true;
+    }
+    const StockEntry& bought = stock_[size_t(slot)];
+    carried_.coins -= int32_t(bought.price);
+    *handOf(hand) = bought.item;
+    changes.coins = changes.hands = true;
+    if (purchase_.seller != seller || purchase_.item != bought.item) writePurchase(out);
+    purchase_.seller = seller;
+    purchase_.item = bought.item;
+    ++purchase_.units;
+    purchase_.coins += bought.price;
+    return true;
+}
+
+// "*buy n amount" at the bank: coins from the balance into the sack.
+bool ItemResponder::answerWithdrawal(std::string_view amountWord, Changes& changes, std::vector<uint8_t>& out,
+                                     std::string* refusal) {
+    if (carried_.balance <= 0) {
+        *refusal = "You have nothing on deposit.";
+        return true;
+    }
+    int64_t amount = 0;
+    const bool counted = parseNumber(amountWord, &amount, 0, kMostCoins);
+    // A count too large to take is more than there is.
+    if (!counted && isCount(amountWord)) amount = kMostCoins + 1;
+    if (amount < 1 || (!counted && !isCount(amountWord))) {
+        *refusal = "Oswin asks how many coins you want.";
+        return true;
+    }
+    // Asked for more than there is (the client's "all" among them), the bank
+    // pays out all there is, as a deposit takes all the coins carried, and
+    // says so.
+    const bool all = amount >= carried_.balance;
+    amount = std::min<int64_t>(amount, carried_.balance);
+    carried_.balance -= int32_t(amount);
+    carried_.coins += int32_t(amount);
+    changes.coins = true;
+    putTextLine(out, (all ? "You withdraw all you have on deposit, " : "You withdraw ") + coinsWords(amount) + "; " +
+                         coinsWords(carried_.balance) + (carried_.balance == 1 ? " stays" : " stay") + " on deposit.");
+    return true;
 }
 
 void ItemResponder::writePurchase(std::vector<uint8_t>& out) {

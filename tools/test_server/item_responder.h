@@ -161,6 +161,12 @@ private:
 
     bool move(std::string_view line, Changes& changes, std::string* refusal);
     bool answerTrade(std::string_view line, Changes& changes, std::vector<uint8_t>& out, std::string* refusal);
+    // The two "*buy" lines: a shop's slot from the shopkeeper (or nobody),
+    // an amount from the banker.
+    bool answerPurchase(const WorldCreature* seller, std::string_view slotWord, Changes& changes,
+                        std::vector<uint8_t>& out, std::string* refusal);
+    bool answerWithdrawal(std::string_view amountWord, Changes& changes, std::vector<uint8_t>& out,
+                          std::string* refusal);
     bool answerTalk(std::string_view line, std::vector<uint8_t>& out, std::string* refusal);
     void writeChanges(const Changes& changes, std::vector<uint8_t>& out) const;
     bool answerDescribe(const std::vector<std::string_view>& words, std::string* said);

@@ -22,7 +22,8 @@
 // or by the start of either, as the creature panel cuts a long name short
 // ("Shopkeeper Tams", "tams").
 //   any other line                        → "I do not understand: <line>."
-// '^' stands for a blank, as in the macros' stored commands.
+// '^' stands for a blank, as in the macros' stored commands. The verbs are a
+// table (world_commands.cpp) of handlers, one file a family (world_verbs.h).
 #include <cstdint>
 #include <string_view>
 #include <vector>

@@ -71,8 +71,51 @@ private:
         size_t length = 0;
     };
 
+    // What a letter does in the idle state: its entry of the letter table
+    // (interpreter.cpp); a letter without an entry does nothing.
+    using LetterStart = void (StreamInterpreter::*)(uint8_t letter);
+    static constexpr std::array<LetterStart, 256> letterTable();
     void dispatchCommand(uint8_t letter);
-    void enter(Step next);
+
+    // The starts the table shares: read the first field, the same after
+    // emptying text A, or only call a signal handler.
+    template <Step first>
+    void startReading(uint8_t) {
+        enter(first);
+    }
+    template <Step first>
+    void startReadingText(uint8_t) {
+        textA.clear();
+        enter(first);
+    }
+    template <SignalHandler CommandHandlers::*signal>
+    void signalOnly(uint8_t) {
+        callHandler(handlers->*signal);
+    }
+    // The other starts, each beside its command's readers.
+    void startSkip(uint8_t letter);
+    void openRound(uint8_t letter);
+    void closeRound(uint8_t letter);
+    void startFloorRows(uint8_t letter);
+    void startSecondLayerRows(uint8_t letter);
+    void startAddWalls(uint8_t letter);
+    void startRemoveWalls(uint8_t letter);
+    void startRemoveEffects(uint8_t letter);
+    void startAnimation(uint8_t letter);
+    void startClearAnimations(uint8_t letter);
+    void startWallValues(uint8_t letter);
+    void startCreatureBatch(uint8_t letter);
+    void startStock(uint8_t letter);
+    void startQuester(uint8_t letter);
+
+    // Defined here, as the takes below, so that each section's file inlines
+    // them: its readers call them on nearly every byte.
+    void enter(Step next) {
+        step = next;
+        field = 0;
+        wideBytes = 0;
+        received = 0;
+    }
     void finish() { step = nullptr; }
     void reportFault(uint8_t letter);
     // A creature record read whole that names no row of the panel: dropped,
@@ -81,10 +124,22 @@ private:
 
     // Multi-byte fields, one byte at a time: true once `width` bytes have
     // arrived, the value then in `wide`.
-    bool takeHighFirst(uint8_t byte, int width);
-    bool takeLowFirst(uint8_t byte, int width);
+    bool takeHighFirst(uint8_t byte, int width) {
+        wide = wideBytes == 0 ? byte : (wide << 8) | byte;
+        if (++wideBytes < width) return false;
+        wideBytes = 0;
+        return true;
+    }
+    bool takeLowFirst(uint8_t byte, int width) {
+        if (wideBytes == 0) wide = 0;
+        wide |= uint32_t(byte) << (8 * wideBytes);
+        if (++wideBytes < width) return false;
+        wideBytes = 0;
+        return true;
+    }
 
-    // Command letters.
+    // Command letters, one file a family: interpreter_text.cpp, _map,
+    // _creatures, _character and _items.
     void readServerText(uint8_t byte);
     void readCatalogueMessage(uint8_t byte);
     void readPrice(uint8_t byte);

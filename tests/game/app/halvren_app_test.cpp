@@ -177,8 +177,9 @@ TEST_F(HalvrenAppTest, QuitSendsItsLineOnlineAndStopsTheGameWithoutALink) {
     g_CommLink.open = 1;
     quitGame();
     g_CommLink.open = 0;
-    EXPECT_EQ(sent, std::vector<std::string>({"quit"}));
-    EXPECT_EQ(bytes, std::vector<uint8_t>({13}));
+    // The line end rides in the text.
+    EXPECT_EQ(sent, std::vector<std::string>({"quit\r"}));
+    EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(game->stopFlag, 0u);
 }
 
@@ -194,7 +195,7 @@ TEST_F(HalvrenAppTest, CreateSendsTheScenarioRowOfThreeCharactersOrMore) {
     EXPECT_TRUE(sent.empty());
     game->scenarioList->SetCurrent(row.get());
     createScenarioItem();
-    EXPECT_EQ(sent, std::vector<std::string>({"create ", "lantern", "\r"}));
+    EXPECT_EQ(sent, std::vector<std::string>({"create lantern\r"}));
 }
 
 TEST_F(HalvrenAppTest, BothLayoutsPlaceTheBoardAndTheTextWindow) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/app/advisor.h"
+#include "game/core/server_sends.h"
 #include "game/core/sound_cache.h"
 #include "game/core/character_record.h"
 #include "game/app/character_sheets.h"
@@ -308,7 +309,7 @@ TEST_F(WiredLettersTest, EveryLetterAndAdvancedPacketReachesItsEffect) {
 
     // The line the ready letter sends waits in the queue from here.
     g_SendPacing.serverBusy();
-    ASSERT_EQ(g_SendPacing.submitLine("look"), SendPacing::Submitted::Queued);
+    ASSERT_EQ(sendCommand(game, "look", SendPace::Paced), SendResult::Queued);
     gametest::sent.clear();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -66,7 +66,8 @@ struct Stream : gametest::LetterBytes<Stream> {
 
 std::string textOf(const GwLabel* label) { return std::string(label->text.data, size_t(label->text.length)); }
 
-Sent purchaseOf(const char* kind, const char* id) { return {"*", kind, " ", id, "\n"}; }
+// A purchase ends with a line feed, not a return.
+Sent purchaseOf(const char* kind, const char* id) { return {std::string("*") + kind + " " + id + "\n"}; }
 
 class AbilitiesTest : public gametest::GameTest {
 protected:
@@ -358,7 +359,7 @@ TEST_F(AbilitiesTest, ArcaneRowsFollowTheClassMask) {
     }
 }
 
-TEST_F(AbilitiesTest, BuyingALevelShowsTheNextPriceAndSendsFivePieces) {
+TEST_F(AbilitiesTest, BuyingALevelShowsTheNextPriceAndSendsTheCommand) {
     character(2, 97);
     feed(Stream().arcaneLevels({{100, 9}}).arcaneExperience(0, 7, 1000).bytes);
     ArcaneAbilitiesDialog* dialog = openArcane();

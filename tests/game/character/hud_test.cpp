@@ -529,7 +529,7 @@ TEST_F(HandTest, EachDropTargetSendsItsExactBytes) {
     };
     const Case cases[] = {
         {"other hand", &left, centreOf(right), {"*swap\r"}},
-        {"portrait", &right, centreOf(*record().statusBox), {"*UT", "R", "\r"}},
+        {"portrait", &right, centreOf(*record().statusBox), {"*UTR\r"}},
         {"sack", &left, centreOfShell(sack), {"*LTS\r"}},
         {"pouch", &right, centreOfShell(pouch), {"*RTP\r"}},
         {"ground list", &left, centreOfShell(ground), {"*LTG\r", "*look g\r"}},
@@ -725,7 +725,7 @@ TEST_F(HudTest, ADisciplineMacroReleasedOnThePortraitIsUsedAtOnce) {
         runApplicationPasses(1);
     };
     release(5);
-    EXPECT_EQ(sent, Sent({"blast", "\r"}));
+    EXPECT_EQ(sent, Sent({"blast\r"}));
     EXPECT_EQ(g_MacroStore.selectedMacro, -1);
     EXPECT_EQ(tables.advancedDisciplines[0].availableRound, 24u);
 

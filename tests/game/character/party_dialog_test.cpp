@@ -298,9 +298,9 @@ TEST_F(PartyDialogTest, CreateSendsTheNameOrRefusesIt) {
         bool createAfter;
     };
     const Case cases[] = {
-        {"a new party", "", true, "Wolves", {"party create ", "Wolves\r"}, false, false},
-        {"four letters are enough", "", true, "Pack", {"party create ", "Pack\r"}, false, false},
-        {"the field keeps ten letters", "", true, "Wanderersof", {"party create ", "Wandererso\r"}, false, false},
+        {"a new party", "", true, "Wolves", {"party create Wolves\r"}, false, false},
+        {"four letters are enough", "", true, "Pack", {"party create Pack\r"}, false, false},
+        {"the field keeps ten letters", "", true, "Wanderersof", {"party create Wandererso\r"}, false, false},
         {"three are too few", "", true, "Owl", {}, true, true},
         {"nothing typed", "", true, "", {}, true, true},
         {"already in a party", "Band", true, "Wolves", {}, false, false},
@@ -379,7 +379,7 @@ TEST_F(PartyDialogTest, ClickingAMemberAimsTheWaitingMacro) {
         {"a form on the line is aimed with at", 5, -1, "cast form", true, {"cast form at #7\r"}},
         {"a blank line takes the macro's command", 5, -1, "", true, {"form 12 at #7\r"}},
         {"a line without form gets the bare id", 5, -1, "say", true, {"say #7\r"}},
-        {"an armed macro goes in four pieces", 5, 6, "", true, {"xform 3", " at #", "7", "\r"}},
+        {"an armed macro goes aimed at the member", 5, 6, "", true, {"xform 3 at #7\r"}},
         {"an armed macro offline sends nothing", 5, 6, "", false, {}},
         {"no macro: the click only chooses the row", -1, -1, "say", true, {}},
     };

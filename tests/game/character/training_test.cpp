@@ -434,7 +434,7 @@ TEST_F(TrainingTest, EachButtonSendsItsCommandWithTheTrainerAndTheSelectedSkill)
         {10, &TrainingDialog::assessButton, {"*ASSESS 3 12\r"}},
         {4, &TrainingDialog::assessButton, {"*ASSESS 3 4\r"}},
         {0, &TrainingDialog::classTrainButton, {"*TRAIN 3 0 50\r"}},
-        {0, &TrainingDialog::dedicateButton, {kTrainerName, ",dedicate\r"}},
+        {0, &TrainingDialog::dedicateButton, {std::string(kTrainerName) + ",dedicate\r"}},
     };
     // Class Train needs a shared class; the commands themselves do not.
     dialog()->classTrainButton->SetSensitive(1);

@@ -17,6 +17,7 @@
 #include "game/core/protocol/text_round_commands.h"
 #include "game/core/send_pacing.h"
 #include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "tests/game/game_test.h"
 #include "tests/game/server_bytes.h"
 #include "tests/toolkit/app_fixture.h"
@@ -137,7 +138,7 @@ protected:
         c.before(game.tables);
         resetSendPacing();
         g_SendPacing.serverBusy();
-        EXPECT_EQ(g_SendPacing.submitLine("look"), SendPacing::Submitted::Queued);
+        EXPECT_EQ(sendCommand(&game, "look", SendPace::Paced), SendResult::Queued);
         sent.clear();
 
         StreamInterpreter interpreter(handlers);

@@ -9,6 +9,7 @@
 
 #include "frontend/comm_link.h"
 #include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "toolkit/widget.h"
 #include "tests/game/game_test.h"
 
@@ -49,10 +50,10 @@ protected:
     }
 
     // Lines typed while the server was busy.
-    static void queueLines(const std::vector<std::string>& lines) {
+    void queueLines(const std::vector<std::string>& lines) {
         g_SendPacing.sendReady = 0;
         for (const std::string& line : lines)
-            ASSERT_EQ(g_SendPacing.submitLine(line.c_str()), SendPacing::Submitted::Queued);
+            ASSERT_EQ(g_SendPacing.submitLine(connection.get(), line.c_str()), SendPacing::Submitted::Queued);
     }
 
     std::unique_ptr<ServerConnection> connection;
@@ -73,9 +74,10 @@ TEST_F(SendPacingTest, TheConnectionBindsTheTableAndOnlineMeansItExists) {
 
     ServerLink.sendString = recordString;
     ServerLink.sendByte = recordByte;
-    sendString(nullptr, "*dropped\r");
-    sendString(&bound, "*look\r");
-    bound.sendByte(0x1B);
+    sendUnasked(nullptr, "*dropped");
+    sendUnasked(&bound, "*look");
+    const uint8_t escape[] = {0x1B};
+    sendBytes(escape);
     EXPECT_EQ(sent, (std::vector<std::string>{"*look\r"}));
     EXPECT_EQ(sentBytes, (std::vector<uint8_t>{0x1B}));
 }
@@ -138,11 +140,12 @@ TEST_F(SendPacingTest, TheKeepAliveCountsAcrossTheClocksWrap) {
 // Typed lines go at once only while the server is ready; the rest wait, at
 // most 15, and each ready letter sends exactly one, oldest first.
 TEST_F(SendPacingTest, LinesTypedWhileBusyWaitAndLeaveOneAReadyLetter) {
-    EXPECT_EQ(g_SendPacing.submitLine("*look"), SendPacing::Submitted::Sent);
+    EXPECT_EQ(g_SendPacing.submitLine(connection.get(), "*look"), SendPacing::Submitted::Sent);
     EXPECT_EQ(g_SendPacing.sendReady, 0);
     for (int i = 0; i < SendPacing::kQueueLines; ++i)
-        ASSERT_EQ(g_SendPacing.submitLine(("*say " + std::to_string(i)).c_str()), SendPacing::Submitted::Queued);
-    EXPECT_EQ(g_SendPacing.submitLine("*one too many"), SendPacing::Submitted::QueueFull);
+        ASSERT_EQ(g_SendPacing.submitLine(connection.get(), ("*say " + std::to_string(i)).c_str()),
+                  SendPacing::Submitted::Queued);
+    EXPECT_EQ(g_SendPacing.submitLine(connection.get(), "*one too many"), SendPacing::Submitted::QueueFull);
     EXPECT_EQ(g_SendPacing.queued(), SendPacing::kQueueLines);
 
     std::vector<std::string> expected{"*look\r"};
@@ -170,7 +173,7 @@ TEST_F(SendPacingTest, OverlongLinesAreCutAndClearingEmptiesTheQueue) {
     EXPECT_EQ(g_SendPacing.clearQueue(), 1);
     EXPECT_EQ(g_SendPacing.queued(), 0);
     g_SendPacing.sendReady = 1;
-    EXPECT_EQ(g_SendPacing.submitLine(longLine.c_str()), SendPacing::Submitted::Sent);
+    EXPECT_EQ(g_SendPacing.submitLine(connection.get(), longLine.c_str()), SendPacing::Submitted::Sent);
     EXPECT_EQ(sent.back(), std::string(SendPacing::kLineBytes - 1, 'a') + "\r");
 }
 
@@ -190,7 +193,7 @@ TEST_F(SendPacingTest, HooksSeeTheFlagAndTheCorpseSearch) {
     };
     g_SendPacing.hooks.corpseSearchStep = [] { return searching; };
 
-    EXPECT_EQ(g_SendPacing.submitLine("*search all"), SendPacing::Submitted::Sent);
+    EXPECT_EQ(g_SendPacing.submitLine(connection.get(), "*search all"), SendPacing::Submitted::Sent);
     EXPECT_EQ(searches, (std::vector<std::string>{"*search all\r"}));
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(roundRedraws, 1);

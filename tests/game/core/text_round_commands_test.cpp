@@ -15,6 +15,7 @@
 #include "game/core/protocol/text_round_commands.h"
 #include "game/core/send_pacing.h"
 #include "game/core/server_link.h"
+#include "game/core/server_sends.h"
 #include "game/core/text_window.h"
 #include "graphics/event_queue.h"
 #include "tests/game/game_test.h"
@@ -152,13 +153,13 @@ TEST_F(TextRoundCommandsTest, ReadyAndBusyPaceTheSendsAndTheEffectFlagsHoldReady
 
     // A line typed while busy goes out with the next ready letter.
     feed("b");
-    EXPECT_EQ(g_SendPacing.submitLine("look"), SendPacing::Submitted::Queued);
+    EXPECT_EQ(sendCommand(&game, "look", SendPace::Paced), SendResult::Queued);
     feed("B");
     EXPECT_EQ(sent.back(), "look\r");
     EXPECT_EQ(g_SendPacing.sendReady, 0);
 
     // Offline the queued line is dropped.
-    EXPECT_EQ(g_SendPacing.submitLine("north"), SendPacing::Submitted::Queued);
+    EXPECT_EQ(sendCommand(&game, "north", SendPace::Paced), SendResult::Queued);
     game.connection.reset();
     feed("B");
     EXPECT_EQ(sent.back(), "look\r");

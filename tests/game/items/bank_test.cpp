@@ -83,10 +83,8 @@ constexpr int32_t kBankerRow = 3;
 constexpr uint8_t kBankerKind = 15;
 constexpr uint16_t kCoins = 0x7832;
 
-Sent depositOf(const std::string& amount) { return {"#42", "SELL 3 " + amount + "\r", "#42", "prices ", "3", "#13"}; }
-Sent withdrawalOf(const std::string& amount) {
-    return {"#42", "buy ", "3", "#32", amount, "#13", "#42", "prices ", "3", "#13"};
-}
+Sent depositOf(const std::string& amount) { return {"*SELL 3 " + amount + "\r", "*prices 3\r"}; }
+Sent withdrawalOf(const std::string& amount) { return {"*buy 3 " + amount + "\r", "*prices 3\r"}; }
 
 class BankTest : public itemtest::ItemWindowsTest {
 protected:
@@ -302,7 +300,7 @@ TEST_F(BankTest, NoBankerSelectedSendsMinusOne) {
     manager->setCoinAmount(9);
     answerPromptWith("9");
     click(onScreen(bank->lines[BankQuesterShell::kDepositLine], 5, 3));
-    EXPECT_EQ(g_Sent, (Sent{"#42", "SELL -1 9\r", "#42", "prices ", "-1", "#13"}));
+    EXPECT_EQ(g_Sent, (Sent{"*SELL -1 9\r", "*prices -1\r"}));
 }
 
 TEST_F(BankTest, ABankClosedByTheServerDuringThePromptSendsNothingAndLivesUntilThePromptReturns) {
@@ -334,8 +332,7 @@ TEST_F(BankTest, SackCoinsAskHowManyAndGoThroughAFreeHand) {
         Sent sent;
     };
     const auto deposit = [](const std::string& amount, char hand) {
-        return Sent{"take " + amount + " coins from sack\r", std::string("*SELL") + hand + " 3\r", "*prices ", "3",
-                    "#13"};
+        return Sent{"take " + amount + " coins from sack\r", std::string("*SELL") + hand + " 3\r", "*prices 3\r"};
     };
     const Case cases[] = {
         {"as typed", 1000, "250", kNoItem, kNoItem, deposit("250", 'R')},

@@ -416,8 +416,9 @@ TEST_F(ContainerDialogTest, TheBreweryButtonsFollowTheGenerator) {
     EXPECT_TRUE(seen[0] && seen[1]);
 }
 
-// "Brew": "*" only while online, the four bytes always; the window comes
-// back at its place with "Brew" insensitive, and the old one is freed.
+// "Brew": its five bytes, online or not (a closed link drops them); the
+// window comes back at its place with "Brew" insensitive, and the old one is
+// freed.
 TEST_F(ContainerDialogTest, BrewSendsItsBytesAndReopensInsensitive) {
     for (const bool online : {true, false}) {
         SCOPED_TRACE(online ? "online" : "offline");
@@ -440,8 +441,8 @@ TEST_F(ContainerDialogTest, BrewSendsItsBytesAndReopensInsensitive) {
 
         click(first->brewButton);
         runApplicationPasses(1);
-        EXPECT_EQ(gametest::sent, online ? std::vector<std::string>{"*"} : std::vector<std::string>{});
-        EXPECT_EQ(sentBytes, (std::vector<uint8_t>{0xC2, 0xD2, 0xC5, 0xD7}));
+        EXPECT_EQ(gametest::sent, std::vector<std::string>{});
+        EXPECT_EQ(sentBytes, (std::vector<uint8_t>{'*', 0xC2, 0xD2, 0xC5, 0xD7}));
         BrewDialog* again = brewDialogOf(items());
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->brewButton->IsSensitive(), 0);

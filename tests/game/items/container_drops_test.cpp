@@ -381,7 +381,7 @@ TEST_F(ContainerDropTest, EachDropSendsItsMovesThroughAHand) {
         {"all coins into the right hand", Source::sackCoins, 0, {}, Target::right, kFree, kFree, 120, nullptr,
          {"take 120 coins from sack\r"}},
         {"coins onto the empty left hand", Source::sackCoins, 0, {}, Target::left, kFree, kFree, 120, "25",
-         {"take 25 coins from sack\r*SWAP\r"}},
+         {"take 25 coins from sack\r", "*SWAP\r"}},
         {"coins onto the ground, right hand full", Source::sackCoins, 0, {}, Target::ground, kFree, kHeld, 50, "7",
          {"take 7 coins from sack\r", "*LTG\r", "*look g\r"}},
         {"coins onto the counter, a huge amount", Source::sackCoins, 0, {}, Target::counter, kFree, kFree, 50,

@@ -314,9 +314,9 @@ TEST_F(GroundListTest, ItemRowDropsSendTheMoves) {
          apptest::kShift,
          'S',
          false,
-         {"*GTS 1 " + std::to_string(kHelm), "\r", "*GTS 1 " + std::to_string(kHelm), "\r",
-          "*GTS 1 " + std::to_string(kHelm), "\r", "*GTS 1 " + std::to_string(kHelm), "\r",
-          "*GTS 1 " + std::to_string(kHelm), "\r", lookG}},
+         {"*GTS 1 " + std::to_string(kHelm) + "\r", "*GTS 1 " + std::to_string(kHelm) + "\r",
+          "*GTS 1 " + std::to_string(kHelm) + "\r", "*GTS 1 " + std::to_string(kHelm) + "\r",
+          "*GTS 1 " + std::to_string(kHelm) + "\r", lookG}},
         {"coins onto the sack picture with the sack full",
          kCoins,
          5,
@@ -467,17 +467,15 @@ TEST_F(GroundListTest, CorpseSearchesGoThreeAtATime) {
         int corpses;
         std::vector<Sent> batches;
     };
-    const Sent search1 = {"search ", "1", " corpse"};
+    // Each batch is one line, its searches parted by ';'.
     const Case cases[] = {
         {0, {{"*look g\r"}}},
-        {1, {{"search ", "1", " corpse", "#13", "*look g\r"}}},
-        {3,
-         {{"search ", "1", " corpse", "#59", "search ", "2", " corpse", "#59", "search ", "3", " corpse", "#13",
-           "*look g\r"}}},
+        {1, {{"search 1 corpse\r", "*look g\r"}}},
+        {3, {{"search 1 corpse;search 2 corpse;search 3 corpse\r", "*look g\r"}}},
         {7,
-         {{"search ", "1", " corpse", "#59", "search ", "2", " corpse", "#59", "search ", "3", " corpse", "#13"},
-          {"search ", "4", " corpse", "#59", "search ", "5", " corpse", "#59", "search ", "6", " corpse", "#13"},
-          {"search ", "7", " corpse", "#13", "*look g\r"}}},
+         {{"search 1 corpse;search 2 corpse;search 3 corpse\r"},
+          {"search 4 corpse;search 5 corpse;search 6 corpse\r"},
+          {"search 7 corpse\r", "*look g\r"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.corpses);
@@ -524,8 +522,7 @@ TEST_F(GroundListTest, ShiftDroppingACorpseHeadingStartsTheSearch) {
     feed(Stream().headings(1, {{1, datamaker::kItemCorpse, 1}}));
     g_Sent.clear();
     drag(groundHeading(0), centreOf(leftHand), apptest::kShift);
-    EXPECT_EQ(g_Sent,
-              (Sent{"*pile g 1\r", "search ", "1", " corpse", "#59", "search ", "2", " corpse", "#13", "*look g\r"}));
+    EXPECT_EQ(g_Sent, (Sent{"*pile g 1\r", "search 1 corpse;search 2 corpse\r", "*look g\r"}));
 }
 
 }  // namespace

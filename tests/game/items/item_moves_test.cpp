@@ -38,11 +38,11 @@ TEST(MoveCommand, SourceTargetAndCountGiveTheExactText) {
         int16_t count;
         const char* text;
     };
+    // The line end is the gateway's.
     const Case cases[] = {
-        {'S', 'L', 4, "*STL 4\r"},   {'K', 'R', 12, "*LTOR 12\r"}, {'R', 'S', -1, "*RTS\r"},
-        {'E', 'L', 3, "*ETOL 3\r"},  {'K', 'L', 0, "*LTOL 0\r"},   {'S', 'G', 29, "*STG 29\r"},
-        {'L', 'L', -1, "*LTL\r"},    {'R', 'E', -1, "*RTE\r"},     {'B', 'R', 4, "*BTR 4\r"},
-        {'P', 'L', -2, "*PTL -2\r"}, {'E', 'G', -1, "*ETOG\r"},    {'K', 'S', 32767, "*LTOS 32767\r"},
+        {'S', 'L', 4, "*STL 4"},  {'K', 'R', 12, "*LTOR 12"}, {'R', 'S', -1, "*RTS"},  {'E', 'L', 3, "*ETOL 3"},
+        {'K', 'L', 0, "*LTOL 0"}, {'S', 'G', 29, "*STG 29"},  {'L', 'L', -1, "*LTL"},  {'R', 'E', -1, "*RTE"},
+        {'B', 'R', 4, "*BTR 4"},  {'P', 'L', -2, "*PTL -2"},  {'E', 'G', -1, "*ETOG"}, {'K', 'S', 32767, "*LTOS 32767"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(moveCommandText(c.source, c.target, c.count), c.text) << c.source << c.target << c.count;

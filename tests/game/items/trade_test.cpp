@@ -19,6 +19,7 @@
 #include "game/core/protocol/interpreter.h"
 #include "game/core/server_link.h"
 #include "game/core/sound_button.h"
+#include "game/items/amount_prompt.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/drag_item.h"
 #include "game/items/inventory_manager.h"

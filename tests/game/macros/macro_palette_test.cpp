@@ -133,7 +133,7 @@ protected:
 TEST_F(AdvancedPaletteTest, AnUntargetedAdvancedMacroIsSentOnceThenGreyedUntilRecharged) {
     learn(0x01);
     clickSlot(0);
-    EXPECT_EQ(sent, std::vector<std::string>({"xform 5", "\r"}));
+    EXPECT_EQ(sent, std::vector<std::string>({"xform 5\r"}));
     EXPECT_STREQ(line->Text(), "");
     EXPECT_EQ(g_MacroStore.macros[0].disabled, 1u);
     EXPECT_EQ(game.tables.findAdvancedDiscipline(5)->availableRound, 14u);
@@ -145,7 +145,7 @@ TEST_F(AdvancedPaletteTest, AnUntargetedAdvancedMacroIsSentOnceThenGreyedUntilRe
     g_Preferences.record.macroDownClick = 1;
     clickSlot(0);
     clickSlot(1);
-    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent, std::vector<std::string>({"xform 5\r"})) << "greyed, nothing more goes";
 }
 
 TEST_F(AdvancedPaletteTest, OfflineTheMacroIsStillDisabledAndRecharged) {

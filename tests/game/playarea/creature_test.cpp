@@ -207,15 +207,15 @@ TEST_F(CreaturePanelTest, ClicksSendTheirCommandsTextOnlyOnline) {
         Sent expected;
     };
     const Case cases[] = {
-        {"right button: look at the row", 3, 1, true, {"*VIEWPLAYER 3", "<13>"}},
-        {"a shopkeeper", 1, 0, true, {"*prices 1", "<13>"}},
-        {"the second of two alike names the first", 5, 0, true, {"*prices 1", "<13>"}},
-        {"a trainer named like an earlier one", 2, 0, true, {"*TRAIN 0 0 0", "<13>"}},
-        {"a banker", 3, 0, true, {"*prices 3", "<13>"}},
-        {"a merchant with discussion", 4, 0, true, {"*prices 4", "<13>", "*discuss 4\r"}},
-        {"an empty name finds the clicked row, never -1", 6, 0, true, {"*prices 6", "<13>"}},
-        {"offline only the return byte goes", 4, 0, false, {"<13>"}},
-        {"offline right button", 3, 1, false, {"<13>"}},
+        {"right button: look at the row", 3, 1, true, {"*VIEWPLAYER 3\r"}},
+        {"a shopkeeper", 1, 0, true, {"*prices 1\r"}},
+        {"the second of two alike names the first", 5, 0, true, {"*prices 1\r"}},
+        {"a trainer named like an earlier one", 2, 0, true, {"*TRAIN 0 0 0\r"}},
+        {"a banker", 3, 0, true, {"*prices 3\r"}},
+        {"a merchant with discussion", 4, 0, true, {"*prices 4\r", "*discuss 4\r"}},
+        {"an empty name finds the clicked row, never -1", 6, 0, true, {"*prices 6\r"}},
+        {"offline nothing goes, its line end neither", 4, 0, false, {}},
+        {"offline right button", 3, 1, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +258,7 @@ TEST_F(CreaturePanelTest, ALeftPressGreysEveryRowUntilTheServerIsReady) {
     goOnline();
 
     click(0);
-    EXPECT_EQ(sent, Sent({"*prices 0", "<13>"}));
+    EXPECT_EQ(sent, Sent({"*prices 0\r"}));
     for (int32_t i = 0; i < kCreatureRows; ++i) EXPECT_FALSE(table->row(i).IsSensitive()) << i;
     sent.clear();
     click(0);
@@ -268,7 +268,7 @@ TEST_F(CreaturePanelTest, ALeftPressGreysEveryRowUntilTheServerIsReady) {
     game.hooks.wakeCreatureRows();
     for (int32_t i = 0; i < kCreatureRows; ++i) EXPECT_TRUE(table->row(i).IsSensitive()) << i;
     click(0);
-    EXPECT_EQ(sent, Sent({"*prices 0", "<13>"}));
+    EXPECT_EQ(sent, Sent({"*prices 0\r"}));
 
     // The reset empties every row and the selection.
     game.hooks.clearCreatures();

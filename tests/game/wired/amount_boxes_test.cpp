@@ -76,7 +76,7 @@ TEST_F(AmountBoxesTest, TheBanksPromptKeepsTheArrowsAndAnswersEnter) {
     EXPECT_GE(passes, 2) << "the prompt was shown";
     EXPECT_LT(passes, 60) << "Enter answered it";
     EXPECT_EQ(ModalPromptScope::depth(), 0);
-    EXPECT_EQ(sent, (Sent{"#42", "SELL 3 250\r", "#42", "prices ", "3", "#13"}));
+    EXPECT_EQ(sent, (Sent{"*SELL 3 250\r", "*prices 3\r"}));
     EXPECT_STREQ(game->commandLine->Text(), "");
     for (int32_t hex = 0; hex < kMapViewHexes; ++hex) EXPECT_EQ(game->mapModel->record(hex).targetMark, 0) << hex;
 }

@@ -136,7 +136,7 @@ TEST_F(ClosingKeysTest, AHeldEnterThatAnswersAnAmountPromptSendsOnlyTheAnswer) {
              BankQuesterShell* bank = items().bankDialog.window;
              return bank ? bank->lines[size_t(BankQuesterShell::kDepositLine)] : nullptr;
          },
-         {"#42", "SELL 3 250\r", "#42", "prices ", "3", "#13"}},
+         {"*SELL 3 250\r", "*prices 3\r"}},
         {"a training amount",
          [this]() -> GwWidget* {
              feed(Letters()

@@ -168,7 +168,7 @@ TEST_F(CreaturesAndAdviceTest, OnlyAClickThatSendsMakesTheRowsWaitForTheServer) 
         ASSERT_STREQ(line->Text(), "");
 
         playerClick(screenCentre(&row(1)));
-        EXPECT_EQ(sent, Sent({"*prices 1", "#13"}));
+        EXPECT_EQ(sent, Sent({"*prices 1\r"}));
         // Until the server is ready the rows take no click.
         EXPECT_TRUE(allSensitive(false));
         sent.clear();

@@ -478,7 +478,7 @@ TEST_F(DemoWorldTest, TheLeftPartysWindowListsNoMembers) {
     for (const char c : std::string("Wayfarers")) typeChar(uint16_t(uint8_t(c)), 0x1E);
     sent.clear();
     clickWidget(dialog->createButton);
-    ASSERT_EQ(sent, (std::vector<std::string>{"party create ", "Wayfarers\r"}));
+    ASSERT_EQ(sent, (std::vector<std::string>{"party create Wayfarers\r"}));
     answerSentLine();
     ASSERT_STREQ(dialog->title, "Party: Wayfarers");
 
@@ -994,7 +994,7 @@ TEST_F(DemoWorldTest, TheScenarioItemListOpensCreatesClosesAndOpensAgain) {
     EXPECT_STREQ(static_cast<const char*>(box->Current()), "Rope");
     sent.clear();
     clickWidget(gametest::findButton(list, "Create"));
-    ASSERT_EQ(sent, (std::vector<std::string>{"create ", "Rope", "\r"}));
+    ASSERT_EQ(sent, (std::vector<std::string>{"create Rope\r"}));
     answerSentLine();
     EXPECT_EQ(gametest::lineText(game->textWindow->scrollback.newest), "You create a Rope.");
     EXPECT_EQ(scenario.created(), std::vector<std::string>{"Rope"});

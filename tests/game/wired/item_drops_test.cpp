@@ -76,7 +76,7 @@ TEST_F(ItemDropTest, AHandsItemDroppedOnAnItemWindowMovesItThere) {
         Sent bytes;
     };
     const Case cases[] = {
-        {"inventory window", &ItemDropTest::openInventory, {"*UT", "L", "\r"}},
+        {"inventory window", &ItemDropTest::openInventory, {"*UTL\r"}},
         {"counter list", &ItemDropTest::openCounter, {"*LTC\r", "*look c\r"}},
         {"shop window", &ItemDropTest::openShop, {"*SELLL 0\r"}},
     };

@@ -296,7 +296,7 @@ TEST_F(GroundListTakeTest, AfterATakeAndASizeChangeTheHeadingAndTheRowsAgree) {
 
     // One loaf dragged onto the sack's window.
     playerDrag(screenCentre(&loaves), screenCentre(items().slotOf(ItemContainer::sack, 12)));
-    ASSERT_EQ(sent, (std::vector<std::string>{"*GTS 1 " + std::to_string(kBread), "\r", "*look g\r"}));
+    ASSERT_EQ(sent, (std::vector<std::string>{"*GTS 1 " + std::to_string(kBread) + "\r", "*look g\r"}));
     answerSentLines();
     const std::vector<std::pair<uint16_t, int>> afterTake{{kBread, 2}, {kRing, 1}};
     ASSERT_EQ(shownRows(list->categoriesBox), afterTake);

@@ -13,6 +13,7 @@
 #include "frontend/comm_link.h"
 #include "frontend/kernel_globals.h"
 #include "frontend/kernel_services.h"
+#include "game/app/game_services.h"
 #include "game/character/ability_dialog.h"
 #include "game/character/arcane_abilities.h"
 #include "game/character/hands.h"
@@ -22,6 +23,7 @@
 #include "game/character/secondary_abilities_dialog.h"
 #include "game/core/link_gate.h"
 #include "game/core/protocol/stream_reader.h"
+#include "game/core/server_sends.h"
 #include "game/items/bank_dialog.h"
 #include "game/items/dialog_lifetime.h"
 #include "game/items/inventory_dialog.h"
@@ -32,10 +34,13 @@
 #include "game/playarea/terrain_view.h"
 #include "platform/platform.h"
 #include "tests/game/wired_game.h"
-#include "tools/data_maker/item_pictures.h"
-#include "tools/test_server/loopback_peer.h"
+#include "toolkit/callbacks.h"
+#include "toolkit/hideaway_menu.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
+#include "toolkit/menus.h"
+#include "tools/data_maker/item_pictures.h"
+#include "tools/test_server/loopback_peer.h"
 
 namespace {
 
@@ -361,6 +366,78 @@ TEST_F(DeadLinkTest, AMapClickARowClickAndADragAreEachAnsweredOnce) {
         EXPECT_EQ(record().leftHand->itemCode, kBread);
         EXPECT_EQ(g_DragState.dragSource, nullptr);
     }
+}
+
+// The one way to the server: a command goes at once whatever the server's
+// handshake says, a paced one waits for its ready letter; each gets its
+// return and counts once it reaches the link. On a dead link both are
+// refused and the action is answered once; what the game says of itself is
+// never answered.
+TEST_F(DeadLinkTest, TheGatewaySendsAtOnceOrPacedAndAnswersADeadLinkOnce) {
+    start();
+    sent.clear();
+    g_SendPacing.serverBusy();
+    const uint32_t before = sendsMade();
+    EXPECT_EQ(sendCommand(game, "*look g"), SendResult::Sent);
+    EXPECT_EQ(sendCommand(game, "look", SendPace::Paced), SendResult::Queued);
+    EXPECT_EQ(sent, std::vector<std::string>{"*look g\r"});
+    EXPECT_EQ(sendsMade(), before + 1);
+    feed(Letters().text("B"));
+    EXPECT_EQ(sent, (std::vector<std::string>{"*look g\r", "look\r"}));
+    EXPECT_EQ(sendsMade(), before + 2);
+
+    goOffline();
+    {
+        SendAction one;
+        EXPECT_EQ(sendCommand(game, "*look g"), SendResult::Refused);
+        EXPECT_EQ(sendCommand(game, "look", SendPace::Paced), SendResult::Refused);
+    }
+    EXPECT_EQ(g_SendPacing.queued(), 0);
+    expectAnsweredOnce();
+    sendUnasked(game->connection.get(), "quit");
+    EXPECT_EQ(sent, std::vector<std::string>{"quit\r"}) << "the closed link drops it";
+    EXPECT_EQ(notSentAnswers(), answersBefore);
+}
+
+// The Inventory button's second step opens the ground list and looks at the
+// ground; the "Counter" entry opens the counter list and looks at the
+// counter. On a dead link each list still opens, and its look is answered.
+TEST_F(DeadLinkTest, TheGroundAndCounterListsOpenAndTheirLookIsAnswered) {
+    // The inventory opens clear of the button.
+    g_Preferences.record.inventoryDialog = PreferencesPoint{0, 20};
+    start();
+    GwWidget* inventoryButton = apptest::findWidget(game->shell, [](GwWidget* widget) {
+        const auto* action = dynamic_cast<GwGenericCallBack*>(widget->callback);
+        return action && action->function == cycleInventoryDialogs;
+    });
+    ASSERT_NE(inventoryButton, nullptr);
+    goOffline();
+
+    playerClick(screenCentre(inventoryButton));
+    ASSERT_NE(items().inventoryDialog.window, nullptr);
+    EXPECT_TRUE(sent.empty()) << "opening the inventory sends nothing";
+    EXPECT_EQ(notSentAnswers(), answersBefore);
+    playerClick(screenCentre(inventoryButton));
+    EXPECT_TRUE(items().groundDialog);
+    expectAnsweredOnce();
+
+    // The menu slides down when the pointer touches its edge.
+    moveMouse(100, 0);
+    runApplicationPasses(1);
+    const auto clickEntry = [this](GwWidget* entry) {
+        const GwPoint at = screenCentre(entry);
+        moveMouse(at.x, at.y);
+        playerClick(at);
+    };
+    GwCascadeButton* show = gametest::menuEntry(game->hideawayMenu->bar, "Show");
+    ASSERT_NE(show, nullptr);
+    clickEntry(show);
+    GwCascadeButton* counter = gametest::menuEntry(show->pulldown, "Counter");
+    ASSERT_NE(counter, nullptr);
+    clickEntry(counter);
+    runApplicationPasses(1);
+    EXPECT_TRUE(items().counterDialog);
+    expectAnsweredOnce();
 }
 
 TEST_F(DeadLinkTest, QuitEndsTheGameInAnyCaseAndWithBlanksAround) {
