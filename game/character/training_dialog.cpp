@@ -183,14 +183,8 @@ uint16_t crestPicture(uint8_t trainerClasses) { return kCrests[lowestClassBit(tr
 uint16_t trainerAdvisorPicture(uint8_t trainerClasses) { return kAdvisorPictures[lowestClassBit(trainerClasses)]; }
 
 uint32_t trainingAmount(const std::string& typed) {
-    size_t i = 0;
-    while (i < typed.size() && std::isspace(uint8_t(typed[i]))) ++i;
-    bool negative = false;
-    if (i < typed.size() && (typed[i] == '-' || typed[i] == '+')) negative = typed[i++] == '-';
-    uint64_t value = 0;
-    for (; i < typed.size() && std::isdigit(uint8_t(typed[i])); ++i)
-        value = std::min<uint64_t>(value * 10 + uint64_t(typed[i] - '0'), UINT32_MAX);
-    return negative ? 0 : uint32_t(value);
+    const int64_t value = typedNumber(typed);
+    return value < 0 ? 0 : uint32_t(value);
 }
 
 TrainerValues selectedTrainer() {

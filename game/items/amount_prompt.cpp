@@ -49,16 +49,17 @@ HowManyEnd askAmount(const AmountBox& wanted, std::string* typed) {
     return HowManyEnd::closed;
 }
 
-int32_t typedAmount(const std::string& text) {
+int64_t typedNumber(const std::string& text) {
     size_t i = 0;
     while (i < text.size() && std::isspace(uint8_t(text[i]))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     int64_t value = 0;
-    for (; i < text.size() && std::isdigit(uint8_t(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
-    }
-    if (negative) value = -value;
-    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    for (; i < text.size() && std::isdigit(uint8_t(text[i])); ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), UINT32_MAX);
+    return negative ? -value : value;
+}
+
+int32_t typedAmount(const std::string& text) {
+    return int32_t(std::clamp<int64_t>(typedNumber(text), INT32_MIN, INT32_MAX));
 }

@@ -21,9 +21,11 @@ struct AmountBox {
 // Runs the box modally; *typed gets the field's text.
 HowManyEnd askAmount(const AmountBox& box, std::string* typed);
 
-// The amount typed into a box: a decimal number clamped to 32 bits (leading
-// blanks and a sign allowed, the first other character ends it); 0 when
-// there are no digits.
+// The number typed into a box: decimal, leading blanks and a sign allowed,
+// the first other character ends it; 0 when there are no digits. Its size
+// is held at 2^32 - 1, so each reader clamps it to its own range.
+int64_t typedNumber(const std::string& text);
+// The amount typed into a box, clamped to 32 bits signed.
 int32_t typedAmount(const std::string& text);
 
 // The sack coins' "How many ?" box at (x, y).

@@ -81,21 +81,14 @@ void sendWithHand(const char* format, char hand, int32_t number) {
     sendCommand(itemGame(), text);
 }
 
-void deselect(DragItem* slot) {
-    if (!slot || !slot->selected) return;
-    slot->selected = 0;
-    if (!slot->IsShowing()) return;
-    const PortScope scope(slot);
-    slot->Draw(slot->rect);
-}
-
 void deselectContainer(InventoryManager& manager, ItemContainer container) {
     const SlotRange range = slotRangeOf(container);
-    for (int32_t k = 0; k < range.count; ++k) deselect(manager.slotOf(container, k));
+    for (int32_t k = 0; k < range.count; ++k)
+        if (ContainerItem* slot = manager.slotOf(container, k)) slot->deselect();
     if (container != ItemContainer::sack) return;
     if (SackDialog* sack = sackDialogOf(manager)) {
-        deselect(sack->coinsItem);
-        deselect(sack->secondAmountItem);
+        for (SackAmountItem* amount : {sack->coinsItem, sack->secondAmountItem})
+            if (amount) amount->deselect();
     }
 }
 
@@ -177,7 +170,7 @@ bool stillThere(InventoryManager& manager, const DropTarget& target) {
 // any item.
 void dropCoins(InventoryManager& manager, SackAmountItem& coins, const DropTarget& target, char hand,
                bool* groundChanged) {
-    deselect(&coins);
+    coins.deselect();
     if (target.window == kDropQuester && !target.hand && target.creature < 0) {
         sendFormatted("*BUY %d 0", selectedCreature());
         return;
@@ -280,7 +273,7 @@ void drop(SlotItem& item, const ContainerDropMember& member, InventoryManager& m
             buildMoveCommand(member.source, hand, int16_t(k));
             carryOn(target, hand, true, &groundChanged);
         }
-        deselect(slot);
+        slot->deselect();
     }
     if (sack) {
         SackDialog* dialog = sackDialogOf(manager);

@@ -517,3 +517,9 @@ void DragItem::redrawShown() {
     const PortScope scope(this);
     Draw(rect);
 }
+
+void DragItem::deselect() {
+    if (!selected) return;
+    selected = 0;
+    redrawShown();
+}

@@ -66,6 +66,8 @@ public:
     void cancelDrag();
     // Draws the item again when it is on screen, around a carried picture.
     void redrawShown();
+    // Clears the selection, drawing the item again when it showed selected.
+    void deselect();
 
     // True when the animation showed a new frame.
     bool tickAnimation(uint32_t now);

@@ -10,7 +10,6 @@
 #include "game/playarea/creature_table.h"
 #include "graphics/ports.h"
 #include "toolkit/event.h"
-#include "toolkit/gw_port.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 
@@ -37,21 +36,9 @@ InventoryItem* equipmentSlot(InventoryManager& manager, int32_t k) {
     return static_cast<InventoryItem*>(manager.slotOf(ItemContainer::inventory, k));
 }
 
-void redrawSlot(DragItem* slot) {
-    if (!slot || !slot->IsShowing()) return;
-    const PortScope scope(slot);
-    slot->Draw(slot->rect);
-}
-
-// Clears one slot's selection, drawing it again when it was selected.
-void deselect(DragItem* slot) {
-    if (!slot || !slot->selected) return;
-    slot->selected = 0;
-    redrawSlot(slot);
-}
-
 void deselectEquipment(InventoryManager& manager) {
-    for (int32_t k = 0; k < kEquipmentSlots; ++k) deselect(equipmentSlot(manager, k));
+    for (int32_t k = 0; k < kEquipmentSlots; ++k)
+        if (InventoryItem* slot = equipmentSlot(manager, k)) slot->deselect();
 }
 
 
@@ -222,12 +209,12 @@ void dropEquipment(InventoryManager& manager, const ItemDrop& drop) {
         const bool moved = slot->selected != 0;
         if (moved) sendFormatted("*INV%c %d", hand, k);
         if (toLeft || toRight) {
-            deselect(slot);
+            slot->deselect();
             continue;
         }
         if (creatureTarget >= 0) {
             if (moved) sendFormatted("*SELL%c %d", hand, creatureTarget);
-            deselect(slot);
+            slot->deselect();
             continue;
         }
         if (moved) {
@@ -239,7 +226,7 @@ void dropEquipment(InventoryManager& manager, const ItemDrop& drop) {
                 if (shellTarget == 'G') groundChanged = true;
             }
         }
-        deselect(slot);
+        slot->deselect();
     }
     if (shellTarget == 'C')
         sendCommand(itemGame(), "*look c");

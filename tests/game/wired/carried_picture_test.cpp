@@ -69,14 +69,18 @@ protected:
     dHand* carryBreadTo(GwPoint to) {
         feed(Letters().text("f").b({0x22}).word(kBread));
         dHand* hand = game->character->leftHand;
-        const GwPoint home = screenCentre(hand);
-        moveMouse(home.x, home.y);
+        pressAndMove(screenCentre(hand), to);
+        return hand;
+    }
+
+    // The pointer to the point, pressed there and moved on, a pass after each.
+    void pressAndMove(GwPoint from, GwPoint to) {
+        moveMouse(from.x, from.y);
         runApplicationPasses(1);
-        pressMouse(home.x, home.y);
+        pressMouse(from.x, from.y);
         runApplicationPasses(1);
         moveMouse(to.x, to.y);
         runApplicationPasses(1);
-        return hand;
     }
     void letGo(dHand* hand) {
         const GwPoint home = screenCentre(hand);
@@ -298,12 +302,7 @@ TEST_P(CarriedPictureOnScreenTest, AWindowShownDuringAWindowDragLeavesTheOutline
     restoreCommandWindow();
     ASSERT_FALSE(game->commandWindow->IsShown());
 
-    moveMouse(title.x, title.y);
-    runApplicationPasses(1);
-    pressMouse(title.x, title.y);
-    runApplicationPasses(1);
-    moveMouse(moved.x, moved.y);
-    runApplicationPasses(1);
+    pressAndMove(title, moved);
     ASSERT_EQ(board->dragging, 1);
     typeChar('k', 0x25);
     runApplicationPasses(1);
