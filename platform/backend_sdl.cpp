@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -24,6 +25,9 @@
 
 namespace platform {
 namespace {
+
+// How often, while a button is held, the display is asked whether it still is.
+constexpr int kButtonCheckMs = 50;
 
 // The programs' text is Latin-1; the desktop's is UTF-8. Characters beyond
 // Latin-1, and broken sequences, come back as '?'.
@@ -142,7 +146,10 @@ public:
             cursors_.apply();
             runUiTasks();
             windows_.present();
-            if (!translateEvents() && timeoutMs > 0) waitForEvents(timeoutMs);
+            // While a button is held the display is asked now and then
+            // whether it still is (SdlInput::settleButtonsLetGo).
+            if (!translateEvents() && timeoutMs > 0)
+                waitForEvents(input_.buttonHeld() ? std::min(timeoutMs, kButtonCheckMs) : timeoutMs);
             wakePending_ = false;
             runUiTasks();
             windows_.present();
@@ -226,6 +233,7 @@ private:
             any = true;
         }
         input_.flush();
+        if (!any) input_.settleButtonsLetGo();
         return any;
     }
 

@@ -144,9 +144,11 @@ void SdlInput::translateMouse(const SDL_Event& event) {
                 break;
             const uint32_t mask = SDL_BUTTON(event.button.button);
             buttonsHeld_ = down ? buttonsHeld_ | mask : buttonsHeld_ & ~mask;
+            releasesTold_ &= ~mask;
             if (down) activateForClick(hwnd);
             if (IsWindow(hwnd))
                 PostMessage(hwnd, message, mouseFlags(buttonsHeld_), bufferPoint(hwnd, event.button.x, event.button.y));
+            if (!buttonsHeld_) letPointerGo();
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -178,7 +180,44 @@ void SdlInput::dropFile(const SDL_DropEvent& event) {
     PostMessage(hwnd, WM_DROPFILES, WPARAM(CreateDrop({file}, at)), 0);
 }
 
+// SDL keeps the pointer for the window while a button is held; but a leave
+// it reads after the press, the pointer having gone before SDL took the
+// press (a quick flick, a loaded machine), makes it let the pointer go with
+// the button still held, and the release then goes to whatever lies under
+// the pointer. The window holds the pointer itself from that leave on.
+void SdlInput::holdPointerPastLeave(const SDL_Event& event) {
+    if (!buttonsHeld_ || pointerHeld_) return;
+    SDL_Window* main = windows_.sdlWindowOf(firstWindow());
+    if (main && x11LeftWithButtonHeld(event, main)) pointerHeld_ = x11HoldPointer(main);
+}
+
+void SdlInput::letPointerGo() {
+    if (!pointerHeld_) return;
+    pointerHeld_ = false;
+    if (SDL_Window* main = windows_.sdlWindowOf(firstWindow())) x11LetPointerGo(main);
+}
+
+void SdlInput::settleButtonsLetGo() {
+    if (!buttonsHeld_ || displayLost_) return;
+    SDL_Window* main = windows_.sdlWindowOf(firstWindow());
+    // Asked of the display itself: SDL's own answer may be one it kept.
+    uint32_t down = 0;
+    int x = 0, y = 0;
+    if (!main || !x11PointerNow(main, &down, &x, &y)) return;
+    // A release that went elsewhere, before the window could hold the
+    // pointer, is told to the window where the pointer is now (outside
+    // it): SDL, which still counts the button held and would take no
+    // press of it, learns of it as the window does.
+    const uint32_t lost = buttonsHeld_ & ~down & ~releasesTold_;
+    for (const int button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT}) {
+        if (!(lost & SDL_BUTTON(button))) continue;
+        releasesTold_ |= SDL_BUTTON(button);
+        x11TellRelease(main, button, x, y);
+    }
+}
+
 void SdlInput::translate(const SDL_Event& event) {
+    holdPointerPastLeave(event);
     if (const X11KeyChange key = x11KeyChange(event); key.keycode) {
         // The display tells of a key just before SDL does.
         if (key.pressed)

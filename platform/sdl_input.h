@@ -35,8 +35,17 @@ public:
     bool keyDown(int32_t virtualKey);
     POINT cursorPosition();
 
+    // Whether a button pressed over the window is still held, as far as
+    // the window has been told.
+    bool buttonHeld() const { return buttonsHeld_ != 0; }
+    // Once the events at hand are read: a button the display says is up
+    // whose release never came is let go of where the pointer is.
+    void settleButtonsLetGo();
+
 private:
     void activateForClick(HWND hwnd);
+    void holdPointerPastLeave(const SDL_Event& event);
+    void letPointerGo();
     HWND inputWindow(uint32_t sdlId);
     static WPARAM mouseFlags(uint32_t buttons);
     static KeyTranslator::Post postTo(HWND hwnd);
@@ -52,6 +61,10 @@ private:
     const std::atomic<bool>& displayLost_;
     KeyTranslator keys_;
     uint32_t buttonsHeld_ = 0;
+    // The window holds the pointer itself (holdPointerPastLeave).
+    bool pointerHeld_ = false;
+    // Buttons whose lost release the window has been told of itself.
+    uint32_t releasesTold_ = 0;
     // Keys held on from a message box once it has given the keyboard back:
     // by X key code until SDL tells of them, then by SDL's scan code until
     // they are let go.

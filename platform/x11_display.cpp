@@ -104,6 +104,69 @@ X11KeyChange x11KeyChange(const SDL_Event& event) {
     return {x->xkey.keycode, x->type == KeyPress};
 }
 
+bool x11LeftWithButtonHeld(const SDL_Event& event, SDL_Window* window) {
+    const XEvent* x = xEventOf(event);
+    if (!x || x->type != LeaveNotify || x->xcrossing.mode != NotifyNormal) return false;
+    if (x->xcrossing.window != x11WindowOf(window)) return false;
+    return (x->xcrossing.state & (Button1Mask | Button2Mask | Button3Mask)) != 0;
+}
+
+bool x11HoldPointer(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!infoOf(window, &info)) return false;
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    const int result = XGrabPointer(info.info.x11.display, info.info.x11.window, True, mask, GrabModeAsync,
+                                    GrabModeAsync, None, None, CurrentTime);
+    XFlush(info.info.x11.display);
+    return result == GrabSuccess;
+}
+
+void x11LetPointerGo(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!infoOf(window, &info)) return;
+    XUngrabPointer(info.info.x11.display, CurrentTime);
+    XFlush(info.info.x11.display);
+}
+
+bool x11PointerNow(SDL_Window* window, uint32_t* buttons, int* x, int* y) {
+    SDL_SysWMinfo info;
+    if (!infoOf(window, &info)) return false;
+    Window root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned state = 0;
+    if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, x, y, &windowX, &windowY, &state))
+        return false;
+    *buttons = ((state & Button1Mask) ? SDL_BUTTON_LMASK : 0) | ((state & Button2Mask) ? SDL_BUTTON_MMASK : 0) |
+               ((state & Button3Mask) ? SDL_BUTTON_RMASK : 0);
+    return true;
+}
+
+void x11TellRelease(SDL_Window* window, int button, int x, int y) {
+    SDL_SysWMinfo info;
+    if (!infoOf(window, &info)) return;
+    Display* display = info.info.x11.display;
+    const Window own = info.info.x11.window;
+    int windowX = 0, windowY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, DefaultRootWindow(display), own, x, y, &windowX, &windowY, &child);
+    XEvent release{};
+    XButtonEvent& b = release.xbutton;
+    b.type = ButtonRelease;
+    b.display = display;
+    b.window = own;
+    b.root = DefaultRootWindow(display);
+    b.time = CurrentTime;
+    b.x = windowX;
+    b.y = windowY;
+    b.x_root = x;
+    b.y_root = y;
+    b.button = button == SDL_BUTTON_LEFT ? Button1 : button == SDL_BUTTON_MIDDLE ? Button2 : Button3;
+    b.state = b.button == Button1 ? Button1Mask : b.button == Button2 ? Button2Mask : Button3Mask;
+    b.same_screen = True;
+    XSendEvent(display, own, True, ButtonReleaseMask, &release);
+    XFlush(display);
+}
+
 unsigned long x11WindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     return infoOf(window, &info) ? info.info.x11.window : 0;

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <bitset>
+#include <cstdint>
 
 namespace platform {
 
@@ -40,6 +41,24 @@ struct X11KeyChange {
     bool pressed = false;
 };
 X11KeyChange x11KeyChange(const SDL_Event& event);
+
+// True when an event passed on from the display (SDL_SYSWMEVENT) says the
+// pointer left `window` (not as a grab began or ended) with a button held.
+bool x11LeftWithButtonHeld(const SDL_Event& event, SDL_Window* window);
+
+// Keeps the pointer's events for `window` until x11LetPointerGo, wherever
+// the pointer goes; false when the display refused.
+bool x11HoldPointer(SDL_Window* window);
+void x11LetPointerGo(SDL_Window* window);
+
+// The buttons held on the display now, as SDL's button mask, and where the
+// pointer is on the screen; false when the display could not say.
+bool x11PointerNow(SDL_Window* window, uint32_t* buttons, int* x, int* y);
+
+// Tells `window`, through the display as the display tells a release, that
+// the SDL button (SDL_BUTTON_LEFT, ...) was let go at (x, y) on the screen:
+// SDL then takes it as any release.
+void x11TellRelease(SDL_Window* window, int button, int x, int y);
 
 // The X window behind an SDL window; 0 when it has none.
 unsigned long x11WindowOf(SDL_Window* window);

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   clang libclang-rt-dev
   libsdl2-dev libx11-dev
-  xvfb xauth x11-utils x11-xkb-utils xdotool
+  xvfb xauth x11-utils x11-xkb-utils x11-apps netpbm xdotool
   zlib1g-dev xfonts-base
   libfluidsynth-dev timgm6mb-soundfont libmpg123-dev libmp3lame-dev
 )

@@ -1,0 +1,134 @@
+# Starts halvren with the SDL back end in the layout of the tile size given,
+# on a virtual screen larger than the game's (1920 x 1080, as most players
+# have), against the test server's demo world. It opens the sack and carries
+# its sword out past each of the window's four edges, letting go on the
+# desktop, each drag typed at once so that the game takes the release after
+# the pointer has moved on: the sword must stay in the sack (the sack's
+# window as it was, pixel for pixel, in a capture of the real screen) and
+# nothing but keep-alives may reach the server. Then a drag of the sack by
+# its title, with its outline across the desktop pattern, is ended by
+# Escape: the sack stays where it was and no piece of the outline is left.
+# Skipped (77) only when no X server can start.
+source "$(dirname "$0")/lib.sh"
+program=$(realpath "$1")
+data_maker=$(realpath "$2")
+server=$(realpath "$3")
+region=$(realpath "$4")
+tile=$5
+work=$(mktemp -d)
+
+pid=""
+server_pid=""
+trap 'stop_program "$pid"; stop_program "$server_pid"; stop_virtual_x; rm -rf "$work"' EXIT
+start_virtual_x 1920x1080x24
+for tool in xdotool xwd xwdtopnm pamdepth; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+"$data_maker" demo "$work/run" >/dev/null || fail "the data maker did not write the demo data"
+cd "$work/run"
+
+printf 'map-world\n' >"$work/world.script"
+"$server" --port 0 --record "$work/sent.bytes" --script "$work/world.script" --lifetime "$server_lifetime" >"$work/server.out" &
+server_pid=$!
+wait_for_line "$work/server.out" '^[0-9]' 10 || fail "the test server printed no port"
+port=$(head -n 1 "$work/server.out")
+
+# Libraries of the desktop stack keep allocations until exit; they are not ours.
+ASAN_OPTIONS=detect_leaks=0 MORROWFEN_BACKEND=sdl MORROWFEN_TILE=$tile "$program" "PORT=$port" 2>"$work/stderr" &
+pid=$!
+
+window=""
+for ((i = 0; i < startup_seconds * 10; i++)); do
+  window=$(xdotool search --onlyvisible --name '^Morrowfen \(4\.35r2\)' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$window" ] || { cat "$work/stderr" >&2; fail "no game window appeared"; }
+# The keep-alive after the version line comes once the main window takes input.
+for ((i = 0; i < startup_seconds * 10; i++)); do
+  [ "$(stat -c %s "$work/sent.bytes" 2>/dev/null || echo 0)" -ge 12 ] && break
+  sleep 0.1
+done
+[ "$(stat -c %s "$work/sent.bytes" 2>/dev/null || echo 0)" -ge 12 ] || fail "halvren did not send its start-up lines"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+left=$X top=$Y
+
+# What the client sent but its keep-alives ("*" and a return).
+lines_sent() { tr '\r' '\n' <"$work/sent.bytes" | grep -vx '\*' || true; }
+# The checksum and colour count of a rect of the real screen, given in the
+# window's coordinates.
+screen_rect() {
+  # Windows of other visuals on the root make the converter write 16-bit samples.
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamdepth 255 >"$work/shot.ppm" || fail "no capture of the screen"
+  "$region" "$work/shot.ppm" $((left + $1)) $((top + $2)) "$3" "$4"
+}
+# The sack's window, which opens at the window's top left corner.
+sack() { screen_rect 0 0 405 420; }
+# The desktop pattern right of the play window, in either layout.
+desktop() { screen_rect 810 0 214 768; }
+# wait_for WHAT VALUE: waits until the rect reads VALUE, at most ten seconds.
+wait_for() {
+  for ((i = 0; i < 50; i++)); do
+    [ "$($1)" = "$2" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+rest_pointer() { xdotool mousemove 1900 1070; }
+
+# The sack opens from the SACK tab in the large layout, from the hands'
+# panel's sack button in the small one.
+rest_pointer
+closed=$(sack)
+if [ "$tile" -ge 64 ]; then xdotool mousemove --window "$window" 673 596 click 1; else xdotool mousemove --window "$window" 465 372 click 1; fi
+rest_pointer
+shown=""
+for ((i = 0; i < 50; i++)); do
+  sleep 0.2
+  now=$(sack)
+  [ "$now" != "$closed" ] && [ "$now" = "$shown" ] && break
+  shown=$now
+done
+[ "$now" != "$closed" ] && [ "$now" = "$shown" ] || fail "the sack's window did not open"
+before_lines=$(lines_sent)
+
+# The sword's slot, then a point on the desktop past each edge.
+sword_x=$((left + 39)) sword_y=$((top + 58))
+for outside in "$((left - 150)) $((top + 300)) left" "$((left + 500)) $((top - 80)) top" \
+  "$((left + 1024 + 150)) $((top + 300)) right" "$((left + 500)) $((top + 768 + 80)) bottom"; do
+  set -- $outside
+  xdotool mousemove "$sword_x" "$sword_y" mousedown 1 \
+    mousemove $(((sword_x + $1) / 2)) $(((sword_y + $2) / 2)) mousemove "$1" "$2" mouseup 1
+  rest_pointer
+  wait_for sack "$shown" || fail "the sword let go of past the $3 edge did not come back to the sack"
+  [ "$(lines_sent)" = "$before_lines" ] ||
+    fail "letting go past the $3 edge sent: $(diff <(echo "$before_lines") <(lines_sent) | grep '^>' | tr '\n' ' ')"
+done
+
+# The sack dragged by its title with the outline over the desktop pattern,
+# then Escape before the release.
+pattern=$(desktop)
+xdotool mousemove $((left + 80)) $((top + 8))
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4; do xdotool mousemove $((left + 80 + 205 * step)) $((top + 8 + 120 * step)); sleep 0.1; done
+moved=""
+for ((i = 0; i < 50; i++)); do
+  moved=$(desktop)
+  [ "$moved" != "$pattern" ] && break
+  sleep 0.2
+done
+[ "$moved" != "$pattern" ] || fail "no outline showed while the sack was dragged by its title"
+xdotool key Escape mouseup 1
+rest_pointer
+wait_for desktop "$pattern" || fail "a piece of the outline was left after Escape"
+wait_for sack "$shown" || fail "the sack moved although Escape ended its drag"
+[ "$(lines_sent)" = "$before_lines" ] || fail "the title drag sent a line"
+
+kill -TERM "$pid"
+wait_for_exit "$pid" 20 || fail "halvren did not end on the close request"
+pid=""
+[ "$exit_status" -eq 0 ] || { cat "$work/stderr" >&2; fail "exit status $exit_status"; }
+echo "ok: at tile $tile on a 1920 x 1080 screen the sword let go of past each edge stayed in the sack, and Escape ended a title drag with nothing left"
