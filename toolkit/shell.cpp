@@ -188,7 +188,7 @@ void GwShell::CancelGrab() {
 }
 
 void GwShell::DrawRegion(GwRegion* region) {
-    GwPort::SetCurrent(&port);
+    const PortScope scope(&port);
     if (!visibleRegion) return;
     GwRegion* clip = region ? region->Intersect(*visibleRegion) : visibleRegion->Intersect(*visibleRegion);
     if (clip && !clip->IsEmpty()) {
