@@ -8,6 +8,7 @@
 #include "toolkit/class_records.h"
 #include "toolkit/event.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
@@ -234,7 +235,7 @@ void GwComposite::AttachChild(GwWidget* child) {
     child->Layout();
     if (relativeChildren) child->MoveBy(rect.left, rect.top);
     child->Realize();
-    child->SelectPort();
+    const PortScope scope(child);
     GwRect extent;
     child->GetExtent(&extent);
     child->Draw(extent);
@@ -249,7 +250,7 @@ void GwComposite::RemoveChild(GwWidget* child) {
     GwShell* s = GetShell();
     if (!shellShown(s)) return;
     // What lay under the child is drawn again.
-    SelectPort();
+    const PortScope scope(this);
     s->Draw(child->rect);
     SelectPort();
 }

@@ -170,8 +170,15 @@ void deliverButton(GwWidget* hit, GwWidget* grab, GwEvent* event) {
     SelectScreenPort();
 }
 
-// Chooses the target of a button event, with the grab holder first, and delivers it.
+// Chooses the target of a button event, with the grab holder first, and
+// delivers it. One that lay outside the window lies over no widget: only
+// the grab holder takes it, itself, as it would a release beside it; its
+// pinned point is no place on the screen to look anything up at.
 void routeButton(GwEvent* event, GwWidget* grab, const LoopOwner& owner) {
+    if (event->IsOutside()) {
+        if (grab) deliverButton(grab, grab, event);
+        return;
+    }
     const uint32_t where = event->GetWhere();
     GwWidget* target = grab;
     if (!target) {
@@ -389,8 +396,11 @@ void runEventLoop(TDialog* dialog) {
             if ((event.type & kEventMoved) && grab) {
                 moveToGrab(grab, &event);
             } else if (event.IsButton()) {
-                GwWindow* window = WindowAt(event.GetWhere());
-                if (window && (owner.Owns(window) || grab)) {
+                // The grab holder takes its button wherever it happened, even
+                // where no window lies: a release left there would keep it
+                // pressed, its grab held.
+                GwWindow* window = event.IsOutside() ? nullptr : WindowAt(event.GetWhere());
+                if (grab || (window && owner.Owns(window))) {
                     followPointerToButton(*manager, owner, event);
                     routeButton(&event, loopGrab(*manager, owner), owner);
                 }
@@ -432,7 +442,7 @@ void runApplicationLoop(GwApplication* application) {
             if ((event.type & kEventMoved) && grab) {
                 moveToGrab(grab, &event);
             } else if (event.IsButton()) {
-                GwWindow* window = WindowAt(event.GetWhere());
+                GwWindow* window = event.IsOutside() ? nullptr : WindowAt(event.GetWhere());
                 if (!window && !grab) continue;
                 // A fresh press of the first button raises and activates its window.
                 if (window && (event.buttons & 0x01) && !(g_Toolkit.previousButtons & 0x01)) window->SetActive();

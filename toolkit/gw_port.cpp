@@ -17,30 +17,24 @@ namespace {
 
 GrafPort* resolve(GrafPort* port) { return port ? port : g_Graphics.screenPort; }
 
-// Makes a port current for the length of one operation.
-class PortSwitch {
-public:
-    explicit PortSwitch(GrafPort* port) : previous(g_Graphics.currentPort) {
-        GrafPort* target = resolve(port);
-        if (!target || target == previous) return;
-        switched = true;
-        gwgxSetPort(target);
-        target->rasterOp = 0;
+// Runs an operation on a port: one that is not current is made current
+// for it (raster op 0) in a PortScope, and the caller's port, current
+// again, draws with raster op 0. A missing screen port leaves the
+// operation on the current port.
+template <class Operation>
+void onPort(GrafPort* port, Operation operation) {
+    GrafPort* target = resolve(port);
+    GrafPort* current = g_Graphics.currentPort;
+    if (!target || target == current) {
+        if (current) operation(*current);
+        return;
     }
-    ~PortSwitch() {
-        if (!switched) return;
-        GrafPort* back = gwgxSetPort(previous);
-        if (back) back->rasterOp = 0;
+    {
+        const PortScope scope(target);
+        operation(*target);
     }
-    PortSwitch(const PortSwitch&) = delete;
-    PortSwitch& operator=(const PortSwitch&) = delete;
-
-    GrafPort* port() const { return g_Graphics.currentPort; }
-
-private:
-    GrafPort* previous;
-    bool switched = false;
-};
+    if (GrafPort* back = g_Graphics.currentPort) back->rasterOp = 0;
+}
 
 // The port rect, less what lies left of or above the bitmap's origin, held
 // to the bitmap.
@@ -63,56 +57,53 @@ void GwPort::Init(GrafPort* port) {
 }
 
 void GwPort::Move(GrafPort* port, int32_t x, int32_t y) {
-    PortSwitch use(port);
-    if (GrafPort* p = use.port()) {
-        p->position = Point{int16_t(x), int16_t(y)};
-        recomputeClip(*p);
-    }
+    onPort(port, [x, y](GrafPort& p) {
+        p.position = Point{int16_t(x), int16_t(y)};
+        recomputeClip(p);
+    });
 }
 
 void GwPort::SetSize(GrafPort* port, int32_t width, int32_t height) {
-    PortSwitch use(port);
-    if (GrafPort* p = use.port()) {
-        p->portRect.right = int16_t(p->portRect.left + width);
-        p->portRect.bottom = int16_t(p->portRect.top + height);
-        recomputeClip(*p);
-    }
+    onPort(port, [width, height](GrafPort& p) {
+        p.portRect.right = int16_t(p.portRect.left + width);
+        p.portRect.bottom = int16_t(p.portRect.top + height);
+        recomputeClip(p);
+    });
 }
 
 void GwPort::SetOrigin(GrafPort* port) {
-    PortSwitch use(port);
-    if (GrafPort* p = use.port()) {
-        Rect& r = p->portRect;
+    onPort(port, [](GrafPort& p) {
+        Rect& r = p.portRect;
         r = Rect{0, 0, int16_t(r.right - r.left), int16_t(r.bottom - r.top)};
-    }
+    });
 }
 
 void GwPort::AttachBitmap(GrafPort* port, Bitmap* bitmap) {
-    PortSwitch use(port);
-    GrafPort* p = use.port();
-    if (!p) return;
-    p->bitmap = bitmap;
-    SetSize(p, bitmap ? bitmap->width : 0, bitmap ? bitmap->height : 0);
-    SetOrigin(p);
-    Move(p, 0, 0);
+    onPort(port, [bitmap](GrafPort& p) {
+        p.bitmap = bitmap;
+        SetSize(&p, bitmap ? bitmap->width : 0, bitmap ? bitmap->height : 0);
+        SetOrigin(&p);
+        Move(&p, 0, 0);
+    });
 }
 
 void GwPort::ClipRect(GrafPort* port, const GwRect& rect) {
-    PortSwitch use(port);
-    if (rect == nullRect) {
-        gwgxClipRect(nullptr);
-        return;
-    }
-    const Rect clip = rect.ToRect();
-    gwgxClipRect(&clip);
+    onPort(port, [&rect](GrafPort&) {
+        if (rect == nullRect) {
+            gwgxClipRect(nullptr);
+            return;
+        }
+        const Rect clip = rect.ToRect();
+        gwgxClipRect(&clip);
+    });
 }
 
 int32_t GwPort::CopyRect(GrafPort* source, GrafPort* destination, const GwRect& sourceRect,
                          const GwRect& destinationRect) {
-    PortSwitch use(destination);
     const Rect from = sourceRect.ToRect(), to = destinationRect.ToRect();
-    GrafPort* target = use.port();
-    if (GrafPort* origin = resolve(source); origin && target) gwgxCopyBlitGFX(origin, target, &from, &to);
+    onPort(destination, [source, &from, &to](GrafPort& target) {
+        if (GrafPort* origin = resolve(source)) gwgxCopyBlitGFX(origin, &target, &from, &to);
+    });
     return 0;
 }
 

@@ -57,7 +57,6 @@ TWidgetWithOffscreen::TWidgetWithOffscreen(uint16_t width, uint16_t height) : Gw
     port = std::make_unique<GwPort>();
     bitmap = std::make_unique<GwBitmap>(width, height, displayDepth());
     GwPort::InitOffscreen(port.get(), bitmap.get());
-    port->rasterOp = 0;
     const PortScope scope(port.get());
     rect.Erase(0);
 }

@@ -202,7 +202,7 @@ void GwScrollKnob::SetOffset(int16_t offset) {
     else
         MoveTo(rect.left, int16_t(bar->track->rect.top + o));
     if (!IsShowing()) return;
-    SelectPort();
+    const PortScope scope(this);
     bar->track->Draw(nullRect);
     Draw(rect);
 }

@@ -5,6 +5,7 @@
 
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/gw_port.h"
 #include "toolkit/scroll_bar.h"
 
 namespace {
@@ -159,7 +160,7 @@ void GwScrollBox::ForgetItem(GwScrollItem* row) {
     }
     // The row's pixels go with it.
     if (!IsShowing()) return;
-    SelectPort();
+    const PortScope scope(this);
     Draw(rect);
 }
 
@@ -171,7 +172,7 @@ void GwScrollBox::Draw(GwRect) {
 
 void GwScrollBox::RedrawContent() {
     if (!IsShowing()) return;
-    content->SelectPort();
+    const PortScope scope(content);
     content->Draw(nullRect);
 }
 
@@ -290,7 +291,7 @@ void GwScrollBox::placeRows(int16_t from) {
     }
     // Fewer rows than before leave old pixels behind the empty places.
     if (placed < visibleRows && IsShowing()) {
-        SelectPort();
+        const PortScope scope(this);
         Draw(rect);
     }
 }
@@ -315,7 +316,7 @@ void GwScrollBox::RemoveAllItems() {
 void GwScrollBox::Refresh() {
     Layout();
     if (!IsShowing()) return;
-    SelectPort();
+    const PortScope scope(this);
     Draw(rect);
 }
 

@@ -68,8 +68,10 @@ int32_t GwShell::HandleEvent(GwEvent* event) {
         if (GwEventMgr* manager = theEventMgr()) manager->RemoveGrab();
         showCursor(platform::IDC_ARROW);
 
+        // A press outside the window asks about nothing of ours.
         uint32_t helpNumber = 0;
-        if (GwWindow* found = WindowAt(event->GetWhere())) {
+        GwWindow* found = event->IsOutside() ? nullptr : WindowAt(event->GetWhere());
+        if (found) {
             if (GwShell* client = found->GetClientShell()) {
                 client->SelectPort();
                 GwPoint point{event->x, event->y};
@@ -186,7 +188,7 @@ void GwShell::CancelGrab() {
 }
 
 void GwShell::DrawRegion(GwRegion* region) {
-    GwPort::SetCurrent(&port);
+    const PortScope scope(&port);
     if (!visibleRegion) return;
     GwRegion* clip = region ? region->Intersect(*visibleRegion) : visibleRegion->Intersect(*visibleRegion);
     if (clip && !clip->IsEmpty()) {

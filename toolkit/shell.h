@@ -48,7 +48,7 @@ public:
     void SetFocus(GwWidget* widget);
     void EnterHelpMode();
     // Redraws the part of the shell in the screen region (the whole visible
-    // part when the holder is empty).
+    // part when the holder is empty); the caller's port stays current.
     void DrawRegion(GwRegion* region);
     GwWidget* GetOwner() const { return owner; }
     int32_t IsShown() const;

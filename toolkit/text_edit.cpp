@@ -61,13 +61,13 @@ GwTextEdit::GwTextEdit(int32_t, int32_t, int32_t, GwFont* viewFont) : GwWidget(0
     scrollArea = textArea;
     scrollArea.top = int16_t(lineHeight);
 
-    GrafPort* previous = g_Graphics.currentPort;
-    GwPort::Init(&port);
     bitmap = std::make_unique<GwBitmap>(textWidth, lineCount * lineHeight, displayDepth());
-    GwPort::AttachBitmap(&port, bitmap.get());
-    textArea.Erase(backColor);
-    selectFont();
-    GwPort::SetCurrent(previous);
+    GwPort::InitOffscreen(&port, bitmap.get());
+    {
+        const PortScope scope(&port);
+        textArea.Erase(backColor);
+        selectFont();
+    }
 
     lines.resize(size_t(lineCount) + 1);
     const size_t count = lines.size();
@@ -132,16 +132,15 @@ void GwTextEdit::Draw(GwRect) {
 
 void GwTextEdit::DrawLine(int32_t row, const Line* line) {
     if (!line) return;
-    GrafPort* previous = g_Graphics.currentPort;
+    const PortScope scope;
     useOwnPort();
     gwgxPenColor(PaletteColor(kInkColour));
     gwgxMoveTo(textArea.left, textArea.top + row * lineHeight);
     gwgxDrawText(line->text, 0, kLineFull);
-    GwPort::SetCurrent(previous);
 }
 
 void GwTextEdit::Redraw() {
-    GrafPort* previous = g_Graphics.currentPort;
+    const PortScope scope;
     useOwnPort();
     textArea.Erase(backColor);
     // The rows PutChar leaves: the current line at the bottom and the lines
@@ -149,7 +148,6 @@ void GwTextEdit::Redraw() {
     const Line* line = currentLine;
     for (int32_t row = lineCount - 1; row >= 0 && line->used; --row, line = line->previous) DrawLine(row, line);
     lastDrawn = currentLine;
-    GwPort::SetCurrent(previous);
 }
 
 void GwTextEdit::drawChar(int32_t x, uint8_t c) {

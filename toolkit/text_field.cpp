@@ -29,18 +29,6 @@ GwFont* fieldFont() {
     return systemFont();
 }
 
-// Makes another port current for a while and the caller's current again afterwards.
-class PortKeeper {
-public:
-    PortKeeper() : saved(g_Graphics.currentPort) {}
-    ~PortKeeper() { GwPort::SetCurrent(saved); }
-    PortKeeper(const PortKeeper&) = delete;
-    PortKeeper& operator=(const PortKeeper&) = delete;
-
-private:
-    GrafPort* saved;
-};
-
 }  // namespace
 
 GwTextField::GwTextField(int32_t length, int32_t width, int32_t)
@@ -160,8 +148,7 @@ bool GwTextField::followCursor() {
 // ---- Drawing ----------------------------------------------------------------
 
 void GwTextField::Draw(GwRect) {
-    PortKeeper keeper;
-    SelectPort();
+    const PortScope scope(this);
     GwRect box(rect.left + spacingH, rect.top + spacingV, rect.right - spacingH, rect.bottom - spacingV);
     box.Erase(backColor);
     box.DrawBevel(1, darkColor, lightColor);  // sunken: dark on the top and left
@@ -194,15 +181,13 @@ void GwTextField::InvertCursor() {
 
 void GwTextField::showCaret(bool show) {
     if (show == caretShown || !IsShowing()) return;
-    PortKeeper keeper;
-    SelectPort();
+    const PortScope scope(this);
     InvertCursor();
 }
 
 void GwTextField::redrawText() {
     if (!IsShowing()) return;
-    PortKeeper keeper;
-    SelectPort();
+    const PortScope scope(this);
     DrawText();
 }
 
@@ -320,8 +305,7 @@ int32_t GwTextField::HandleEvent(GwEvent* event) {
             if (GwShell* s = GetShell()) s->SetFocus(this);
             return 0;
         }
-        PortKeeper keeper;
-        SelectPort();
+        const PortScope scope(this);
         GwPoint point{event->x, event->y};
         point.GlobalToLocal();
         if (!rect.Contains(point)) return 0;

@@ -195,6 +195,42 @@ TEST_F(LoopTest, APressDraggedOutAndBackIsReleasedToTheGrabHolderWithLeaveAndEnt
     EXPECT_EQ(log, (Log{"b leave"})) << "without a grab motion is not even queued";
 }
 
+// A button let go of (or pressed) outside the window comes with its point
+// pinned to the window's edge: it lies over nothing there. Without a grab no
+// widget at the edge gets it; with one, only the holder does, itself.
+TEST_F(LoopTest, AButtonOutsideTheWindowGoesToNoWidgetAtTheEdgeOnlyToTheGrabHolder) {
+    Scene scene(log, "", -10, 100);  // a at the screen's left edge
+    scene.a->grabsOnPress = false;
+    moveMouse(20, 115);
+    pressMouse(20, 115);
+    pass();
+    EXPECT_EQ(log, (Log{"a enter", "a press 20,115"}));
+
+    log.clear();
+    moveMouse(-40, 115);
+    releaseMouse(-40, 115);
+    pass();
+    EXPECT_EQ(log, (Log{"a leave"})) << "the release outside reaches nothing at the edge";
+
+    // With a grab held, a press and a release outside are the holder's
+    // alone; the window at the edge is not activated by the press.
+    Scene other(log, "other ", 300, 300);
+    ASSERT_EQ(activeWindow(), other.shell->window);
+    theEventMgr()->AddGrab(other.a);
+    log.clear();
+    pressMouse(320, 315, 1);
+    moveMouse(-40, 115);
+    pressMouse(-40, 115);
+    releaseMouse(-40, 115);
+    pass();
+    EXPECT_EQ(log, (Log{"a enter", "other a move 320,315", "a leave", "other a enter", "other a press 320,315",
+                        "other a move 0,115", "other a leave", "other a press 0,115", "other a release 0,115"}));
+    EXPECT_EQ(theEventMgr()->TopGrab(), nullptr);
+    EXPECT_EQ(activeWindow(), other.shell->window) << "the window at the edge was not activated";
+    releaseMouse(-40, 115, 1);
+    pass();
+}
+
 TEST_F(LoopTest, AClickOnAWidgetWithHelpTakesItsTooltipDownFirst) {
     Scene scene(log, "", 100, 100);
     scene.a->EnableToolTip(7);

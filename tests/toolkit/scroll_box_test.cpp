@@ -61,6 +61,27 @@ public:
     }
 };
 
+// What a program calls on a shown box draws in the box's port and leaves
+// the caller's own port current.
+TEST_F(ScrollBoxTest, ScrollingRefreshingAndRedrawingGiveTheCallerItsPortBack) {
+    showBox(4, 12);
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"scroll the bar", [&] { box->verticalBar->SetValue(5); }},
+        {"scroll to", [&] { box->ScrollTo(-1, 2); }},
+        {"refresh", [&] { box->Refresh(); }},
+        {"fewer rows", [&] {
+             rows.resize(2);
+             box->Layout();
+         }},
+    };
+    for (const auto& [name, call] : calls) {
+        SelectScreenPort();
+        GrafPort* callers = g_Graphics.currentPort;
+        call();
+        EXPECT_EQ(g_Graphics.currentPort, callers) << name;
+    }
+}
+
 TEST_F(ScrollBoxTest, AClickChoosesARowAndAPressOnTheChosenRowUnchoosesIt) {
     struct Case {
         const char* name;

@@ -156,6 +156,33 @@ TEST_F(ShellTest, HelpModeEndsOnTheNextClickAndShowsHelpOnlyForAHelpNumber) {
     delete shell;
 }
 
+// The click that ends help mode, pressed outside the window (the other
+// button held) comes pinned to the window's edge: it asks about nothing,
+// whatever widget lies at that edge.
+TEST_F(ShellTest, HelpModeClickedOutsideTheWindowShowsNoHelpForTheWidgetAtTheEdge) {
+    auto* shell = new GwPlainShell();
+    auto* board = new GwBulletinBoard(80, 40, 0);
+    auto* helped = field(30, 30);
+    helped->helpId = 77;
+    board->Add(helped);
+    shell->AddChild(board);
+    shell->Popup(0, 50);
+    g_HelpFile[0] = '\0';
+    shell->EnterHelpMode();
+    const GwPoint at = screenCentre(helped);
+    pressMouse(at.x, at.y, 1);
+    moveMouse(-40, at.y);
+    pressMouse(-40, at.y);
+    runApplicationPasses(2);
+    EXPECT_EQ(shell->helpMode, 0u);
+    EXPECT_EQ(theEventMgr()->TopGrab(), nullptr);
+    EXPECT_EQ(std::string(g_HelpFile), "");
+    releaseMouse(-40, at.y);
+    releaseMouse(-40, at.y, 1);
+    runApplicationPasses(1);
+    delete shell;
+}
+
 class ToolTipTest : public ShellTest {
 protected:
     // A shell at (x, y) holding one widget of the size with a tooltip text.

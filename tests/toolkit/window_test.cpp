@@ -306,6 +306,25 @@ TEST_F(WindowTest, VisibleRegionLeavesOutEvenAOnePixelOverlap) {
     }
 }
 
+// Redrawing what shows of a shell, the whole of it or a region, draws in
+// the shell's port and leaves the caller's own port current.
+TEST_F(WindowTest, RedrawingAShellsRegionGivesTheCallerItsPortBack) {
+    GwShell* lower = makeShell(40, 30);
+    GwShell* caller = makeShell(40, 30);
+    openPlain(lower, 10, 10, 50);
+    openPlain(caller, 100, 100, 70);
+    GwRegion part(GwRect(0, 0, 19, 19));
+    for (GwRegion* area : {static_cast<GwRegion*>(nullptr), &part}) {
+        caller->SelectPort();
+        GrafPort* callers = g_Graphics.currentPort;
+        lower->DrawRegion(area);
+        EXPECT_EQ(g_Graphics.currentPort, callers);
+        EXPECT_EQ(pixel(15, 15), colourOf(50));
+    }
+    caller->Popdown();
+    lower->Popdown();
+}
+
 TEST_F(WindowTest, DraggingTheBoardMovesTheWindowAndLeavesNoOutline) {
     struct Case {
         const char* name;
