@@ -40,6 +40,18 @@ GwRect ScreenRectOf(GwWidget* widget) {
     return r;
 }
 
+void DrawShown(GwWidget& widget, void (*drawing)(GwWidget&, void*), void* data) {
+    const OverlayGuard guard(&widget);
+    const PortScope scope(&widget);
+    drawing(widget, data);
+}
+
+void DrawShown(GwWidget& widget, const GwRect& clip) {
+    const OverlayGuard guard(&widget);
+    const PortScope scope(&widget);
+    widget.Draw(clip);
+}
+
 OverlayGuard::OverlayGuard(const GwRect& screenRect) { takeOff(screenRect); }
 
 // With nothing on the screen the rect is not worth its port changes.

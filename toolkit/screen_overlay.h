@@ -61,3 +61,10 @@ private:
 
 // The widget's rect on the screen; the current port stays.
 GwRect ScreenRectOf(GwWidget* widget);
+
+// A widget drawing itself outside its window's repaint: with the overlays
+// over its rect taken off and its port current, the caller's port given
+// back after. The caller knows the widget is on the screen.
+void DrawShown(GwWidget& widget, const GwRect& clip);
+// The same for other drawing within the widget's rect.
+void DrawShown(GwWidget& widget, void (*drawing)(GwWidget&, void*), void* data);

@@ -49,7 +49,6 @@
 #include "toolkit/menus.h"
 #include "toolkit/pixmap.h"
 #include "toolkit/resource_file.h"
-#include "toolkit/screen_overlay.h"
 #include "toolkit/scroll_box.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
@@ -384,7 +383,6 @@ void HalvrenApp::buildMainWindow() {
     // The round display shows on the map's corner, and the rising numbers
     // over everything, after each map redraw.
     terrain->afterRedraw = [] {
-        const OverlayGuard guard;
         redrawRoundDisplay();
         drawFloatingNumbers();
     };

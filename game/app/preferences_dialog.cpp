@@ -13,7 +13,6 @@
 #include "toolkit/gw_font.h"
 #include "toolkit/label.h"
 #include "toolkit/label_buttons.h"
-#include "toolkit/screen_overlay.h"
 #include "toolkit/thin_title.h"
 #include "toolkit/toolkit_state.h"
 
@@ -115,10 +114,7 @@ void emptyIconCachesAndRedrawMap() {
     if (IconCache* cache = iconCache()) cache->empty();
     if (SmallIconCache* small = g_IconCaches.smallIcons.get()) small->empty();
     // A forced redraw marks every cell dirty and draws it again.
-    if (HalvTerrain* view = terrainView()) {
-        const OverlayGuard guard;
-        view->redrawTerrain(true);
-    }
+    if (HalvTerrain* view = terrainView()) view->redrawTerrain(true);
 }
 
 void applyCommandLineWindow(HalvrenApp& app, bool alwaysOpen) {

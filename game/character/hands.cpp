@@ -87,14 +87,7 @@ void dHand::setItem(uint16_t code) {
 }
 
 void dHand::tick(uint32_t now) {
-    if (!tickAnimation(now)) return;
-    if (g_DragState.dragSource == this) {
-        // Taken off and put back: the carried picture shows the new frame.
-        const OverlayGuard guard;
-        refreshDragPicture();
-        return;
-    }
-    redrawShown();
+    if (tickAnimation(now)) showNewFrame();
 }
 
 void dHand::drawBackground() {

@@ -35,8 +35,5 @@ GwFont* hudSmallFont() {
 }
 
 void drawShownWidget(GwWidget& widget, void (*draw)(GwWidget&, void*), void* data) {
-    if (!widget.IsShowing()) return;
-    const OverlayGuard guard(&widget);
-    const PortScope scope(&widget);
-    draw(widget, data);
+    if (widget.IsShowing()) DrawShown(widget, draw, data);
 }

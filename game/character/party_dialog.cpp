@@ -57,7 +57,7 @@ const MacroRecord* macroAt(int32_t index) {
 template <typename Drawing>
 void drawInShell(GwShell* shell, Drawing drawing) {
     if (!shell || !shell->IsShown()) return;
-    const OverlayGuard guard;
+    const OverlayGuard guard(shell);
     const PortScope scope(shell);
     drawing();
 }

@@ -535,11 +535,9 @@ void dispScroll::Draw(GwRect) {
 }
 
 void dispScroll::drawIfShowing() {
-    if (!IsShowing()) return;
     // A carried item's picture may lie over the window: its saved background
     // would bring the old text back when it moves on.
-    const OverlayGuard guard(this);
-    Draw(nullRect);
+    if (IsShowing()) DrawShown(*this, nullRect);
 }
 
 void dispScroll::setFont(GwFont* newFont) {

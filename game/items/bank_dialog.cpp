@@ -105,9 +105,7 @@ void BankQuesterShell::updateBalance() {
     greetingText = text;
     scroll->setText(text);
     if (!shell || !shell->IsShown()) return;
-    const OverlayGuard guard(shell);
-    const PortScope scope(shell);
-    shell->Draw(nullRect);
+    DrawShown(*shell, nullRect);
 }
 
 void BankQuesterShell::respond(int32_t index) {

@@ -268,6 +268,17 @@ void DragItem::refreshDragPicture(const GwRect& screenRect) {
 
 bool DragItem::tickAnimation(uint32_t now) { return animation && animation->tickAnimation(now) != 0; }
 
+void DragItem::showNewFrame() {
+    if (g_DragState.dragSource != this) {
+        redrawShown();
+        return;
+    }
+    // The carried picture may lie anywhere: taken off wherever it is and
+    // put back with the new frame.
+    const OverlayGuard guard;
+    refreshDragPicture();
+}
+
 void DragItem::startAnimation(uint16_t picture) {
     animation = std::make_unique<IconAnimation>();
     animation->initAnimation(picture, itemPictureSet());
@@ -512,10 +523,7 @@ void ContainerItem::setItem(uint16_t code) {
 }
 
 void DragItem::redrawShown() {
-    if (!IsShowing()) return;
-    const OverlayGuard guard(this);
-    const PortScope scope(this);
-    Draw(rect);
+    if (IsShowing()) DrawShown(*this, rect);
 }
 
 void DragItem::deselect() {

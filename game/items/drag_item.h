@@ -71,6 +71,9 @@ public:
 
     // True when the animation showed a new frame.
     bool tickAnimation(uint32_t now);
+    // Shows the animation's new frame: drawn in place, or, on the carried
+    // picture when this item is being carried.
+    void showNewFrame();
     // A fresh animation on the picture in the item picture set.
     void startAnimation(uint16_t picture);
     // The picture shown now: the animation's frame, else the item code in

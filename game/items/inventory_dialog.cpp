@@ -162,9 +162,7 @@ void InventoryDialog::updateFigure(uint8_t male) {
     figure->Reload(source.archive, source.section, source.number);
     figurePicture = figure;
     if (!shell->IsShown()) return;
-    const OverlayGuard guard(shell);
-    const PortScope scope(shell);
-    board->Draw(nullRect);
+    DrawShown(*board, nullRect);
 }
 
 void openInventoryDialog(InventoryManager& manager) {
@@ -181,9 +179,7 @@ void redrawEquipmentSlot(InventoryManager& manager, int32_t k) {
     if (!manager.inventoryDialog || k < 0 || k >= kEquipmentSlots) return;
     InventoryItem* slot = equipmentSlot(manager, k);
     if (!slot->IsShowing()) return;
-    const OverlayGuard guard(slot);
-    const PortScope scope(slot);
-    slot->Draw(slot->rect);
+    DrawShown(*slot, slot->rect);
 }
 
 // --- The equipment slots' drawing -------------------------------------------------

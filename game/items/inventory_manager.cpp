@@ -140,19 +140,6 @@ void InventoryManager::windowClosing(GwShell* shell) {
 }
 
 void InventoryManager::tickItemAnimations(uint32_t now) {
-    DragState& drag = g_DragState;
-    for (ContainerItem* s : slots) {
-        if (!s->animation || !s->IsShowing()) continue;
-        if (!s->tickAnimation(now)) continue;
-        PortScope scope;
-        // Whole-screen guard: a carried picture is always taken off and
-        // put back, so that a new frame of it shows too.
-        const OverlayGuard guard;
-        if (drag.dragSource == s) {
-            s->refreshDragPicture();
-        } else {
-            scope.Select(s);
-            s->Draw(s->rect);
-        }
-    }
+    for (ContainerItem* s : slots)
+        if (s->animation && s->IsShowing() && s->tickAnimation(now)) s->showNewFrame();
 }

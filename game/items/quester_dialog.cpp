@@ -68,9 +68,7 @@ void HighlightFont::Draw(GwRect) {
 
 void HighlightFont::redraw() {
     if (!IsShowing()) return;
-    const OverlayGuard guard(this);
-    const PortScope scope(this);
-    Draw(rect);
+    DrawShown(*this, rect);
 }
 
 void HighlightFont::MouseEnter() {
@@ -228,9 +226,7 @@ GwWidget* QuesterScroll::HitTest(const GwPoint* point) {
 }
 
 void QuesterScroll::redraw() {
-    if (!IsShowing()) return;
-    const OverlayGuard guard(this);
-    Draw(rect);
+    if (IsShowing()) DrawShown(*this, rect);
 }
 
 void QuesterScroll::lineUp() {
@@ -318,9 +314,7 @@ void QuesterShell::showConversation() {
     addChoice(closingText.c_str());
     if (!shell) return;
     if (shell->IsShown()) {
-        const OverlayGuard guard(shell);
-        const PortScope scope(shell);
-        shell->Draw(nullRect);
+        DrawShown(*shell, nullRect);
         return;
     }
     shell->Popup(-1, -1);

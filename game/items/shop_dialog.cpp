@@ -334,9 +334,7 @@ void ShopDialog::close() {
 
 void ShopDialog::refreshCoins() {
     if (closed || !coins || !coins->IsShowing()) return;
-    const OverlayGuard guard(coins);
-    const PortScope scope(coins);
-    coins->Draw(coins->rect);
+    DrawShown(*coins, coins->rect);
 }
 
 void ShopDialog::refreshStock() {

@@ -151,10 +151,7 @@ void ViewPlayerDialog::setFigure() {
         figure->Reload(data, dobsOf(data), uint16_t(kFirstFigure - isMale));
     }
     if (!shell->IsShown()) return;
-    const OverlayGuard guard(shell);
-    const PortScope scope(shell);
-    board->Draw(nullRect);
-    shell->Draw(nullRect);
+    DrawShown(*shell, nullRect);
 }
 
 void ViewPlayerDialog::closeClicked() {

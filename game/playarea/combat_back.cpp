@@ -164,7 +164,7 @@ void CombatBack::stepNumbers(HalvTerrain& map, uint32_t now) {
     nextNumbers = now + kNumberPeriod;
     FloatingNumbers& shown = numbers ? *numbers : floatingNumbers();
     if (!shown.busy()) return;
-    const OverlayGuard guard;
+    const OverlayGuard guard(&map);
     shown.rise(now);
     drawFloatingNumbers(shown, map);
 }

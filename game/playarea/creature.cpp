@@ -154,10 +154,7 @@ void resultAnim::Run() {
     ++stepCount;
     // Work runs with whatever port the pass left current: the row draws in the panel's.
     const auto drawRow = [this] {
-        if (!row->IsShowing()) return;
-        const OverlayGuard guard(row);
-        const PortScope scope(row);
-        row->Draw(row->rect);
+        if (row->IsShowing()) DrawShown(*row, row->rect);
     };
     if (stepCount < kSteps) {
         ++row->resultFrame;

@@ -100,12 +100,9 @@ void creatureTable::Draw(GwRect area) {
 
 void creatureTable::drawRow(int32_t index) {
     creature& row = rows[size_t(index)];
-    if (!row.IsShowing()) return;
     // A carried picture over the row would keep the old row under it and
     // put it back when it moves on.
-    const OverlayGuard guard(&row);
-    const PortScope scope(&row);
-    row.Draw(row.rect);
+    if (row.IsShowing()) DrawShown(row, row.rect);
 }
 
 void creatureTable::takeOffBoard(int32_t index) {

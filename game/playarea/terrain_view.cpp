@@ -233,7 +233,6 @@ void HalvTerrain::copyToScreen(const Rect& area) {
     if (from.right <= from.left) return;
     const Rect to{int16_t(rect.left + from.left - shift), int16_t(rect.top + from.top - shift),
                   int16_t(rect.left + from.right - shift), int16_t(rect.top + from.bottom - shift)};
-    const OverlayGuard guard;
     GwPort::CopyRect(lightPort.get(), screenPort(), GwRect::FromRect(from), GwRect::FromRect(to));
 }
 
@@ -242,6 +241,7 @@ void HalvTerrain::showCell(int32_t hex) {
     const GwRect cell = GwRect::FromRect(cellRect(hex));
     GwPort::CopyRect(cellsPort.get(), lightPort.get(), cell, cell);
     lightCell(hex);
+    const OverlayGuard guard(this);
     copyToScreen(cellRect(hex));
 }
 
@@ -256,6 +256,9 @@ void HalvTerrain::redrawTerrain(bool force) {
     if (force)
         for (int32_t hex = 0; hex < kMapViewHexes; ++hex) map.markHexDirty(hex, kRedraw);
 
+    // The cells copied and what is drawn over the map after them go under
+    // what the pointer carries over the map.
+    const OverlayGuard guard(this);
     {
         PortScope scope;
         composeTiles();
@@ -291,10 +294,7 @@ void HalvTerrain::redrawTerrain(bool force) {
         }
     }
 
-    if (afterRedraw) {
-        const OverlayGuard guard;
-        afterRedraw();
-    }
+    if (afterRedraw) afterRedraw();
     if (force) {
         drawn = true;
         if (HalvrenGameState* app = runningGame()) app->mapReady = 1;

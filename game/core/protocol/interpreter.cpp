@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "toolkit/screen_overlay.h"
 
 std::string_view StreamInterpreter::FieldBuffer::textToZero() const {
     size_t end = 0;
@@ -17,9 +16,6 @@ StreamInterpreter::StreamInterpreter(const CommandHandlers& handlers) : handlers
 }
 
 void StreamInterpreter::interpretBytes(std::span<const uint8_t> bytes) {
-    // The letters draw all over the screen (map, rows, text, windows they
-    // open): under what the pointer carries.
-    const OverlayGuard guard;
     for (uint8_t byte : bytes) interpretByte(byte);
 }
 

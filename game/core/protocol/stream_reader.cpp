@@ -7,6 +7,7 @@
 #include "game/core/server_link.h"
 #include "platform/platform.h"
 #include "toolkit/event_mgr.h"
+#include "toolkit/screen_overlay.h"
 #include "toolkit/widget.h"
 
 namespace {
@@ -79,6 +80,10 @@ void HalvCallBack::Run() {
         }
     }
     if (received > 0) {
+        // The commands, and the text shown once they are read, draw all over
+        // the screen (map, rows, text, windows they open): under what the
+        // pointer carries.
+        const OverlayGuard guard;
         g_StreamReader.polling = true;
         parseFrameBytes(receiveBuffer, std::min(uint32_t(received), kPollBytes));
         g_StreamReader.polling = false;

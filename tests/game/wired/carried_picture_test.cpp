@@ -20,6 +20,7 @@
 #include "game/items/inventory_manager.h"
 #include "game/playarea/command_line.h"
 #include "game/playarea/creature_table.h"
+#include "game/playarea/terrain_view.h"
 #include "platform/input.h"
 #include "tests/game/wired_game.h"
 #include "toolkit/screen_overlay.h"
@@ -320,6 +321,65 @@ TEST_P(CarriedPictureOnScreenTest, AWindowShownDuringAWindowDragLeavesTheOutline
     runApplicationPasses(1);
     EXPECT_EQ(screenRect(sack), frame) << "the window stands where it stood";
     EXPECT_EQ(strayPixels(watched), "") << "no piece of the outline left";
+}
+
+// Something carried in a corner of the screen, far from the map and the
+// sack's window, counting the guards that take it off.
+class CarriedInACorner : public ScreenOverlay {
+public:
+    explicit CarriedInACorner(const GwRect& at) : at(at) { Begin(); }
+    ~CarriedInACorner() override { End(); }
+    int32_t takenOff = 0;
+
+protected:
+    bool TakeOff(const GwRect& screenRect) override {
+        if (screenRect != nullRect && !(screenRect.left <= at.right && at.left <= screenRect.right &&
+                                        screenRect.top <= at.bottom && at.top <= screenRect.bottom))
+            return false;
+        ++takenOff;
+        return true;
+    }
+    void PutBack() override {}
+
+private:
+    GwRect at;
+};
+
+// The map's changed cells and a sack slot's new animation frame are drawn
+// where they lie: what the pointer carries elsewhere stays where it is,
+// rather than coming off and going back on for every frame.
+TEST_P(CarriedPictureOnScreenTest, TheMapAndAnAnimatedSlotDrawingLeaveWhatIsCarriedElsewhereOnTheScreen) {
+    g_Preferences.record.sackDialog = PreferencesPoint{0, 0};
+    start(GetParam());
+    items().setSackItem(0, datamaker::kItemGlowingGem);
+    openSackDialog(items());
+    runApplicationPasses(1);
+    HalvTerrain* map = terrainView();
+    ContainerItem* slot = items().slot(0);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(slot->IsShowing());
+    ASSERT_NE(slot->animation, nullptr);
+    const GwRect corner(int16_t(screenWidth - 6), int16_t(screenHeight - 6), int16_t(screenWidth - 1),
+                        int16_t(screenHeight - 1));
+    ASSERT_FALSE(meet(screenRect(map), corner));
+    ASSERT_FALSE(meet(screenRect(slot), corner));
+    CarriedInACorner carriedThere(corner);
+
+    for (int32_t hex : {0, 40, 80}) map->model().markHexDirty(hex, 2);
+    map->redrawTerrain(false);
+    EXPECT_EQ(map->screenCopies(), 3);
+    EXPECT_EQ(carriedThere.takenOff, 0) << "the map's cells";
+
+    ASSERT_TRUE(slot->animation->animated());
+    const std::vector<uint32_t> before = pixelsOf(screenRect(slot));
+    int32_t framesShown = 0;
+    for (int32_t step = 0; step < 8; ++step) {
+        advanceToolkitTestClock(340);
+        items().tickItemAnimations(toolkitMilliseconds());
+        framesShown += pixelsOf(screenRect(slot)) != before;
+    }
+    ASSERT_GE(framesShown, 2) << "the slot shows new frames";
+    EXPECT_EQ(carriedThere.takenOff, 0) << "the slot's frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(TileSizes, CarriedPictureOnScreenTest, testing::Values(48, 64));
