@@ -1,8 +1,6 @@
 #include "game/core/send_pacing.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "game/core/server_sends.h"
@@ -22,12 +20,23 @@ void SendPacing::restart(uint32_t now) {
     setSendReady(1);
 }
 
-SendPacing::Submitted SendPacing::submitLine(const ServerConnection* connection, const char* line) {
-    if (!line) line = "";
+namespace {
+
+// The line as a command line holds it: up to a 0 byte, and cut to its
+// length, never overrun.
+std::string_view heldLine(std::string_view line) {
+    return line.substr(0, std::min(line.find('\0'), SendPacing::kLineBytes - 1));
+}
+
+}  // namespace
+
+SendPacing::Submitted SendPacing::submitLine(const ServerConnection* connection, std::string_view line) {
     if (!sendReady) {
         if (queueCount >= kQueueLines) return Submitted::QueueFull;
-        // Longer lines than a command line holds are cut, never overrun.
-        std::snprintf(queue[size_t(queueCount)].data(), kLineBytes, "%s", line);
+        const std::string_view held = heldLine(line);
+        auto& slot = queue[size_t(queueCount)];
+        std::copy(held.begin(), held.end(), slot.begin());
+        slot[held.size()] = 0;
         ++queueCount;
         return Submitted::Queued;
     }
@@ -76,9 +85,9 @@ void SendPacing::setSendReady(int32_t value) {
     if (hooks.sendReadyChanged) hooks.sendReadyChanged();
 }
 
-void SendPacing::sendLine(const ServerConnection* connection, const char* line) {
-    // Longer lines than a command line holds are cut, never overrun.
-    const std::string cut(line, strnlen(line, kLineBytes - 1));
-    if (hooks.startCorpseSearch && hooks.startCorpseSearch((cut + "\r").c_str())) return;
-    sendUnasked(connection, cut);
+void SendPacing::sendLine(const ServerConnection* connection, std::string_view line) {
+    const std::string_view held = heldLine(line);
+    // The hook takes a C string; the gateway adds the return.
+    if (hooks.startCorpseSearch && hooks.startCorpseSearch(std::string(held).c_str())) return;
+    sendUnasked(connection, held);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class ServerConnection;
 
@@ -40,7 +41,7 @@ public:
     // (`sendCommand`, paced). Sent at once while the server is ready, else
     // queued; a full queue keeps nothing and the caller leaves the text in
     // the field. Nothing goes while `connection` is null.
-    Submitted submitLine(const ServerConnection* connection, const char* line);
+    Submitted submitLine(const ServerConnection* connection, std::string_view line);
 
     // The server's ready letter `B`. The character's effect flags hold it
     // back entirely while bit 0 is set.
@@ -68,7 +69,7 @@ private:
     void setSendReady(int32_t value);
     // Sends the line (cut to a command line's length), or starts a corpse
     // search with it.
-    void sendLine(const ServerConnection* connection, const char* line);
+    void sendLine(const ServerConnection* connection, std::string_view line);
 
     int16_t queueCount = 0;
     std::array<std::array<char, kLineBytes>, kQueueLines> queue{};

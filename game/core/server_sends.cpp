@@ -10,6 +10,7 @@
 namespace {
 
 uint32_t g_SendsMade = 0;
+uint32_t g_CommandsAsked = 0;
 
 void putText(const std::string& text) {
     if (!ServerLink.sendString) return;
@@ -22,19 +23,23 @@ void putText(const std::string& text) {
 SendResult sendCommand(const HalvrenGameState* game, std::string_view command, SendPace pace, LineEnd end) {
     if (!linkTakesSends(game)) return SendResult::Refused;
     const ServerConnection* connection = game ? game->connection.get() : nullptr;
+    if (!connection) return SendResult::Sent;
     if (pace == SendPace::Immediate) {
-        if (connection) putText(std::string(command) + char(end));
+        putText(std::string(command) + char(end));
+        ++g_CommandsAsked;
         return SendResult::Sent;
     }
-    if (!connection) return SendResult::Sent;
-    switch (g_SendPacing.submitLine(connection, std::string(command).c_str())) {
-        case SendPacing::Submitted::Queued:
-            return SendResult::Queued;
+    switch (g_SendPacing.submitLine(connection, command)) {
         case SendPacing::Submitted::QueueFull:
             return SendResult::QueueFull;
+        case SendPacing::Submitted::Queued:
+            // It goes at the server's ready letter, and is answered then.
+            ++g_CommandsAsked;
+            return SendResult::Queued;
         case SendPacing::Submitted::Sent:
             break;
     }
+    ++g_CommandsAsked;
     return SendResult::Sent;
 }
 
@@ -49,3 +54,5 @@ void sendBytes(std::span<const uint8_t> bytes) {
 }
 
 uint32_t sendsMade() { return g_SendsMade; }
+
+uint32_t commandsAsked() { return g_CommandsAsked; }

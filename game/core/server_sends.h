@@ -56,6 +56,10 @@ void sendUnasked(const ServerConnection* connection, std::string_view line);
 // answered on a dead link asks `linkTakesSends` before.
 void sendBytes(std::span<const uint8_t> bytes);
 
-// How many sends have reached the link so far: two readings tell whether
-// what the player did between them sent anything the server will answer.
+// How many sends have reached the link so far.
 uint32_t sendsMade();
+
+// How many of the player's commands have gone to the link or wait their turn
+// in the queue: two readings tell whether what the player did between them
+// will be answered by the server.
+uint32_t commandsAsked();

@@ -544,7 +544,6 @@ void dispScroll::setFont(GwFont* newFont) {
     font = newFont ? newFont : systemFont();
     computeVisibleLines();
     scrollback.defaultFont = font;
-    const PortScope scope(this);
     redrawText();
     drawIfShowing();
 }

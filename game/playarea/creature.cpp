@@ -330,16 +330,16 @@ int32_t creature::HandleEvent(GwEvent* event) {
 void creature::activate() {
     const HalvrenGameState* game = gameOf(table);
     if (isServiceKind(live.kind) && !linkTakesSends(game)) return;
-    const uint32_t sentBefore = sendsMade();
+    const uint32_t askedBefore = commandsAsked();
     if (isServiceKind(live.kind))
         sendShopCommands();
     else
         targetClick();
-    // The rows wait for the server's answer to what the click sent. A click
-    // that sent nothing (it only named the creature on the line, or neither
-    // a waiting macro nor the line could go) gets no answer, nor does one on
-    // a dead link: waiting then, the panel would stay closed for good.
-    if (table && linkUp(game) && sendsMade() != sentBefore) table->disableCreatureRows();
+    // The rows wait for the server's answer to what the click sent or queued.
+    // A click that asked nothing (it only named the creature on the line,
+    // neither a waiting macro nor the line could go, or the link is dead)
+    // gets no answer: waiting then, the panel would stay closed for good.
+    if (table && commandsAsked() != askedBefore) table->disableCreatureRows();
 }
 
 void creature::sendShopCommands() {

@@ -56,6 +56,12 @@ void eraseList(HalvTerrain& view, const Placement& placement, FloatingNumberList
 }
 
 void drawList(const Placement& placement, FloatingNumberList& list, GwFont* font, int32_t shadow) {
+    const PortScope scope(placement.shellPort);
+    // Clipped to the view: the numbers never spill over the board's frame.
+    GwRect shellClip;
+    GwPort::ClipBounds(placement.shellPort, &shellClip);
+    GwRect inside;
+    shellClip.Intersect(inside, placement.visible);
     for (FloatingNumber& number : list.slots) {
         if (!number.shown()) continue;
         const GwFontText text(number.text.c_str(), font);
@@ -65,19 +71,10 @@ void drawList(const Placement& placement, FloatingNumberList& list, GwFont* font
         const int32_t leftmost = placement.visible.left - placement.dx;
         number.x = int16_t(std::max(leftmost, std::min(int32_t(number.x), rightmost)));
         const int32_t x = number.x + placement.dx, y = number.y + placement.dy;
-        const PortScope scope(placement.shellPort);
-        GrafPort* port = nullptr;
-        GwPort::GetCurrent(&port);
-        // Clipped to the view: the numbers never spill over the board's frame.
-        GwRect clip;
-        GwPort::ClipBounds(port, &clip);
-        GwRect inside;
-        clip.Intersect(inside, placement.visible);
         if (!inside.IsEmpty()) {
-            GwPort::ClipRect(port, inside);
+            const ClipScope clip(inside);
             text.Draw(x + 1, y + 1, shadow, -1, 0);
             text.Draw(x, y, number.colour, -1, 0);
-            GwPort::ClipRect(port, clip);
         }
         number.drawn = GwRect(number.x, number.y, number.x + text.Width(), number.y + text.Height());
     }

@@ -63,16 +63,7 @@ void HexMarker::redrawCell(HalvTerrain& terrain, bool withMarker) {
         terrain.drawHex(markedHex);
         const HexRecord& record = terrain.model().record(markedHex);
         PixMapWithMask* picture = pictures[size_t(frame)].get();
-        if (withMarker && picture && hasMarkedCreature(record)) {
-            const int32_t tile = terrain.tileSize();
-            const int32_t left = (markedHex % 9) * tile, top = (markedHex / 9) * tile;
-            // A picture larger than the cell is cut to it, centred.
-            GwRect clip;
-            GwPort::ClipBounds(port, &clip);
-            GwPort::ClipRect(port, GwRect(left, top, left + tile - 1, top + tile - 1));
-            picture->Draw(left + (tile - picture->Width()) / 2, top + (tile - picture->Height()) / 2);
-            GwPort::ClipRect(port, clip);
-        }
+        if (withMarker && picture && hasMarkedCreature(record)) terrain.drawCentredInCell(markedHex, *picture);
     }
     terrain.showCell(markedHex);
 }

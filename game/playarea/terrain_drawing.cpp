@@ -304,22 +304,21 @@ void HalvTerrain::drawHex(int32_t hex) {
     map.markHexDirty(hex, -1);  // level -1 cleans the cell
 }
 
-// The marker's frame picks one of the loaded set's pictures, centred on the
-// cell and cut to it.
+// The marker's frame picks one of the loaded set's pictures.
 void HalvTerrain::drawTargetMarker(int32_t hex) {
     const int32_t frame = map.record(hex).targetMark;
     if (frame < 1 || frame > kMarkerPictures) return;
     PixMapWithMask* picture = markers[size_t(frame - 1)].get();
     if (!picture || picture->Width() <= 0) return;
-    GrafPort* port = nullptr;
-    GwPort::GetCurrent(&port);
-    if (!port) return;
+    drawCentredInCell(hex, *picture);
+}
+
+void HalvTerrain::drawCentredInCell(int32_t hex, PixMapWithMask& picture) {
     const Rect cell = cellRect(hex);
-    GwRect clip;
-    GwPort::ClipBounds(port, &clip);
-    GwPort::ClipRect(port, GwRect(cell.left, cell.top, cell.right - 1, cell.bottom - 1));
-    picture->Draw(cell.left + (tile - picture->Width()) / 2, cell.top + (tile - picture->Height()) / 2);
-    GwPort::ClipRect(port, clip);
+    // A picture larger than the cell is cut to it.
+    const ClipScope clip(GwRect(cell.left, cell.top, cell.right - 1, cell.bottom - 1));
+    if (!clip.port()) return;
+    picture.Draw(cell.left + (tile - picture.Width()) / 2, cell.top + (tile - picture.Height()) / 2);
 }
 
 void HalvTerrain::computeDoorPictures() {

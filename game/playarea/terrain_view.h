@@ -49,6 +49,8 @@ public:
     void drawWall(int32_t hex);
     // Copies a drawn cell through the light map to the screen.
     void showCell(int32_t hex);
+    // A picture centred on the cell, cut to it, into the current port.
+    void drawCentredInCell(int32_t hex, PixMapWithMask& picture);
     void computeDoorPictures();
 
     void Draw(GwRect area) override;

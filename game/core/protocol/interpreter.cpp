@@ -73,8 +73,12 @@ constexpr std::array<StreamInterpreter::LetterStart, 256> StreamInterpreter::let
     starts['x'] = &S::startRemoveEffects;
     starts['I'] = &S::startReading<&S::readAddObjects>;
     starts['i'] = &S::startReading<&S::readRemoveObjects>;
-    starts['A'] = starts['G'] = starts['V'] = &S::startAnimation;
-    starts['a'] = starts['g'] = starts['v'] = &S::startClearAnimations;
+    starts['A'] = &S::startAnimation<&CommandHandlers::setFirstAnimation>;
+    starts['G'] = &S::startAnimation<&CommandHandlers::setSecondAnimation>;
+    starts['V'] = &S::startAnimation<&CommandHandlers::setThirdAnimation>;
+    starts['a'] = &S::startClearAnimations<&CommandHandlers::clearFirstAnimation>;
+    starts['g'] = &S::startClearAnimations<&CommandHandlers::clearSecondAnimation>;
+    starts['v'] = &S::startClearAnimations<&CommandHandlers::clearThirdAnimation>;
     starts['o'] = &S::startWallValues;
     starts['h'] = &S::startReadingText<&S::readHexFlags>;
     starts['9'] = &S::startReadingText<&S::readLightRecord>;
@@ -108,5 +112,5 @@ constexpr std::array<StreamInterpreter::LetterStart, 256> StreamInterpreter::let
 void StreamInterpreter::dispatchCommand(uint8_t commandLetter) {
     static constexpr std::array<LetterStart, 256> kStarts = letterTable();
     letter = commandLetter;
-    if (const LetterStart start = kStarts[commandLetter]) (this->*start)(commandLetter);
+    if (const LetterStart start = kStarts[commandLetter]) (this->*start)();
 }

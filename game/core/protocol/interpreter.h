@@ -72,41 +72,52 @@ private:
     };
 
     // What a letter does in the idle state: its entry of the letter table
-    // (interpreter.cpp); a letter without an entry does nothing.
-    using LetterStart = void (StreamInterpreter::*)(uint8_t letter);
+    // (interpreter.cpp), which has already chosen by the letter; a letter
+    // without an entry does nothing.
+    using LetterStart = void (StreamInterpreter::*)();
     static constexpr std::array<LetterStart, 256> letterTable();
     void dispatchCommand(uint8_t letter);
 
     // The starts the table shares: read the first field, the same after
     // emptying text A, or only call a signal handler.
     template <Step first>
-    void startReading(uint8_t) {
+    void startReading() {
         enter(first);
     }
     template <Step first>
-    void startReadingText(uint8_t) {
+    void startReadingText() {
         textA.clear();
         enter(first);
     }
     template <SignalHandler CommandHandlers::*signal>
-    void signalOnly(uint8_t) {
+    void signalOnly() {
         callHandler(handlers->*signal);
     }
     // The other starts, each beside its command's readers.
-    void startSkip(uint8_t letter);
-    void openRound(uint8_t letter);
-    void closeRound(uint8_t letter);
-    void startFloorRows(uint8_t letter);
-    void startSecondLayerRows(uint8_t letter);
-    void startAddWalls(uint8_t letter);
-    void startRemoveWalls(uint8_t letter);
-    void startRemoveEffects(uint8_t letter);
-    void startAnimation(uint8_t letter);
-    void startClearAnimations(uint8_t letter);
-    void startWallValues(uint8_t letter);
-    void startCreatureBatch(uint8_t letter);
-    void startStock(uint8_t letter);
-    void startQuester(uint8_t letter);
+    void startSkip();
+    void openRound();
+    void closeRound();
+    void startFloorRows();
+    void startSecondLayerRows();
+    void startAddWalls();
+    void startRemoveWalls();
+    void startRemoveEffects();
+    // The three animation layers share their readers; the letter's entry
+    // names the layer's handler.
+    template <CommandHandler<HexPictureFields> CommandHandlers::*layer>
+    void startAnimation() {
+        animationHandler = layer;
+        enter(&StreamInterpreter::readAnimation);
+    }
+    template <CommandHandler<HexFields> CommandHandlers::*layer>
+    void startClearAnimations() {
+        clearAnimationHandler = layer;
+        enter(&StreamInterpreter::readClearAnimations);
+    }
+    void startWallValues();
+    void startCreatureBatch();
+    void startStock();
+    void startQuester();
 
     // Defined here, as the takes below, so that each section's file inlines
     // them: its readers call them on nearly every byte.

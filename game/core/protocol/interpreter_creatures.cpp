@@ -16,7 +16,7 @@ constexpr uint32_t kCreatureNameStart = 18;
 
 }  // namespace
 
-void StreamInterpreter::startCreatureBatch(uint8_t) {
+void StreamInterpreter::startCreatureBatch() {
     enter(&StreamInterpreter::readCreatureBatch);
     callHandler(handlers->creatureBatchBegin);
 }

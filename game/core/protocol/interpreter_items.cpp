@@ -33,12 +33,12 @@ bool slotRecordKind(uint8_t kind) { return kind <= 4 || kind == 7 || kind == 8; 
 
 }  // namespace
 
-void StreamInterpreter::startStock(uint8_t) {
+void StreamInterpreter::startStock() {
     enter(&StreamInterpreter::readStock);
     callHandler(handlers->shopStockBegin);
 }
 
-void StreamInterpreter::startQuester(uint8_t) {
+void StreamInterpreter::startQuester() {
     textA.clear();
     textB.clear();
     enter(&StreamInterpreter::readQuester);

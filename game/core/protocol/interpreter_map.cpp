@@ -17,7 +17,7 @@ int32_t hexOfCell(int32_t cell) {
 
 }  // namespace
 
-void StreamInterpreter::startFloorRows(uint8_t) {
+void StreamInterpreter::startFloorRows() {
     mapChanged = true;
     currentHex = 0;
     hexRowHandler = &CommandHandlers::floorIcon;
@@ -25,45 +25,31 @@ void StreamInterpreter::startFloorRows(uint8_t) {
     callHandler(handlers->floorRowsBegin);
 }
 
-void StreamInterpreter::startSecondLayerRows(uint8_t) {
+void StreamInterpreter::startSecondLayerRows() {
     currentHex = 0;
     hexRowHandler = &CommandHandlers::secondLayerIcon;
     enter(&StreamInterpreter::readHexRows);
 }
 
-void StreamInterpreter::startAddWalls(uint8_t) {
+void StreamInterpreter::startAddWalls() {
     enter(&StreamInterpreter::readWallPicture);
     callHandler(handlers->wallGridChanged);
 }
 
-void StreamInterpreter::startRemoveWalls(uint8_t) {
+void StreamInterpreter::startRemoveWalls() {
     adding = false;
     picture = 0;
     enter(&StreamInterpreter::readWallCells);
     callHandler(handlers->wallGridChanged);
 }
 
-void StreamInterpreter::startRemoveEffects(uint8_t) {
+void StreamInterpreter::startRemoveEffects() {
     adding = false;
     picture = 0;
     enter(&StreamInterpreter::readEffectCells);
 }
 
-void StreamInterpreter::startAnimation(uint8_t commandLetter) {
-    animationHandler = commandLetter == 'A'   ? &CommandHandlers::setFirstAnimation
-                       : commandLetter == 'G' ? &CommandHandlers::setSecondAnimation
-                                              : &CommandHandlers::setThirdAnimation;
-    enter(&StreamInterpreter::readAnimation);
-}
-
-void StreamInterpreter::startClearAnimations(uint8_t commandLetter) {
-    clearAnimationHandler = commandLetter == 'a'   ? &CommandHandlers::clearFirstAnimation
-                            : commandLetter == 'g' ? &CommandHandlers::clearSecondAnimation
-                                                   : &CommandHandlers::clearThirdAnimation;
-    enter(&StreamInterpreter::readClearAnimations);
-}
-
-void StreamInterpreter::startWallValues(uint8_t) {
+void StreamInterpreter::startWallValues() {
     enter(&StreamInterpreter::readWallValues);
     callHandler(handlers->wallGridChanged);
 }

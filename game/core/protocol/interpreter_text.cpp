@@ -10,19 +10,19 @@ constexpr size_t kAdvisorTextLimit = 1020;
 
 }  // namespace
 
-void StreamInterpreter::startSkip(uint8_t) {
+void StreamInterpreter::startSkip() {
     enter(&StreamInterpreter::skipBytes);
     remaining = 14;
 }
 
-void StreamInterpreter::openRound(uint8_t) {
+void StreamInterpreter::openRound() {
     // A round inside an open frame is ignored; its bytes follow as letters.
     if (frameIsOpen) return;
     frameIsOpen = true;
     enter(&StreamInterpreter::readRound);
 }
 
-void StreamInterpreter::closeRound(uint8_t) {
+void StreamInterpreter::closeRound() {
     if (!frameIsOpen) return;
     frameIsOpen = false;
     const FrameEndFields end{mapChanged, lightChanged};

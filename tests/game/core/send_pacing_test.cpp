@@ -194,7 +194,7 @@ TEST_F(SendPacingTest, HooksSeeTheFlagAndTheCorpseSearch) {
     g_SendPacing.hooks.corpseSearchStep = [] { return searching; };
 
     EXPECT_EQ(g_SendPacing.submitLine(connection.get(), "*search all"), SendPacing::Submitted::Sent);
-    EXPECT_EQ(searches, (std::vector<std::string>{"*search all\r"}));
+    EXPECT_EQ(searches, (std::vector<std::string>{"*search all"}));
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(roundRedraws, 1);
 

@@ -11,6 +11,7 @@
 
 #include "game/app/advisor.h"
 #include "game/core/preferences.h"
+#include "game/core/send_pacing.h"
 #include "game/core/text_window.h"
 #include "game/macros/macro_palette.h"
 #include "game/playarea/command_line.h"
@@ -188,6 +189,42 @@ TEST_F(CreaturesAndAdviceTest, OnlyAClickThatSendsMakesTheRowsWaitForTheServer) 
     EXPECT_TRUE(allSensitive(false));
     feed(Letters().text("B"));
     EXPECT_TRUE(allSensitive(true));
+}
+
+// While the server is busy a row click's line waits in the command line's
+// queue; it will go and be answered all the same, so the rows wait for the
+// ready letter as after a line that went at once, and further clicks pile
+// nothing more into the queue.
+TEST_F(CreaturesAndAdviceTest, ARowClickWhoseLineIsQueuedMakesTheRowsWait) {
+    start();
+    nameCharacter("Hero");
+    feed(Letters().round(1).creature(2, 50, 0, "Wolf", 0, 'M', kAttackable).roundEnd());
+    ASSERT_TRUE(row(2).IsShowing());
+    MacroButton* attack = nullptr;
+    for (MacroButton* button : game->macroPalette->buttons)
+        if (button->macroIndex == kAttackMacro) attack = button;
+    ASSERT_NE(attack, nullptr);
+    g_Preferences.record.autoCarriageReturn = 1;
+    const auto sensitiveRows = [this] {
+        int32_t count = 0;
+        for (int32_t i = 0; i < kCreatureRows; ++i) count += row(i).IsSensitive() ? 1 : 0;
+        return count;
+    };
+
+    feed(Letters().text("b"));
+    playerClick(screenCentre(attack));
+    sent.clear();
+    playerClick(screenCentre(&row(2)));
+    EXPECT_EQ(sent, Sent{});
+    EXPECT_EQ(g_SendPacing.queued(), 1);
+    EXPECT_EQ(sensitiveRows(), 0);
+    playerClick(screenCentre(attack));
+    playerClick(screenCentre(&row(2)));
+    EXPECT_EQ(g_SendPacing.queued(), 1);
+
+    feed(Letters().text("B"));
+    EXPECT_EQ(sent, Sent{"attack #0\r"});
+    EXPECT_EQ(sensitiveRows(), kCreatureRows);
 }
 
 // A question on its board is answered only by its buttons; the keys typed
