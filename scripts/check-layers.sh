@@ -6,15 +6,22 @@
 #     frontend; game and creator never include each other)
 #   inside game/: core < playarea < macros < items < character < app
 # tools/, tests/ and bench/ may include anything and are not checked.
+# Both `#include "..."` and `#include <...>` are read (the tree's root is an
+# include folder); a path starting "./" or "../" is taken from the including
+# file's folder.
 # Then runs the sibling checks (check-ports.sh: the drawing port only in a
 # scope; check-sends.sh: every send through the gateway) and fails when any
 # failed.
 set -uo pipefail
 cd "$(git rev-parse --show-toplevel)" || exit 2
 
-git ls-files -z -- 'platform/*' 'frontend/*' 'graphics/*' 'toolkit/*' 'game/*' 'creator/*' |
-    grep -zE '\.(h|hpp|c|cc|cpp|inc)$' |
-    xargs -0 -r grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' /dev/null |
+mapfile -d '' files < <(git ls-files -z -- 'platform/*' 'frontend/*' 'graphics/*' 'toolkit/*' 'game/*' 'creator/*' |
+    grep -zE '\.(h|hpp|c|cc|cpp|inc)$')
+# grep finds nothing (1) in a tree without includes; only its 2 is a failure.
+found=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' /dev/null "${files[@]}")
+[ $? -gt 1 ] && { echo "check-layers: could not read the code"; exit 2; }
+
+printf '%s' "$found" |
     awk '
     function layer(path,   n, parts) {
         n = split(path, parts, "/")
@@ -23,6 +30,19 @@ git ls-files -z -- 'platform/*' 'frontend/*' 'graphics/*' 'toolkit/*' 'game/*' '
             return "game/" parts[2]
         }
         return parts[1]
+    }
+    # "a/b/../c" as "a/c"; a path that climbs out of the tree stays as it is
+    function normal(path,   n, parts, i, kept, k, out) {
+        n = split(path, parts, "/")
+        k = 0
+        for (i = 1; i <= n; i++) {
+            if (parts[i] == "." || parts[i] == "") continue
+            if (parts[i] == "..") { if (k == 0) return path; k--; continue }
+            kept[++k] = parts[i]
+        }
+        out = ""
+        for (i = 1; i <= k; i++) out = out (i > 1 ? "/" : "") kept[i]
+        return out
     }
     BEGIN {
         rank["platform"] = 0; rank["graphics"] = 10; rank["frontend"] = 11; rank["toolkit"] = 20
@@ -37,7 +57,11 @@ git ls-files -z -- 'platform/*' 'frontend/*' 'graphics/*' 'toolkit/*' 'game/*' '
         file = $0; sub(/:.*/, "", file)
         rest = substr($0, length(file) + 2)
         line = rest; sub(/:.*/, "", line)
-        target = rest; sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
+        target = rest; sub(/^[^"<]*["<]/, "", target); sub(/[">].*/, "", target)
+        if (target ~ /^\.\.?\//) {
+            folder = file; sub(/[^\/]*$/, "", folder)
+            target = normal(folder target)
+        }
         from = layer(file); to = layer(target)
         if (!(from in rank)) {
             if (!(from in unknown)) { print file ":1: folder " from " is not in the layer order"; unknown[from] = 1; bad = 1 }

@@ -3,8 +3,9 @@
 # server past its one gateway, game/core/server_sends.cpp (sendCommand,
 # sendUnasked, sendBytes), which asks the link, paces, adds the line end and
 # counts. Refused anywhere else under game/:
-#   - a send through a comm table's entry (ServerLink.sendString, ->sendByte)
-#     or a comm link send function (HALVCommSend..., _ZYNCommSend...);
+#   - a send through a comm table's entry (ServerLink.sendString, ->sendByte),
+#     a comm link send function (HALVCommSend..., _ZYNCommSend...) or the
+#     platform's socket (platform::SendSocket);
 #   - a return written into a command handed to the gateway, which adds it.
 # Run by scripts/check-layers.sh; alone: bash scripts/check-sends.sh
 set -uo pipefail
@@ -12,9 +13,13 @@ cd "$(git rev-parse --show-toplevel)" || exit 2
 
 gateway=game/core/server_sends.cpp
 
-git ls-files -z -- 'game/*' |
-    grep -zE '\.(h|hpp|c|cc|cpp|inc)$' |
-    xargs -0 -r grep -nE '(\.|->)[[:space:]]*send(String|Byte)\b|(HALV|ZYN)CommSend|send(Command|Unasked)[[:space:]]*\(' /dev/null |
+mapfile -d '' files < <(git ls-files -z -- 'game/*' | grep -zE '\.(h|hpp|c|cc|cpp|inc)$')
+# grep finds nothing (1) on a clean tree; only its 2 is a failure to read.
+found=$(grep -nE '(\.|->)[[:space:]]*send(String|Byte)\b|(HALV|ZYN)CommSend|SendSocket|send(Command|Unasked)[[:space:]]*\(' \
+    /dev/null "${files[@]}")
+[ $? -gt 1 ] && { echo "check-sends: could not read the game code"; exit 2; }
+
+printf '%s' "$found" |
     awk -v gateway="$gateway" '
     BEGIN { bad = 0 }
     {
@@ -23,9 +28,11 @@ git ls-files -z -- 'game/*' |
         rest = substr($0, length(file) + 2)
         line = rest; sub(/:.*/, "", line)
         code = substr(rest, length(line) + 2)
+        gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, "", code)
         sub(/\/\/.*/, "", code)           # a comment may name anything
         if (file == gateway) next
-        if (code ~ /(\.|->)[[:space:]]*send(String|Byte)([^A-Za-z0-9_]|$)/ || code ~ /(HALV|ZYN)CommSend/) {
+        if (code ~ /(\.|->)[[:space:]]*send(String|Byte)([^A-Za-z0-9_]|$)/ || code ~ /(HALV|ZYN)CommSend/ ||
+            code ~ /(^|[^A-Za-z0-9_])SendSocket([^A-Za-z0-9_]|$)/) {
             print file ":" line ": sends past the gateway (game/core/server_sends.h)"
             bad = 1
         } else if (code ~ /send(Command|Unasked)[[:space:]]*\(/ && code ~ /\\r/) {

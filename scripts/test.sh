@@ -4,9 +4,7 @@
 # ThreadSanitizer step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# An include that runs back up the layers, a port changed outside a scope or
-# a send past the game's gateway fails at once.
-bash scripts/check-layers.sh
+# The layer, port and send checks run once, as the CTest test check_layers.
 bash scripts/install-deps.sh
 # The compiler cache serves every clone of the tree on this machine alike.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1

@@ -1,5 +1,6 @@
 #include "game/core/server_sends.h"
 
+#include <cassert>
 #include <string>
 
 #include "game/core/game_state.h"
@@ -18,9 +19,14 @@ void putText(const std::string& text) {
     ++g_SendsMade;
 }
 
+// The gateway adds the line end; a return inside a line would end it early
+// and send the rest as a line of its own.
+[[maybe_unused]] bool holdsNoReturn(std::string_view line) { return line.find('\r') == std::string_view::npos; }
+
 }  // namespace
 
 SendResult sendCommand(const HalvrenGameState* game, std::string_view command, SendPace pace, LineEnd end) {
+    assert(holdsNoReturn(command));
     if (!linkTakesSends(game)) return SendResult::Refused;
     const ServerConnection* connection = game ? game->connection.get() : nullptr;
     if (!connection) return SendResult::Sent;
@@ -44,6 +50,7 @@ SendResult sendCommand(const HalvrenGameState* game, std::string_view command, S
 }
 
 void sendUnasked(const ServerConnection* connection, std::string_view line) {
+    assert(holdsNoReturn(line));
     if (connection) putText(std::string(line) + '\r');
 }
 

@@ -59,10 +59,12 @@ protected:
         g_CommPort = 0;
     }
 
-    // Online: the connection binds the send table, whose texts then go to `sent`.
+    // Online: the connection binds the send table, whose texts and bytes
+    // then go to `sent`.
     static void goOnline(HalvrenGameState& game) {
         game.connection = std::make_unique<ServerConnection>();
         ServerLink.sendString = recordString;
+        ServerLink.sendByte = recordByte;
     }
 
 private:

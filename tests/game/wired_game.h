@@ -85,7 +85,6 @@ protected:
         if (testPalette) usePalette();
         connectGame(*game);
         goOnline(*game);
-        ServerLink.sendByte = recordByte;
         // As the program's entry: the menu bar, the main window with its title
         // bar above the screen, targeting from the player's cell, the stream
         // reader. The windows saved open stay closed until a case restores them.

@@ -13,6 +13,7 @@
 #include "game/core/macro_store.h"
 #include "game/core/protocol/interpreter.h"
 #include "game/items/inventory_dialog.h"
+#include "tests/tools/pieces_client.h"
 #include "toolkit/resource_file.h"
 #include "tools/data_maker/archive_writer.h"
 #include "tools/data_maker/creature_pictures.h"
@@ -30,38 +31,6 @@ using namespace test_server;
 using namespace datamaker;
 using Bytes = std::vector<uint8_t>;
 
-// Sends one line each time the server waits for more, and keeps the frames
-// that came back after each: answers[0] is the first view, answers[k] the
-// answer to line k.
-class LineClient : public ScriptLink {
-public:
-    explicit LineClient(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    void send(const Bytes& frame) override {
-        Bytes payload;
-        for (size_t i = 2; i < frame.size(); ++i) payload.push_back(descrambleByte(frame[i], uint32_t(i - 2)));
-        answers.back().push_back(std::move(payload));
-    }
-    const Bytes& received() const override { return received_; }
-    bool receiveMore() override {
-        if (next_ == lines_.size()) return false;
-        answers.emplace_back();
-        received_.insert(received_.end(), lines_[next_].begin(), lines_[next_].end());
-        ++next_;
-        return true;
-    }
-    void sleep(uint64_t) override {}
-    // No time passes: the world's rounds add no 'B' of their own.
-    uint64_t milliseconds() const override { return 0; }
-    void close() override {}
-
-    std::vector<std::vector<Bytes>> answers{1};
-
-private:
-    std::vector<std::string> lines_;
-    size_t next_ = 0;
-    Bytes received_;
-};
-
 // What the game reads of one answer: the first letter of each frame, the
 // words of its text lines and conversations, and the worn slots it fills
 // ("slot=item").
@@ -76,8 +45,11 @@ std::vector<Answer> play(const std::vector<std::string>& lines) {
     std::vector<ScriptStep> steps;
     std::string error;
     EXPECT_TRUE(parseScript("map-world items sheets\n", &steps, &error)) << error;
-    LineClient client(lines);
+    PiecesClient client(lines);
     EXPECT_FALSE(playScript(steps, client));
+    // The frames answering each line: [0] the first view, [k] line k's answer.
+    std::vector<std::vector<Bytes>> frames(client.piecesSent() + 1);
+    for (const PiecesClient::Sent& sent : client.sent) frames.at(sent.piecesBefore).push_back(payloadOf(sent.bytes));
 
     CommandHandlers handlers;
     Answer* answer = nullptr;
@@ -88,9 +60,9 @@ std::vector<Answer> play(const std::vector<std::string>& lines) {
     };
     StreamInterpreter interpreter(handlers);
     std::vector<Answer> answers;
-    for (const std::vector<Bytes>& frames : client.answers) {
+    for (const std::vector<Bytes>& sent : frames) {
         answer = &answers.emplace_back();
-        for (const Bytes& payload : frames) {
+        for (const Bytes& payload : sent) {
             EXPECT_FALSE(payload.empty());
             answer->frames += char(payload.at(0));
             interpreter.interpretBytes(payload);
@@ -350,6 +322,62 @@ TEST(ClientLines, TheKeysAndMacrosAreAnsweredAndNoneComesBackAsItself) {
     EXPECT_EQ(wordsOf(play({"say Well met!\r"})[0]), "You say, \"Well met!\"\n");
     EXPECT_EQ(wordsOf(play({"emote waves\r"})[0]), "Wanderer waves.\n");
     EXPECT_EQ(wordsOf(play({"1012\r"})[0]), "You turn to Pilgrim Sef.\n");
+}
+
+// "help" lists what the village understands: every verb it names is
+// understood, the ones that take things and climb among them.
+TEST(ClientLines, HelpListsEveryVerbTheVillageUnderstands) {
+    const std::vector<Answer> answers = play({"help\r"});
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers[0].words.size(), 1u);
+    std::string list = answers[0].words[0];
+    const std::string walkNote = "(the arrow keys and Enter walk), ";
+    ASSERT_NE(list.find(walkNote), std::string::npos) << list;
+    list = list.substr(list.find(walkNote) + walkNote.size());
+    ASSERT_EQ(list.back(), '.');
+    list.pop_back();
+    std::vector<std::string> verbs;
+    for (size_t at = 0; at < list.size();) {
+        size_t end = std::min(list.find(", ", at), list.find(" and ", at));
+        end = std::min(end, list.size());
+        verbs.push_back(list.substr(at, end - at));
+        at = end == list.size() ? end : end + (list.compare(end, 2, ", ") == 0 ? 2 : 5);
+    }
+    for (const char* needed : {"take", "up", "down", "get", "drop all", "quit"})
+        EXPECT_NE(std::find(verbs.begin(), verbs.end(), needed), verbs.end()) << needed << " in: " << list;
+    for (const std::string& verb : verbs) {
+        if (verb == "quit") continue;  // ends the play
+        const std::vector<Answer> answer = play({verb + "\r"});
+        ASSERT_EQ(answer.size(), 1u) << verb;
+        for (const std::string& w : answer[0].words) EXPECT_EQ(w.find("I do not understand"), std::string::npos) << w;
+    }
+}
+
+// A line of any length that the answer quotes back is cut so that the
+// answer still fits one frame: uncut, the frame could not be built and the
+// answer was lost.
+TEST(ClientLines, ALineTooLongForOneFrameIsQuotedBackCut) {
+    const std::string huge(kMaxFramePayload + 10, 'x');
+    const struct {
+        std::string line, said;  // the line sent, the start of the answer
+    } cases[] = {
+        {"say " + huge, "You say, \"x"},
+        {"emote " + huge, "Wanderer x"},
+        {"attack " + huge, "There is nobody called x"},
+        {"open " + huge, "There is no x"},
+        {"walk " + huge, "You can't walk x"},
+        {"\"" + huge, "You say, \"x"},
+        {"form " + huge, "You form x"},
+        {"dance " + huge, "I do not understand: dance x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::vector<Answer> answers = play({c.line + "\r"});
+        ASSERT_EQ(answers.size(), 1u);
+        ASSERT_EQ(answers[0].words.size(), 1u) << answers[0].frames;
+        const std::string& words = answers[0].words[0];
+        EXPECT_EQ(words.substr(0, c.said.size()), c.said) << "answered, the game keeping what it shows";
+    }
 }
 
 // The world's generated lines read as a player expects: a bare say or

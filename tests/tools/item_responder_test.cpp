@@ -13,6 +13,7 @@
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/item_pictures.h"
 #include "tools/data_maker/trade_pictures.h"
+#include "tests/tools/pieces_client.h"
 #include "tools/test_server/frames.h"
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/map_world.h"
@@ -636,6 +637,29 @@ TEST(ItemResponder, BankKeepsTheBalanceInItsOneStockEntry) {
     EXPECT_EQ(demo.items.carried().coins, 90);
 }
 
+// Coins paid into a sack whose coin item is away (in the right hand) bring
+// a coin item back into a free sack slot, as coins dropped on the sack do.
+TEST(ItemResponder, CoinsPaidIntoTheSackComeWithTheirCoinItem) {
+    const std::string bank = std::to_string(Demo().rowOf("Banker Oswin"));
+    const std::string shop = std::to_string(Demo().rowOf("Shopkeeper Tamsin"));
+    const struct {
+        std::vector<std::string> lines;
+        int32_t coins;
+    } cases[] = {
+        {{"*STR 4", "*buy " + bank + " 10"}, 10},
+        {{"*STR 4", "*PTL 0", "*SELLL " + shop}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        Demo demo;
+        for (const std::string& line : c.lines) ASSERT_TRUE(demo.send(line)) << line;
+        EXPECT_EQ(demo.rig.held["coins"], c.coins);
+        EXPECT_EQ(demo.items.carried().sack[4], kItemGoldCoins) << "the coin item in the free slot";
+        EXPECT_EQ(demo.rig.held["S4"], kItemGoldCoins) << "and the client told";
+        EXPECT_EQ(demo.rig.held["R"], kItemGoldCoins) << "the hand keeps its own coins";
+    }
+}
+
 // A deposit and a withdrawal of more than there is are treated alike: all
 // there is moves, and the line says so; the client's deposit, which it caps
 // at the coins carried, is told the same way. 125 coins carried, 40 on deposit.
@@ -829,29 +853,6 @@ TEST(ItemResponder, MalformedLinesAreNotItsOwn) {
 }
 
 // The script step: "map-world items" answers item lines, walks and the echo alike.
-class PiecesClient : public ScriptLink {
-public:
-    explicit PiecesClient(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
-    void send(const Bytes& bytes) override { sent.push_back(bytes); }
-    const Bytes& received() const override { return received_; }
-    bool receiveMore() override {
-        if (next_ == pieces_.size()) return false;
-        received_.insert(received_.end(), pieces_[next_].begin(), pieces_[next_].end());
-        ++next_;
-        return true;
-    }
-    void sleep(uint64_t) override {}
-    // No time passes: the world's rounds add no 'B' of their own.
-    uint64_t milliseconds() const override { return 0; }
-    void close() override {}
-    std::vector<Bytes> sent;
-
-private:
-    std::vector<std::string> pieces_;
-    size_t next_ = 0;
-    Bytes received_;
-};
-
 TEST(ItemResponderStep, TheDemoWorldWithItemsAnswersItemLines) {
     std::vector<ScriptStep> steps;
     std::string error;
@@ -860,9 +861,8 @@ TEST(ItemResponderStep, TheDemoWorldWithItemsAnswersItemLines) {
     EXPECT_FALSE(playScript(steps, client));
     ItemRig rig;
     std::string letters;
-    for (const Bytes& frame : client.sent) {
-        Bytes payload;
-        for (size_t i = 2; i < frame.size(); ++i) payload.push_back(descrambleByte(frame[i], uint32_t(i - 2)));
+    for (const PiecesClient::Sent& frame : client.sent) {
+        const Bytes payload = payloadOf(frame.bytes);
         ASSERT_FALSE(payload.empty());
         letters += char(payload[0]);
         rig.feed(payload);
@@ -877,9 +877,8 @@ TEST(ItemResponderStep, TheDemoWorldWithItemsAnswersItemLines) {
     PiecesClient buyer({buy + "*RTs\r", buy, "*RTs\r", "", "quit\r"});
     EXPECT_FALSE(playScript(steps, buyer));
     std::vector<std::string> texts;
-    for (const Bytes& frame : buyer.sent) {
-        Bytes payload;
-        for (size_t i = 2; i < frame.size(); ++i) payload.push_back(descrambleByte(frame[i], uint32_t(i - 2)));
+    for (const PiecesClient::Sent& frame : buyer.sent) {
+        const Bytes payload = payloadOf(frame.bytes);
         if (payload.size() > 2 && payload[0] == 'D') texts.emplace_back(payload.begin() + 1, payload.end() - 1);
     }
     EXPECT_EQ(texts, std::vector<std::string>{"You buy 2 loaves of bread from Shopkeeper Tamsin for 4 coins."});

@@ -14,6 +14,7 @@
 #include "game/core/protocol/interpreter.h"
 #include "game/playarea/map_commands.h"
 #include "tests/support/temp_names.h"
+#include "tests/tools/pieces_client.h"
 #include "toolkit/resource_file.h"
 #include "tools/data_maker/creature_pictures.h"
 #include "tools/data_maker/game_archives.h"
@@ -622,47 +623,6 @@ TEST(MapWorld, WalkLinesParseOnlyInTheirShape) {
         EXPECT_EQ(column, c.column) << c.line;
         EXPECT_EQ(row, c.row) << c.line;
     }
-}
-
-// A client that sends the given pieces, one each time the server waits for
-// more, then leaves. Each wait lets `msPerWait` of the link's clock pass (by
-// default none, so the world's rounds send nothing of their own).
-class PiecesClient : public ScriptLink {
-public:
-    explicit PiecesClient(std::vector<std::string> pieces, uint64_t msPerWait = 0)
-        : pieces_(std::move(pieces)), msPerWait_(msPerWait) {}
-    void send(const Bytes& bytes) override { sent.push_back({bytes, next_, clock_}); }
-    const Bytes& received() const override { return received_; }
-    bool receiveMore() override {
-        if (next_ == pieces_.size()) return false;
-        clock_ += msPerWait_;
-        received_.insert(received_.end(), pieces_[next_].begin(), pieces_[next_].end());
-        ++next_;
-        return true;
-    }
-    void sleep(uint64_t) override {}
-    uint64_t milliseconds() const override { return clock_; }
-    void close() override {}
-
-    struct Sent {
-        Bytes bytes;
-        size_t piecesBefore;
-        uint64_t at;  // the link's clock then
-    };
-    std::vector<Sent> sent;
-
-private:
-    std::vector<std::string> pieces_;
-    uint64_t msPerWait_;
-    uint64_t clock_ = 0;
-    size_t next_ = 0;
-    Bytes received_;
-};
-
-Bytes payloadOf(const Bytes& frame) {
-    Bytes payload;
-    for (size_t i = 2; i < frame.size(); ++i) payload.push_back(descrambleByte(frame[i], uint32_t(i - 2)));
-    return payload;
 }
 
 TEST(MapWorldStep, AnswersWalkLinesWithFramesTheGameReadsAndTheRestInWords) {

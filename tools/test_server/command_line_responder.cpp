@@ -4,6 +4,7 @@
 
 #include "tools/test_server/map_world.h"
 #include "tools/test_server/wire_bytes.h"
+#include "tools/test_server/world_line.h"
 
 namespace test_server {
 
@@ -15,12 +16,10 @@ std::string targetName(const MapWorld& world, std::string_view id, const WorldCr
     int64_t number = 0;
     if (!parseNumber(id, &number, 0, 0xFFFFFFFF)) return {};
     if (uint32_t(number) == kPlayerId) return "yourself";
-    for (const WorldCreature& c : world.creatures()) {
-        if (c.id != uint32_t(number)) continue;
-        if (liesBeaten(c)) *beaten = &c;
-        if (!c.gone || liesBeaten(c)) return creatureWords(c);
-    }
-    return {};
+    const WorldCreature* c = creatureById(world, number);
+    if (!c) return {};
+    if (liesBeaten(*c)) *beaten = c;
+    return creatureWords(*c);
 }
 
 }  // namespace
@@ -68,8 +67,7 @@ bool CommandLineResponder::answer(std::string_view line, std::vector<uint8_t>* p
             }
         }
     }
-    payload->push_back('D');
-    putText(*payload, said);
+    putTextLine(*payload, said);
     return true;
 }
 

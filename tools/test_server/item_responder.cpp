@@ -363,6 +363,10 @@ void ItemResponder::coinsIntoSack(int32_t coins, Changes& changes) {
     changes.sack = true;
 }
 
+void ItemResponder::coinsOntoBalance(int64_t coins) {
+    carried_.balance = int32_t(std::min<int64_t>(int64_t(carried_.balance) + std::max<int64_t>(coins, 0), kMostCoins));
+}
+
 // Into a container's first free slot, a hand, the ground or the counter.
 // Coins go with their item wherever it goes; into the sack they join its
 // coins.
@@ -489,7 +493,8 @@ bool ItemResponder::move(std::string_view line, Changes& changes, std::string* r
     }
     if (fromHand == (count >= 0) || from == to) return false;
 
-    uint16_t* at = slotOf(from, fromHand ? 0 : int32_t(count));
+    const int32_t slot = fromHand ? 0 : int32_t(count);
+    uint16_t* at = slotOf(from, slot);
     if (!at) {
         *refusal = "There is no such slot.";
         return true;
@@ -499,7 +504,6 @@ bool ItemResponder::move(std::string_view line, Changes& changes, std::string* r
         return true;
     }
     const uint16_t item = *at;
-    const int32_t slot = fromHand ? 0 : int32_t(count);
     const int32_t coins = item == kHandCoins ? coinsAt(from, slot) : 0;
     if (!putInto(to, item, coins, changes, refusal)) return true;
     *at = kEmptyItem;
@@ -595,7 +599,7 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
                 const bool all = !counted || amount >= carried_.coins;
                 if (all) amount = carried_.coins;
                 carried_.coins -= int32_t(amount);
-                carried_.balance = int32_t(std::min<int64_t>(int64_t(carried_.balance) + amount, kMostCoins));
+                coinsOntoBalance(amount);
                 changes.coins = true;
                 putTextLine(out, (all ? "You deposit all you carry, " : "You deposit ") + coinsWords(amount) + "; " +
                                      onDeposit(carried_.balance));
@@ -608,7 +612,7 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
         if (hand == kEmptyItem) {
             *refusal = "Your hand is empty.";
         } else if (c->kind == kBankerKind && hand == kHandCoins) {
-            carried_.balance += handCoins;
+            coinsOntoBalance(handCoins);
             putTextLine(out,
                  "You deposit " + coinsWords(handCoins) + "; " + onDeposit(carried_.balance));
             hand = kEmptyItem;
@@ -619,7 +623,7 @@ bool ItemResponder::answerTrade(std::string_view line, Changes& changes, std::ve
                 std::find_if(stock_.begin(), stock_.end(), [&](const StockEntry& s) { return s.item == hand; });
             // Half the price she asks, or a little for what she does not stock.
             const int32_t price = listed == stock_.end() ? 3 : int32_t(listed->price / 2);
-            carried_.coins += price;
+            coinsIntoSack(price, changes);
             putTextLine(out, "You sell " + theItem(hand) + " to " + std::string(c->name) + " for " + coinsWords(price) + ".");
             hand = kEmptyItem;
             changes.hands = changes.coins = true;
@@ -690,8 +694,7 @@ bool ItemResponder::answerWithdrawal(std::string_view amountWord, Changes& chang
     const bool all = amount >= carried_.balance;
     amount = std::min<int64_t>(amount, carried_.balance);
     carried_.balance -= int32_t(amount);
-    carried_.coins += int32_t(amount);
-    changes.coins = true;
+    coinsIntoSack(int32_t(amount), changes);
     putTextLine(out, (all ? "You withdraw all you have on deposit, " : "You withdraw ") + coinsWords(amount) + "; " +
                          coinsWords(carried_.balance) + (carried_.balance == 1 ? " stays" : " stay") + " on deposit.");
     return true;
@@ -1125,7 +1128,8 @@ bool ItemResponder::answer(std::string_view line, std::vector<uint8_t>* payload)
         const auto free = std::find(carried_.sack.begin(), carried_.sack.end(), kEmptyItem);
         std::vector<ItemPile>* from = nullptr;
         int32_t coins = 0;
-        // Coins join the sack's coins and take no slot.
+        // Coins join the sack's coins: they need no free slot, and their item
+        // takes one only when the sack has none and room for it.
         if (free == carried_.sack.end() && item != kHandCoins)
             refusal = "Your sack is full.";
         else if (!(from = takeFromLists(uint16_t(item), &coins)))

@@ -151,6 +151,8 @@ private:
     // Coins into the sack: they join its coins, and its coin item takes a
     // slot when none holds it yet.
     void coinsIntoSack(int32_t coins, Changes& changes);
+    // Coins onto the bank balance, which holds at most kMostCoins.
+    void coinsOntoBalance(int64_t coins);
     bool putInto(Place place, uint16_t item, int32_t coins, Changes& changes, std::string* refusal);
     void marked(Place place, Changes& changes);
     std::vector<ItemPile>& groundPiles();

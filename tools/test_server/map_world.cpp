@@ -13,6 +13,7 @@
 #include "tools/data_maker/map_pictures.h"
 #include "tools/test_server/item_responder.h"
 #include "tools/test_server/wire_bytes.h"
+#include "tools/test_server/words.h"
 
 namespace test_server {
 
@@ -794,9 +795,7 @@ std::string creatureWords(const WorldCreature& creature) {
 }
 
 std::string beatenWords(const WorldCreature& creature) {
-    std::string words = creatureWords(creature);
-    if (!words.empty() && words[0] >= 'a' && words[0] <= 'z') words[0] = char(words[0] - 'a' + 'A');
-    return words + " lies beaten; only its corpse is left.";
+    return capitalised(creatureWords(creature)) + " lies beaten; only its corpse is left.";
 }
 
 const char* disciplineName(uint32_t id) {

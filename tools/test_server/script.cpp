@@ -14,6 +14,7 @@
 #include "tools/test_server/map_world.h"
 #include "tools/test_server/scenario_responder.h"
 #include "tools/test_server/world_commands.h"
+#include "tools/test_server/wire_bytes.h"
 #include "tools/test_server/world_tour.h"
 
 namespace test_server {
@@ -365,16 +366,9 @@ private:
         }
     }
 
-    // 'D', the line and its end: a zero inside would end the text early and
-    // leave the rest to be read as commands, so zeros are left out, and a
-    // line too long for one frame is cut.
     static std::vector<uint8_t> echoedText(std::string_view line) {
-        std::vector<uint8_t> payload = {'D'};
-        for (const char c : line) {
-            if (payload.size() + 1 == kMaxFramePayload) break;
-            if (c != 0) payload.push_back(uint8_t(c));
-        }
-        payload.push_back(0);
+        std::vector<uint8_t> payload;
+        putTextLine(payload, line);
         return payload;
     }
 

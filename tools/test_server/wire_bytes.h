@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/test_server/frames.h"
+
 namespace test_server {
 
 inline void putWord(std::vector<uint8_t>& out, uint16_t value) {
@@ -25,10 +27,22 @@ inline void putText(std::vector<uint8_t>& out, std::string_view text) {
     out.push_back(0);
 }
 
-// A line for the text window among a frame's commands.
+// The most a text line writes: 'D', the text and its 0 fill one frame.
+constexpr size_t kMostTextLine = kMaxFramePayload - 2;
+
+// A line for the text window among a frame's commands. A text that quotes
+// the client may be any length; past kMostTextLine it is cut, since a frame
+// too long to build would never be sent.
 inline void putTextLine(std::vector<uint8_t>& out, std::string_view text) {
     out.push_back('D');
-    putText(out, text);
+    size_t written = 0;
+    for (const char c : text) {
+        if (written == kMostTextLine) break;
+        if (c == 0) continue;
+        out.push_back(uint8_t(c));
+        ++written;
+    }
+    out.push_back(0);
 }
 
 // A whole decimal number, nothing else; false when it is not one or is

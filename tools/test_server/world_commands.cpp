@@ -58,6 +58,16 @@ constexpr Verb kVerbs[] = {
 };
 constexpr Verb kPath = {"", verbs::walkPath};
 
+}  // namespace
+
+std::vector<std::string_view> verbs::verbWords() {
+    std::vector<std::string_view> words;
+    for (const Verb& verb : kVerbs) words.push_back(verb.words);
+    return words;
+}
+
+namespace {
+
 const Verb* verbOf(const WorldLine& line) {
     if (directionOf(line.verb)) return &kPath;
     const std::string whole = lowerCase(joined(line.words, 0));

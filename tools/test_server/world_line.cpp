@@ -24,9 +24,6 @@ constexpr std::array<Direction, 8> kDirections = {{
     {"nw", "northwest", "to the north-west", -1, -1},
 }};
 
-// A line quoted back is cut well inside one frame.
-constexpr size_t kMostQuoted = kMaxFramePayload / 2;
-
 // Only direction words: the cell the path ends on, none when it comes back.
 Target pathTarget(const std::vector<std::string>& path) {
     Target target;
@@ -39,7 +36,8 @@ Target pathTarget(const std::vector<std::string>& path) {
     return target;
 }
 
-// "#id" or a bare id; false when the word is no number.
+}  // namespace
+
 bool idTarget(const MapWorld& world, std::string id, Target* target) {
     if (!id.empty() && id[0] == '#') id.erase(0, 1);
     int64_t number = 0;
@@ -54,6 +52,8 @@ bool idTarget(const MapWorld& world, std::string id, Target* target) {
     }
     return true;
 }
+
+namespace {
 
 Target nameTarget(const MapWorld& world, const std::string& name) {
     Target target;
@@ -164,7 +164,7 @@ void WorldLine::nobody(const std::string& what) {
     say("There is nobody called " + target.words + " here to " + what + ".");
 }
 
-void WorldLine::notUnderstood() { say("I do not understand: " + std::string(line.substr(0, kMostQuoted)) + "."); }
+void WorldLine::notUnderstood() { say("I do not understand: " + std::string(line) + "."); }
 
 bool WorldLine::saidBeaten(const Target& aim) {
     if (aim.kind != Target::Kind::Creature || !liesBeaten(*aim.creature)) return false;

@@ -47,6 +47,8 @@ struct Target {
 // The words from `from` on ("at" before them or not): a path of direction
 // words, "#id" or a bare id, "me", or a creature's name.
 Target targetOf(const MapWorld& world, const std::vector<std::string>& words, size_t from);
+// "#id" or a bare id; false when the word is no number.
+bool idTarget(const MapWorld& world, std::string id, Target* target);
 
 // One line being answered: what a verb's handler reads of it, and the
 // frames it answers with.

@@ -84,11 +84,14 @@ void score(WorldLine& line) {
              std::to_string(me.experience) + ".");
 }
 
+// Read from the verb table, so it lists every verb there is.
 void help(WorldLine& line) {
-    line.say(
-        "The village understands: the direction words N, NE, E, SE, S, SW, W and NW (the arrow keys and "
-        "Enter walk), walk, attack, look, get, use, open, close, give, follow, throw, search, inventory, "
-        "who, score, time, map, party, rest, sleep, hide, pray, drop all, say, emote and quit.");
+    std::vector<std::string> verbs;
+    for (const std::string_view verb : verbWords()) verbs.emplace_back(verb);
+    verbs.emplace_back("quit");
+    line.say("The village understands: the direction words N, NE, E, SE, S, SW, W and NW (the arrow keys and "
+             "Enter walk), " +
+             listed(verbs) + ".");
 }
 
 }  // namespace test_server::verbs

@@ -26,23 +26,21 @@ void emote(WorldLine& line) {
 
 bool turnTo(WorldLine& line) {
     if (line.words.size() != 1) return false;
-    std::string id = line.words.front();
-    if (id.size() > 1 && id[0] == '#') id.erase(0, 1);
-    int64_t number = 0;
-    if (!parseNumber(id, &number, 0, 0xFFFFFFFF)) return false;
-    const Target whom = targetOf(line.world, line.words, 0);
+    Target whom;
+    if (!idTarget(line.world, line.words.front(), &whom)) return false;
     if (line.saidBeaten(whom)) return true;
     if (whom.kind == Target::Kind::Self)
         line.say("That is you.");
     else if (whom.kind == Target::Kind::Creature)
         line.say("You turn to " + creatureWords(*whom.creature) + ".");
     else
-        line.say("There is nobody with the id " + id + " here.");
+        line.say("There is nobody with the id " + whom.words.substr(1) + " here.");
     return true;
 }
 
-// A row clicked, then typed: "Villager, good day", "2 Villager, good day"
-// (the second of that name).
+// A row clicked, then typed: "Villager, good day", or "2 Villager, good day"
+// for a name the panel shows twice; the count is read past, since those who
+// share a name answer alike.
 bool speakTo(WorldLine& line) {
     const size_t comma = line.text.find(',');
     if (comma == std::string::npos) return false;

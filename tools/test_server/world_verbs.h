@@ -34,6 +34,8 @@ void showMap(WorldLine& line);
 void tellTime(WorldLine& line);
 void score(WorldLine& line);
 void help(WorldLine& line);
+// The verb table's words, in its order.
+std::vector<std::string_view> verbWords();
 
 // Things in the hands, on the ground and about (world_items.cpp).
 void pickUp(WorldLine& line);  // "get", "take"

@@ -77,7 +77,6 @@ protected:
         floatingNumbers().clear();
         g_Preferences.record.arcaneAbilitiesDialog = {20, 20};
         g_Preferences.record.partyAbilitiesDialog = {40, 60};
-        saved = ServerLink;
         goOnline(game);
         g_Sent.clear();
         installAdvancedCommands(handlers, game);
@@ -94,7 +93,6 @@ protected:
         if (GwEventMgr* events = theEventMgr()) events->RunPassEndDeletions();
         interpreter.reset();
         game.connection.reset();
-        ServerLink = saved;
         floatingNumbers().clear();
         GameTest::TearDown();
     }
@@ -165,7 +163,6 @@ protected:
         runApplicationPasses(2);
     }
 
-    ZYNCommTable saved{};
     HalvrenGameState game;
     CommandHandlers handlers;
     std::unique_ptr<StreamInterpreter> interpreter;

@@ -75,10 +75,7 @@ class PartyDialogTest : public gametest::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        resetSendPacing();
-        resetMacroStore();
         resetTimerClock();
-        saved = ServerLink;
         goOnline(game);
         g_Sent.clear();
         g_Preferences.record.partyDialog = {20, 20};
@@ -103,9 +100,6 @@ protected:
         delete lineShell;
         interpreter.reset();
         game.connection.reset();
-        ServerLink = saved;
-        resetMacroStore();
-        resetSendPacing();
         GameTest::TearDown();
     }
 
@@ -146,7 +140,6 @@ protected:
     HalvrenGameState game;
     CommandHandlers handlers;
     std::unique_ptr<StreamInterpreter> interpreter;
-    ZYNCommTable saved{};
     GwPlainShell* lineShell = nullptr;
     HalvCommandLine* line = nullptr;
     PartyDialogSeams seams;

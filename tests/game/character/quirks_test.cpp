@@ -217,13 +217,11 @@ public:
         GameTest::SetUp();
         resetQuirks();
         connectQuirks(game);
-        saved = ServerLink;
         ServerLink.sendString = recordString;
         g_Sent.clear();
     }
     void TearDown() override {
         game.connection.reset();
-        ServerLink = saved;
         resetQuirks();
         GameTest::TearDown();
     }
@@ -232,7 +230,6 @@ public:
     void state(uint32_t id, uint8_t value) { game.tables.abilityLevels[id] = value; }
 
     HalvrenGameState game;
-    ZYNCommTable saved{};
 };
 
 TEST_F(QuirkRulesTest, PurchaseRuleRefusesEachFailure) {
@@ -515,7 +512,6 @@ protected:
         archive = new GwResourceFile(kBaseArchive);
         ASSERT_TRUE(archive->IsOpen());
         g_Toolkit.gameResources = archive;
-        saved = ServerLink;
         goOnline(game);
         g_Sent.clear();
         resetTextWindowState();
@@ -533,7 +529,6 @@ protected:
         game.textWindow = nullptr;
         resetTextWindowState();
         game.connection.reset();
-        ServerLink = saved;
         resetQuirks();
         g_Toolkit.gameResources = nullptr;
         delete archive;
@@ -582,7 +577,6 @@ protected:
     HalvrenGameState game;
     CommandHandlers handlers;
     std::unique_ptr<StreamInterpreter> interpreter;
-    ZYNCommTable saved{};
     std::vector<uint16_t> sounds;
 };
 

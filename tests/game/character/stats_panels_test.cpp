@@ -19,6 +19,7 @@
 #include "game/core/protocol/character_commands.h"
 #include "game/core/protocol/interpreter.h"
 #include "game/core/character_record.h"
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
@@ -162,10 +163,10 @@ uint32_t colourOf(uint8_t index) { return apptest::paletteColour(index); }
 const uint32_t kGround = colourOf(datamaker::kSheetFieldColour);
 const uint32_t kInk = colourOf(datamaker::kStrokeInk);
 
-class StatsPanelsTest : public apptest::AppTest {
+class StatsPanelsTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        GameTest::SetUp();
         ToolkitState& t = g_Toolkit;
         t.gameResources = new GwResourceFile(kBaseArchive);
         ASSERT_TRUE(t.gameResources->IsOpen());
@@ -183,7 +184,7 @@ protected:
         interpreter.reset();
         delete g_Toolkit.gameResources;
         g_Toolkit.gameResources = nullptr;
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
 
     dCharStat& record() { return *game.character; }

@@ -205,7 +205,6 @@ protected:
         ASSERT_TRUE(t.resources24->IsOpen());
         ASSERT_NE(systemFont(), nullptr);
 
-        saved = ServerLink;
         goOnline(game);
         g_Sent.clear();
 
@@ -232,7 +231,6 @@ protected:
         manager.reset();
         trainingLinks() = TrainingLinks();
         game.connection.reset();
-        ServerLink = saved;
         gametest::closeDemoGameArchives();
         GameTest::TearDown();
     }
@@ -304,7 +302,6 @@ protected:
         prompt.reset();
     }
 
-    ZYNCommTable saved{};
     HalvrenGameState game;
     CommandHandlers handlers;
     std::unique_ptr<InventoryManager> manager;

@@ -330,7 +330,6 @@ TEST_F(MacroStoreTest, RecordHelpers) {
 // a selected advanced one on a foe, goes to the server aimed at it and
 // recharges; anything else is the command line's.
 TEST_F(MacroStoreTest, AMacroWaitingForATargetIsSentAtACreature) {
-    const ZYNCommTable saved = ServerLink;
     game.connection = std::make_unique<ServerConnection>();  // it binds the table
     ServerLink.sendString = gametest::recordString;
     gametest::sent.clear();
@@ -376,5 +375,4 @@ TEST_F(MacroStoreTest, AMacroWaitingForATargetIsSentAtACreature) {
     store.selectedMacro = -7;
     EXPECT_FALSE(sendMacroAtCreature(5, true));
     EXPECT_EQ(selectedMacroCommand(), nullptr);
-    ServerLink = saved;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/game_test.h"
 #include "tests/toolkit/app_fixture.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/pointer_list.h"
@@ -38,7 +39,7 @@ public:
     std::string name;
 };
 
-class TimerTest : public apptest::AppTest {
+class TimerTest : public gametest::GameTest {
 protected:
     static GwEventMgr& manager() { return *theEventMgr(); }
 

@@ -16,7 +16,8 @@
 #include "game/items/inventory_manager.h"
 #include "graphics/event_queue.h"
 #include "graphics/ports.h"
-#include "tests/toolkit/app_fixture.h"
+#include "tests/game/demo_archives.h"
+#include "tests/game/game_test.h"
 #include "toolkit/composite.h"
 #include "toolkit/event_mgr.h"
 #include "toolkit/gw_port.h"
@@ -51,19 +52,13 @@ public:
 
 using Screen = std::vector<uint32_t>;
 
-class DragItemTest : public apptest::AppTest {
+class DragItemTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        GameTest::SetUp();
         resetDragState();
-        base = std::make_unique<GwResourceFile>(kBaseArchive);
-        data24 = std::make_unique<GwResourceFile>(kDataArchive24);
-        ASSERT_TRUE(base->IsOpen());
-        ASSERT_TRUE(data24->IsOpen());
-        g_Toolkit.gameResources = base.get();
-        for (size_t i = 0; i < kBaseArchiveTags.size(); ++i)
-            g_ArchiveSections.base[i] = base->FindSection(kBaseArchiveTags[i]);
-        createIconCaches(IconArchives{base.get(), data24.get(), nullptr});
+        ASSERT_TRUE(gametest::openDemoGameArchives());
+        createIconCaches(IconArchives{g_Toolkit.gameResources, g_Toolkit.resources24, nullptr});
     }
     void TearDown() override {
         // The manager takes its slots back first, as a closing window gives them.
@@ -71,11 +66,8 @@ protected:
         shell.reset();
         resetDragState();
         destroyIconCaches();
-        g_Toolkit.gameResources = nullptr;
-        data24.reset();
-        base.reset();
-        g_ArchiveSections = GameArchiveSections{};
-        AppTest::TearDown();
+        gametest::closeDemoGameArchives();
+        GameTest::TearDown();
     }
 
     // A window at (100, 100) with two items side by side.
@@ -184,8 +176,6 @@ protected:
         gwgxSetPort(saved);
     }
 
-    std::unique_ptr<GwResourceFile> base;
-    std::unique_ptr<GwResourceFile> data24;
     std::unique_ptr<GwPlainShell> shell;
     std::unique_ptr<InventoryManager> manager;
     // The pointer's hide count before the last press.

@@ -82,7 +82,6 @@ struct Stream : gametest::LetterBytes<Stream> {
 class GroundListTest : public itemtest::ItemWindowsTest {
 protected:
     void SetUp() override {
-        resetSendPacing();
         ItemWindowsTest::SetUp();
         if (HasFatalFailure()) return;
         g_Preferences.record.groundItemSize = 0;
@@ -106,7 +105,6 @@ protected:
             c->currentPile = kNoPile;
         }
         resetItemSizeHooks();
-        resetSendPacing();
     }
 
     void feed(const Stream& s) { ItemWindowsTest::feed(s.bytes); }

@@ -16,7 +16,8 @@
 #include "game/items/inventory_manager.h"
 #include "game/items/item_moves.h"
 #include "graphics/palette.h"
-#include "tests/toolkit/app_fixture.h"
+#include "tests/game/demo_archives.h"
+#include "tests/game/game_test.h"
 #include "toolkit/button.h"
 #include "toolkit/event.h"
 #include "toolkit/event_mgr.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-class FrameTest : public apptest::AppTest {};
+class FrameTest : public gametest::GameTest {};
 
 // Counts the presses that reach it.
 class PressCounter : public GwWidget {
@@ -112,22 +113,15 @@ TEST(EquipmentPlaces, LayoutsAndTileSizes) {
     }
 }
 
-class InventoryDialogTest : public apptest::AppTest {
+class InventoryDialogTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        resetPreferencesState();
+        GameTest::SetUp();
         resetDragState();
         resetItemMoveLinks();
-        base = std::make_unique<GwResourceFile>(kBaseArchive);
-        data24 = std::make_unique<GwResourceFile>(kDataArchive24);
-        ASSERT_TRUE(base->IsOpen());
-        ASSERT_TRUE(data24->IsOpen());
-        g_Toolkit.gameResources = base.get();
-        g_Toolkit.resources24 = data24.get();
-        for (size_t i = 0; i < kBaseArchiveTags.size(); ++i)
-            g_ArchiveSections.base[i] = base->FindSection(kBaseArchiveTags[i]);
-        createIconCaches(IconArchives{base.get(), data24.get(), nullptr});
+        ASSERT_TRUE(gametest::openDemoGameArchives());
+        data24 = g_Toolkit.resources24;
+        createIconCaches(IconArchives{g_Toolkit.gameResources, data24, nullptr});
         manager = std::make_unique<InventoryManager>();
         itemMoveLinks().game = &game;
         itemMoveLinks().manager = manager.get();
@@ -142,12 +136,9 @@ protected:
         resetItemMoveLinks();
         resetDragState();
         destroyIconCaches();
-        g_Toolkit.gameResources = nullptr;
-        g_Toolkit.resources24 = nullptr;
-        data24.reset();
-        base.reset();
-        g_ArchiveSections = GameArchiveSections{};
-        AppTest::TearDown();
+        g_Toolkit.resources24 = data24;  // a case may have taken it away
+        gametest::closeDemoGameArchives();
+        GameTest::TearDown();
     }
     InventoryItem& slot(int32_t k) {
         return static_cast<InventoryItem&>(*manager->slotOf(ItemContainer::inventory, k));
@@ -165,8 +156,7 @@ protected:
     }
 
     HalvrenGameState game;
-    std::unique_ptr<GwResourceFile> base;
-    std::unique_ptr<GwResourceFile> data24;
+    GwResourceFile* data24 = nullptr;  // the demo's, which g_Toolkit owns
     std::unique_ptr<InventoryManager> manager;
 };
 
@@ -347,7 +337,7 @@ TEST_F(InventoryDialogTest, ALitSlotIsDrawnOutlinedAndTileFortyEightDrawsItemsAt
     g_GameStart.tileSize = 48;
     for (const bool large : {true, false}) {
         SCOPED_TRACE(large ? "large figure" : "small figure");
-        g_Toolkit.resources24 = large ? data24.get() : nullptr;
+        g_Toolkit.resources24 = large ? data24 : nullptr;
         manager = std::make_unique<InventoryManager>();
         itemMoveLinks().manager = manager.get();
         openInventoryDialog(*manager);

@@ -45,9 +45,7 @@ protected:
         createIconCaches(IconArchives{t.gameResources, t.resources24, nullptr});
         ASSERT_NE(systemFont(), nullptr);
 
-        saved = ServerLink;
         goOnline(game);
-        ServerLink.sendByte = gametest::recordByte;
         gametest::sent.clear();
 
         manager = std::make_unique<InventoryManager>();
@@ -74,7 +72,6 @@ protected:
         manager.reset();
         resetItemMoveLinks();
         game.connection.reset();
-        ServerLink = saved;
         resetDragState();
         destroyIconCaches();
         gametest::closeDemoGameArchives();
@@ -103,7 +100,6 @@ protected:
     }
     GwPoint centreOf(GwWidget* widget) { return onScreen(widget, widget->rect.Width() / 2, widget->rect.Height() / 2); }
 
-    ZYNCommTable saved{};
     HalvrenGameState game;
     CommandHandlers handlers;
     std::unique_ptr<InventoryManager> manager;

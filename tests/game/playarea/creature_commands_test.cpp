@@ -18,7 +18,7 @@
 #include "game/playarea/creature_table.h"
 #include "game/playarea/map_view_model.h"
 #include "tests/game/letters.h"
-#include "tests/toolkit/app_fixture.h"
+#include "tests/game/game_test.h"
 #include "toolkit/shell.h"
 
 namespace {
@@ -115,7 +115,7 @@ std::string describe(const Rig& rig) {
     return out.str();
 }
 
-class CreatureCommandsTest : public apptest::AppTest {};
+class CreatureCommandsTest : public gametest::GameTest {};
 
 TEST_F(CreatureCommandsTest, LettersFillMoveAndNumberRowsEvenSplitAtEveryByte) {
     struct Case {
@@ -316,11 +316,10 @@ TEST(CreatureSounds, TableEntriesAndItsEdges) {
 }
 
 // Result animations need the row on a shown board.
-class CreatureResultTest : public apptest::AppTest {
+class CreatureResultTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        resetPreferencesState();
+        GameTest::SetUp();
         g_Preferences.record.animations = 1;
         shell = std::make_unique<GwPlainShell>();
         table = new creatureTable(64);
@@ -336,7 +335,7 @@ protected:
     void TearDown() override {
         setCreatureList(nullptr);
         shell.reset();
-        AppTest::TearDown();
+        GameTest::TearDown();
     }
     void run(const Bytes& bytes) { interpreter.interpretBytes(bytes); }
     void wait(uint32_t milliseconds) {

@@ -210,26 +210,35 @@ public:
     GwPoint sword{};
 };
 
-TEST_F(ItemLetGoTest, LetGoOfOverTheMapItDropsThereThoughThePointerLeftBeforeThePass) {
+// Let go over the map and then taken out of the window, the sword drops
+// there; carried past the left edge (where the picture stops over the map),
+// let go and brought back over the map, it stays in the hand.
+TEST_F(ItemLetGoTest, AnItemIsLetGoOfWhereTheReleaseHappened) {
     startWithSword();
-    carrySwordTo(kOverMap);
-    releaseMouse(kOverMap.x, kOverMap.y);
-    moveMouse(kLeftOfWindow.x, kLeftOfWindow.y);
-    runApplicationPasses(2);
-    EXPECT_EQ(sent, Sent({"*RTG\r", "*look g\r"}));
-    EXPECT_EQ(g_DragState.dragSource, nullptr);
-}
-
-TEST_F(ItemLetGoTest, LetGoOfOutsideItStaysThoughThePointerCameBackBeforeThePass) {
-    startWithSword();
-    // Carried past the left edge, where the picture stops over the map.
-    carrySwordTo(kLeftOfWindow);
-    releaseMouse(kLeftOfWindow.x, kLeftOfWindow.y);
-    moveMouse(kOverMap.x, kOverMap.y);
-    runApplicationPasses(2);
-    EXPECT_EQ(sent, Sent{});
-    EXPECT_EQ(g_DragState.dragSource, nullptr);
-    EXPECT_EQ(record().rightHand->itemCode, kSword);
+    const struct {
+        const char* name;
+        GwPoint letGo;
+        GwPoint after;
+        Sent sends;
+        bool stays;
+    } cases[] = {
+        {"let go outside, then back over the map", kLeftOfWindow, kOverMap, {}, true},
+        {"let go over the map, then out of the window", kOverMap, kLeftOfWindow, {"*RTG\r", "*look g\r"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(record().rightHand->itemCode, kSword);
+        sent.clear();
+        carrySwordTo(c.letGo);
+        releaseMouse(c.letGo.x, c.letGo.y);
+        moveMouse(c.after.x, c.after.y);
+        runApplicationPasses(2);
+        EXPECT_EQ(sent, c.sends);
+        EXPECT_EQ(g_DragState.dragSource, nullptr);
+        if (c.stays) EXPECT_EQ(record().rightHand->itemCode, kSword);
+        // Out of the double-click time before the next press.
+        advance(2000);
+    }
 }
 
 // The left button let go of outside while the right one is still held: the
