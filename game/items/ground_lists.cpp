@@ -158,11 +158,10 @@ int32_t Category::HandleEvent(GwEvent* event) {
     DragState& s = g_DragState;
     InventoryManager* manager = itemManager();
     if (!manager || !takesListRow(*manager, drop.item, drop.shell) || !linkTakesSends(itemGame())) return kDragConsumed;
-    // The whole pile moves with its counts once its items arrive.
-    s.headingDrop = drop;
-    s.dragExtended = 1;
     const PortScope scope(this);
     const unsigned pile = unsigned(pileIndex) + 1;
+    // The whole pile moves with its counts once its items arrive.
+    s.headingDrop = HeadingDrop{drop, catalog->listLetter(), uint8_t(pile), true};
     catalog->currentPile = uint8_t(pile);
     sendFormatted("*pile %c %u", catalog->listLetter(), pile);
     if (event->HasShift() && itemCode == kCorpseHeading && !manager->corpseDialog) startCorpseDialog(*manager);
@@ -182,18 +181,18 @@ int32_t Item::HandleEvent(GwEvent* event) {
         if (doubleClick)
             sendFormatted(catalog->counter ? "*DESCRIBE COUNTER %d" : "*DESCRIBE GROUND %d", int(itemCode));
     }
-    dropOnTarget(drop);
+    dropOnTarget(drop, s.dragExtended != 0);
     if (!doubleClick) s.lastClickedItem = this;
     return kDragConsumed;
 }
 
-void Item::dropOnTarget(const ItemDrop& drop) {
+void Item::dropOnTarget(const ItemDrop& drop, bool allUnits) {
     InventoryManager* manager = itemManager();
     if (!manager) return;
     const PortScope scope(this);
     GwWidget* const target = drop.item;
     GwShell* const shell = drop.shell;
-    int32_t units = g_DragState.dragExtended ? int32_t(count) : 1;
+    int32_t units = allUnits ? int32_t(count) : 1;
     if (!takesListRow(*manager, target, shell)) return;
     const uint16_t code = itemCode;
 

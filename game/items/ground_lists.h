@@ -66,8 +66,8 @@ class Item : public CatalogRow {
 public:
     void set(uint16_t code, uint8_t units);
     int32_t HandleEvent(GwEvent* event) override;
-    // Carries the row's units to where the drop landed.
-    void dropOnTarget(const ItemDrop& drop);
+    // Carries the row's units to where the drop landed: one, or all of them.
+    void dropOnTarget(const ItemDrop& drop, bool allUnits);
 };
 
 class ItemCatalog {
