@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "game/core/link_gate.h"
 #include "game/core/send_pacing.h"
 #include "game/items/corpse_dialog.h"
 #include "game/items/ground_lists.h"
@@ -57,6 +58,7 @@ void installListCommands(CommandHandlers& handlers, InventoryManager& manager) {
         // waiting.
         std::optional<HeadingDrop>& drop = g_DragState.headingDrop;
         if (!drop || drop->list != catalog.listLetter() || drop->pile != catalog.currentPile) return;
+        SendAction oneDrop;
         // Read again for each row: a window closed meanwhile takes the drop with it.
         for (int32_t i = 0; drop && i < catalog.itemCount && i < kCatalogRows; ++i) {
             const HeadingDrop landed = *drop;
