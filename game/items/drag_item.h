@@ -116,8 +116,8 @@ struct DragState {
     int32_t dragY = 0;
     int32_t dragWidth = 0;
     int32_t dragHeight = 0;
-    // The carried picture is on the screen; an emptied source takes it off
-    // once and leaves it off.
+    // The carried picture is drawn on the screen now: false while a guard
+    // has it off, and once the drag or its overlay has ended.
     bool pictureShown = false;
     int32_t grabOffsetX = 0;
     int32_t grabOffsetY = 0;

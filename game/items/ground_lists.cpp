@@ -433,10 +433,6 @@ void ItemListDialog::open(int16_t x, int16_t y) {
     build(g_Preferences.record.groundItemSize, {x, y});
 }
 
-bool ItemListDialog::showsWidget(const GwWidget* widget) const {
-    return widget && (widget == shell || catalog.holds(widget) || const_cast<GwWidget*>(widget)->GetShell() == shell);
-}
-
 void ItemListDialog::setItemSize(uint8_t size) {
     if (closed) return;
     build(size, windowPlace(shell));
@@ -508,18 +504,15 @@ void ItemListDialog::refreshItems() {
 void ItemListDialog::closeNow() {
     if (closed) return;
     closed = true;
-    DragState& s = g_DragState;
-    // Drags from heading rows end too, and a drop still waiting for a
-    // pile's items has nowhere to go.
+    // Drags from its rows end before the window goes; a heading's drop
+    // waiting to land in it is forgotten as it closes (windowClosing).
     catalog.cancelDrags();
-    if (s.headingDrop && (showsWidget(s.headingDrop->item) || s.headingDrop->shell == shell)) s.headingDrop.reset();
     if (shell->window) {
         PreferencesPoint& place =
             catalog.counter ? g_Preferences.record.counterDialog : g_Preferences.record.groundDialog;
         place = windowPlace(shell);
     }
     forget();
-    forgetDragWindow(shell);
     shell->Popdown();
     removeAllBoxRows();
     manager.windowClosing(shell);
@@ -579,10 +572,6 @@ void GroundDialog::forget() {
         manager.refreshes.groundCoinRows = nullptr;
         manager.refreshes.groundCorpseRows = nullptr;
     }
-}
-
-bool GroundDialog::showsWidget(const GwWidget* widget) const {
-    return ItemListDialog::showsWidget(widget) || (widget && pictureLetter(widget) != 0);
 }
 
 char GroundDialog::pictureLetter(const GwWidget* widget) const {
