@@ -205,7 +205,7 @@ void forgetDragWindow(GwShell* shell) {
 }
 
 void forgetDropWidget(const GwWidget* widget) {
-    std::optional<ItemDrop>& pending = g_DragState.headingDrop;
+    std::optional<HeadingDrop>& pending = g_DragState.headingDrop;
     if (widget && pending && pending->item == widget) pending->item = nullptr;
 }
 

@@ -40,6 +40,15 @@ struct ItemDrop {
     bool outside = false;
 };
 
+// A heading's drop waiting for its pile's items: they go where the heading
+// was let go, all their units, once that list brings that pile ('g' the
+// ground, 'c' the counter; the pile 1-based).
+struct HeadingDrop : ItemDrop {
+    char list = 0;
+    uint8_t pile = 0;
+    bool wholePile = true;
+};
+
 class DragItem : public GwWidget {
 public:
     DragItem(uint16_t width = 0, uint16_t height = 0);
@@ -110,18 +119,17 @@ struct DragState {
     int32_t dragY = 0;
     int32_t dragWidth = 0;
     int32_t dragHeight = 0;
-    // The carried picture is on the screen; an emptied source takes it off
-    // once and leaves it off.
+    // The carried picture is drawn on the screen now: false while a guard
+    // has it off, and once the drag or its overlay has ended.
     bool pictureShown = false;
     int32_t grabOffsetX = 0;
     int32_t grabOffsetY = 0;
-    // The press held Shift or Control: the other selected items stay selected.
+    // The press held Shift or Control: the other selected items stay
+    // selected, and a list row moves all its units. Set by each press.
     uint16_t dragExtended = 0;
     // The carried item's selection before the press changed it.
     uint16_t selectedBeforePress = 0;
-    // A drop on a list heading waits for the list's items ('l'), which then
-    // go where the heading was let go.
-    std::optional<ItemDrop> headingDrop;
+    std::optional<HeadingDrop> headingDrop;
     // The double-click memory of all drop handlers.
     DragItem* lastClickedItem = nullptr;
     uint32_t lastClickTime = 0;

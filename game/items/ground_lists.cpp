@@ -158,11 +158,10 @@ int32_t Category::HandleEvent(GwEvent* event) {
     DragState& s = g_DragState;
     InventoryManager* manager = itemManager();
     if (!manager || !takesListRow(*manager, drop.item, drop.shell) || !linkTakesSends(itemGame())) return kDragConsumed;
-    // The whole pile moves with its counts once its items arrive.
-    s.headingDrop = drop;
-    s.dragExtended = 1;
     const PortScope scope(this);
     const unsigned pile = unsigned(pileIndex) + 1;
+    // The whole pile moves with its counts once its items arrive.
+    s.headingDrop = HeadingDrop{drop, catalog->listLetter(), uint8_t(pile), true};
     catalog->currentPile = uint8_t(pile);
     sendFormatted("*pile %c %u", catalog->listLetter(), pile);
     if (event->HasShift() && itemCode == kCorpseHeading && !manager->corpseDialog) startCorpseDialog(*manager);
@@ -182,18 +181,18 @@ int32_t Item::HandleEvent(GwEvent* event) {
         if (doubleClick)
             sendFormatted(catalog->counter ? "*DESCRIBE COUNTER %d" : "*DESCRIBE GROUND %d", int(itemCode));
     }
-    dropOnTarget(drop);
+    dropOnTarget(drop, s.dragExtended != 0);
     if (!doubleClick) s.lastClickedItem = this;
     return kDragConsumed;
 }
 
-void Item::dropOnTarget(const ItemDrop& drop) {
+void Item::dropOnTarget(const ItemDrop& drop, bool allUnits) {
     InventoryManager* manager = itemManager();
     if (!manager) return;
     const PortScope scope(this);
     GwWidget* const target = drop.item;
     GwShell* const shell = drop.shell;
-    int32_t units = g_DragState.dragExtended ? int32_t(count) : 1;
+    int32_t units = allUnits ? int32_t(count) : 1;
     if (!takesListRow(*manager, target, shell)) return;
     const uint16_t code = itemCode;
 
@@ -434,10 +433,6 @@ void ItemListDialog::open(int16_t x, int16_t y) {
     build(g_Preferences.record.groundItemSize, {x, y});
 }
 
-bool ItemListDialog::showsWidget(const GwWidget* widget) const {
-    return widget && (widget == shell || catalog.holds(widget) || const_cast<GwWidget*>(widget)->GetShell() == shell);
-}
-
 void ItemListDialog::setItemSize(uint8_t size) {
     if (closed) return;
     build(size, windowPlace(shell));
@@ -509,18 +504,15 @@ void ItemListDialog::refreshItems() {
 void ItemListDialog::closeNow() {
     if (closed) return;
     closed = true;
-    DragState& s = g_DragState;
-    // Drags from heading rows end too, and a drop still waiting for a
-    // pile's items has nowhere to go.
+    // Drags from its rows end before the window goes; a heading's drop
+    // waiting to land in it is forgotten as it closes (windowClosing).
     catalog.cancelDrags();
-    if (s.headingDrop && (showsWidget(s.headingDrop->item) || s.headingDrop->shell == shell)) s.headingDrop.reset();
     if (shell->window) {
         PreferencesPoint& place =
             catalog.counter ? g_Preferences.record.counterDialog : g_Preferences.record.groundDialog;
         place = windowPlace(shell);
     }
     forget();
-    forgetDragWindow(shell);
     shell->Popdown();
     removeAllBoxRows();
     manager.windowClosing(shell);
@@ -580,10 +572,6 @@ void GroundDialog::forget() {
         manager.refreshes.groundCoinRows = nullptr;
         manager.refreshes.groundCorpseRows = nullptr;
     }
-}
-
-bool GroundDialog::showsWidget(const GwWidget* widget) const {
-    return ItemListDialog::showsWidget(widget) || (widget && pictureLetter(widget) != 0);
 }
 
 char GroundDialog::pictureLetter(const GwWidget* widget) const {

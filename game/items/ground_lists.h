@@ -66,8 +66,8 @@ class Item : public CatalogRow {
 public:
     void set(uint16_t code, uint8_t units);
     int32_t HandleEvent(GwEvent* event) override;
-    // Carries the row's units to where the drop landed.
-    void dropOnTarget(const ItemDrop& drop);
+    // Carries the row's units to where the drop landed: one, or all of them.
+    void dropOnTarget(const ItemDrop& drop, bool allUnits);
 };
 
 class ItemCatalog {
@@ -167,7 +167,6 @@ protected:
     virtual void addExtras() {}
     // Clears the manager's pointer to the window.
     virtual void forget() {}
-    virtual bool showsWidget(const GwWidget* widget) const;
     // Called by the derived constructors: the window is built and shown.
     void open(int16_t x, int16_t y);
 
@@ -200,7 +199,6 @@ protected:
     void removeExtras() override;
     void addExtras() override;
     void forget() override;
-    bool showsWidget(const GwWidget* widget) const override;
 
 private:
     void refreshRowsOf(uint16_t code);

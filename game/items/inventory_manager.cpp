@@ -26,8 +26,6 @@ void setRunningInventory(InventoryManager* manager) { g_RunningInventory = manag
 
 SlotItem::SlotItem() : ContainerItem(slotTile()) {}
 
-int32_t SlotItem::HandleEvent(GwEvent* event) { return DragItem::HandleEvent(event); }
-
 InventoryManager::InventoryManager() {
     size_t at = 0;
     for (SackItem& s : sack) slots[at++] = &s;

@@ -17,13 +17,11 @@
 class GwComposite;
 class GwShell;
 
-// The slot kinds. Their items can be picked up and carried; each kind
-// overrides HandleEvent and acts on kDragDropped. On a bare SlotItem a drop
-// changes nothing.
+// The slot kinds: slots of the game's tile size. Their items can be picked
+// up and carried; each kind overrides HandleEvent and acts on kDragDropped.
 class SlotItem : public ContainerItem {
 public:
     SlotItem();
-    int32_t HandleEvent(GwEvent* event) override;
 };
 // The five containers' clicks and drops are one procedure (container_drops.h).
 class SackItem : public SlotItem {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/core/game_state.h"
+#include "game/core/link_gate.h"
 #include "game/core/server_sends.h"
 #include "game/core/text_window.h"
 #include "game/items/drag_item.h"
@@ -251,6 +252,8 @@ int32_t InventoryItem::HandleEvent(GwEvent* event) {
         }
         return result;
     }
-    if (manager) dropEquipment(*manager, drop);
+    if (!manager) return kDragConsumed;
+    SendAction oneDrop;
+    dropEquipment(*manager, drop);
     return kDragConsumed;
 }

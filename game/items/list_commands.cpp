@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "game/core/link_gate.h"
 #include "game/core/send_pacing.h"
 #include "game/items/corpse_dialog.h"
 #include "game/items/ground_lists.h"
@@ -52,11 +53,16 @@ void installListCommands(CommandHandlers& handlers, InventoryManager& manager) {
     handlers.itemsEnd = [m](const ListFields& f) {
         ItemCatalog& catalog = catalogOfList(f.list);
         if (ItemListDialog* dialog = openedListDialog(*m, f.list)) dialog->refreshItems();
+        // Only the pile the heading asked for lands its drop: the other
+        // list, or another pile answering an earlier row's drop, leaves it
+        // waiting.
+        std::optional<HeadingDrop>& drop = g_DragState.headingDrop;
+        if (!drop || drop->list != catalog.listLetter() || drop->pile != catalog.currentPile) return;
+        SendAction oneDrop;
         // Read again for each row: a window closed meanwhile takes the drop with it.
-        std::optional<ItemDrop>& drop = g_DragState.headingDrop;
         for (int32_t i = 0; drop && i < catalog.itemCount && i < kCatalogRows; ++i) {
-            const ItemDrop landed = *drop;
-            catalog.items[size_t(i)].dropOnTarget(landed);
+            const HeadingDrop landed = *drop;
+            catalog.items[size_t(i)].dropOnTarget(landed, landed.wholePile);
         }
         drop.reset();
     };

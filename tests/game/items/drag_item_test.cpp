@@ -373,7 +373,7 @@ TEST_F(DragItemTest, AClosingWindowEndsADragFromItsSlotsAndGivesThemBack) {
     const GwPoint centre = centreOf(*slot);
     press(centre);
     EXPECT_EQ(g_DragState.dragSource, slot);
-    g_DragState.headingDrop = ItemDrop{holder, shell.get(), false};
+    g_DragState.headingDrop = HeadingDrop{{holder, shell.get(), false}, 'g', 1, true};
 
     manager->windowClosing(shell.get());
     EXPECT_EQ(g_DragState.dragSource, nullptr);

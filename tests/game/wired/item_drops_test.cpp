@@ -107,6 +107,97 @@ TEST_F(ItemDropTest, AnEquippedItemDroppedOnACreatureIsSoldToIt) {
     EXPECT_EQ(helm->selected, 0);
 }
 
+// A pile's heading let go of waits for the pile's items: then every unit of
+// each goes where the heading went, though the player has pressed on other
+// items meanwhile (each press says afresh whether it carries all).
+TEST_F(ItemDropTest, AHeadingsPileMovesWholeThoughAnotherItemWasPressedMeanwhile) {
+    LocalPreferences& windows = g_Preferences.record;
+    windows.groundDialog = PreferencesPoint{0, 20};
+    windows.sackDialog = PreferencesPoint{300, 20};
+    windows.groundItemSize = 2;
+    windows.sackItemSize = 2;
+    start();
+    // The sword in the right hand; the ground's third pile: two helms and three loaves.
+    feed(Letters().text("f").b({0x21}).word(kSword));
+    feed(Letters().b({'L', 1, 3}).word(kHelm).b({5, 0}));
+    openSackDialog(items());
+    runApplicationPasses(1);
+    Category& heading = groundCatalog().categories[0];
+    ASSERT_TRUE(heading.IsShowing());
+    GwShell* sack = items().sackDialog.shell;
+    ASSERT_TRUE(sack && sack->IsShown());
+    const GwPoint sackSlot = screenCentre(items().slotOf(ItemContainer::sack, 0));
+    ASSERT_EQ(WidgetAt(gwgxPackPoint(sackSlot.x, sackSlot.y)), sack);
+    const std::string helm = std::to_string(kHelm), bread = std::to_string(kBread);
+
+    const struct {
+        const char* name;
+        GwPoint to;
+        Sent bytes;
+    } cases[] = {
+        {"onto the sack window",
+         sackSlot,
+         {"*GTS 1 " + helm + "\r", "*GTS 1 " + helm + "\r", "*look g\r", "*GTS 1 " + bread + "\r",
+          "*GTS 1 " + bread + "\r", "*GTS 1 " + bread + "\r", "*look g\r"}},
+        {"onto the left hand",
+         screenCentre(record().leftHand),
+         {"*itL g 1 *" + helm + "\r", "*itL g 1 *" + helm + "\r", "*look g\r", "*pile g 3\r",
+          "*itL g 1 *" + bread + "\r", "*itL g 1 *" + bread + "\r", "*itL g 1 *" + bread + "\r", "*look g\r",
+          "*pile g 3\r"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Out of the double-click time of the last click.
+        advance(2000);
+        sent.clear();
+        playerDrag(screenCentre(&heading), c.to);
+        EXPECT_EQ(sent, Sent{"*pile g 3\r"});
+        // A plain click on the sword, which sends nothing.
+        playerClick(screenCentre(record().rightHand));
+        EXPECT_EQ(sent, Sent{"*pile g 3\r"});
+        sent.clear();
+        feed(Letters().b({'l', 1, 3}).word(kHelm).b({2}).word(kBread).b({3, 0}));
+        EXPECT_EQ(sent, c.bytes);
+        EXPECT_FALSE(g_DragState.headingDrop.has_value());
+    }
+}
+
+// The lists that arrive while a heading's pile is on its way, answering
+// what went before (the counter's look, another pile's drop), leave its
+// drop waiting; the pile's own list lands it.
+TEST_F(ItemDropTest, AHeadingsDropWaitsForItsOwnListAndPile) {
+    LocalPreferences& windows = g_Preferences.record;
+    windows.groundDialog = PreferencesPoint{0, 20};
+    windows.counterDialog = PreferencesPoint{150, 20};
+    windows.groundItemSize = 2;
+    start();
+    feed(Letters().b({'L', 1, 2}).word(kSword).b({1}).b({3}).word(kHelm).b({2, 0}));
+    Category& heading = groundCatalog().categories[1];
+    ASSERT_TRUE(heading.IsShowing());
+    playerDrag(screenCentre(&heading), screenCentre(record().leftHand));
+    EXPECT_EQ(sent, Sent{"*pile g 3\r"});
+
+    const struct {
+        const char* name;
+        Letters list;
+    } others[] = {
+        {"the counter's first pile", Letters().b({'l', 2, 1}).word(kBread).b({4, 0})},
+        {"the counter's third pile", Letters().b({'l', 2, 3}).word(kBread).b({4, 0})},
+        {"the ground's second pile", Letters().b({'l', 1, 2}).word(kSword).b({1, 0})},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        sent.clear();
+        feed(other.list);
+        EXPECT_EQ(sent, Sent{});
+        ASSERT_TRUE(g_DragState.headingDrop.has_value());
+    }
+    feed(Letters().b({'l', 1, 3}).word(kHelm).b({2, 0}));
+    const std::string helm = "*itL g 1 *" + std::to_string(kHelm) + "\r";
+    EXPECT_EQ(sent, Sent({helm, helm, "*look g\r", "*pile g 3\r"}));
+    EXPECT_FALSE(g_DragState.headingDrop.has_value());
+}
+
 // The game's own screen, whose window has an outside.
 using ItemReleaseOutsideTest = apptest::OnScreen<ItemDropTest, 1024, 768>;
 

@@ -26,6 +26,7 @@
 #include "game/core/server_sends.h"
 #include "game/items/bank_dialog.h"
 #include "game/items/dialog_lifetime.h"
+#include "game/items/ground_lists.h"
 #include "game/items/inventory_dialog.h"
 #include "game/items/inventory_manager.h"
 #include "game/macros/macro_palette.h"
@@ -366,6 +367,40 @@ TEST_F(DeadLinkTest, AMapClickARowClickAndADragAreEachAnsweredOnce) {
         EXPECT_EQ(record().leftHand->itemCode, kBread);
         EXPECT_EQ(g_DragState.dragSource, nullptr);
     }
+}
+
+// Drops that send several commands, answered once each: an equipped item
+// let go of on a creature (taken into a hand, then sold), and a heading's
+// pile arriving after the link went down (every item picked up and moved).
+TEST_F(DeadLinkTest, AnEquipmentDropAndAHeadingsArrivingPileAreEachAnsweredOnce) {
+    constexpr uint16_t kHelm = datamaker::kItemHelm;
+    g_Preferences.record.inventoryDialog = PreferencesPoint{0, 20};
+    g_Preferences.record.groundDialog = PreferencesPoint{300, 20};
+    g_Preferences.record.groundItemSize = 2;
+    start();
+    // The helm in equipment slot 5; a rat in the panel's first row; the
+    // ground's first pile, two helms, whose heading goes onto the right hand
+    // while the link is up.
+    feed(Letters().b({'F', '0' + 5}).word(kHelm).round(1).creature(0, 41, 0, "Rat").roundEnd());
+    feed(Letters().b({'L', 1, 1}).word(kHelm).b({2, 0}));
+    Category& heading = catalogOfList(1).categories[0];
+    ASSERT_TRUE(heading.IsShowing());
+    playerDrag(screenCentre(&heading), screenCentre(record().rightHand));
+    ASSERT_EQ(sent, std::vector<std::string>{"*pile g 1\r"});
+    openInventoryDialog(items());
+    runApplicationPasses(1);
+    ContainerItem* helm = items().slotOf(ItemContainer::inventory, 5);
+    creature& rat = creatureList()->row(0);
+    ASSERT_TRUE(helm->IsShowing());
+    ASSERT_TRUE(rat.IsShowing());
+    goOffline();
+
+    feed(Letters().b({'l', 1, 1}).word(kHelm).b({2, 0}));
+    EXPECT_FALSE(g_DragState.headingDrop.has_value());
+    expectAnsweredOnce();
+    playerDrag(screenCentre(helm), screenCentre(&rat));
+    EXPECT_EQ(helm->itemCode, kHelm);
+    expectAnsweredOnce();
 }
 
 // The one way to the server: a command goes at once whatever the server's
