@@ -54,6 +54,7 @@ public:
     // text, and Space turns it as a click does.
     void FocusIn() override;
     void FocusOut() override;
+    bool ShowsKeyboardFocus() override { return true; }
     void MouseEnter() override;
     void MouseLeave() override;
     void SetSensitive(uint8_t flag) override;
