@@ -84,6 +84,9 @@ public:
 
 private:
     void Disarm();
+    // Flips the state, shows it and runs the callback, which may delete the
+    // button: the caller touches nothing afterwards.
+    void turn(GwEvent* event);
     // The shell names its focus widget only after telling it, and still
     // names it while telling it that it lost the focus.
     bool showsFocus();
