@@ -390,9 +390,7 @@ int32_t GwCheckButton::HandleEvent(GwEvent* event) {
             armed = 0;
             if (!selected) return 0;
             selected = 0;
-            on = !on;
-            RedrawIfShowing();
-            if (callback) callback->Invoke(this, event);
+            turn(event);
             return 0;
         }
         return 1;
@@ -403,10 +401,14 @@ int32_t GwCheckButton::HandleEvent(GwEvent* event) {
     // One turn a press, however long the key is held; a box held down by
     // the pointer waits for its release.
     if (event->IsRepeat() || armed) return 0;
+    turn(event);
+    return 0;
+}
+
+void GwCheckButton::turn(GwEvent* event) {
     on = !on;
     RedrawIfShowing();
     if (callback) callback->Invoke(this, event);
-    return 0;
 }
 
 // ---- Radio button ----

@@ -54,6 +54,7 @@ public:
     // text, and Space turns it as a click does.
     void FocusIn() override;
     void FocusOut() override;
+    bool ShowsKeyboardFocus() override { return true; }
     void MouseEnter() override;
     void MouseLeave() override;
     void SetSensitive(uint8_t flag) override;
@@ -83,6 +84,9 @@ public:
 
 private:
     void Disarm();
+    // Flips the state, shows it and runs the callback, which may delete the
+    // button: the caller touches nothing afterwards.
+    void turn(GwEvent* event);
     // The shell names its focus widget only after telling it, and still
     // names it while telling it that it lost the focus.
     bool showsFocus();

@@ -279,15 +279,6 @@ bool GwTextField::isTypingKey(uint8_t key) {
     }
 }
 
-bool GwTextField::holdsKeyboard() {
-    if (HasFocus()) return true;
-    GwShell* own = GetShell();
-    if (!own) return true;
-    if (own->focusWidget) return false;
-    own->SetFocus(this);
-    return true;
-}
-
 void GwTextField::FocusIn() {
     cursor = std::min(std::max(LastNonSpace(), 0) + 1, Length());
     // The caret is always shown inside the view.
@@ -323,7 +314,7 @@ int32_t GwTextField::HandleEvent(GwEvent* event) {
     }
     if (!event->IsKey()) return 1;
     const uint8_t key = event->KeyChar();
-    if (isTypingKey(key) && !holdsKeyboard()) return HandleAcceleratorAndTab(event);
+    if (isTypingKey(key) && !TakeKeyboard()) return HandleAcceleratorAndTab(event);
     switch (key) {
         case kBackspace:
             if (cursor > 0) {

@@ -24,6 +24,8 @@ public:
     void Draw(GwRect area) override;
     int32_t HandleEvent(GwEvent* event) override;
     bool KeepsUnusedKeys() override { return true; }
+    // Its caret.
+    bool ShowsKeyboardFocus() override { return true; }
     // The text buffer, maxLength + 1 bytes.
     int32_t DataSize() override;
     void SetData(uint8_t* block) override;
@@ -69,13 +71,9 @@ public:
     GwFont* font = nullptr;
 
 private:
-    // The keys that write or move the caret.
+    // The keys that write or move the caret; the field's only while it has
+    // the keyboard (TakeKeyboard).
     static bool isTypingKey(uint8_t key);
-    // They are the field's only while it has the keyboard, which its caret
-    // shows: with no widget of its shell holding it the field takes it;
-    // while another holds it (a check box that Space turns) they are not
-    // the field's, so nothing is typed where no caret shows.
-    bool holdsKeyboard();
     int32_t innerWidth() const;
     int32_t caretHeight() const;
     GwRect textRect() const;

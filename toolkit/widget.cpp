@@ -232,6 +232,15 @@ void GwWidget::TakeFocus() {
     if (GwShell* s = GetShell(); s && s != this) s->SetFocus(this);
 }
 
+bool GwWidget::TakeKeyboard() {
+    if (HasFocus()) return true;
+    GwShell* own = GetShell();
+    if (!own) return true;
+    if (own->focusWidget && own->focusWidget->ShowsKeyboardFocus()) return false;
+    TakeFocus();
+    return true;
+}
+
 GwWidget* GwWidget::NextSibling() { return parent ? parent->NextChild(this) : nullptr; }
 
 GwWidget* GwWidget::PrevSibling() { return parent ? parent->PrevChild(this) : nullptr; }

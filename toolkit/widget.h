@@ -76,6 +76,9 @@ public:
     // active, a typing, walking or sending key that the window leaves goes no
     // further, so that the application shell never reads a dialog's text.
     virtual bool KeepsUnusedKeys() { return false; }
+    // True for a widget that shows when it holds its shell's focus (a caret,
+    // a focus frame) and uses keys while it does.
+    virtual bool ShowsKeyboardFocus() { return false; }
 
     // With no previous callback: stores it and returns null. A new one
     // replaces (and deletes) the previous one; null detaches the previous one
@@ -140,6 +143,13 @@ protected:
     // The accelerator and Tab tests every key-taking widget shares: 0 when
     // one of them applied.
     int32_t HandleAcceleratorAndTab(GwEvent* event);
+    // For a field the player types into: whether a typing key is its own.
+    // It is while the field holds its shell's focus; with no holder, or one
+    // that shows no focus (a button after a press), the field takes the
+    // focus, and its caret with it; while another widget shows it has the
+    // keyboard (a check box that Space turns), it is not, so nothing is
+    // typed where no caret shows.
+    bool TakeKeyboard();
 };
 
 // True when the event's key and modifiers fire the accelerator; a key of 0 never does.

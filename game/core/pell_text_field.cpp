@@ -18,6 +18,21 @@ namespace {
 
 bool printable(uint8_t c) { return c >= 0x20 && c < 0x7F; }
 
+// The keys that move the cursor or delete.
+bool editing(uint8_t c) {
+    switch (c) {
+        case GwKey::Backspace:
+        case GwKey::Right:
+        case GwKey::End:
+        case GwKey::Left:
+        case GwKey::Home:
+        case GwKey::Delete:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 PellTextField::PellTextField(PixMap* backgroundSource)
@@ -204,11 +219,14 @@ int32_t PellTextField::handleKey(GwEvent* event) {
     const uint8_t key = event->KeyChar();
     // Control and Alt chords are commands, never text.
     const bool chord = event->HasControl() || event->HasAlt();
-    if (printable(key) && !chord) {
+    const bool text = printable(key) && !chord;
+    // The typing keys are the field's only while it has the keyboard, as its
+    // caret shows; Tab and Escape only while it holds the focus.
+    if (!((text || editing(key)) ? TakeKeyboard() : HasFocus())) return GwWidget::HandleEvent(event);
+    if (text) {
         insertChar(char(key));
         return 0;
     }
-    if (!HasFocus()) return GwWidget::HandleEvent(event);
     const int32_t end = length();
     switch (key) {
         case GwKey::Backspace:

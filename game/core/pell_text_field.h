@@ -41,6 +41,8 @@ public:
     void Draw(GwRect area) override;
     int32_t HandleEvent(GwEvent* event) override;
     bool KeepsUnusedKeys() override { return true; }
+    // Its caret.
+    bool ShowsKeyboardFocus() override { return true; }
     // The 20-byte buffer, always terminated.
     int32_t DataSize() override { return kBufferSize; }
     void SetData(uint8_t* block) override;

@@ -45,6 +45,7 @@
 #include "toolkit/hideaway_menu.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/shell.h"
+#include "toolkit/text_field.h"
 #include "toolkit/window.h"
 
 namespace gametest {
@@ -180,6 +181,17 @@ protected:
         box->SelectPort();
         box->Draw(box->rect);
         EXPECT_EQ(pixelsOf(box), onScreen);
+    }
+
+    // Whether the field's caret is on screen: with the cursor at the text's
+    // end, the column it inverts differs from the empty box just after it.
+    static bool caretShows(GwTextField* field) {
+        field->SelectPort();
+        const GwPoint at = field->CursorPoint(field->Cursor());
+        GwRect probe(at.x, at.y + 2, at.x + 4, at.y + 2);
+        probe.LocalToGlobal();
+        SelectScreenPort();
+        return screenPixel(probe.left, probe.top) != screenPixel(probe.right, probe.top);
     }
 
     // The points (within the rect, edges included) where the screen differs

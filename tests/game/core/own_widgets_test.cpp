@@ -25,6 +25,7 @@
 #include "toolkit/event_mgr.h"
 #include "toolkit/geometry_managers.h"
 #include "toolkit/gw_font.h"
+#include "toolkit/label_buttons.h"
 #include "toolkit/resource_file.h"
 #include "toolkit/shell.h"
 #include "toolkit/toolkit_state.h"
@@ -264,9 +265,39 @@ TEST_F(OwnWidgetsTest, AClickOnAFieldWithoutTheFocusOnlyMovesTheFocus) {
     clickMouse(screenX(second, 3), screenY(second, 14));
     runApplicationPasses(2);
     EXPECT_EQ(second->cursorIndex(), 0) << "the second click places the cursor";
-    // Unfocused, a printable character still goes in; editing keys don't.
     typeText("x");
     EXPECT_STREQ(second->text(), "xhello");
+}
+
+// The field types only where its caret shows: while a check box shows it
+// has the keyboard, letters and Backspace leave the field as it was; after
+// a press on a button, which shows no focus, the next letter brings the
+// field the focus and its caret, and goes in.
+TEST_F(OwnWidgetsTest, TheFieldTypesOnlyWhereItsCaretShows) {
+    auto* field = new PellTextField();
+    field->MoveTo(10, 10);
+    auto* box = new GwCheckButton("Loud");
+    box->MoveTo(10, 60);
+    auto* button = new GwPushButton("Go", nullptr);
+    button->MoveTo(120, 60);
+    show({field, box, button});
+    uint8_t hello[PellTextField::kBufferSize] = "hello";
+    field->SetData(hello);
+
+    shell->SetFocus(box);
+    typeText("ab");
+    backspace();
+    EXPECT_STREQ(field->text(), "hello");
+    EXPECT_TRUE(box->HasFocus());
+    EXPECT_TRUE(field->caretRect().IsEmpty());
+
+    clickMouse(screenX(button), screenY(button));
+    runApplicationPasses(2);
+    ASSERT_TRUE(button->HasFocus());
+    typeText("s");
+    EXPECT_STREQ(field->text(), "hellos");
+    EXPECT_TRUE(field->HasFocus());
+    EXPECT_FALSE(field->caretRect().IsEmpty());
 }
 
 TEST_F(OwnWidgetsTest, TheCaretStepsThroughSixFramesNoFasterThanEvery112Milliseconds) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/advisor.h"
 #include "game/app/character_sheets.h"
 #include "game/character/ability_dialog.h"
 #include "game/character/arcane_abilities.h"
@@ -245,8 +246,10 @@ TEST_F(CharacterSheetsTest, SkillTrainAsksTheAmountInATrainingBoxAndSendsItToThe
 }
 
 // The party window opens with the keyboard on its one field: the party's
-// name typed at once goes there, where the caret shows it; a click on
-// Create leaves the keyboard on the button, and letters then go nowhere.
+// name typed at once goes there, where the caret shows it. A press on
+// Create let go of elsewhere leaves the focus on the button, which shows
+// none and takes no typing: the next letter brings the field the keyboard
+// back and goes into it.
 TEST_F(CharacterSheetsTest, ThePartyWindowsFieldHasTheKeyboardItTypesWith) {
     start();
     openPartyDialog(*game);
@@ -269,7 +272,43 @@ TEST_F(CharacterSheetsTest, ThePartyWindowsFieldHasTheKeyboardItTypesWith) {
     EXPECT_FALSE(party->nameField->HasFocus());
     typeChar('s', 0x1F);
     runApplicationPasses(1);
-    EXPECT_STREQ(party->nameField->Text(), "Fen");
+    EXPECT_STREQ(party->nameField->Text(), "Fens");
+    EXPECT_TRUE(party->nameField->HasFocus());
+    EXPECT_TRUE(caretShows(party->nameField));
+    EXPECT_STREQ(game->commandLine->Text(), "");
+    EXPECT_EQ(sent, Sent{});
+}
+
+// A name the party window refuses leaves the keyboard on Create, which
+// shows no sign of it and takes no typing: back in the window, the letters
+// typed next go into the name field, whose caret shows again, and never
+// past the window to the command line.
+TEST_F(CharacterSheetsTest, AfterARefusedNameTheLettersTypedNextGoIntoThePartysField) {
+    start();
+    openPartyDialog(*game);
+    runApplicationPasses(1);
+    PartyDialog* party = partyDialog();
+    ASSERT_NE(party, nullptr);
+    GwTextField* field = party->nameField;
+    for (const char c : std::string("Fen")) typeChar(uint16_t(uint8_t(c)), 0x21);
+    runApplicationPasses(1);
+    ASSERT_STREQ(field->Text(), "Fen");
+
+    playerClick(screenCentre(party->createButton));
+    runApplicationPasses(2);
+    ASSERT_EQ(partyDialog(), party) << "a name of three letters is refused";
+    ASSERT_TRUE(game->advisor->showingMessage()) << "the refusal is told";
+    EXPECT_FALSE(field->HasFocus());
+    // Back to the window: a click on the field's caption, which takes no focus.
+    const GwRect box = screenRect(field);
+    playerClick(GwPoint{int16_t(box.left - 8), int16_t((box.top + box.bottom) / 2)});
+    ASSERT_EQ(activeWindow(), party->shell->window);
+
+    for (const char c : std::string("wick")) typeChar(uint16_t(uint8_t(c)), 0x11);
+    runApplicationPasses(2);
+    EXPECT_STREQ(field->Text(), "Fenwick");
+    EXPECT_TRUE(field->HasFocus());
+    EXPECT_TRUE(caretShows(field));
     EXPECT_STREQ(game->commandLine->Text(), "");
     EXPECT_EQ(sent, Sent{});
 }

@@ -65,8 +65,8 @@ protected:
         ASSERT_NE(button, nullptr) << label;
         clickWidget(button);
     }
-    // "Set Macro...": the macro's row, Edit, the key typed into its field, Ok.
-    void bindKey(int32_t macro, const char* key) {
+    // "Set Macro...": the macro's row, then Edit.
+    void openEditor(int32_t macro, ChooseMacro** opened) {
         ChooseMacro* chooser = openChooseMacro();
         runApplicationPasses(1);
         GwPtrList& rows = chooser->list->items;
@@ -79,6 +79,12 @@ protected:
         }
         press(chooser->dialog, "Edit");
         ASSERT_NE(chooser->editDialog, nullptr);
+        *opened = chooser;
+    }
+    // The editor, the key typed into its field, Ok.
+    void bindKey(int32_t macro, const char* key) {
+        ChooseMacro* chooser = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openEditor(macro, &chooser));
         chooser->keyField->SetText(key);
         press(chooser->editDialog, "Ok");
     }
@@ -237,6 +243,41 @@ TEST_F(MacroKeysTest, AfterTabTheEditorsKeysGoWhereTheFocusShows) {
     EXPECT_STREQ(macro.command, "look");
     EXPECT_EQ(macro.ctrl, 0u);
     EXPECT_EQ(macro.alt, 1u);
+    EXPECT_EQ(sent, Sent{});
+}
+
+// A press on the editor's Cancel let go of elsewhere leaves the focus on
+// the button, which shows none and takes no typing: the letters typed then
+// go into the name field, whose caret shows, and none reach the command
+// line or the server.
+TEST_F(MacroKeysTest, AfterAButtonPressTheEditorsLettersGoIntoItsField) {
+    const int32_t mine = g_MacroStore.firstFreeMacro();
+    ASSERT_GE(mine, 0);
+    MacroRecord& macro = g_MacroStore.macros[size_t(mine)];
+    std::snprintf(macro.name, sizeof macro.name, "Peek");
+    std::snprintf(macro.command, sizeof macro.command, "look");
+    macro.editable = 1;
+    ChooseMacro* chooser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openEditor(mine, &chooser));
+    GwPushButton* cancel = gametest::findButton(chooser->editDialog->shell, "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    const GwPoint at = screenCentre(cancel);
+    moveMouse(at.x, at.y);
+    pressMouse(at.x, at.y);
+    runApplicationPasses(1);
+    releaseMouse(at.x, at.y + 300);
+    runApplicationPasses(1);
+    ASSERT_NE(chooser->editDialog, nullptr) << "no click: the editor stays";
+    ASSERT_TRUE(cancel->HasFocus());
+
+    for (const char c : std::string("ing")) typeChar(uint16_t(uint8_t(c)), 0x17);
+    runApplicationPasses(1);
+    EXPECT_STREQ(chooser->nameField->Text(), "Peeking");
+    EXPECT_TRUE(chooser->nameField->HasFocus());
+    EXPECT_TRUE(caretShows(chooser->nameField));
+    EXPECT_STREQ(chooser->commandField->Text(), "look");
+    press(chooser->editDialog, "Cancel");
+    EXPECT_STREQ(game->commandLine->Text(), "");
     EXPECT_EQ(sent, Sent{});
 }
 
