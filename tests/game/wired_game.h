@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -128,6 +129,18 @@ protected:
         letters.packet(20).lowFirst(id).lowFirst(2600).lowFirst(0).lowFirst(3).lowFirst(0).lowFirst(0x01);
         letters.field(name).lowFirst(0).packet(21).lowFirst(1).lowFirst(id).lowFirst(0);
         return letters;
+    }
+
+    // A macro of the player's own in the store's first free place, named,
+    // with its command and editable; -1 when the store is full.
+    static int32_t addPlayerMacro(const char* name, const char* command) {
+        const int32_t mine = g_MacroStore.firstFreeMacro();
+        if (mine < 0) return mine;
+        MacroRecord& macro = g_MacroStore.macros[size_t(mine)];
+        std::snprintf(macro.name, sizeof macro.name, "%s", name);
+        std::snprintf(macro.command, sizeof macro.command, "%s", command);
+        macro.editable = 1;
+        return mine;
     }
 
     // The pointer moved to the point first, as a player's click comes.

@@ -75,3 +75,25 @@ stop_program() {
   kill "$1" 2>/dev/null
   wait "$1" 2>/dev/null
 }
+
+# wait_for_game_window PID SENT ERRORS: waits until the game (PID) shows its
+# window and its start-up lines reach the server's record SENT, so that it
+# takes input; the window's id is then in $window. Fails, showing the
+# game's stderr (ERRORS), when either does not come.
+wait_for_game_window() {
+  local pid=$1 sent=$2 errors=$3 i
+  window=""
+  for ((i = 0; i < startup_seconds * 10; i++)); do
+    window=$(xdotool search --onlyvisible --name '^Morrowfen \(4\.35r2\)' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { cat "$errors" >&2; fail "no game window appeared"; }
+  # The keep-alive after the version line comes once the window takes input.
+  for ((i = 0; i < startup_seconds * 10; i++)); do
+    [ "$(stat -c %s "$sent" 2>/dev/null || echo 0)" -ge 12 ] && break
+    sleep 0.1
+  done
+  [ "$(stat -c %s "$sent" 2>/dev/null || echo 0)" -ge 12 ] || fail "halvren did not send its start-up lines"
+}

@@ -46,20 +46,7 @@ start_game() {
   ASAN_OPTIONS=detect_leaks=0 MORROWFEN_BACKEND=sdl "$program" "PORT=$(head -n 1 "$work/server.out")" \
     2>"$work/stderr" &
   pid=$!
-  window=""
-  for ((i = 0; i < startup_seconds * 10; i++)); do
-    window=$(xdotool search --onlyvisible --name '^Morrowfen \(4\.35r2\)' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { cat "$work/stderr" >&2; fail "no game window appeared"; }
-  # The keep-alive after the version line comes once the window takes input.
-  for ((i = 0; i < startup_seconds * 10; i++)); do
-    [ "$(stat -c %s "$work/sent.bytes" 2>/dev/null || echo 0)" -ge 12 ] && break
-    sleep 0.1
-  done
-  [ "$(stat -c %s "$work/sent.bytes" 2>/dev/null || echo 0)" -ge 12 ] || fail "halvren did not send its start-up lines"
+  wait_for_game_window "$pid" "$work/sent.bytes" "$work/stderr"
 }
 
 # The message box's window id (decimal), empty when there is none.

@@ -856,12 +856,9 @@ TEST_F(DemoWorldTest, ATildeMacroAimedAtACreatureOrAPartyMemberRunsInTheClient) 
 
     // The player's macro, its command changed to "~a" in the editor after it
     // was armed or selected (or as the character's file left it).
-    const int32_t mine = g_MacroStore.firstFreeMacro();
+    const int32_t mine = addPlayerMacro("Sheet", "~a");
     ASSERT_GE(mine, 0);
     MacroRecord& macro = g_MacroStore.macros[size_t(mine)];
-    std::snprintf(macro.name, sizeof macro.name, "Sheet");
-    std::snprintf(macro.command, sizeof macro.command, "~a");
-    macro.editable = 1;
 
     constexpr uint32_t kAdvanced = 256 + 40;
     constexpr int16_t kAttackMacro = 1;

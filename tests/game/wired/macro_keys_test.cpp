@@ -131,13 +131,10 @@ TEST_F(MacroKeysTest, AKeyBoundInTheEditorToATildeMacroActsInTheClient) {
     EXPECT_STREQ(game->commandLine->Text(), "");
     closeStats();
 
-    const int32_t mine = g_MacroStore.firstFreeMacro();
+    const int32_t mine = addPlayerMacro("Mine", "~x");
     ASSERT_GE(mine, 0);
     MacroRecord& record = g_MacroStore.macros[size_t(mine)];
-    std::snprintf(record.name, sizeof record.name, "Mine");
-    std::snprintf(record.command, sizeof record.command, "~x");
     record.ret = 1;
-    record.editable = 1;
     bindKey(mine, "f9");
     ASSERT_EQ(record.key[0], 9);
     pressKey(platform::VK_F1 + 8, 0x43);
@@ -189,12 +186,9 @@ TEST_F(MacroButtonLetGoTest, AButtonIsLetGoOfWhereTheReleaseHappened) {
 // letters typed then go nowhere, for no field shows a caret. Tab on takes
 // the frame along, and the macro is saved as it was but for the boxes.
 TEST_F(MacroKeysTest, AfterTabTheEditorsKeysGoWhereTheFocusShows) {
-    const int32_t mine = g_MacroStore.firstFreeMacro();
+    const int32_t mine = addPlayerMacro("Peek", "look");
     ASSERT_GE(mine, 0);
     MacroRecord& macro = g_MacroStore.macros[size_t(mine)];
-    std::snprintf(macro.name, sizeof macro.name, "Peek");
-    std::snprintf(macro.command, sizeof macro.command, "look");
-    macro.editable = 1;
     ChooseMacro* chooser = openChooseMacro();
     runApplicationPasses(1);
     GwPtrList& rows = chooser->list->items;
@@ -251,12 +245,9 @@ TEST_F(MacroKeysTest, AfterTabTheEditorsKeysGoWhereTheFocusShows) {
 // go into the name field, whose caret shows, and none reach the command
 // line or the server.
 TEST_F(MacroKeysTest, AfterAButtonPressTheEditorsLettersGoIntoItsField) {
-    const int32_t mine = g_MacroStore.firstFreeMacro();
+    const int32_t mine = addPlayerMacro("Peek", "look");
     ASSERT_GE(mine, 0);
     MacroRecord& macro = g_MacroStore.macros[size_t(mine)];
-    std::snprintf(macro.name, sizeof macro.name, "Peek");
-    std::snprintf(macro.command, sizeof macro.command, "look");
-    macro.editable = 1;
     ChooseMacro* chooser = nullptr;
     ASSERT_NO_FATAL_FAILURE(openEditor(mine, &chooser));
     GwPushButton* cancel = gametest::findButton(chooser->editDialog->shell, "Cancel");
